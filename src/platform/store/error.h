@@ -1,0 +1,40 @@
+// The calling thread's error state after the last store operation.
+#pragma once
+
+#include <string>
+
+namespace tav::store {
+
+enum ErrorCodes : int {
+  NoError = 0,
+  NoFileErr = 2,         // file not found
+  NoAccessErr = 5,       // access denied
+  IsLockedErr = 32,      // file locked
+  NoRecErr = 33,         // record not available (walk past an end)
+  RecNotFoundErr = 35,   // record not found
+  DupKeyErr = 40,        // duplicate key
+  BadKeyErr = 46,        // keys invalid, rebuild needed
+  BadFileErr = 47,       // file does not match its declaration
+  IsOpenErr = 52,        // file already open
+  RecordChangedErr = 89, // record changed by another connection
+  FileSystemErr = 90,    // failure inside the driver: see fileErrorCode/Text
+};
+
+int errorCode();
+const std::string& errorText();
+// For code 90: the database's own code and message.
+const std::string& fileErrorCode();
+const std::string& fileErrorText();
+// Label of the file of the last failed operation ("" when none).
+const std::string& errorFile();
+
+// Sets the state; the store calls this, and so may layers above it that
+// report their own failures in the same terms.
+void setError(int code, const std::string& file = "", const std::string& fileCode = "",
+              const std::string& fileText = "");
+void clearError();
+
+// The standard text of a code ("Record Not Found" and the like).
+std::string standardErrorText(int code);
+
+}  // namespace tav::store

@@ -1,0 +1,134 @@
+// Keyed record files.
+//
+// A File is one instance of a declared data file: a record buffer (the
+// caller's byte-exact struct), an optional memo buffer, an open state and a
+// current position. Per-thread files have one File per thread; shared files
+// have one File for the program, and its operations serialise on a lock.
+//
+// Every operation sets the calling thread's error state (see error.h):
+// 0 on success, or one of the legacy codes (2, 5, 32, 33, 35, 40, 46, 47, 52,
+// 89, 90). No operation throws.
+//
+// Where a file lives: its name variable holds a full path, a directory and a
+// disk name ("/x/data\Budsjett.TPS"; '/' and '\' both separate). All files of
+// one directory are tables of one database in that directory; the table is
+// the file's label. Every thread has one connection, with the databases of
+// the directories it uses attached, so one transaction covers every write the
+// thread makes until commit or rollback, across directories.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/store/decl.h"
+#include "platform/text/shared.h"
+#include "platform/text/types.h"
+
+namespace tav::store {
+
+using FileName = Shared<Str<200>>;
+// Where a record lies, for position()/reget(); 0 is no position.
+using Position = int64_t;
+
+class Key;
+struct Cursor;
+
+class File {
+ public:
+  // `record` points at recordSize bytes, `memo` at memoSize bytes (or null).
+  File(const FileDecl& decl, void* record, char* memo, FileName* name);
+  virtual ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  const FileDecl& decl() const { return decl_; }
+  const char* label() const { return decl_.label; }
+  void* record() { return record_; }
+  const void* record() const { return record_; }
+  char* memo() { return memo_; }
+  // The path the next open or create uses.
+  std::string path() const;
+
+  // ---- file ----
+  void open();          // 2 missing, 47 layout differs, 46 keys damaged, 52 already open
+  void close();         // closing a closed file does nothing
+  bool isOpen() const;
+  void create();        // makes the table empty with its keys (drops what was there)
+  void build();         // rebuilds every key
+  void send(std::string_view command);  // driver command, e.g. "Recover=10"
+  uint64_t records();   // number of records
+
+  // ---- buffer ----
+  // how = 0: text blank, numbers 0, memo blank. how = 1: highest values;
+  // how = -1: lowest values (for starting key walks at an end).
+  void clear(int how = 0);
+
+  // ---- reading ----
+  void set();                   // walk in record order from the start
+  void set(const Key& key);     // walk `key` from its start (next) or end (previous)
+  void setAt(const Key& key);   // walk `key` from the buffer's key values
+  void next();                  // 33 past the end
+  void previous();              // 33 before the start
+  void get(const Key& key);     // first record with the buffer's key values; 35 if none
+  Position position() const;    // of the record last read or written
+  void reget(Position pos);     // read the record at pos again; 35 if gone
+  void watch();                 // the next put/erase fails with 89 if another
+                                // connection changed the record since it was read
+
+  // ---- writing ----
+  void add();    // 40 on a duplicate unique key
+  void put();    // changes the record last read; 40, 89, 35
+  void erase();  // deletes the record last read; 89, 35
+  // After erase, next() continues with the record that followed. After a put
+  // that moves the record in the walk key, next() continues from the record's
+  // old place.
+
+  // ---- bulk and locking ----
+  void lock();
+  void unlock();
+  void stream();  // many writes in a row: held in one transaction until flush
+  void flush();
+
+  // Internals shared with the implementation.
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  const FileDecl& decl_;
+  void* record_;
+  char* memo_;
+  FileName* name_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A key of a file; held by the file's structure (BUD.BUDSJETT_KEY).
+class Key {
+ public:
+  Key(File& file, int index) : file_(&file), index_(index) {}
+  File& file() const { return *file_; }
+  int index() const { return index_; }
+  const KeyDecl& decl() const { return file_->decl().keys[index_]; }
+
+ private:
+  File* file_;
+  int index_;
+};
+
+// ---- transactions (the calling thread's connection) ----
+// Begins a transaction covering every write this thread makes until commit
+// or rollback. Waits up to timeoutSeconds for other writers; 32 if it cannot.
+// The files listed must have their name set; the store attaches their
+// directories before it begins.
+void begin(std::initializer_list<File*> files, int timeoutSeconds);
+void commit();
+void rollback();  // with no transaction open, does nothing
+bool inTransaction();
+
+// Closes the calling thread's connection (thread end, tests).
+void closeThreadConnection();
+
+}  // namespace tav::store
