@@ -12,6 +12,7 @@ enum ErrorCodes : int {
   IsLockedErr = 32,      // file locked
   NoRecErr = 33,         // record not available (walk past an end)
   RecNotFoundErr = 35,   // record not found
+  NotOpenErr = 37,       // operation on a file that is not open
   DupKeyErr = 40,        // duplicate key
   BadKeyErr = 46,        // keys invalid, rebuild needed
   BadFileErr = 47,       // file does not match its declaration

@@ -59,6 +59,8 @@ class File {
   bool isOpen() const;
   void create();        // makes the table empty with its keys (drops what was there)
   void build();         // rebuilds every key
+  void pack();          // rebuilds every key and gives the space of deleted
+                        // records back (the whole database of the directory)
   void send(std::string_view command);  // driver command, e.g. "Recover=10"
   uint64_t records();   // number of records
 

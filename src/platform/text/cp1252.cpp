@@ -122,7 +122,7 @@ std::string upperUtf8(std::string_view utf8) {
     const size_t start = i;
     const char32_t cp = decodeUtf8(utf8, i);
     const int b = byteFor(cp);
-    if (b < 0 || cp == 0xFFFD) {
+    if (b < 0) {
       out.append(utf8.substr(start, i - start));
     } else {
       appendUtf8(out, codePoint(upperCp1252(static_cast<unsigned char>(b))));

@@ -28,6 +28,9 @@ std::string fromCp1252(std::string_view cp1252);
 unsigned char upperCp1252(unsigned char c);
 // Upper-cases UTF-8 text the same way (for text that never was in a field).
 std::string upperUtf8(std::string_view utf8);
+// A number written as text the way the runtime writes a REAL into a string
+// (2.5 -> "2.5", 3.0 -> "3"); defined with the string functions (strfun.h).
+std::string numberText(double v);
 
 // Strips trailing spaces (the runtime's CLIP). A zero byte counts as blank
 // too, so a never-assigned variable (zero-filled) reads as blank text.
@@ -38,6 +41,9 @@ inline std::string_view clipView(std::string_view s) {
 }
 
 // ---- Str<N>: fixed-width text ---------------------------------------------
+
+template <class T>
+struct Num;
 
 template <size_t N>
 struct Str {
@@ -59,8 +65,13 @@ struct Str {
     return *this;
   }
   // A number assigned to text is written the way the runtime writes it.
-  Str& operator=(long long v) { return *this = std::to_string(v); }
-  Str& operator=(int v) { return *this = std::to_string(v); }
+  template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, char>, int> = 0>
+  Str& operator=(I v) { return *this = std::to_string(v); }
+  Str& operator=(double v) { return *this = numberText(v); }
+  template <class T>
+  Str& operator=(const Num<T>& n) { return *this = n.get(); }
+  // A lone char would otherwise be written as its code ('A' -> "65").
+  Str& operator=(char) = delete;
 
   // Raw Windows-1252 bytes in, cut or padded.
   void setRaw(std::string_view cp) {
@@ -136,6 +147,9 @@ struct Num {
     std::memcpy(b, &t, sizeof(T));
     return *this;
   }
+  // Between field types: converted through the value, as above.
+  template <class U>
+  Num& operator=(const Num<U>& o) { return *this = o.get(); }
   template <class U>
   Num& operator+=(U v) { return *this = get() + v; }
   template <class U>

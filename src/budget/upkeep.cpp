@@ -1,0 +1,164 @@
+#include "budget/upkeep.h"
+
+#include <cstring>
+#include <vector>
+
+#include "dictionary/globals.h"
+#include "dictionary/messages.h"
+#include "platform/store/error.h"
+#include "platform/text/date.h"
+
+namespace tav::budget {
+
+namespace st = tav::store;
+
+namespace {
+thread_local UpkeepState state;
+
+struct Waiting {
+  std::string text, title;
+  Said kind;
+};
+thread_local std::vector<Waiting> waiting;
+
+void show(const std::string& text, const std::string& title) {
+  dict::Messages().message(title, text, dict::Icon::Information, dict::Button_Ok, dict::Button_Ok);
+}
+}  // namespace
+
+void ResetUpkeep() { state = UpkeepState{}; }
+bool UpkeepFailed() { return state.failed; }
+const UpkeepState& Upkeep() { return state; }
+
+void NoteFailure() {
+  if (state.failed) return;
+  state.failed = true;
+  state.code = st::errorCode();
+  state.text = st::errorText();
+  state.file = st::errorFile();
+  if (state.code == 0) {
+    // A failure the store did not report (a refusal of the upkeep itself).
+    state.code = st::RecNotFoundErr;
+    state.text = st::standardErrorText(state.code);
+  }
+}
+
+void NoteFailure(int code, std::string_view file) {
+  if (state.failed) return;
+  state.failed = true;
+  state.code = code;
+  state.text = st::standardErrorText(code);
+  state.file = std::string(file);
+  st::setError(code, state.file);
+}
+
+bool Fetch(File& f, const Key& k) {
+  if (state.failed) return false;
+  f.get(k);
+  if (st::errorCode() == 0) return true;
+  NoteFailure();
+  return false;
+}
+
+bool Probe(File& f, const Key& k) {
+  if (state.failed) return false;
+  f.get(k);
+  const int e = st::errorCode();
+  if (e == 0) return true;
+  if (e != st::RecNotFoundErr) NoteFailure();
+  return false;
+}
+
+bool Put(File& f) {
+  if (state.failed) return false;
+  f.put();
+  if (st::errorCode() == 0) return true;
+  NoteFailure();
+  return false;
+}
+
+bool Append(File& f) {
+  if (state.failed) return false;
+  f.add();
+  if (st::errorCode() == 0) return true;
+  NoteFailure();
+  return false;
+}
+
+bool Erase(File& f) {
+  if (state.failed) return false;
+  f.erase();
+  if (st::errorCode() == 0) return true;
+  NoteFailure();
+  return false;
+}
+
+bool Next(File& f) {
+  if (state.failed) return false;
+  f.next();
+  const int e = st::errorCode();
+  if (e == 0) return true;
+  if (e != st::NoRecErr) NoteFailure();
+  return false;
+}
+
+bool SameKey(std::string_view a, std::string_view b) {
+  a = clipView(a);
+  b = clipView(b);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upperCp1252(static_cast<unsigned char>(a[i])) !=
+        upperCp1252(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+KeepBuffer::KeepBuffer(File& f) : f_(f), pos_(f.position()) {
+  const auto& d = f.decl();
+  bytes_.assign(static_cast<const char*>(f.record()), d.recordSize);
+  if (f.memo() && d.memoSize) memo_.assign(f.memo(), d.memoSize);
+}
+
+KeepBuffer::~KeepBuffer() {
+  // The error state belongs to whoever runs after us; a re-read must not
+  // leave its own result there.
+  const int code = st::errorCode();
+  const std::string file = st::errorFile(), fcode = st::fileErrorCode(),
+                    ftext = st::fileErrorText();
+  bool reread = false;
+  if (pos_ != 0) {
+    f_.reget(pos_);
+    reread = st::errorCode() == 0;
+  }
+  if (!reread) {
+    std::memcpy(f_.record(), bytes_.data(), bytes_.size());
+    if (!memo_.empty()) std::memcpy(f_.memo(), memo_.data(), memo_.size());
+  }
+  if (code == 0)
+    st::clearError();
+  else
+    st::setError(code, file, fcode, ftext);
+}
+
+int32_t Today() { return tav::Today(); }
+
+std::string Ident() { return dict::Glo_Ident.clip(); }
+
+void Say(std::string_view text, Said kind, std::string_view title) {
+  if (st::inTransaction()) {
+    waiting.push_back({std::string(text), std::string(title), kind});
+    return;
+  }
+  show(std::string(text), std::string(title));
+}
+
+void FlushSaid(bool committed) {
+  std::vector<Waiting> w;
+  w.swap(waiting);
+  for (const auto& m : w)
+    if (committed || m.kind == Said::Problem) show(m.text, m.title);
+}
+
+void DropSaid() { waiting.clear(); }
+
+}  // namespace tav::budget

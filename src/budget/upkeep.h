@@ -1,0 +1,101 @@
+// The machinery the upkeep of stored totals runs on: the failure state of a
+// save, record access that notes failures, and messages that wait for the
+// transaction to end.
+//
+// A save is all or nothing. Its upkeep reads every record it changes by key
+// inside the save's transaction, changes it and writes it back; the first
+// failed read or write is kept in the thread's upkeep state and every later
+// operation through these helpers is skipped, so the save rolls back with
+// nothing half done. A record the upkeep must change that is missing is such
+// a failure: a write never lands on whatever the buffer held.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dictionary/files.h"
+#include "platform/store/file.h"
+
+namespace tav::budget {
+
+using tav::store::File;
+using tav::store::Key;
+
+// ---- the failure state of the save running on this thread ----
+
+struct UpkeepState {
+  bool failed = false;
+  int code = 0;          // the store's error code
+  std::string text;      // its text (cut to 32 characters where shown)
+  std::string file;      // the label of the file
+};
+
+void ResetUpkeep();
+bool UpkeepFailed();
+const UpkeepState& Upkeep();
+// Keeps the store's current error as the save's failure (the first one wins).
+void NoteFailure();
+// Keeps a failure the upkeep itself found (a missing record, a refusal).
+void NoteFailure(int code, std::string_view file);
+
+// Reads the record whose key fields the buffer holds; a missing record or a
+// failed read is a failure of the save.
+bool Fetch(File& f, const Key& k);
+// The same, but a missing record only answers false (the buffer is cleared,
+// key fields kept); any other failed read is a failure of the save.
+bool Probe(File& f, const Key& k);
+bool Put(File& f);
+bool Append(File& f);
+bool Erase(File& f);
+
+// Reads the next record of a walk: true with a record, false at the end
+// (error 33) or after a failure (noted).
+bool Next(File& f);
+
+// Key text as the keys compare it: trailing blanks and letter case ignored.
+bool SameKey(std::string_view a, std::string_view b);
+template <size_t N, size_t M>
+bool SameKey(const Str<N>& a, const Str<M>& b) {
+  return SameKey(a.rawClip(), b.rawClip());
+}
+
+// Keeps a file's buffer (record and memo) and its position, and gives them
+// back at scope end: the record is read again at the kept position, so the
+// caller finds what is now on disk there; a buffer that held no stored
+// record gets its bytes back.
+class KeepBuffer {
+ public:
+  explicit KeepBuffer(File& f);
+  ~KeepBuffer();
+  KeepBuffer(const KeepBuffer&) = delete;
+  KeepBuffer& operator=(const KeepBuffer&) = delete;
+
+ private:
+  File& f_;
+  tav::store::Position pos_;
+  std::string bytes_;
+  std::string memo_;
+};
+
+// Today as a day number, and the logged-in user's ident (registration stamps).
+int32_t Today();
+std::string Ident();
+
+// ---- messages ----
+
+// What a message tells: a problem is said whatever becomes of the save; a
+// notice of work done is said only when that work was committed.
+enum class Said { Problem, Done };
+
+// A message box with the information icon (and no title unless given).
+// Inside a transaction it waits until the transaction has ended (FlushSaid):
+// a box never holds a transaction open.
+void Say(std::string_view text, Said kind = Said::Problem, std::string_view title = "");
+// Shows the waiting messages in order: all of them after a commit, the
+// problems only after a rollback.
+void FlushSaid(bool committed);
+// Forgets the waiting messages.
+void DropSaid();
+
+}  // namespace tav::budget

@@ -1,0 +1,111 @@
+#include <cmath>
+#include <string>
+
+#include "budget/upkeep.h"
+#include "contracts/integrity_run.h"
+#include "dictionary/globals.h"
+#include "dictionary/open.h"
+#include "platform/os/paths.h"
+#include "platform/store/error.h"
+#include "platform/text/date.h"
+#include "platform/text/picture.h"
+
+namespace tav::contracts {
+
+namespace st = tav::store;
+using namespace tav::budget;
+
+std::string IntegritetLogPath() { return DAT.DATAKATALOG.clip() + "\\Logfile.txt"; }
+
+void IntegritetRun::write(const std::string& utf8) {
+  if (!log) return;
+  std::string line = toCp1252(utf8);
+  if (line.size() > 150) line.resize(150);
+  line = std::string(clipView(line));
+  line += "\r\n";
+  std::fwrite(line.data(), 1, line.size(), log);
+}
+
+bool IntegritetRun::begin(std::initializer_list<st::File*> files) {
+  st::begin(files, 1);
+  if (st::errorCode() == 0) return true;
+  return fail();
+}
+
+bool IntegritetRun::commit() {
+  st::commit();
+  if (st::errorCode() == 0) return true;
+  return fail();
+}
+
+bool IntegritetRun::fail() {
+  std::string text(clipView(st::errorText()));
+  if (text.size() > 32) text.resize(32);
+  st::rollback();
+  Say("Transaksjonsfeil: " + std::string(clipView(text)) + "|Forsøk en gang til!");
+  return false;
+}
+
+bool Differs(double stored, double recomputed) { return std::fabs(stored - recomputed) >= 0.005; }
+
+std::string Kr(double v) { return formatPicture("@n-12.", v); }
+std::string Kr14B(double v) { return formatPicture("@n-14.B", v); }
+std::string Kr15_2B(double v) { return formatPicture("@n-15`2B", v); }
+std::string N3(double v) { return formatPicture("@n3", v); }
+
+IntegritetResult RunIntegritetstest(const IntegritetOptions& options,
+                                    const IntegritetStatus& status) {
+  dict::OpenFiles files{dict::File_Budsjett, dict::File_Budsjett_Perioder, dict::File_Fakt_L,
+                        dict::File_Faktura,  dict::File_Finans,            dict::File_Forventet,
+                        dict::File_Kontr_L,  dict::File_Kontrakt,          dict::File_Oppdrag,
+                        dict::File_Prosjekt};
+  IntegritetRun run;
+  run.opt = options;
+  run.status = status;
+  IntegritetResult result;
+
+  for (int line = 2; line <= 4; ++line) run.show(line, "");
+  run.log = std::fopen(tav::os::nativePath(IntegritetLogPath()).c_str(), "wb");
+  const std::string separator = [] {
+    std::string s;
+    for (int i = 0; i < 56; ++i) s += "- ";
+    return s + "-";
+  }();
+  run.write("Test av filenes integritet den: " + formatPicture("@d5.", budget::Today()) + " kl. " +
+            formatPicture("@t1", tav::Clock()));
+  run.write(separator);
+
+  budget::KeepBuffer keepProject(PRO);
+  Str<8> til;
+  til = options.tilOppdrag;
+  PRO.clear();
+  PRO.OPPDRAG_NR = options.fraOppdrag;
+  PRO.setAt(PRO.PROSJEKT_KEY);
+  for (PRO.next(); st::errorCode() == 0 && !(PRO.OPPDRAG_NR.raw() > til.raw()); PRO.next()) {
+    {
+      budget::KeepBuffer f(FIN), fak(FAK), fl(F_L), kon(KON), kl(K_L), forv(FOR), bud(BUD);
+      if (!TestProsjekt(run)) {
+        result.brokenOff = true;
+        break;
+      }
+    }
+    result.corrections += run.corrections;
+  }
+  if (result.brokenOff) {
+    if (run.log) std::fclose(run.log);
+    budget::FlushSaid(false);
+    return result;
+  }
+
+  run.show(2, "Ferdig!");
+  const std::string total = result.corrections ? "Antall feil korrigert: " + N3(result.corrections)
+                                               : std::string("Alt var i orden!");
+  run.show(3, total);
+  run.show(4, "");
+  run.write("Ferdig!");
+  run.write(total);
+  if (run.log) std::fclose(run.log);
+  return result;
+}
+
+}  // namespace tav::contracts

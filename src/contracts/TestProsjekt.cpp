@@ -1,0 +1,58 @@
+#include "contracts/integrity_run.h"
+#include "dictionary/globals.h"
+#include "platform/store/error.h"
+
+namespace tav::contracts {
+
+namespace st = tav::store;
+
+// One project, the one in the Prosjekt buffer. A project without its
+// assignment, or a finished one when only unfinished are asked for, is
+// skipped without a word.
+bool TestProsjekt(IntegritetRun& run) {
+  run.corrections = 0;
+  OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
+  OPP.get(OPP.OPPDRAG_KEY1);
+  if (st::errorCode() != 0) return true;
+  if (dict::GLO_IKKEAVSLUTTET && OPP.FERDIG_DATO != 0) return true;
+
+  run.show(1, "Oppdrag: " + PRO.OPPDRAG_NR.str() + " - " + OPP.STED.clip() + ", " + OPP.SAK.str());
+  run.write("Oppdrag nr.: " + OPP.OPPDRAG_NR.str());
+  run.write("- " + OPP.STED.str());
+  run.write("- " + OPP.SAK.str());
+
+  run.pro = PRO;
+  const dict::ProsjektRecord old = PRO;
+  if (!TestFinans(run) || !TestFaktura(run) || !TestKontrakt(run) || !TestBudsjett(run))
+    return false;
+  if (run.opt.kontrollerPeriode && !TestBudsjett_Perioder(run)) return false;
+
+  const auto& pro = run.pro;
+  if (old.FINANSIERT != pro.FINANSIERT)
+    run.correct("Korrigerer Pro:Finansiert fra kr. " + Kr14B(old.FINANSIERT) + " til kr. " +
+                Kr14B(pro.FINANSIERT));
+  if (Differs(old.KONTRAKT, pro.KONTRAKT))
+    run.correct("Korrigerer Pro:Kontrakt fra   kr. " + Kr15_2B(old.KONTRAKT) + " til kr. " +
+                Kr15_2B(pro.KONTRAKT));
+  if (old.FORVENTET != pro.FORVENTET)
+    run.correct("Korrigerer Pro:Forventet fra  kr. " + Kr14B(old.FORVENTET) + " til kr. " +
+                Kr14B(pro.FORVENTET));
+  if (Differs(old.FAKTURA, pro.FAKTURA))
+    run.correct("Korrigerer Pro:Faktura fra    kr. " + Kr15_2B(old.FAKTURA) + " til kr. " +
+                Kr15_2B(pro.FAKTURA));
+  if (old.BUDSJETT != pro.BUDSJETT)
+    run.correct("Korrigerer Pro:Budsjett fra   kr. " + Kr14B(old.BUDSJETT) + " til kr. " +
+                Kr14B(pro.BUDSJETT));
+
+  // The project record is written whatever it held; its write is not one
+  // that breaks the run off.
+  static_cast<dict::ProsjektRecord&>(PRO) = pro;
+  PRO.put();
+  if (run.corrections == 0) run.write("Alt var i orden!");
+  std::string separator;
+  for (int i = 0; i < 56; ++i) separator += "- ";
+  run.write(separator + "-");
+  return true;
+}
+
+}  // namespace tav::contracts

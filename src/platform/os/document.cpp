@@ -1,0 +1,91 @@
+#include "platform/os/document.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cctype>
+#include <thread>
+
+#include "platform/os/paths.h"
+
+extern char** environ;
+
+namespace tav::os {
+namespace {
+
+// "scheme:" of a URL. A single letter before the colon is a drive ("C:"),
+// not a scheme.
+bool hasUrlScheme(std::string_view s) {
+  size_t colon = s.find(':');
+  if (colon == std::string_view::npos || colon < 2) return false;
+  if (!std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+  for (size_t i = 1; i < colon; ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+class DesktopDocumentService : public DocumentService {
+ public:
+  void openDocument(const DocumentRequest& request) override {
+    if (request.target.empty()) return;
+    std::vector<std::string> args = desktopOpenArgv(request.target);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return;
+    // The opener may live as long as the program it started; reap it on a
+    // thread of its own so the caller never waits and no zombie remains.
+    std::thread([pid] {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  }
+};
+
+DesktopDocumentService desktop;
+std::atomic<DocumentService*> installed{nullptr};
+
+}  // namespace
+
+std::vector<std::string> desktopOpenArgv(std::string_view target) {
+  std::string t(target);
+  if (!hasUrlScheme(t)) {
+    t = nativePath(t);
+    if (!t.empty() && t[0] == '-') t = "./" + t;
+  }
+  return {"xdg-open", t};
+}
+
+DocumentService& documentService() {
+  DocumentService* s = installed.load();
+  return s ? *s : desktop;
+}
+
+void setDocumentService(DocumentService* service) { installed.store(service); }
+
+void openDocument(std::string_view target, std::string_view verb, ShowMode show) {
+  documentService().openDocument({std::string(target), std::string(verb), show});
+}
+
+void RecordingDocumentService::openDocument(const DocumentRequest& request) {
+  std::lock_guard<std::mutex> g(m_);
+  requests_.push_back(request);
+}
+
+std::vector<DocumentRequest> RecordingDocumentService::requests() const {
+  std::lock_guard<std::mutex> g(m_);
+  return requests_;
+}
+
+void RecordingDocumentService::clear() {
+  std::lock_guard<std::mutex> g(m_);
+  requests_.clear();
+}
+
+}  // namespace tav::os

@@ -1,0 +1,434 @@
+// The per-thread connection: opening it, attaching the databases of
+// directories, prepared statements, and mapping SQLite failures to codes.
+//
+// Where the main database lies. SQLite commits a transaction that changed
+// several attached databases atomically only through a super-journal, and it
+// writes one only when the connection's main database is a named file; the
+// super-journal is created beside that file and the hot journal of every
+// database names it. After a crash, recovery rolls a database back only if
+// the super-journal still exists; if it is gone, the transaction counts as
+// committed. So the main database must lie somewhere that outlives a crash
+// and a reboot: it is "Tavrik-main.db" in the directory of the first database
+// the connection uses (the temporary directory only when that one cannot be
+// written). It is an empty database opened read-only: no table ever lives in
+// it, and a read-only main takes no write lock when a transaction begins, so
+// every connection of every process can share it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <sys/stat.h>
+
+#include "platform/store/error.h"
+#include "platform/store/internal.h"
+
+namespace tav::store {
+namespace {
+
+std::atomic<uint64_t> gSerial{0};
+
+thread_local Connection* tConn = nullptr;
+thread_local bool tEnded = false;
+
+// Its destructor closes the thread's connection when the thread ends. Files
+// of the thread never touch the connection from their destructors, so the
+// order in which thread-local objects are destroyed does not matter.
+struct Closer {
+  ~Closer() {
+    closeThreadConnection();
+    tEnded = true;
+  }
+};
+thread_local Closer tCloser;
+
+std::string uriEscape(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string s;
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c <= ' ' || c >= 0x7F) {
+      s += '%';
+      s += hex[c >> 4];
+      s += hex[c & 15];
+    } else {
+      s += static_cast<char>(c);
+    }
+  }
+  return s;
+}
+
+bool touch(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+std::string mainPathFor(const std::string& dir) {
+  std::string p = dir + "/Tavrik-main.db";
+  if (touch(p)) return p;
+  const char* tmp = std::getenv("TMPDIR");
+  p = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavrik-main-" + std::to_string(::getuid()) + ".db";
+  if (touch(p)) return p;
+  return "";
+}
+
+std::mutex& registryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<FileName*, int>& registry() {
+  static std::map<FileName*, int> r;
+  return r;
+}
+
+}  // namespace
+
+// ---- connection -------------------------------------------------------------
+
+std::atomic<uint64_t> gChanges{0};
+
+Connection* currentConnection() { return tConn; }
+
+Connection* connection(const std::string& dir) {
+  if (tConn) return tConn;
+  if (tEnded) {
+    setError(FileSystemErr, "", "", "The thread has ended");
+    return nullptr;
+  }
+  (void)&tCloser;  // constructs the closer on this thread
+  auto c = std::make_unique<Connection>();
+  c->serial = ++gSerial;
+  c->mainPath = mainPathFor(dir);
+  const std::string uri =
+      c->mainPath.empty() ? std::string(":memory:") : "file:" + uriEscape(c->mainPath) + "?mode=ro";
+  int rc = sqlite3_open_v2(uri.c_str(), &c->db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                               SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(c->db, 1);
+    sqlite3_busy_timeout(c->db, kBusyMillis);
+    sqlite3_limit(c->db, SQLITE_LIMIT_ATTACHED, 125);
+    rc = sqlite3_create_collation_v2(c->db, kCollation, SQLITE_UTF8, nullptr, collate, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    setError(FileSystemErr, "", std::to_string(rc),
+             c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc));
+    return nullptr;  // the destructor closes what was opened
+  }
+  tConn = c.release();
+  return tConn;
+}
+
+void closeThreadConnection() {
+  Connection* c = tConn;
+  tConn = nullptr;
+  delete c;
+}
+
+Connection::~Connection() {
+  if (!db) return;
+  // Writes held back by stream() belong to the file, not to a transaction the
+  // program could still roll back: keep them.
+  if (streamTxn && inTransaction() &&
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+    noteChange();
+  tables.clear();
+  sqlite3_finalize(beginStmt);
+  sqlite3_finalize(commitStmt);
+  sqlite3_close_v2(db);
+}
+
+bool Connection::beginRead(bool& began) {
+  began = false;
+  if (inTransaction()) return true;
+  if (!beginStmt) sqlite3_prepare_v3(db, "BEGIN", -1, SQLITE_PREPARE_PERSISTENT, &beginStmt, nullptr);
+  if (!commitStmt) sqlite3_prepare_v3(db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commitStmt, nullptr);
+  if (!beginStmt || !commitStmt) {
+    sqlError(this, sqlite3_errcode(db), nullptr);
+    return false;
+  }
+  const int rc = sqlite3_step(beginStmt);
+  sqlite3_reset(beginStmt);
+  if (rc != SQLITE_DONE) {
+    sqlError(this, rc, nullptr);
+    return false;
+  }
+  began = true;
+  return true;
+}
+
+void Connection::endRead(bool began) {
+  if (!began) return;
+  // Nothing was written: ending it cannot lose anything, only free the lock.
+  if (sqlite3_step(commitStmt) != SQLITE_DONE)
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_reset(commitStmt);
+}
+
+const std::string* Connection::aliasOf(const std::string& dir) const {
+  for (const auto& [d, a] : attached)
+    if (d == dir) return &a;
+  return nullptr;
+}
+
+std::string Connection::attach(const std::string& dir, bool create, const char* label) {
+  if (const std::string* a = aliasOf(dir)) return *a;
+  const std::string file = databasePath(dir);
+  if (!create && !fileExists(file)) {
+    setError(NoFileErr, label);
+    return "";
+  }
+  if (inTransaction()) {
+    setError(FileSystemErr, label, "",
+             "The directory " + dir + " was not in use when the transaction began");
+    return "";
+  }
+  const int limit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
+  while (!attached.empty() && static_cast<int>(attached.size()) >= limit) {
+    // The oldest goes; a file still using it attaches it again.
+    const std::string old = attached.front().second;
+    for (auto it = tables.begin(); it != tables.end();)
+      it = it->second->alias == old ? tables.erase(it) : std::next(it);
+    ++generation;
+    const std::string sql = "DETACH DATABASE " + quoted(old);
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlError(this, rc, label);
+      return "";
+    }
+    attached.erase(attached.begin());
+  }
+  const std::string alias = "d" + std::to_string(nextAlias++);
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS ?", -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, alias.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  if (rc != SQLITE_OK) {
+    if ((rc & 0xff) == SQLITE_CANTOPEN) {
+      const bool denied = fileExists(file) ? ::access(file.c_str(), R_OK | W_OK) != 0
+                                           : ::access(dir.c_str(), W_OK | X_OK) != 0 && errno == EACCES;
+      setError(denied ? NoAccessErr : NoFileErr, label, std::to_string(rc), sqlite3_errmsg(db));
+    } else {
+      sqlError(this, rc, label, IsLockedErr);
+    }
+    sqlite3_finalize(st);
+    return "";
+  }
+  sqlite3_finalize(st);
+  attached.emplace_back(dir, alias);
+  return alias;
+}
+
+TableHandle* Connection::table(const std::string& alias, const Layout& layout) {
+  auto& h = tables[alias + "." + layout.decl->label];
+  if (!h) {
+    h = std::make_unique<TableHandle>();
+    h->conn = this;
+    h->layout = &layout;
+    h->alias = alias;
+    h->qname = quoted(alias) + "." + quoted(layout.decl->label);
+    h->stmts.assign(S_FileStmts + (layout.keys.size() + 1) * W_WalkStmts, nullptr);
+  }
+  return h.get();
+}
+
+// ---- statements -------------------------------------------------------------
+
+TableHandle::~TableHandle() { finalizeAll(); }
+
+void TableHandle::finalizeAll() {
+  for (auto& s : stmts) {
+    sqlite3_finalize(s);
+    s = nullptr;
+  }
+}
+
+sqlite3_stmt* TableHandle::prepare(size_t slot, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  const int rc = sqlite3_prepare_v3(conn->db, sql.c_str(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlError(conn, rc, layout->decl->label);
+    return nullptr;
+  }
+  stmts[slot] = st;
+  return st;
+}
+
+sqlite3_stmt* TableHandle::fileStmt(FileStmt kind) {
+  if (sqlite3_stmt* s = stmts[kind]) return s;
+  const Layout& l = *layout;
+  std::string sql;
+  switch (kind) {
+    case S_Insert: {
+      std::string names = "\"_rev\"", values = "1";
+      for (const Column& c : l.cols) names += "," + quoted(c.name), values += ",?";
+      if (l.hasMemo) names += "," + quoted(l.memoName), values += ",?";
+      sql = "INSERT INTO " + qname + "(" + names + ") VALUES(" + values + ")";
+      break;
+    }
+    case S_Update:
+    case S_UpdateWatched: {
+      sql = "UPDATE " + qname + " SET \"_rev\"=\"_rev\"+1";
+      for (const Column& c : l.cols) sql += "," + quoted(c.name) + "=?";
+      if (l.hasMemo) sql += "," + quoted(l.memoName) + "=?";
+      sql += " WHERE \"_id\"=?";
+      if (kind == S_UpdateWatched) sql += " AND \"_rev\"=?";
+      sql += " RETURNING \"_rev\"";
+      break;
+    }
+    case S_Delete: sql = "DELETE FROM " + qname + " WHERE \"_id\"=?"; break;
+    case S_DeleteWatched: sql = "DELETE FROM " + qname + " WHERE \"_id\"=? AND \"_rev\"=?"; break;
+    case S_ById: sql = "SELECT " + l.selectList + " FROM " + qname + " WHERE \"_id\"=?"; break;
+    case S_RevById: sql = "SELECT \"_rev\" FROM " + qname + " WHERE \"_id\"=?"; break;
+    case S_Count: sql = "SELECT count(*) FROM " + qname; break;
+    case S_FileStmts: return nullptr;
+  }
+  return prepare(kind, sql);
+}
+
+sqlite3_stmt* TableHandle::walkStmt(int key, WalkStmt kind) {
+  const size_t slot = S_FileStmts + static_cast<size_t>(key + 1) * W_WalkStmts + kind;
+  if (sqlite3_stmt* s = stmts[slot]) return s;
+  const Layout& l = *layout;
+  std::string sql = "SELECT " + l.selectList + " FROM " + qname;
+  if (key < 0) {
+    switch (kind) {
+      case W_First: sql += " ORDER BY \"_id\""; break;
+      case W_Last: sql += " ORDER BY \"_id\" DESC"; break;
+      case W_After: sql += " WHERE \"_id\">? ORDER BY \"_id\""; break;
+      case W_Before: sql += " WHERE \"_id\"<? ORDER BY \"_id\" DESC"; break;
+      default: return nullptr;  // record order has no values to stand at
+    }
+    return prepare(slot, sql + " LIMIT ?");
+  }
+  const KeyLayout& k = l.keys[key];
+  // Every query on a key repeats the key's index condition, so SQLite sees
+  // that the partial index covers it and walks the index in order.
+  std::string tuple, params, equal, asc, desc;
+  for (size_t i = 0; i < k.cols.size(); ++i) {
+    const std::string n = quoted(l.cols[k.cols[i]].name);
+    if (i) tuple += ",", params += ",", equal += " AND ", asc += ",", desc += ",";
+    tuple += n, params += "?", equal += n + "=?", asc += n, desc += n + " DESC";
+  }
+  const std::string rowTuple = tuple + ",\"_id\"", rowParams = params + ",?";
+  if (k.cols.size() > 1) tuple = "(" + tuple + ")", params = "(" + params + ")";
+  asc += ",\"_id\"";
+  desc += ",\"_id\" DESC";
+  std::string where = k.emptyCond.empty() ? " WHERE " : " WHERE " + k.emptyCond + " AND ";
+  std::string all = k.emptyCond.empty() ? "" : " WHERE " + k.emptyCond;
+  switch (kind) {
+    case W_First: sql += all + " ORDER BY " + asc + " LIMIT ?"; break;
+    case W_Last: sql += all + " ORDER BY " + desc + " LIMIT ?"; break;
+    case W_After: sql += where + tuple + ">" + params + " ORDER BY " + asc + " LIMIT ?"; break;
+    case W_Before: sql += where + tuple + "<" + params + " ORDER BY " + desc + " LIMIT ?"; break;
+    case W_SameAfter:
+      sql += where + equal + " AND \"_id\">? ORDER BY " + asc + " LIMIT ?";
+      break;
+    case W_SameBefore:
+      sql += where + equal + " AND \"_id\"<? ORDER BY " + desc + " LIMIT ?";
+      break;
+    case W_AfterRow:
+      sql += where + "(" + rowTuple + ")>(" + rowParams + ") ORDER BY " + asc + " LIMIT ?";
+      break;
+    case W_BeforeRow:
+      sql += where + "(" + rowTuple + ")<(" + rowParams + ") ORDER BY " + desc + " LIMIT ?";
+      break;
+    case W_AtOrAfter: sql += where + tuple + ">=" + params + " ORDER BY " + asc + " LIMIT ?"; break;
+    case W_AtOrBefore: sql += where + tuple + "<=" + params + " ORDER BY " + desc + " LIMIT ?"; break;
+    case W_Get: sql += where + equal + " ORDER BY " + asc + " LIMIT 1"; break;
+    case W_WalkStmts: return nullptr;
+  }
+  return prepare(slot, sql);
+}
+
+// ---- errors -----------------------------------------------------------------
+
+void sqlError(Connection* c, int rc, const char* label, int busyCode) {
+  const std::string code = std::to_string(rc);
+  const std::string text = c && c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
+  const std::string file = label ? label : "";
+  switch (rc & 0xff) {
+    case SQLITE_CONSTRAINT:
+      if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        setError(DupKeyErr, file, code, text);
+        return;
+      }
+      break;
+    case SQLITE_CORRUPT:
+      if (rc == SQLITE_CORRUPT_INDEX) {
+        setError(BadKeyErr, file, code, text);
+        return;
+      }
+      break;
+    case SQLITE_NOTADB: setError(BadFileErr, file, code, text); return;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: setError(busyCode, file, code, text); return;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: setError(NoAccessErr, file, code, text); return;
+  }
+  setError(FileSystemErr, file, code, text);
+}
+
+// ---- paths --------------------------------------------------------------------
+
+std::string directoryOf(std::string_view path) {
+  const size_t cut = path.find_last_of("/\\");
+  if (cut == std::string_view::npos) return ".";
+  std::string d;
+  for (char ch : path.substr(0, cut)) {
+    if (ch == '\\') ch = '/';
+    if (ch == '/' && !d.empty() && d.back() == '/') continue;
+    d += ch;
+  }
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  if (d.empty()) d = "/";
+  char buf[PATH_MAX];
+  if (::realpath(d.c_str(), buf)) return buf;
+  return d;
+}
+
+std::string databasePath(const std::string& dir) {
+  return dir == "/" ? std::string("/") + kDatabaseName : dir + "/" + kDatabaseName;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void registerName(FileName* name) {
+  if (!name) return;
+  std::lock_guard<std::mutex> g(registryMutex());
+  ++registry()[name];
+}
+
+void unregisterName(FileName* name) {
+  if (!name) return;
+  std::lock_guard<std::mutex> g(registryMutex());
+  auto it = registry().find(name);
+  if (it != registry().end() && --it->second == 0) registry().erase(it);
+}
+
+std::vector<std::string> registeredPaths() {
+  // Read under the registry's lock: a name is unregistered before it dies.
+  std::lock_guard<std::mutex> g(registryMutex());
+  std::vector<std::string> paths;
+  for (auto& [n, count] : registry()) {
+    std::string p = n->clip();
+    if (!p.empty()) paths.push_back(std::move(p));
+  }
+  return paths;
+}
+
+}  // namespace tav::store

@@ -1,0 +1,64 @@
+// The per-thread error state of the store.
+#include "platform/store/error.h"
+
+namespace tav::store {
+namespace {
+
+struct ErrorState {
+  int code = 0;
+  std::string text;
+  std::string fileCode;
+  std::string fileText;
+  std::string file;
+};
+
+thread_local ErrorState tError;
+
+}  // namespace
+
+int errorCode() { return tError.code; }
+const std::string& errorText() { return tError.text; }
+const std::string& fileErrorCode() { return tError.fileCode; }
+const std::string& fileErrorText() { return tError.fileText; }
+const std::string& errorFile() { return tError.file; }
+
+void setError(int code, const std::string& file, const std::string& fileCode,
+              const std::string& fileText) {
+  tError.code = code;
+  tError.text = standardErrorText(code);
+  tError.file = file;
+  tError.fileCode = fileCode;
+  tError.fileText = fileText;
+}
+
+void clearError() {
+  // Called after every successful operation, so it must cost next to
+  // nothing when the state is already clear.
+  if (tError.code == 0 && tError.file.empty() && tError.fileCode.empty()) return;
+  tError.code = 0;
+  tError.text.clear();
+  tError.file.clear();
+  tError.fileCode.clear();
+  tError.fileText.clear();
+}
+
+std::string standardErrorText(int code) {
+  switch (code) {
+    case NoError: return "";
+    case NoFileErr: return "File Not Found";
+    case NoAccessErr: return "Access Denied";
+    case IsLockedErr: return "File Is Locked";
+    case NoRecErr: return "Record Not Available";
+    case RecNotFoundErr: return "Record Not Found";
+    case NotOpenErr: return "File Not Open";
+    case DupKeyErr: return "Creates Duplicate Key";
+    case BadKeyErr: return "Keys Must Be Rebuilt";
+    case BadFileErr: return "File Does Not Match Its Declaration";
+    case IsOpenErr: return "File Already Open";
+    case RecordChangedErr: return "Record Changed By Another Station";
+    case FileSystemErr: return "File System Error";
+  }
+  return "Error " + std::to_string(code);
+}
+
+}  // namespace tav::store

@@ -1,0 +1,591 @@
+// File operations over the table of the file's directory database.
+//
+// The current record is the one last read (next, previous, get, reget) or
+// written (add, put). get() and reget() do not move a walk. put() and erase()
+// with no current record report 33, the same code as a read past the end:
+// there is no record to act on.
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <unistd.h>
+
+#include "platform/store/error.h"
+#include "platform/store/internal.h"
+
+namespace tav::store {
+namespace {
+
+// lock()/unlock() arbitrate between the files of this process only: a table
+// locked by one File instance cannot be locked by another until unlocked or
+// closed. Other processes are kept consistent by transactions instead.
+std::mutex gLocksMutex;
+std::map<std::string, const File*> gLocks;
+
+int execIn(Connection* c, const std::string& sql) {
+  return sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+// The text of a CREATE statement with the object placed in `alias`.
+std::string inSchema(const std::string& sql, const std::string& alias) {
+  size_t at = sql.find(" TABLE ");
+  if (at == std::string::npos) at = sql.find(" INDEX ");
+  at += 7;
+  return sql.substr(0, at) + quoted(alias) + "." + sql.substr(at);
+}
+
+struct Schema {
+  bool table = false;
+  std::string tableSql;
+  std::map<std::string, std::string> indexes;  // upper-case name -> sql
+};
+
+std::string upperAscii(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  return s;
+}
+
+// What the database holds for the table; false with the error state set
+// when it cannot be read.
+bool readSchema(Connection* c, const std::string& alias, const char* label, Schema& s) {
+  const std::string sql = "SELECT type, name, sql FROM " + quoted(alias) +
+                          ".sqlite_master WHERE tbl_name = ? COLLATE NOCASE";
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, label, -1, SQLITE_STATIC);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+      const std::string t = type ? type : "";
+      if (t == "table") {
+        s.table = true;
+        s.tableSql = text ? text : "";
+      } else if (t == "index" && name) {
+        s.indexes[upperAscii(name)] = text ? text : "";
+      }
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    sqlError(c, rc, label, IsLockedErr);
+    sqlite3_finalize(st);
+    return false;
+  }
+  sqlite3_finalize(st);
+  return true;
+}
+
+// 0 when the table and its keys are those declared; else the code, with the
+// error state set.
+int verify(Connection* c, const std::string& alias, const Layout& l) {
+  const char* label = l.decl->label;
+  Schema s;
+  if (!readSchema(c, alias, label, s)) return errorCode();
+  if (!s.table) {
+    setError(NoFileErr, label);
+    return NoFileErr;
+  }
+  if (s.tableSql != l.tableSql) {
+    setError(BadFileErr, label, "", "The table's columns differ from the declaration");
+    return BadFileErr;
+  }
+  for (const KeyLayout& k : l.keys) {
+    auto it = s.indexes.find(upperAscii(k.indexName));
+    if (it == s.indexes.end() || it->second != k.indexSql) {
+      setError(BadKeyErr, label, "", std::string("Key ") + k.decl->name + " must be rebuilt");
+      return BadKeyErr;
+    }
+  }
+  return 0;
+}
+
+// A connection ready for the file's directory, or null with the error set.
+struct Target {
+  Connection* conn = nullptr;
+  std::string dir;
+  std::string alias;
+};
+
+bool target(File& f, bool create, Target& t) {
+  const Layout& l = *f.impl().layout;
+  if (!l.error.empty()) {
+    setError(BadFileErr, f.label(), "", l.error);
+    return false;
+  }
+  const std::string p = f.path();
+  if (p.empty()) {
+    setError(NoFileErr, f.label(), "", "The file has no name");
+    return false;
+  }
+  t.dir = directoryOf(p);
+  if (::access(t.dir.c_str(), F_OK) != 0) {
+    setError(NoFileErr, f.label(), "", "No directory " + t.dir);
+    return false;
+  }
+  if (!create) {
+    const std::string db = databasePath(t.dir);
+    if (!fileExists(db)) {
+      setError(NoFileErr, f.label());
+      return false;
+    }
+    if (::access(db.c_str(), R_OK | W_OK) != 0) {
+      setError(NoAccessErr, f.label());
+      return false;
+    }
+  }
+  t.conn = connection(t.dir);
+  if (!t.conn) return false;
+  t.alias = t.conn->attach(t.dir, create, f.label());
+  return !t.alias.empty();
+}
+
+// Forgets the statements of a table whose schema this connection changed.
+void dropHandle(Connection* c, const std::string& alias, const Layout& l) {
+  c->tables.erase(alias + "." + l.decl->label);
+  ++c->generation;
+  noteChange();
+}
+
+// After a put or erase matched no row: 89 when the record is there with
+// another revision, or is gone while watched; 35 when it is gone.
+void missed(File& f, TableHandle* th, bool watched) {
+  File::Impl& im = f.impl();
+  sqlite3_stmt* st = th->fileStmt(S_RevById);
+  if (!st) return;
+  sqlite3_bind_int64(st, 1, im.curId);
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc == SQLITE_ROW || watched)
+    setError(RecordChangedErr, f.label());
+  else if (rc == SQLITE_DONE)
+    setError(RecNotFoundErr, f.label());
+  else
+    sqlError(th->conn, rc, f.label());
+}
+
+}  // namespace
+
+// The open file's table through the calling thread's connection.
+TableHandle* handle(File& f) {
+  File::Impl& im = f.impl();
+  if (!im.open) {
+    setError(NotOpenErr, f.label());
+    return nullptr;
+  }
+  Connection* c = connection(im.dir);
+  if (!c) return nullptr;
+  if (im.th && im.connSerial == c->serial && im.connGeneration == c->generation) return im.th;
+  const std::string alias = c->attach(im.dir, false, f.label());
+  if (alias.empty()) return nullptr;
+  im.th = c->table(alias, *im.layout);
+  im.connSerial = c->serial;
+  im.connGeneration = c->generation;
+  return im.th;
+}
+
+bool validKey(File& f, const Key& key) {
+  if (&key.file().decl() != &f.decl() || key.index() < 0 ||
+      key.index() >= static_cast<int>(f.impl().layout->keys.size())) {
+    setError(FileSystemErr, f.label(), "", "The key does not belong to the file");
+    return false;
+  }
+  return true;
+}
+
+// ---- construction -------------------------------------------------------------
+
+File::File(const FileDecl& decl, void* record, char* memo, FileName* name)
+    : decl_(decl), record_(record), memo_(memo), name_(name), impl_(std::make_unique<Impl>()) {
+  impl_->layout = &layoutOf(decl);
+  impl_->shared = decl.shared;
+  impl_->cursor.anchor.assign(decl.recordSize, ' ');
+  registerName(name);
+}
+
+File::~File() {
+  // Never touches the connection: at thread end it may already be closed.
+  if (impl_->locked) {
+    std::lock_guard<std::mutex> g(gLocksMutex);
+    for (auto it = gLocks.begin(); it != gLocks.end(); ++it)
+      if (it->second == this) {
+        gLocks.erase(it);
+        break;
+      }
+  }
+  unregisterName(name_);
+}
+
+std::string File::path() const { return name_ ? name_->clip() : std::string(); }
+
+// ---- file ---------------------------------------------------------------------
+
+void File::open() {
+  Guard g(*impl_);
+  if (impl_->open) {
+    setError(IsOpenErr, label());
+    return;
+  }
+  Target t;
+  if (!target(*this, false, t)) return;
+  if (verify(t.conn, t.alias, *impl_->layout) != 0) return;
+  Impl& im = *impl_;
+  im.open = true;
+  im.dir = t.dir;
+  im.th = nullptr;
+  im.curId = im.curRev = 0;
+  im.watched = false;
+  im.cursor.state = Cursor::State::None;
+  im.cursor.reset();
+  clearError();
+}
+
+void File::close() {
+  Guard g(*impl_);
+  Impl& im = *impl_;
+  if (!im.open) {
+    clearError();
+    return;
+  }
+  if (im.streaming) flush();
+  if (im.locked) unlock();
+  im.open = false;
+  im.th = nullptr;
+  im.curId = 0;
+  im.watched = false;
+  im.cursor.state = Cursor::State::None;
+  im.cursor.reset();
+  clearError();
+}
+
+bool File::isOpen() const {
+  Guard g(*impl_);
+  return impl_->open;
+}
+
+void File::create() {
+  Guard g(*impl_);
+  Target t;
+  if (!target(*this, true, t)) return;
+  const Layout& l = *impl_->layout;
+  Connection* c = t.conn;
+  // One savepoint: the table and its keys appear together or not at all,
+  // inside a transaction as well as outside one.
+  int rc = execIn(c, "SAVEPOINT tav_create");
+  if (rc == SQLITE_OK)
+    rc = execIn(c, "DROP TABLE IF EXISTS " + quoted(t.alias) + "." + quoted(label()));
+  if (rc == SQLITE_OK) rc = execIn(c, inSchema(l.tableSql, t.alias));
+  for (size_t k = 0; rc == SQLITE_OK && k < l.keys.size(); ++k)
+    rc = execIn(c, inSchema(l.keys[k].indexSql, t.alias));
+  if (rc != SQLITE_OK) {
+    sqlError(c, rc, label(), IsLockedErr);
+    execIn(c, "ROLLBACK TO tav_create");
+    execIn(c, "RELEASE tav_create");
+    return;
+  }
+  rc = execIn(c, "RELEASE tav_create");
+  dropHandle(c, t.alias, l);
+  if (rc != SQLITE_OK) {
+    sqlError(c, rc, label(), IsLockedErr);
+    return;
+  }
+  impl_->curId = 0;
+  impl_->cursor.state = Cursor::State::None;
+  impl_->cursor.reset();
+  clearError();
+}
+
+void File::build() {
+  Guard g(*impl_);
+  Target t;
+  if (!target(*this, false, t)) return;
+  const Layout& l = *impl_->layout;
+  Connection* c = t.conn;
+  Schema s;
+  if (!readSchema(c, t.alias, label(), s)) return;
+  if (!s.table) {
+    setError(NoFileErr, label());
+    return;
+  }
+  if (s.tableSql != l.tableSql) {
+    setError(BadFileErr, label(), "", "The table's columns differ from the declaration");
+    return;
+  }
+  int rc = execIn(c, "SAVEPOINT tav_build");
+  for (size_t k = 0; rc == SQLITE_OK && k < l.keys.size(); ++k) {
+    const KeyLayout& kl = l.keys[k];
+    const std::string name = quoted(t.alias) + "." + quoted(kl.indexName);
+    auto it = s.indexes.find(upperAscii(kl.indexName));
+    if (it != s.indexes.end() && it->second == kl.indexSql) {
+      rc = execIn(c, "REINDEX " + name);
+    } else {
+      rc = execIn(c, "DROP INDEX IF EXISTS " + name);
+      if (rc == SQLITE_OK) rc = execIn(c, inSchema(kl.indexSql, t.alias));
+    }
+  }
+  if (rc != SQLITE_OK) {
+    sqlError(c, rc, label(), IsLockedErr);
+    execIn(c, "ROLLBACK TO tav_build");
+    execIn(c, "RELEASE tav_build");
+    return;
+  }
+  rc = execIn(c, "RELEASE tav_build");
+  dropHandle(c, t.alias, l);
+  if (rc != SQLITE_OK) {
+    sqlError(c, rc, label(), IsLockedErr);
+    return;
+  }
+  clearError();
+}
+
+void File::send(std::string_view) {
+  // The driver commands the program sends ("Recover=10") have nothing to do
+  // here: a crashed writer's journal is rolled back by the next reader.
+  clearError();
+}
+
+uint64_t File::records() {
+  Guard g(*impl_);
+  TableHandle* th = handle(*this);
+  if (!th) return 0;
+  sqlite3_stmt* st = th->fileStmt(S_Count);
+  if (!st) return 0;
+  const int rc = sqlite3_step(st);
+  const uint64_t n = rc == SQLITE_ROW ? static_cast<uint64_t>(sqlite3_column_int64(st, 0)) : 0;
+  if (rc != SQLITE_ROW) sqlError(th->conn, rc, label());
+  sqlite3_reset(st);
+  if (rc == SQLITE_ROW) clearError();
+  return n;
+}
+
+// ---- buffer ---------------------------------------------------------------------
+
+void File::clear(int how) {
+  Guard g(*impl_);
+  auto* rec = static_cast<char*>(record_);
+  for (int i = 0; i < decl_.fieldCount; ++i) {
+    const FieldDecl& f = decl_.fields[i];
+    char* p = rec + f.offset;
+    switch (f.type) {
+      case FieldType::Group: break;  // its members cover it
+      case FieldType::String: std::memset(p, how > 0 ? 0xFF : ' ', f.size); break;
+      case FieldType::Byte: *p = static_cast<char>(how > 0 ? 0xFF : 0); break;
+      case FieldType::Short: {
+        const int16_t v = how > 0 ? INT16_MAX : how < 0 ? INT16_MIN : 0;
+        std::memcpy(p, &v, 2);
+        break;
+      }
+      case FieldType::Long: {
+        const int32_t v = how > 0 ? INT32_MAX : how < 0 ? INT32_MIN : 0;
+        std::memcpy(p, &v, 4);
+        break;
+      }
+      case FieldType::Real: {
+        const double v = how > 0 ? DBL_MAX : how < 0 ? -DBL_MAX : 0.0;
+        std::memcpy(p, &v, 8);
+        break;
+      }
+    }
+  }
+  if (memo_ && decl_.memoSize) std::memset(memo_, ' ', decl_.memoSize);
+  clearError();
+}
+
+// ---- reading --------------------------------------------------------------------
+
+void File::get(const Key& key) {
+  Guard g(*impl_);
+  if (!validKey(*this, key)) return;
+  TableHandle* th = handle(*this);
+  if (!th) return;
+  const Layout& l = *impl_->layout;
+  sqlite3_stmt* st = th->walkStmt(key.index(), W_Get);
+  if (!st) return;
+  bindKey(st, 1, l, l.keys[key.index()], static_cast<const char*>(record_),
+          th->conn->scratchFor(l.textBytes));
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    readRecord(st, l, static_cast<char*>(record_), memo_);
+    impl_->curId = sqlite3_column_int64(st, 0);
+    impl_->curRev = sqlite3_column_int64(st, 1);
+    clearError();
+  } else if (rc == SQLITE_DONE) {
+    setError(RecNotFoundErr, label());
+  } else {
+    sqlError(th->conn, rc, label());
+  }
+  sqlite3_reset(st);
+}
+
+Position File::position() const {
+  Guard g(*impl_);
+  return impl_->curId;
+}
+
+void File::reget(Position pos) {
+  Guard g(*impl_);
+  TableHandle* th = handle(*this);
+  if (!th) return;
+  sqlite3_stmt* st = th->fileStmt(S_ById);
+  if (!st) return;
+  sqlite3_bind_int64(st, 1, pos);
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    readRecord(st, *impl_->layout, static_cast<char*>(record_), memo_);
+    impl_->curId = pos;
+    impl_->curRev = sqlite3_column_int64(st, 1);
+    clearError();
+  } else if (rc == SQLITE_DONE) {
+    setError(RecNotFoundErr, label());
+  } else {
+    sqlError(th->conn, rc, label());
+  }
+  sqlite3_reset(st);
+}
+
+void File::watch() {
+  Guard g(*impl_);
+  impl_->watched = true;
+  clearError();
+}
+
+// ---- writing --------------------------------------------------------------------
+
+void File::add() {
+  Guard g(*impl_);
+  TableHandle* th = handle(*this);
+  if (!th) return;
+  const Layout& l = *impl_->layout;
+  Connection* c = th->conn;
+  sqlite3_stmt* st = th->fileStmt(S_Insert);
+  if (!st) return;
+  bindRecord(st, 1, l, static_cast<const char*>(record_), memo_, c->scratchFor(l.textBytes));
+  const int rc = sqlite3_step(st);
+  noteChange();
+  impl_->watched = false;
+  if (rc == SQLITE_DONE) {
+    impl_->curId = sqlite3_last_insert_rowid(c->db);
+    impl_->curRev = 1;
+    clearError();
+  } else {
+    sqlError(c, rc, label());
+  }
+  sqlite3_reset(st);
+}
+
+void File::put() {
+  Guard g(*impl_);
+  TableHandle* th = handle(*this);
+  if (!th) return;
+  Impl& im = *impl_;
+  if (im.curId == 0) {
+    setError(NoRecErr, label());
+    return;
+  }
+  const Layout& l = *im.layout;
+  Connection* c = th->conn;
+  const bool watched = im.watched;
+  im.watched = false;
+  sqlite3_stmt* st = th->fileStmt(watched ? S_UpdateWatched : S_Update);
+  if (!st) return;
+  int p = bindRecord(st, 1, l, static_cast<const char*>(record_), memo_, c->scratchFor(l.textBytes));
+  sqlite3_bind_int64(st, p++, im.curId);
+  if (watched) sqlite3_bind_int64(st, p, im.curRev);
+  int rc = sqlite3_step(st);
+  noteChange();
+  if (rc == SQLITE_ROW) {
+    im.curRev = sqlite3_column_int64(st, 0);
+    rc = sqlite3_step(st);  // RETURNING finishes its row before the change is done
+  }
+  if (rc != SQLITE_DONE) {
+    sqlError(c, rc, label());
+    sqlite3_reset(st);
+    return;
+  }
+  const bool changed = sqlite3_changes(c->db) > 0;
+  sqlite3_reset(st);
+  if (changed)
+    clearError();
+  else
+    missed(*this, th, watched);
+}
+
+void File::erase() {
+  Guard g(*impl_);
+  TableHandle* th = handle(*this);
+  if (!th) return;
+  Impl& im = *impl_;
+  if (im.curId == 0) {
+    setError(NoRecErr, label());
+    return;
+  }
+  Connection* c = th->conn;
+  const bool watched = im.watched;
+  im.watched = false;
+  sqlite3_stmt* st = th->fileStmt(watched ? S_DeleteWatched : S_Delete);
+  if (!st) return;
+  sqlite3_bind_int64(st, 1, im.curId);
+  if (watched) sqlite3_bind_int64(st, 2, im.curRev);
+  const int rc = sqlite3_step(st);
+  noteChange();
+  if (rc != SQLITE_DONE) {
+    sqlError(c, rc, label());
+    sqlite3_reset(st);
+    return;
+  }
+  const bool changed = sqlite3_changes(c->db) > 0;
+  sqlite3_reset(st);
+  if (!changed) {
+    missed(*this, th, watched);
+    return;
+  }
+  im.curId = 0;
+  clearError();
+}
+
+// ---- bulk and locking -------------------------------------------------------------
+
+void File::lock() {
+  Guard g(*impl_);
+  if (!impl_->open) {
+    setError(NotOpenErr, label());
+    return;
+  }
+  std::lock_guard<std::mutex> lg(gLocksMutex);
+  auto [it, fresh] = gLocks.try_emplace(databasePath(impl_->dir) + "\n" + label(), this);
+  if (!fresh && it->second != this) {
+    setError(IsLockedErr, label());
+    return;
+  }
+  impl_->locked = true;
+  clearError();
+}
+
+void File::unlock() {
+  Guard g(*impl_);
+  if (impl_->locked) {
+    std::lock_guard<std::mutex> lg(gLocksMutex);
+    auto it = gLocks.find(databasePath(impl_->dir) + "\n" + label());
+    if (it != gLocks.end() && it->second == this) gLocks.erase(it);
+    impl_->locked = false;
+  }
+  clearError();
+}
+
+void File::stream() {
+  Guard g(*impl_);
+  if (!impl_->open) {
+    setError(NotOpenErr, label());
+    return;
+  }
+  beginStream(*this);
+}
+
+void File::flush() {
+  Guard g(*impl_);
+  endStream(*this);
+}
+
+}  // namespace tav::store

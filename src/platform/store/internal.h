@@ -1,0 +1,283 @@
+// Private to the store: how a declared file maps onto an SQLite table, the
+// per-thread connection, and the state behind a File.
+//
+// Mapping. A directory is one database, "<dir>/Tavrik.db". A file is the table
+// named by its label, with the columns
+//   _id   INTEGER PRIMARY KEY   the record's position (stable across VACUUM)
+//   _rev  INTEGER               bumped by every write; what watch() compares
+//   one column per stored field (see isColumn), in record order
+//   the memo, named after it, when the file has one
+// Text is UTF-8 with trailing blanks clipped. Key text columns are declared
+// COLLATE TAVNOCASE, so every comparison SQLite makes on them (index order,
+// WHERE, ORDER BY) is the keys' case-insensitive order. A key is an index
+// named by the key; unless the key keeps empty records it is partial, with
+// the condition that not every component is blank or zero.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/store/decl.h"
+#include "platform/store/error.h"
+#include "platform/store/file.h"
+
+namespace tav::store {
+
+inline constexpr const char* kDatabaseName = "Tavrik.db";
+inline constexpr const char* kCollation = "TAVNOCASE";
+// How long a statement waits for another writer before giving up.
+inline constexpr int kBusyMillis = 5000;
+
+// ---- layout -----------------------------------------------------------------
+
+enum class ColKind : uint8_t { Text, Integer, Real };
+
+struct Column {
+  std::string name;
+  ColKind kind;
+  FieldType type;  // Byte, Short or Long for Integer columns
+  uint16_t offset;
+  uint16_t size;
+  bool collated;   // a key component: declared COLLATE TAVNOCASE
+};
+
+struct KeyLayout {
+  const KeyDecl* decl;
+  std::vector<int> cols;  // indexes into Layout::cols, in key order
+  std::string indexName;  // the key's name; see layout.cpp for the one exception
+  std::string emptyCond;  // NOT ("A" = '' AND "B" = 0); empty when the key keeps them
+  std::string indexSql;   // CREATE INDEX text as the database keeps it
+};
+
+struct Layout {
+  const FileDecl* decl;
+  std::vector<Column> cols;  // the stored fields, in record order
+  bool hasMemo = false;
+  std::string memoName;
+  std::vector<KeyLayout> keys;
+  std::string tableSql;      // CREATE TABLE text as the database keeps it
+  std::string selectList;    // "_id","_rev",fields...,memo
+  size_t textBytes = 0;      // UTF-8 room for every text of a record, memo included
+  std::string error;         // why the declaration cannot be stored ("" when it can)
+};
+
+// Built once per declaration and kept for the program's life.
+const Layout& layoutOf(const FileDecl& decl);
+
+// SQL quoting of an identifier.
+std::string quoted(std::string_view name);
+
+// ---- text -------------------------------------------------------------------
+
+// Windows-1252 bytes to UTF-8 with trailing blanks (and NULs) clipped. `out`
+// must have room for 3 * n bytes. Returns the bytes written.
+size_t toUtf8Clipped(const char* in, size_t n, char* out);
+// UTF-8 into Windows-1252, at most `width` bytes; returns the bytes written.
+// A character the code page lacks becomes '?'.
+size_t toCodePage(const unsigned char* in, size_t n, char* out, size_t width);
+// The same into a fixed-width field, padded with spaces.
+void toField(const unsigned char* in, size_t n, char* out, size_t width);
+// The keys' collation: Windows-1252 order of the upper-cased text, as if both
+// sides were padded with blanks to the same width.
+int collate(void*, int n1, const void* p1, int n2, const void* p2);
+
+// ---- connection -------------------------------------------------------------
+
+enum FileStmt : int {
+  S_Insert, S_Update, S_UpdateWatched, S_Delete, S_DeleteWatched, S_ById, S_RevById, S_Count,
+  S_FileStmts
+};
+enum WalkStmt : int {
+  W_First, W_Last, W_After, W_Before, W_SameAfter, W_SameBefore, W_AfterRow, W_BeforeRow,
+  W_AtOrAfter, W_AtOrBefore, W_Get, W_WalkStmts
+};
+
+struct Connection;
+
+// A table as seen through one connection: its qualified name and prepared
+// statements (made on first use, kept until the connection closes or the
+// table's database is detached).
+struct TableHandle {
+  Connection* conn;
+  const Layout* layout;
+  std::string alias;
+  std::string qname;  // "d1"."Budsjett"
+  std::vector<sqlite3_stmt*> stmts;
+
+  ~TableHandle();
+  sqlite3_stmt* fileStmt(FileStmt kind);
+  // key = -1: record order.
+  sqlite3_stmt* walkStmt(int key, WalkStmt kind);
+  void finalizeAll();
+
+ private:
+  sqlite3_stmt* prepare(size_t slot, const std::string& sql);
+};
+
+struct Connection {
+  sqlite3* db = nullptr;
+  uint64_t serial = 0;      // unique for the process's life
+  uint64_t generation = 0;  // bumped when databases are detached
+  std::string mainPath;
+  // Attached databases, in the order attached: directory -> alias.
+  std::vector<std::pair<std::string, std::string>> attached;
+  int nextAlias = 1;
+  std::unordered_map<std::string, std::unique_ptr<TableHandle>> tables;  // alias.label
+  std::vector<char> scratch;  // UTF-8 texts bound with SQLITE_STATIC
+  sqlite3_stmt* beginStmt = nullptr;
+  sqlite3_stmt* commitStmt = nullptr;
+  bool streamTxn = false;     // the open transaction was begun by stream()
+  int streamers = 0;
+
+  ~Connection();
+  // Alias of the directory's database, attaching it if needed; "" on failure
+  // (error state set). Never creates a database unless `create`.
+  std::string attach(const std::string& dir, bool create, const char* label);
+  const std::string* aliasOf(const std::string& dir) const;
+  TableHandle* table(const std::string& alias, const Layout& layout);
+  bool inTransaction() const { return db && !sqlite3_get_autocommit(db); }
+  // A read transaction around several statements, when none is open; false
+  // (error set) when it cannot begin. endRead() ends only what beginRead began.
+  bool beginRead(bool& began);
+  void endRead(bool began);
+  char* scratchFor(size_t bytes) {
+    if (scratch.size() < bytes) scratch.resize(bytes);
+    return scratch.data();
+  }
+};
+
+// Counts every change made through any connection of the process (writes,
+// commits, rollbacks). A walk's read-ahead rows are good only while it stands
+// still: a thread never reads a record older than the last change another
+// thread of the program made before the read.
+extern std::atomic<uint64_t> gChanges;
+inline void noteChange() { gChanges.fetch_add(1, std::memory_order_release); }
+inline uint64_t changes() { return gChanges.load(std::memory_order_acquire); }
+
+// The calling thread's connection; opened on first use, with its main
+// database placed beside `dir` when it must be opened. Null (error state set)
+// when it cannot be opened or the thread is ending.
+Connection* connection(const std::string& dir);
+// The calling thread's connection if it is open.
+Connection* currentConnection();
+
+// Sets the error state from an SQLite failure. `busyCode` is what SQLITE_BUSY
+// means to the caller (32 on open and begin, 90 elsewhere).
+void sqlError(Connection* c, int rc, const char* label, int busyCode = FileSystemErr);
+
+// ---- file paths ---------------------------------------------------------------
+
+// The directory of a file path: the part before the last '/' or '\',
+// normalised ('\' becomes '/', doubled separators collapse, no trailing one)
+// and made absolute and canonical when it exists. "." when there is none.
+std::string directoryOf(std::string_view path);
+std::string databasePath(const std::string& dir);
+bool fileExists(const std::string& path);
+
+// Every file-name variable of a live File, for begin() to attach.
+void registerName(FileName* name);
+void unregisterName(FileName* name);
+std::vector<std::string> registeredPaths();
+
+// ---- transactions ---------------------------------------------------------------
+
+// stream() and flush() of one file: the first opens a transaction when none
+// is open, and the flush of the last streaming file commits it.
+void beginStream(File& f);
+void endStream(File& f);
+
+// ---- a File's state -----------------------------------------------------------
+
+struct Cursor {
+  enum class State : uint8_t { None, Start, At, After };
+  State state = State::None;
+  int key = -1;               // -1: record order
+  std::vector<char> anchor;   // record bytes: the setAt values or the row last read
+  int64_t anchorId = 0;
+  // Rows read ahead in one direction from the anchor: their records end to
+  // end, and their memos (clipped, Windows-1252) in one text.
+  std::vector<char> rows;
+  std::vector<int64_t> ids, revs;
+  std::vector<uint32_t> memoAt, memoLen;
+  std::string memos;
+  int count = 0;
+  int pos = 0;
+  int limit = 0;              // rows asked for by the last fetch
+  int capacity = 0;           // rows the batch can hold
+  bool forward = true;
+  uint64_t connSerial = 0;    // connection and change count at the fetch
+  uint64_t changes = 0;
+
+  void reset() {
+    count = pos = 0;
+    limit = 0;
+  }
+};
+
+struct File::Impl {
+  const Layout* layout;
+  bool shared;
+  std::recursive_mutex mu;  // shared files only
+  bool open = false;
+  std::string dir;          // the open database's directory
+  // Statement cache of the last connection used.
+  uint64_t connSerial = 0;
+  uint64_t connGeneration = 0;
+  TableHandle* th = nullptr;
+  // The current record: the last read or written.
+  int64_t curId = 0;
+  int64_t curRev = 0;
+  bool watched = false;
+  bool streaming = false;
+  bool locked = false;
+  Cursor cursor;
+};
+
+// Locks a shared file for one operation; per-thread files need no lock.
+class Guard {
+ public:
+  explicit Guard(File::Impl& i) : m_(i.shared ? &i.mu : nullptr) {
+    if (m_) m_->lock();
+  }
+  ~Guard() {
+    if (m_) m_->unlock();
+  }
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+ private:
+  std::recursive_mutex* m_;
+};
+
+// The open file's table through the calling thread's connection, attaching
+// its directory when needed; null with the error state set.
+TableHandle* handle(File& f);
+// False (error set) when the key is not one of the file's.
+bool validKey(File& f, const Key& key);
+
+// ---- rows ---------------------------------------------------------------------
+
+// Binds one column's value from the record; text goes to `out`, which must
+// stay untouched until the statement is reset.
+void bindColumn(sqlite3_stmt* st, int p, const Column& c, const char* rec, char*& out);
+// Binds every column and the memo from parameter `p`; returns the next one.
+int bindRecord(sqlite3_stmt* st, int p, const Layout& l, const char* rec, const char* memo,
+               char* out);
+int bindKey(sqlite3_stmt* st, int p, const Layout& l, const KeyLayout& k, const char* rec,
+            char* out);
+// Reads a row of the select list into a record.
+void readRow(sqlite3_stmt* st, const Layout& l, char* rec);
+// The memo column of a row: its UTF-8 text.
+std::string_view memoText(sqlite3_stmt* st, const Layout& l);
+// Reads a row into the record and the memo buffer (when there is one).
+void readRecord(sqlite3_stmt* st, const Layout& l, char* rec, char* memo);
+
+}  // namespace tav::store

@@ -1,0 +1,173 @@
+// Transactions of the calling thread's connection.
+//
+// A transaction is one SQLite transaction over every database the connection
+// has attached, so it covers every write the thread makes, in any directory,
+// and commits them atomically (the rollback journal with a super-journal; see
+// connection.cpp). A database cannot be attached inside a transaction, so
+// begin() first attaches the directories of the files it is given and of
+// every file name the program has set: files that cascades open during the
+// transaction are then already there.
+#include <algorithm>
+
+#include "platform/store/error.h"
+#include "platform/store/internal.h"
+
+namespace tav::store {
+namespace {
+
+int exec(Connection* c, const char* sql) { return sqlite3_exec(c->db, sql, nullptr, nullptr, nullptr); }
+
+// Attaches `own` (a failure there fails the call) and then every directory
+// named by a file-name variable (failures there are left for the files
+// themselves to report when they are used).
+bool attachAll(Connection* c, const std::vector<std::string>& own) {
+  for (const std::string& dir : own)
+    if (fileExists(databasePath(dir)) && c->attach(dir, false, nullptr).empty()) return false;
+  std::vector<std::string> dirs;
+  for (const std::string& p : registeredPaths()) dirs.push_back(directoryOf(p));
+  std::sort(dirs.begin(), dirs.end());
+  dirs.erase(std::unique(dirs.begin(), dirs.end()), dirs.end());
+  for (const std::string& dir : dirs)
+    if (fileExists(databasePath(dir))) c->attach(dir, false, nullptr);
+  return true;
+}
+
+int beginImmediate(Connection* c, int millis) {
+  sqlite3_busy_timeout(c->db, millis);
+  const int rc = exec(c, "BEGIN IMMEDIATE");
+  sqlite3_busy_timeout(c->db, kBusyMillis);
+  return rc;
+}
+
+}  // namespace
+
+void begin(std::initializer_list<File*> files, int timeoutSeconds) {
+  std::vector<std::string> own;
+  for (File* f : files) {
+    if (!f) continue;
+    const std::string p = f->path();
+    if (!p.empty()) own.push_back(directoryOf(p));
+  }
+  Connection* c = currentConnection();
+  if (!c) {
+    std::string where = ".";
+    if (!own.empty()) {
+      where = own.front();
+    } else {
+      const auto names = registeredPaths();
+      if (!names.empty()) where = directoryOf(names.front());
+    }
+    c = connection(where);
+    if (!c) return;
+  }
+  if (c->inTransaction()) {
+    if (!c->streamTxn) {
+      setError(FileSystemErr, "", "", "A transaction is already active");
+      return;
+    }
+    // Streamed writes are not the new transaction's to roll back.
+    const int rc = exec(c, "COMMIT");
+    if (rc != SQLITE_OK) {
+      sqlError(c, rc, nullptr);
+      return;
+    }
+    noteChange();
+    c->streamTxn = false;
+    c->streamers = 0;
+  }
+  if (!attachAll(c, own)) return;
+  const int rc = beginImmediate(c, std::max(timeoutSeconds, 0) * 1000);
+  if (rc != SQLITE_OK) {
+    sqlError(c, rc, nullptr, IsLockedErr);
+    return;
+  }
+  clearError();
+}
+
+void commit() {
+  Connection* c = currentConnection();
+  if (!c || !c->inTransaction()) {
+    setError(FileSystemErr, "", "", "No transaction is active");
+    return;
+  }
+  // A busy commit leaves the transaction open: the caller rolls it back.
+  const int rc = exec(c, "COMMIT");
+  if (rc != SQLITE_OK) {
+    sqlError(c, rc, nullptr);
+    return;
+  }
+  noteChange();
+  c->streamTxn = false;
+  c->streamers = 0;
+  clearError();
+}
+
+void rollback() {
+  Connection* c = currentConnection();
+  if (!c || !c->inTransaction()) {
+    clearError();
+    return;
+  }
+  const int rc = exec(c, "ROLLBACK");
+  noteChange();
+  c->streamTxn = false;
+  c->streamers = 0;
+  if (rc != SQLITE_OK) {
+    sqlError(c, rc, nullptr);
+    return;
+  }
+  clearError();
+}
+
+bool inTransaction() {
+  Connection* c = currentConnection();
+  return c && c->inTransaction();
+}
+
+void beginStream(File& f) {
+  File::Impl& im = f.impl();
+  if (im.streaming) {
+    clearError();
+    return;
+  }
+  Connection* c = connection(im.dir);
+  if (!c) return;
+  if (!c->inTransaction()) {
+    if (!attachAll(c, {im.dir})) return;
+    const int rc = beginImmediate(c, kBusyMillis);
+    if (rc != SQLITE_OK) {
+      sqlError(c, rc, f.label(), IsLockedErr);
+      return;
+    }
+    c->streamTxn = true;
+    c->streamers = 0;
+  }
+  im.streaming = true;
+  if (c->streamTxn) ++c->streamers;
+  clearError();
+}
+
+void endStream(File& f) {
+  File::Impl& im = f.impl();
+  if (!im.streaming) {
+    clearError();
+    return;
+  }
+  im.streaming = false;
+  Connection* c = currentConnection();
+  if (c && c->streamTxn && --c->streamers <= 0) {
+    c->streamers = 0;
+    if (c->inTransaction()) {
+      const int rc = exec(c, "COMMIT");
+      if (rc != SQLITE_OK) {
+        sqlError(c, rc, f.label());
+        return;  // still open; the next begin() or the thread's end commits it
+      }
+      noteChange();
+    }
+    c->streamTxn = false;
+  }
+  clearError();
+}
+
+}  // namespace tav::store

@@ -1,0 +1,76 @@
+#include "platform/thread/mailbox.h"
+
+namespace tav::thread {
+
+bool Mailbox::post(Message m) {
+  {
+    std::lock_guard<std::mutex> g(m_);
+    if (ended_) return false;
+    q_.push_back(std::move(m));
+    // A new message may match what the owner waits for: not idle until the
+    // owner has looked at it.
+    waiting_ = false;
+  }
+  arrived_.notify_one();
+  return true;
+}
+
+Message Mailbox::take(const Match& match) {
+  std::unique_lock<std::mutex> lk(m_);
+  for (;;) {
+    for (auto it = q_.begin(); it != q_.end(); ++it) {
+      if (match(*it)) {
+        Message m = std::move(*it);
+        q_.erase(it);
+        waiting_ = false;
+        return m;
+      }
+    }
+    waiting_ = true;
+    idle_.notify_all();
+    arrived_.wait(lk);
+  }
+}
+
+std::optional<Message> Mailbox::tryTake(const Match& match) {
+  std::lock_guard<std::mutex> g(m_);
+  for (auto it = q_.begin(); it != q_.end(); ++it) {
+    if (match(*it)) {
+      Message m = std::move(*it);
+      q_.erase(it);
+      return m;
+    }
+  }
+  return std::nullopt;
+}
+
+bool Mailbox::idle() const {
+  std::lock_guard<std::mutex> g(m_);
+  return ended_ || waiting_;
+}
+
+bool Mailbox::waitIdle(std::chrono::milliseconds timeout) const {
+  std::unique_lock<std::mutex> lk(m_);
+  return idle_.wait_for(lk, timeout, [&] { return ended_ || waiting_; });
+}
+
+void Mailbox::end() {
+  {
+    std::lock_guard<std::mutex> g(m_);
+    ended_ = true;
+    q_.clear();
+  }
+  idle_.notify_all();
+}
+
+bool Mailbox::ended() const {
+  std::lock_guard<std::mutex> g(m_);
+  return ended_;
+}
+
+size_t Mailbox::queued() const {
+  std::lock_guard<std::mutex> g(m_);
+  return q_.size();
+}
+
+}  // namespace tav::thread

@@ -1,0 +1,58 @@
+// The screen behind the window model.
+//
+// A Backend is called from procedure threads and must never block them on
+// the user: it takes a copy of what to show and returns. What the user does
+// comes back as Input posted with deliver(); answers to requests with
+// answer(). Both are safe from any thread, the GUI thread included, and
+// never block beyond a short lock.
+//
+// On each thread only the window opened last can take input: its procedure
+// is the one running the accept loop (a browse waits inside the form it
+// called). A backend disables, or a driver refuses, the thread's other
+// windows until that one closes.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/state.h"
+
+namespace tav::ui {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual void open(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) = 0;
+  virtual void update(WindowHandle h, std::shared_ptr<const Update> changes) = 0;
+  virtual void close(WindowHandle h) = 0;
+  virtual void request(const Request& r) = 0;
+  virtual void notify(const Notice& n) = 0;
+};
+
+// The process's backend (not owned). Set it before the first window opens.
+void setBackend(Backend* b);
+Backend* backend();
+
+// ---- for backends and drivers, from any thread ------------------------------
+
+// Posts input to a window's thread. False when the window has closed.
+bool deliver(WindowHandle h, Input in);
+// Posts a timer tick unless the window has one not yet taken, so a busy
+// procedure is not flooded.
+bool deliverTimer(WindowHandle h);
+// Posts the answer to a request.
+bool answer(ThreadId thread, Answer a);
+// A row of list `srcList` was dropped on list `dstList`, matching `dragId`.
+// The source gets a Drag event; after its procedure has set the drop value
+// (Window::dropValue), the target gets the Drop.
+bool dragRow(WindowHandle src, const std::string& srcList, int row, const std::string& dragId,
+             WindowHandle dst, const std::string& dstList);
+// The thread that owns a window; 0 when it has closed.
+ThreadId ownerOf(WindowHandle h);
+
+// ---- for procedures -----------------------------------------------------------
+
+// Posts a user event (Ev::User with `code`) to any window, of any thread.
+bool post(WindowHandle h, int code, const std::string& control = {});
+
+}  // namespace tav::ui

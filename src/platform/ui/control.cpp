@@ -1,0 +1,448 @@
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/text/picture.h"
+#include "platform/ui/window.h"
+
+namespace tav::ui {
+namespace {
+
+std::string_view trimmed(std::string_view s, bool leading) {
+  while (leading && !s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return clipView(s);
+}
+
+// What a control shows for its variable: the picture's text without the
+// padding that aligns it in a report column.
+std::string shown(const Binding& b, const std::string& pic) {
+  const Picture p(pic);
+  if (b.numeric()) return std::string(trimmed(p.format(b.getNumber()), true));
+  return std::string(trimmed(p.format(b.getText()), false));
+}
+
+std::optional<double> plainNumber(std::string_view s) {
+  std::string t(trimmed(s, true));
+  if (t.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  double v = std::strtod(t.c_str(), &end);
+  if (end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::string plainText(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+// Two values of a check box, option or drop list name the same choice:
+// numerically when both are numbers ("1" and "1.0"), else as clipped text.
+bool sameChoice(const std::string& a, const std::string& b) {
+  auto na = plainNumber(a);
+  auto nb = plainNumber(b);
+  if (na && nb) return *na == *nb;
+  return clipView(a) == clipView(b);
+}
+
+// Puts a plain value (a check box's or radio's value) into a variable.
+bool assignPlain(const Binding& b, const std::string& v) {
+  if (b.numeric()) {
+    auto n = clipView(v).empty() ? std::optional<double>(0) : plainNumber(v);
+    if (!n) return false;
+    b.setNumber(*n);
+  } else {
+    b.setText(v);
+  }
+  return true;
+}
+
+// Puts typed text into a variable through its picture.
+bool assignTyped(const Binding& b, const std::string& pic, bool upper, const std::string& input) {
+  std::string text = upper ? upperUtf8(input) : input;
+  const Picture p(pic);
+  if (b.numeric()) {
+    auto n = p.parse(text);
+    if (!n) return false;
+    b.setNumber(*n);
+  } else {
+    auto t = p.ok() ? p.parseText(text) : std::optional<std::string>(text);
+    if (!t) return false;
+    b.setText(*t);
+  }
+  return true;
+}
+
+void need(bool ok, const std::string& id, const char* what) {
+  if (!ok) throw std::logic_error("control '" + id + "': " + what);
+}
+
+}  // namespace
+
+Control::Control(Window* w, ControlState st, Binding b)
+    : win_(w), st_(std::move(st)), var_(std::move(b)) {}
+
+// ---- properties ----------------------------------------------------------
+
+#define SETTER(name, type, field)       \
+  Control& Control::name(type v) {      \
+    if (st_.field != v) {               \
+      st_.field = std::move(v);         \
+      touch();                          \
+    }                                   \
+    return *this;                       \
+  }
+
+SETTER(text, std::string, text)
+SETTER(tip, std::string, tip)
+SETTER(icon, std::string, icon)
+SETTER(picture, std::string, picture)
+SETTER(width, int, width)
+SETTER(height, int, height)
+SETTER(hide, bool, hidden)
+SETTER(disable, bool, disabled)
+SETTER(required, bool, required)
+SETTER(upper, bool, upper)
+SETTER(password, bool, password)
+SETTER(readOnly, bool, readOnly)
+SETTER(defaultButton, bool, isDefault)
+SETTER(fontColor, int32_t, fontColor)
+SETTER(backColor, int32_t, backColor)
+SETTER(shortcut, std::string, shortcut)
+SETTER(msg, std::string, msg)
+SETTER(alertChars, bool, alertChars)
+#undef SETTER
+
+Control& Control::at(int x, int y, int w, int h) {
+  st_.x = x, st_.y = y, st_.w = w, st_.h = h;
+  touch();
+  return *this;
+}
+
+Control& Control::values(std::string trueValue, std::string falseValue) {
+  need(st_.kind == Kind::Check, st_.id, "values() is for check boxes");
+  st_.trueValue = std::move(trueValue);
+  st_.falseValue = std::move(falseValue);
+  touch();
+  return *this;
+}
+
+Control& Control::alert(Key k) {
+  if (!alerted(k)) {
+    st_.alerts.push_back(k);
+    touch();
+  }
+  return *this;
+}
+
+bool Control::alerted(Key k) const {
+  if (k == Key::Char) return st_.alertChars;
+  return std::find(st_.alerts.begin(), st_.alerts.end(), k) != st_.alerts.end();
+}
+
+Control& Control::value(std::string v) {
+  need(!var_.bound(), st_.id, "a bound control shows its variable");
+  if (st_.value != v) {
+    st_.value = std::move(v);
+    touch();
+  }
+  return *this;
+}
+
+Control& Control::choices(std::vector<std::string> texts, std::vector<std::string> values) {
+  need(st_.kind == Kind::DropList || st_.kind == Kind::Combo, st_.id, "choices() is for drop lists");
+  need(values.empty() || values.size() == texts.size(), st_.id, "one value per choice");
+  if (values.empty()) values = texts;
+  st_.items = std::move(texts);
+  st_.itemValues = std::move(values);
+  touch();
+  return *this;
+}
+
+Control& Control::choose(int tab) {
+  need(st_.kind == Kind::Sheet, st_.id, "choose() is for sheets");
+  if (st_.choice != tab) {
+    st_.choice = tab;
+    touch();
+  }
+  return *this;
+}
+
+std::string Control::chosenTab() const {
+  int n = 0;
+  for (auto& c : win_->controls_)
+    if (c->st_.parent == st_.id && c->st_.kind == Kind::Tab && ++n == st_.choice) return c->st_.id;
+  return {};
+}
+
+// ---- lists -----------------------------------------------------------------
+
+#define LISTONLY need(st_.kind == Kind::List, st_.id, "not a list")
+
+Control& Control::format(ListFormat f) {
+  LISTONLY;
+  st_.list.format = std::move(f);
+  touch();
+  return *this;
+}
+
+Control& Control::rows(std::vector<Row> rows) {
+  LISTONLY;
+  const size_t n = st_.list.format.fields.size();
+  for (auto& r : rows) r.resize(n);
+  st_.list.rows = std::move(rows);
+  if (st_.list.selected > static_cast<int>(st_.list.rows.size()))
+    st_.list.selected = static_cast<int>(st_.list.rows.size());
+  touch();
+  return *this;
+}
+
+Control& Control::select(int row) {
+  LISTONLY;
+  row = std::clamp(row, 0, static_cast<int>(st_.list.rows.size()));
+  if (st_.list.selected != row) {
+    st_.list.selected = row;
+    touch();
+  }
+  return *this;
+}
+
+Control& Control::lines(int n) {
+  LISTONLY;
+  st_.height = n;
+  st_.list.items = n;
+  touch();
+  return *this;
+}
+
+Control& Control::imm(bool on) {
+  LISTONLY;
+  st_.list.imm = on;
+  touch();
+  return *this;
+}
+
+Control& Control::thumb(int pos) {
+  LISTONLY;
+  pos = std::clamp(pos, 0, 100);
+  if (st_.list.thumb != pos) {
+    st_.list.thumb = pos;
+    touch();
+  }
+  return *this;
+}
+
+Control& Control::scrollbar(bool on) {
+  LISTONLY;
+  if (st_.list.scrollbar != on) {
+    st_.list.scrollbar = on;
+    touch();
+  }
+  return *this;
+}
+
+Control& Control::dragId(std::string id) {
+  LISTONLY;
+  st_.list.dragIds.push_back(std::move(id));
+  touch();
+  return *this;
+}
+
+Control& Control::dropId(std::string id) {
+  LISTONLY;
+  st_.list.dropIds.push_back(std::move(id));
+  touch();
+  return *this;
+}
+
+Control& Control::icons(std::vector<std::string> names) {
+  LISTONLY;
+  st_.list.icons = std::move(names);
+  touch();
+  return *this;
+}
+
+Control& Control::styles(std::vector<CellStyle> s) {
+  LISTONLY;
+  st_.list.styles = std::move(s);
+  touch();
+  return *this;
+}
+
+Control& Control::edit(int row, int field, Binding b, std::string picture, bool upper) {
+  LISTONLY;
+  need(row >= 1 && row <= static_cast<int>(st_.list.rows.size()), st_.id, "no such row to edit");
+  need(field >= 1 && field <= static_cast<int>(st_.list.format.fields.size()), st_.id,
+       "no such field to edit");
+  need(b.bound(), st_.id, "an in-place editor needs a variable");
+  editVar_ = std::move(b);
+  st_.list.selected = row;
+  st_.list.edit = CellEdit{row, field, shown(editVar_, picture), std::move(picture), upper};
+  touch();
+  return *this;
+}
+
+Control& Control::endEdit() {
+  LISTONLY;
+  if (st_.list.edit.row != 0) {
+    st_.list.edit = CellEdit{};
+    editVar_ = Binding{};
+    touch();
+  }
+  return *this;
+}
+
+#undef LISTONLY
+
+// ---- values ------------------------------------------------------------------
+
+void Control::refresh() {
+  std::string v;
+  switch (st_.kind) {
+    case Kind::List:
+      if (editing()) {
+        v = shown(editVar_, st_.list.edit.picture);
+        if (v != st_.list.edit.value) {
+          st_.list.edit.value = std::move(v);
+          touch();
+        }
+      }
+      return;
+    case Kind::Check:
+      if (!var_.bound()) return;
+      v = sameChoice(var_.numeric() ? plainText(var_.getNumber()) : var_.getText(),
+                     st_.trueValue)
+              ? st_.trueValue
+              : st_.falseValue;
+      break;
+    case Kind::Option:
+    case Kind::DropList: {
+      if (!var_.bound()) return;
+      v = var_.numeric() ? plainText(var_.getNumber()) : var_.getText();
+      // Show the choice exactly as declared, so the screen can match it.
+      if (st_.kind == Kind::DropList) {
+        for (auto& iv : st_.itemValues)
+          if (sameChoice(iv, v)) v = iv;
+      } else {
+        for (auto& c : win_->controls_)
+          if (c->st_.parent == st_.id && c->st_.kind == Kind::Radio && sameChoice(c->st_.radioValue, v))
+            v = c->st_.radioValue;
+      }
+      break;
+    }
+    default:
+      if (!var_.bound()) return;
+      v = shown(var_, st_.picture);
+  }
+  if (v != st_.value) {
+    st_.value = std::move(v);
+    touch();
+  }
+}
+
+bool Control::store(const std::string& input) {
+  bool ok = true;
+  if (!var_.bound()) {
+    st_.value = st_.upper ? upperUtf8(input) : input;
+  } else {
+    switch (st_.kind) {
+      case Kind::Check:
+        ok = assignPlain(var_, input == st_.trueValue ? st_.trueValue : st_.falseValue);
+        break;
+      case Kind::Option:
+      case Kind::DropList:
+        ok = assignPlain(var_, input);
+        break;
+      default:
+        ok = assignTyped(var_, st_.picture, st_.upper, input);
+    }
+  }
+  // The screen is told again even when nothing changed, so it shows the
+  // value as the model holds it (reformatted, cut to the variable's width).
+  touch();
+  refresh();
+  return ok;
+}
+
+bool Control::storeEdit(const std::string& input) {
+  const CellEdit& e = st_.list.edit;
+  bool ok = assignTyped(editVar_, e.picture, e.upper, input);
+  touch();
+  refresh();
+  return ok;
+}
+
+bool Control::blank() const {
+  if (!var_.bound()) return clipView(st_.value).empty();
+  if (var_.numeric()) return var_.getNumber() == 0;
+  return clipView(var_.getText()).empty();
+}
+
+// ---- building ------------------------------------------------------------------
+
+Control& Control::add(Kind k, std::string id, std::string text, Binding b) {
+  need(isContainer(st_.kind), st_.id, "cannot hold controls");
+  need((st_.kind == Kind::Sheet) == (k == Kind::Tab), st_.id.empty() ? "window" : st_.id,
+       "a sheet holds tabs, and tabs belong to a sheet");
+  need(k != Kind::Radio || st_.kind == Kind::Option, id, "a radio belongs to an option");
+  need((k != Kind::Item && k != Kind::Separator) || st_.kind == Kind::Menu, id,
+       "menu items belong to a menu");
+  need(st_.kind != Kind::Menu || k == Kind::Item || k == Kind::Separator || k == Kind::Menu, st_.id,
+       "a menu holds items");
+  if (id.empty()) id = "_" + std::string(kindName(k)) + std::to_string(++win_->anon_);
+  need(!win_->has(id), id, "the id is taken");
+  ControlState st;
+  st.id = std::move(id);
+  st.kind = k;
+  st.parent = st_.id;
+  st.text = std::move(text);
+  if (k == Kind::Tab && st_.choice == 0) {
+    st_.choice = 1;
+    touch();
+  }
+  return win_->adopt(std::make_unique<Control>(win_, std::move(st), std::move(b)));
+}
+
+Control& Control::prompt(std::string id, std::string text) { return add(Kind::Prompt, std::move(id), std::move(text), {}); }
+Control& Control::string(std::string id, std::string text) { return add(Kind::String, std::move(id), std::move(text), {}); }
+Control& Control::string(std::string id, Binding b, std::string pic) {
+  return add(Kind::String, std::move(id), {}, std::move(b)).picture(std::move(pic));
+}
+Control& Control::entry(std::string id, Binding b, std::string pic) {
+  return add(Kind::Entry, std::move(id), {}, std::move(b)).picture(std::move(pic));
+}
+Control& Control::memo(std::string id, Binding b, int lines) {
+  return add(Kind::Memo, std::move(id), {}, std::move(b)).height(lines);
+}
+Control& Control::check(std::string id, std::string text, Binding b) { return add(Kind::Check, std::move(id), std::move(text), std::move(b)); }
+Control& Control::option(std::string id, std::string text, Binding b) { return add(Kind::Option, std::move(id), std::move(text), std::move(b)); }
+Control& Control::radio(std::string id, std::string text, std::string value) {
+  Control& r = add(Kind::Radio, std::move(id), std::move(text), {});
+  r.st_.radioValue = std::move(value);
+  return r;
+}
+Control& Control::button(std::string id, std::string text) { return add(Kind::Button, std::move(id), std::move(text), {}); }
+Control& Control::list(std::string id, ListFormat f, int lines) {
+  return add(Kind::List, std::move(id), {}, {}).format(std::move(f)).lines(lines);
+}
+Control& Control::dropList(std::string id, Binding b) { return add(Kind::DropList, std::move(id), {}, std::move(b)); }
+Control& Control::combo(std::string id, Binding b, std::string pic) {
+  return add(Kind::Combo, std::move(id), {}, std::move(b)).picture(std::move(pic));
+}
+Control& Control::sheet(std::string id) { return add(Kind::Sheet, std::move(id), {}, {}); }
+Control& Control::tab(std::string id, std::string text) { return add(Kind::Tab, std::move(id), std::move(text), {}); }
+Control& Control::group(std::string id, std::string text) { return add(Kind::Group, std::move(id), std::move(text), {}); }
+Control& Control::image(std::string id, std::string file) { return add(Kind::Image, std::move(id), {}, {}).icon(std::move(file)); }
+Control& Control::region(std::string id) { return add(Kind::Region, std::move(id), {}, {}); }
+Control& Control::panel(std::string id) { return add(Kind::Panel, std::move(id), {}, {}); }
+Control& Control::row(std::string id) { return add(Kind::Row, std::move(id), {}, {}); }
+Control& Control::menu(std::string id, std::string text) { return add(Kind::Menu, std::move(id), std::move(text), {}); }
+Control& Control::item(std::string id, std::string text) { return add(Kind::Item, std::move(id), std::move(text), {}); }
+Control& Control::separator() { return add(Kind::Separator, {}, {}, {}); }
+Control& Control::toolbar(std::string id) { return add(Kind::Toolbar, std::move(id), {}, {}); }
+
+}  // namespace tav::ui

@@ -1,0 +1,16 @@
+// Internal to platform/ui: the registry of open windows.
+#pragma once
+
+#include "platform/ui/state.h"
+
+namespace tav::ui::detail {
+
+WindowHandle registerWindow(ThreadId owner);
+void unregisterWindow(WindowHandle h);
+// The window's procedure took its timer tick; the next one may be posted.
+void timerTaken(WindowHandle h);
+// Waits on the calling thread's mailbox for the answer to request `id`.
+Answer waitAnswer(uint64_t id);
+uint64_t nextRequestId();
+
+}  // namespace tav::ui::detail

@@ -1,0 +1,163 @@
+// The headless backend: drives procedures from tests.
+//
+//   ui::headless::Driver drv;                  // installs itself as the backend
+//   tav::START(DemoProcedure);
+//   auto w = drv.waitWindow("Demo");
+//   drv.set(w, "LOC_NAME", "Ola");
+//   drv.press(w, "OK");
+//   auto m = drv.waitMessage();                // the procedure asks
+//   drv.answer(m, ui::Button::Yes);
+//   drv.waitClosed(w);
+//
+// Every action posts what the screen would post and returns when the
+// window's thread has finished reacting (it waits for its next event or for
+// an answer), so the test reads a settled screen. Every wait ends after the
+// driver's time-out with Timeout, which fails the test; nothing sleeps.
+// Doing what a user could not (typing into a hidden or disabled control,
+// using a window that another window of its thread covers or whose thread
+// waits for an answer, answering with a button the box lacks) throws
+// std::logic_error.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/backend.h"
+
+namespace tav::ui::headless {
+
+struct Timeout : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Driver final : public Backend {
+ public:
+  using Win = WindowHandle;
+
+  explicit Driver(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  ~Driver() override;  // uninstalls itself
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  // ---- windows ----
+  // The newest open window with this caption, once its thread is settled.
+  Win waitWindow(std::string_view caption);
+  void waitClosed(Win w);
+  bool isOpen(Win w) const;
+  std::vector<Win> windows() const;  // open, oldest first
+  WindowState window(Win w) const;
+  ThreadId thread(Win w) const;
+
+  // ---- reading the screen ----
+  ControlState control(Win w, std::string_view id) const;
+  std::string value(Win w, std::string_view id) const;
+  std::string text(Win w, std::string_view id) const;
+  bool hidden(Win w, std::string_view id) const;    // itself or a container it is in
+  bool disabled(Win w, std::string_view id) const;  // itself or a container it is in
+  // A list's rows as shown: the shown fields' texts in reading order.
+  std::vector<std::vector<std::string>> rows(Win w, std::string_view list) const;
+  int selected(Win w, std::string_view list) const;
+  // The control the procedure last gave the focus.
+  std::string focus(Win w) const;
+
+  // ---- acting as the user ----
+  void set(Win w, std::string_view id, std::string value);  // type and leave the field; choose a drop-list item or radio by value or text
+  void check(Win w, std::string_view id, bool on);
+  void press(Win w, std::string_view id);  // button, menu item, toolbar button
+  void key(Win w, std::string_view id, Key k, std::string ch = {});
+  void type(Win w, std::string_view id, std::string ch) { key(w, id, Key::Char, std::move(ch)); }
+  void focus(Win w, std::string_view id);      // Selected
+  void choose(Win w, std::string_view id, int n);  // list row, or tab number of a sheet
+  void chooseTab(Win w, std::string_view tab);
+  void doubleClick(Win w, std::string_view list, int row, int column = 1);
+  void rightClick(Win w, std::string_view list, int row);
+  void scroll(Win w, std::string_view list, Ev scrollEvent);
+  void dragThumb(Win w, std::string_view list, int pos);
+  // The in-place editor: type `value` and end with `k` (Enter, Tab, Esc, Up ...).
+  void edit(Win w, std::string_view list, std::string value, Key k);
+  // The in-place editor loses the focus to control `to`.
+  void leaveEdit(Win w, std::string_view list, std::string value, std::string to);
+  void closeBox(Win w);
+  void activate(Win w);                                 // GainFocus
+  void resize(Win w, std::string_view list, int lines);  // the list now shows `lines`; then Sized
+  void tick(Win w);                                     // one timer tick
+  // Drags row `row` of `fromList` onto `toList`; returns when both threads
+  // have reacted.
+  void drag(Win from, std::string_view fromList, int row, Win to, std::string_view toList);
+
+  // ---- answering ----
+  Request waitMessage();
+  Request waitPopup();
+  Request waitDialog();  // file, directory or printer dialog
+  // Answers with a Button value (or a custom button's number).
+  void answer(const Request& r, int button);
+  // 0 dismisses the popup.
+  void choosePopup(const Request& r, int item);
+  // nullopt cancels the dialog.
+  void answerDialog(const Request& r, std::optional<std::string> choice);
+  bool pending() const;                    // a request waits for an answer
+  std::vector<Request> answered() const;   // every request answered, in order
+
+  // ---- what procedures told the screen ----
+  int beeps() const;
+  bool waitCursor() const;
+  std::string clipboardText() const;
+  void setClipboardText(std::string text);
+  std::string frameStatus(int zone) const;
+  std::optional<std::string> halted() const;
+
+  // Waits until the window's thread waits for input; Timeout when it does not.
+  void settle(Win w);
+  std::chrono::milliseconds timeout() const { return timeout_; }
+
+  // ---- Backend ----
+  void open(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) override;
+  void update(WindowHandle h, std::shared_ptr<const Update> changes) override;
+  void close(WindowHandle h) override;
+  void request(const Request& r) override;
+  void notify(const Notice& n) override;
+
+ private:
+  struct Mirror {
+    ThreadId thread = 0;
+    uint64_t order = 0;
+    bool open = true;
+    WindowState ws;
+    std::vector<ControlState> controls;
+    std::map<std::string, size_t, std::less<>> byId;
+    std::string focus;
+  };
+  const Mirror& mirror(Win w) const;  // lock held
+  const ControlState& ctl(const Mirror& m, std::string_view id) const;
+  bool shown(const Mirror& m, const ControlState& c, bool checkDisabled) const;
+  // Checks the user could reach the control (lock held).
+  const ControlState& usable(Win w, std::string_view id) const;
+  void checkTop(Win w) const;
+  void post(Win w, Input in);
+  void settleThread(ThreadId t, const std::string& what);
+  Request waitRequest(std::initializer_list<Request::Type> types, const char* what);
+  void reply(const Request& r, Answer a);
+
+  std::chrono::milliseconds timeout_;
+  mutable std::mutex m_;
+  std::condition_variable changed_;
+  std::map<Win, Mirror> windows_;
+  uint64_t order_ = 0;
+  std::deque<Request> pending_;
+  std::vector<Request> answered_;
+  int beeps_ = 0;
+  int waitCursor_ = 0;
+  std::string clipboard_;
+  std::map<int, std::string> frameStatus_;
+  std::optional<std::string> halted_;
+};
+
+}  // namespace tav::ui::headless

@@ -1,0 +1,206 @@
+#include "platform/ui/qt/backend.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QStyle>
+
+#include "platform/ui/qt/dialogs.h"
+#include "platform/ui/qt/window.h"
+
+namespace tav::ui::qt {
+
+QtBackend::QtBackend(QObject* parent) : QObject(parent) {}
+
+QtBackend::~QtBackend() {
+  if (backend() == this) setBackend(nullptr);
+  windows_.clear();
+}
+
+void QtBackend::setIconPath(QStringList dirs) { iconPath_ = std::move(dirs); }
+
+QIcon QtBackend::icon(const std::string& name) const {
+  if (name.empty()) return {};
+  const QString n = QString::fromStdString(name);
+  if (QFileInfo(n).isAbsolute() && QFileInfo::exists(n)) return QIcon(n);
+  for (const QString& dir : iconPath_) {
+    QDir d(dir);
+    if (d.exists(n)) return QIcon(d.filePath(n));
+    // The names were written on a file system that ignores case.
+    for (const QString& f : d.entryList(QDir::Files))
+      if (f.compare(n, Qt::CaseInsensitive) == 0) return QIcon(d.filePath(f));
+  }
+  // A few well-known pictures have a stand-in in the style.
+  const QString lower = n.toLower();
+  QStyle* s = QApplication::style();
+  if (lower == "info.ico") return s->standardIcon(QStyle::SP_MessageBoxInformation);
+  if (lower == "exit.ico") return s->standardIcon(QStyle::SP_DialogCloseButton);
+  return {};
+}
+
+QWidget* QtBackend::widget(WindowHandle h) const {
+  auto it = windows_.find(h);
+  return it == windows_.end() ? nullptr : it->second->top();
+}
+
+QWidget* QtBackend::control(WindowHandle h, const std::string& id) const {
+  auto it = windows_.find(h);
+  return it == windows_.end() ? nullptr : it->second->control(id);
+}
+
+QMainWindow* QtBackend::frame() const { return qobject_cast<QMainWindow*>(widget(frame_)); }
+
+QMdiArea* QtBackend::mdiArea() const {
+  auto it = windows_.find(frame_);
+  return it == windows_.end() ? nullptr : it->second->mdiArea();
+}
+
+QWidget* QtBackend::dialogParent() const { return frame(); }
+
+std::vector<WindowHandle> QtBackend::windows() const {
+  std::vector<WindowHandle> out;
+  for (auto& [h, w] : windows_) out.push_back(h);
+  return out;
+}
+
+// ---- Backend: queue to the GUI thread ----------------------------------------------
+
+void QtBackend::open(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) {
+  QMetaObject::invokeMethod(this, [this, h, owner, all] { doOpen(h, owner, all); }, Qt::QueuedConnection);
+}
+
+void QtBackend::update(WindowHandle h, std::shared_ptr<const Update> u) {
+  QMetaObject::invokeMethod(this, [this, h, u] { doUpdate(h, u); }, Qt::QueuedConnection);
+}
+
+void QtBackend::close(WindowHandle h) {
+  QMetaObject::invokeMethod(this, [this, h] { doClose(h); }, Qt::QueuedConnection);
+}
+
+void QtBackend::request(const Request& r) {
+  QMetaObject::invokeMethod(this, [this, r] { doRequest(r); }, Qt::QueuedConnection);
+}
+
+void QtBackend::notify(const Notice& n) {
+  QMetaObject::invokeMethod(this, [this, n] { doNotify(n); }, Qt::QueuedConnection);
+}
+
+// ---- GUI thread ------------------------------------------------------------------------
+
+void QtBackend::doOpen(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) {
+  auto w = std::make_unique<QtWindow>(this, h, owner, *all);
+  QtWindow* win = w.get();
+  windows_[h] = std::move(w);
+  if (win->kind() == WindowKind::Frame) frame_ = h;
+  QWidget* top = win->top();
+  const std::string& key = win->state().positionKey;
+  auto pos = key.empty() ? positions_.end() : positions_.find(key);
+  if (pos != positions_.end()) {
+    top->setGeometry(pos->second);
+  } else if (win->state().w > 0 && win->state().h > 0) {
+    const QFontMetrics fm(QApplication::font());
+    top->resize(win->state().w * fm.averageCharWidth() / 4, win->state().h * fm.height() / 8);
+  } else {
+    top->adjustSize();
+  }
+  if (win->kind() == WindowKind::Frame)
+    top->showMaximized();
+  else
+    top->show();
+  if (!key.empty() && pos == positions_.end()) positions_[key] = top->geometry();
+  restack(owner);
+  emit opened(h);
+}
+
+void QtBackend::doUpdate(WindowHandle h, std::shared_ptr<const Update> u) {
+  auto it = windows_.find(h);
+  if (it != windows_.end()) it->second->apply(*u);
+}
+
+void QtBackend::doClose(WindowHandle h) {
+  auto it = windows_.find(h);
+  if (it == windows_.end()) return;
+  const ThreadId owner = it->second->owner();
+  windows_.erase(it);
+  if (frame_ == h) frame_ = 0;
+  restack(owner);
+  emit closed(h);
+}
+
+void QtBackend::restack(ThreadId t) {
+  QtWindow* top = nullptr;
+  for (auto& [h, w] : windows_)
+    if (w->owner() == t) top = w.get();  // handles grow with opening order
+  const bool asking = asking_[t] > 0;
+  for (auto& [h, w] : windows_)
+    if (w->owner() == t) w->setInputEnabled(w.get() == top && !asking);
+}
+
+void QtBackend::doRequest(Request r) {
+  if (r.type == Request::Clipboard) {
+    ui::answer(r.thread, Answer{r.id, 1, QGuiApplication::clipboard()->text().toStdString()});
+    return;
+  }
+  ++asking_[r.thread];
+  restack(r.thread);
+  QWidget* parent = widget(r.window);
+  if (!parent) parent = dialogParent();
+  switch (r.type) {
+    case Request::Message: showMessage(this, r, parent); break;
+    case Request::Popup: showPopup(this, r, parent); break;
+    case Request::Printer: showPrinterDialog(this, r, parent); break;
+    default: showFileDialog(this, r, parent); break;
+  }
+}
+
+void QtBackend::finish(const Request& r, Answer a) {
+  if (--asking_[r.thread] <= 0) asking_.erase(r.thread);
+  restack(r.thread);
+  ui::answer(r.thread, std::move(a));
+}
+
+void QtBackend::doNotify(Notice n) {
+  switch (n.type) {
+    case Notice::Beep:
+      QApplication::beep();
+      break;
+    case Notice::WaitCursor:
+      if (n.n) {
+        if (waitCursor_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+      } else if (waitCursor_ > 0 && --waitCursor_ == 0) {
+        QApplication::restoreOverrideCursor();
+      }
+      break;
+    case Notice::SetClipboard:
+      QGuiApplication::clipboard()->setText(QString::fromStdString(n.text));
+      break;
+    case Notice::ClipboardAction: {
+      QWidget* f = QApplication::focusWidget();
+      if (auto* e = qobject_cast<QLineEdit*>(f)) {
+        if (n.n == 1) e->cut();
+        if (n.n == 2) e->copy();
+        if (n.n == 3) e->paste();
+      } else if (auto* m = qobject_cast<QPlainTextEdit*>(f)) {
+        if (n.n == 1) m->cut();
+        if (n.n == 2) m->copy();
+        if (n.n == 3) m->paste();
+      }
+      break;
+    }
+    case Notice::FrameStatus: {
+      auto it = windows_.find(frame_);
+      if (it != windows_.end()) it->second->setStatusText(n.n, QString::fromStdString(n.text));
+      break;
+    }
+    case Notice::Halt:
+      break;  // the message was shown; the threads are being closed
+  }
+}
+
+}  // namespace tav::ui::qt

@@ -1,0 +1,86 @@
+// The program's screen: window models rendered with Qt Widgets.
+//
+// The process's main thread runs Qt; create the backend there, after the
+// QApplication, and install it with ui::setBackend(). Procedure threads call
+// the Backend methods; each call copies what it needs and is queued to the
+// GUI thread, so no procedure ever waits on the screen and the GUI thread
+// never waits on a procedure: dialogs are shown without a nested event loop
+// and their answers are posted back to the asking thread.
+//
+// The frame window (WindowKind::Frame) is a QMainWindow with an MDI area,
+// its menus, toolbar and status bar; MDI windows become its sub-windows (or
+// top-level windows while there is no frame); modal windows become dialogs.
+// Of each thread's windows only the newest takes input.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/backend.h"
+
+class QMainWindow;
+class QMdiArea;
+class QWidget;
+class QIcon;
+
+namespace tav::ui::qt {
+
+class QtWindow;
+
+class QtBackend final : public QObject, public Backend {
+  Q_OBJECT
+ public:
+  explicit QtBackend(QObject* parent = nullptr);
+  ~QtBackend() override;
+
+  // Directories searched for icon and image files named by the models.
+  void setIconPath(QStringList dirs);
+  QIcon icon(const std::string& name) const;
+
+  // GUI thread only.
+  QWidget* widget(WindowHandle h) const;  // the window's top-level widget
+  QWidget* control(WindowHandle h, const std::string& id) const;
+  QMainWindow* frame() const;
+  QMdiArea* mdiArea() const;
+  std::vector<WindowHandle> windows() const;
+  // A dialog was answered: the asking thread gets the answer and its
+  // windows take input again.
+  void finish(const Request& r, Answer a);
+
+  // ---- Backend (any thread) ----
+  void open(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) override;
+  void update(WindowHandle h, std::shared_ptr<const Update> changes) override;
+  void close(WindowHandle h) override;
+  void request(const Request& r) override;
+  void notify(const Notice& n) override;
+
+ signals:
+  void opened(quint64 handle);
+  void closed(quint64 handle);
+
+ private:
+  friend class QtWindow;
+  void doOpen(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all);
+  void doUpdate(WindowHandle h, std::shared_ptr<const Update> u);
+  void doClose(WindowHandle h);
+  void doRequest(Request r);
+  void doNotify(Notice n);
+  // Only each thread's newest window, with no question pending, takes input.
+  void restack(ThreadId t);
+  QWidget* dialogParent() const;
+
+  std::map<WindowHandle, std::unique_ptr<QtWindow>> windows_;
+  std::map<ThreadId, int> asking_;  // open requests per thread
+  std::map<std::string, QRect> positions_;
+  WindowHandle frame_ = 0;
+  QStringList iconPath_;
+  int waitCursor_ = 0;
+};
+
+}  // namespace tav::ui::qt

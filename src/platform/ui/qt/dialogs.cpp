@@ -1,0 +1,147 @@
+#include "platform/ui/qt/dialogs.h"
+
+#include <QCursor>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+#include "platform/ui/qt/backend.h"
+
+namespace tav::ui::qt {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QMessageBox::Icon boxIcon(Icon i) {
+  switch (i) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Hand: return QMessageBox::Critical;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+const std::pair<int, QMessageBox::StandardButton> kButtons[] = {
+    {Button::Ok, QMessageBox::Ok},         {Button::Yes, QMessageBox::Yes},
+    {Button::No, QMessageBox::No},         {Button::Abort, QMessageBox::Abort},
+    {Button::Retry, QMessageBox::Retry},   {Button::Ignore, QMessageBox::Ignore},
+    {Button::Cancel, QMessageBox::Cancel}, {Button::Help, QMessageBox::Help},
+};
+
+// "Text|*.txt|All|*.*" -> "Text (*.txt);;All (*.*)"
+QString nameFilters(const std::string& f) {
+  const QStringList parts = qs(f).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  return out.join(";;");
+}
+
+}  // namespace
+
+void showMessage(QtBackend* b, const Request& r, QWidget* parent) {
+  auto* box = new QMessageBox(parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->setWindowTitle(qs(r.title));
+  box->setText(qs(r.text).replace('|', '\n'));
+  box->setIcon(boxIcon(r.icon));
+  auto answers = std::make_shared<std::map<QAbstractButton*, int>>();
+  if (!r.custom.empty()) {
+    for (size_t i = 0; i < r.custom.size(); ++i) {
+      QPushButton* pb = box->addButton(qs(r.custom[i]), QMessageBox::ActionRole);
+      (*answers)[pb] = static_cast<int>(i) + 1;
+      if (static_cast<int>(i) + 1 == r.defaultButton) box->setDefaultButton(pb);
+    }
+  } else {
+    for (auto [value, standard] : kButtons)
+      if (r.buttons & value) {
+        QAbstractButton* pb = box->addButton(standard);
+        (*answers)[pb] = value;
+        if (value == r.defaultButton) box->setDefaultButton(static_cast<QPushButton*>(pb));
+      }
+  }
+  // Esc or the close box give the box's dismissal answer.
+  const int dismiss = r.escapeAnswer();
+  auto done = std::make_shared<bool>(false);
+  QObject::connect(box, &QMessageBox::buttonClicked, box, [b, r, answers, done](QAbstractButton* pb) {
+    if (*done) return;
+    *done = true;
+    auto it = answers->find(pb);
+    b->finish(r, Answer{r.id, it == answers->end() ? r.escapeAnswer() : it->second, {}});
+  });
+  QObject::connect(box, &QDialog::finished, box, [b, r, done, dismiss](int) {
+    if (*done) return;
+    *done = true;
+    b->finish(r, Answer{r.id, dismiss, {}});
+  });
+  box->show();
+}
+
+void showPopup(QtBackend* b, const Request& r, QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  auto chosen = std::make_shared<int>(0);
+  for (const PopupItem& it : parsePopup(r.text)) {
+    if (it.separator) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* a = menu->addAction(qs(it.text));
+    a->setEnabled(!it.grey);
+    const int n = it.number;
+    QObject::connect(a, &QAction::triggered, menu, [chosen, n] { *chosen = n; });
+  }
+  // The menu hides before its action fires: answer once both have happened.
+  QObject::connect(menu, &QMenu::aboutToHide, b, [b, r, chosen] {
+    QTimer::singleShot(0, b, [b, r, chosen] { b->finish(r, Answer{r.id, *chosen, {}}); });
+  });
+  menu->popup(QCursor::pos());
+}
+
+void showFileDialog(QtBackend* b, const Request& r, QWidget* parent) {
+  auto* dlg = new QFileDialog(parent, qs(r.title), qs(r.path), nameFilters(r.filter));
+  dlg->setAttribute(Qt::WA_DeleteOnClose);
+  dlg->setWindowModality(Qt::NonModal);
+  if (r.type == Request::SaveFile) {
+    dlg->setAcceptMode(QFileDialog::AcceptSave);
+    dlg->setFileMode(QFileDialog::AnyFile);
+  } else if (r.type == Request::Directory) {
+    dlg->setFileMode(QFileDialog::Directory);
+    dlg->setOption(QFileDialog::ShowDirsOnly);
+  } else {
+    dlg->setFileMode(QFileDialog::ExistingFile);
+  }
+  QObject::connect(dlg, &QDialog::finished, dlg, [b, r, dlg](int result) {
+    const QStringList files = dlg->selectedFiles();
+    if (result == QDialog::Accepted && !files.isEmpty())
+      b->finish(r, Answer{r.id, 1, QDir::toNativeSeparators(files.first()).toStdString()});
+    else
+      b->finish(r, Answer{r.id, 0, {}});
+  });
+  dlg->show();
+}
+
+void showPrinterDialog(QtBackend* b, const Request& r, QWidget* parent) {
+  auto printer = std::make_shared<QPrinter>();
+  if (!r.path.empty()) printer->setPrinterName(qs(r.path));
+  auto* dlg = new QPrintDialog(printer.get(), parent);
+  dlg->setAttribute(Qt::WA_DeleteOnClose);
+  dlg->setWindowModality(Qt::NonModal);
+  if (!r.title.empty()) dlg->setWindowTitle(qs(r.title));
+  QObject::connect(dlg, &QDialog::finished, dlg, [b, r, printer](int result) {
+    if (result == QDialog::Accepted)
+      b->finish(r, Answer{r.id, 1, printer->printerName().toStdString()});
+    else
+      b->finish(r, Answer{r.id, 0, {}});
+  });
+  dlg->show();
+}
+
+}  // namespace tav::ui::qt

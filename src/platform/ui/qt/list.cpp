@@ -1,0 +1,534 @@
+#include "platform/ui/qt/list.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "platform/ui/backend.h"
+#include "platform/ui/listnav.h"
+#include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/window.h"
+
+namespace tav::ui::qt {
+namespace {
+
+constexpr const char* kMime = "application/x-tavrik-row";
+
+QColor color(int32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+Qt::Alignment alignment(Align a) {
+  switch (a) {
+    case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+}  // namespace
+
+// ---- model ---------------------------------------------------------------------
+
+ListModel::ListModel(QtWindow* win, QObject* parent) : QAbstractTableModel(parent), win_(win) {}
+
+void ListModel::set(const ListState& s) {
+  const bool shape = s.format.columns.size() != s_.format.columns.size() || s.rows.size() != s_.rows.size();
+  if (shape) beginResetModel();
+  s_ = s;
+  if (shape) {
+    endResetModel();
+  } else if (!s_.rows.empty()) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+  }
+}
+
+int ListModel::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : static_cast<int>(s_.rows.size()); }
+int ListModel::columnCount(const QModelIndex& p) const {
+  return p.isValid() ? 0 : static_cast<int>(s_.format.columns.size());
+}
+
+int ListModel::fieldOf(int column) const {
+  if (column < 0 || column >= static_cast<int>(s_.format.columns.size())) return 0;
+  const auto& lines = s_.format.columns[column].lines;
+  return lines.empty() || lines.front().empty() ? 0 : lines.front().front() + 1;
+}
+
+std::pair<int, int> ListModel::placeOf(int field) const {
+  const auto& cols = s_.format.columns;
+  for (size_t c = 0; c < cols.size(); ++c)
+    for (size_t l = 0; l < cols[c].lines.size(); ++l)
+      for (int f : cols[c].lines[l])
+        if (f == field) return {static_cast<int>(c), static_cast<int>(l)};
+  return {-1, -1};
+}
+
+QVariant ListModel::data(const QModelIndex& i, int role) const {
+  if (!i.isValid() || i.row() >= rowCount() || i.column() >= columnCount()) return {};
+  const Row& r = s_.rows[i.row()];
+  const Column& col = s_.format.columns[i.column()];
+  const int first = fieldOf(i.column()) - 1;
+  const Cell* lead = first >= 0 && first < static_cast<int>(r.size()) ? &r[first] : nullptr;
+  const CellStyle* style =
+      lead && lead->style > 0 && lead->style <= static_cast<int>(s_.styles.size()) ? &s_.styles[lead->style - 1]
+                                                                                    : nullptr;
+  switch (role) {
+    case Qt::DisplayRole: {
+      QStringList lines;
+      for (auto& line : col.lines) {
+        QStringList parts;
+        for (int f : line)
+          if (f < static_cast<int>(r.size())) parts << QString::fromStdString(r[f].text);
+        lines << parts.join("  ");
+      }
+      return lines.join('\n');
+    }
+    case Qt::TextAlignmentRole:
+      return first >= 0 ? QVariant(alignment(s_.format.fields[first].align)) : QVariant();
+    case Qt::ForegroundRole:
+      if (lead && lead->fg != kDefaultColor) return color(lead->fg);
+      if (style && style->fg != kDefaultColor) return color(style->fg);
+      return {};
+    case Qt::BackgroundRole:
+      if (lead && lead->bg != kDefaultColor) return color(lead->bg);
+      if (style && style->bg != kDefaultColor) return color(style->bg);
+      return {};
+    case Qt::FontRole:
+      if (style) {
+        QFont f = QApplication::font();
+        if (!style->font.empty()) f.setFamily(QString::fromStdString(style->font));
+        if (style->size > 0) f.setPointSize(style->size);
+        f.setBold(style->bold);
+        return f;
+      }
+      return {};
+    case Qt::DecorationRole:
+      if (lead && lead->icon > 0 && lead->icon <= static_cast<int>(s_.icons.size()))
+        return win_->backend()->icon(s_.icons[lead->icon - 1]);
+      return {};
+    default:
+      return {};
+  }
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (o != Qt::Horizontal || role != Qt::DisplayRole || section >= columnCount()) return {};
+  const Column& col = s_.format.columns[section];
+  QStringList lines;
+  if (!col.group.empty()) lines << QString::fromStdString(col.group);
+  for (auto& line : col.lines) {
+    QStringList parts;
+    for (int f : line) parts << QString::fromStdString(s_.format.fields[f].heading);
+    lines << parts.join("  ");
+  }
+  return lines.join('\n');
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& i) const {
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (!s_.dragIds.empty()) f |= Qt::ItemIsDragEnabled;
+  (void)i;
+  return f;
+}
+
+// ---- view ------------------------------------------------------------------------
+
+ListView::ListView(QtWindow* win, std::string id, QWidget* parent)
+    : QTableView(parent), win_(win), id_(std::move(id)), model_(new ListModel(win, this)) {
+  setModel(model_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTabKeyNavigation(false);
+  setWordWrap(false);
+  verticalHeader()->hide();
+  horizontalHeader()->setStretchLastSection(true);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& now, const QModelIndex&) { rowChanged(now); });
+}
+
+bool ListView::alerted(Key k) const {
+  if (k == Key::Char) return c_.alertChars;
+  return std::find(c_.alerts.begin(), c_.alerts.end(), k) != c_.alerts.end() || win_->windowAlerted(k);
+}
+
+int ListView::visibleLines() const {
+  const int rowH = std::max(1, verticalHeader()->defaultSectionSize());
+  return std::max(1, viewport()->height() / rowH);
+}
+
+QSize ListView::sizeHint() const {
+  int w = 4;
+  for (int col = 0; col < model_->columnCount(); ++col) w += columnWidth(col);
+  const int lines = std::max(1, c_.height > 0 ? c_.height : c_.list.items);
+  const int h = horizontalHeader()->sizeHint().height() + lines * verticalHeader()->defaultSectionSize() + 4;
+  return QSize(std::min(w, 1000), h);
+}
+
+void ListView::apply(const ControlState& c) {
+  const bool first = c_.id.empty();
+  const bool formatChanged = first || c.list.format.columns.size() != c_.list.format.columns.size();
+  c_ = c;
+  applying_ = true;
+  model_->set(c.list);
+  const QFontMetrics fm(font());
+  verticalHeader()->setDefaultSectionSize(fm.lineSpacing() * c.list.format.rowLines() + 6);
+  if (formatChanged) {
+    for (int col = 0; col < model_->columnCount(); ++col) {
+      int chars = 0;
+      for (auto& line : c.list.format.columns[col].lines) {
+        int w = 0;
+        for (int f : line) w += c.list.format.fields[f].width + 2;
+        chars = std::max(chars, w);
+      }
+      setColumnWidth(col, std::clamp(chars, 4, 60) * fm.averageCharWidth() + 8);
+    }
+    setMinimumHeight(horizontalHeader()->sizeHint().height() + verticalHeader()->defaultSectionSize() + 4);
+    updateGeometry();
+  }
+  setDragEnabled(!c.list.dragIds.empty());
+  setAcceptDrops(!c.list.dropIds.empty());
+  viewport()->setAcceptDrops(!c.list.dropIds.empty());
+  setDragDropMode(c.list.dropIds.empty() ? (c.list.dragIds.empty() ? NoDragDrop : DragOnly) : DragDrop);
+  const int sel = c.list.selected;
+  if (sel >= 1 && sel <= model_->rowCount()) {
+    if (currentIndex().row() != sel - 1 || !selectionModel()->isRowSelected(sel - 1, {})) {
+      setCurrentIndex(model_->index(sel - 1, 0));
+      selectRow(sel - 1);
+    }
+  } else {
+    clearSelection();
+    setCurrentIndex({});
+  }
+  applying_ = false;
+  if (c.list.edit.row > 0)
+    placeEditor();
+  else
+    closeEditor();
+}
+
+void ListView::rowChanged(const QModelIndex& now) {
+  if (applying_ || !now.isValid()) return;
+  const int row = now.row() + 1;
+  if (row == c_.list.selected) return;
+  c_.list.selected = row;
+  Input in;
+  in.ev.kind = Ev::NewSelection;
+  in.ev.control = id_;
+  in.ev.row = row;
+  win_->send(std::move(in));
+}
+
+void ListView::keyPressEvent(QKeyEvent* e) {
+  QString text;
+  Key k = toKey(e, &text);
+  if (k == Key::Tab || k == Key::ShiftTab) {
+    QTableView::keyPressEvent(e);
+    return;
+  }
+  const int rows = model_->rowCount();
+  if (k != Key::None && alerted(k)) {
+    Input in;
+    in.ev.kind = Ev::AlertKey;
+    in.ev.control = id_;
+    in.ev.key = k;
+    in.ev.text = text.toStdString();
+    in.ev.row = c_.list.selected;
+    win_->send(std::move(in));
+    return;
+  }
+  if (auto m = listMove(k, c_.list.imm, rows, c_.list.selected, visibleLines())) {
+    Input in;
+    in.ev.kind = m->event;
+    in.ev.control = id_;
+    in.ev.row = m->row;
+    if (m->event == Ev::NewSelection) {
+      applying_ = true;
+      selectRow(m->row - 1);
+      applying_ = false;
+      c_.list.selected = m->row;
+    }
+    win_->send(std::move(in));
+    return;
+  }
+  if (k == Key::Enter) {
+    win_->enterPressed();
+    return;
+  }
+  e->ignore();
+}
+
+void ListView::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) return;  // the context-menu event handles it
+  QTableView::mousePressEvent(e);
+}
+
+void ListView::mouseDoubleClickEvent(QMouseEvent* e) {
+  const QModelIndex i = indexAt(e->position().toPoint());
+  if (!i.isValid()) return;
+  Input in;
+  in.ev.control = id_;
+  in.ev.row = i.row() + 1;
+  in.ev.column = model_->fieldOf(i.column());
+  if (alerted(Key::MouseLeft2)) {
+    in.ev.kind = Ev::AlertKey;
+    in.ev.key = Key::MouseLeft2;
+  } else {
+    in.ev.kind = Ev::Accepted;
+  }
+  win_->send(std::move(in));
+}
+
+void ListView::contextMenuEvent(QContextMenuEvent* e) {
+  const bool mouse = e->reason() == QContextMenuEvent::Mouse;
+  int row = c_.list.selected;
+  if (mouse) {
+    const QModelIndex i = indexAt(e->pos());
+    row = i.isValid() ? i.row() + 1 : 0;
+    if (row > 0) {
+      applying_ = true;
+      selectRow(row - 1);
+      applying_ = false;
+      c_.list.selected = row;
+    }
+  }
+  const Key k = mouse ? Key::MouseRight : Key::Apps;
+  Input in;
+  in.ev.control = id_;
+  in.ev.row = row;
+  in.ev.key = k;
+  in.ev.kind = alerted(k) ? Ev::AlertKey : Ev::NewSelection;
+  win_->send(std::move(in));
+}
+
+void ListView::wheelEvent(QWheelEvent* e) {
+  if (!c_.list.imm) {
+    QTableView::wheelEvent(e);
+    return;
+  }
+  const int dy = e->angleDelta().y();
+  if (dy == 0) return;
+  Input in;
+  in.ev.kind = dy > 0 ? Ev::ScrollUp : Ev::ScrollDown;
+  in.ev.control = id_;
+  in.ev.row = c_.list.selected;
+  win_->send(std::move(in));
+}
+
+// ---- drag and drop -----------------------------------------------------------------
+
+void ListView::startDrag(Qt::DropActions) {
+  if (c_.list.dragIds.empty() || !currentIndex().isValid()) return;
+  QStringList ids;
+  for (auto& id : c_.list.dragIds) ids << QString::fromStdString(id);
+  const QString payload = QString::number(win_->handle()) + '\n' + QString::fromStdString(id_) + '\n' +
+                          QString::number(currentIndex().row() + 1) + '\n' + ids.join('\t');
+  auto* mime = new QMimeData;
+  mime->setData(kMime, payload.toUtf8());
+  auto* drag = new QDrag(this);
+  drag->setMimeData(mime);
+  drag->exec(Qt::CopyAction);
+}
+
+std::string ListView::acceptedDrag(const QMimeData* m, quint64* src, std::string* srcList, int* row) const {
+  if (!m || !m->hasFormat(kMime)) return {};
+  const QStringList parts = QString::fromUtf8(m->data(kMime)).split('\n');
+  if (parts.size() != 4) return {};
+  if (src) *src = parts[0].toULongLong();
+  if (srcList) *srcList = parts[1].toStdString();
+  if (row) *row = parts[2].toInt();
+  for (const QString& id : parts[3].split('\t')) {
+    const std::string s = id.toStdString();
+    if (std::find(c_.list.dropIds.begin(), c_.list.dropIds.end(), s) != c_.list.dropIds.end()) return s;
+  }
+  return {};
+}
+
+void ListView::dragEnterEvent(QDragEnterEvent* e) {
+  if (!acceptedDrag(e->mimeData(), nullptr, nullptr, nullptr).empty())
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void ListView::dragMoveEvent(QDragMoveEvent* e) {
+  if (!acceptedDrag(e->mimeData(), nullptr, nullptr, nullptr).empty())
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void ListView::dropEvent(QDropEvent* e) {
+  quint64 src = 0;
+  std::string srcList;
+  int row = 0;
+  const std::string id = acceptedDrag(e->mimeData(), &src, &srcList, &row);
+  if (id.empty()) {
+    e->ignore();
+    return;
+  }
+  e->acceptProposedAction();
+  dragRow(src, srcList, row, id, win_->handle(), id_);
+}
+
+// ---- in-place editor ---------------------------------------------------------------------
+
+void ListView::placeEditor() {
+  const CellEdit& ed = c_.list.edit;
+  auto [column, line] = model_->placeOf(ed.field - 1);
+  if (column < 0) {
+    closeEditor();
+    return;
+  }
+  const bool fresh = !editor_ || ed.row != editorRow_ || ed.field != editorField_;
+  if (!editor_) {
+    editor_ = new QLineEdit(viewport());
+    editor_->installEventFilter(this);
+    connect(editor_, &QLineEdit::textEdited, this, [this](const QString& t) {
+      if (c_.list.edit.upper && t != t.toUpper()) {
+        const int pos = editor_->cursorPosition();
+        editor_->setText(t.toUpper());
+        editor_->setCursorPosition(pos);
+      }
+    });
+  }
+  QRect r = visualRect(model_->index(ed.row - 1, column));
+  const int lines = std::max<int>(1, static_cast<int>(c_.list.format.columns[column].lines.size()));
+  const int h = r.height() / lines;
+  editor_->setGeometry(r.x(), r.y() + line * h, r.width(), std::max(h, editor_->sizeHint().height()));
+  const QString v = QString::fromStdString(ed.value);
+  if (fresh || editor_->text() == editorPushed_) {
+    editor_->setText(v);
+    if (fresh) editor_->selectAll();
+  }
+  editorPushed_ = v;
+  editorRow_ = ed.row;
+  editorField_ = ed.field;
+  editorLeft_ = false;
+  editor_->show();
+  if (fresh) editor_->setFocus();
+}
+
+void ListView::closeEditor() {
+  if (!editor_) return;
+  QLineEdit* e = editor_;
+  editor_ = nullptr;
+  e->removeEventFilter(this);
+  const bool hadFocus = e->hasFocus();
+  e->hide();
+  e->deleteLater();
+  if (hadFocus) setFocus();
+  editorRow_ = editorField_ = 0;
+}
+
+void ListView::leaveEditor(const std::string& to) {
+  if (!editor_ || editorLeft_) return;
+  editorLeft_ = true;
+  Input in;
+  in.ev.kind = Ev::EditLeave;
+  in.ev.control = id_;
+  in.ev.text = to;
+  in.ev.row = editorRow_;
+  in.ev.column = editorField_;
+  in.value = editor_->text().toStdString();
+  win_->send(std::move(in));
+}
+
+bool ListView::eventFilter(QObject* o, QEvent* e) {
+  if (o != editor_) return QTableView::eventFilter(o, e);
+  if (e->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(e);
+    QString text;
+    const Key k = toKey(ke, &text);
+    switch (k) {
+      case Key::Enter:
+      case Key::Esc:
+      case Key::Tab:
+      case Key::ShiftTab:
+      case Key::Up:
+      case Key::Down: {
+        Input in;
+        in.ev.kind = Ev::EditKey;
+        in.ev.control = id_;
+        in.ev.key = k;
+        in.ev.row = editorRow_;
+        in.ev.column = editorField_;
+        in.value = editor_->text().toStdString();
+        win_->send(std::move(in));
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  if (e->type() == QEvent::FocusOut) {
+    // Focus lost to another window, a popup, or because the window waits for
+    // an answer (it was disabled) does not end the row: editing goes on.
+    auto* fe = static_cast<QFocusEvent*>(e);
+    if (fe->reason() != Qt::ActiveWindowFocusReason && fe->reason() != Qt::PopupFocusReason &&
+        editor_->isEnabled())
+      leaveEditor(win_->controlOf(QApplication::focusWidget()));
+  }
+  return false;
+}
+
+// ---- the box -------------------------------------------------------------------------------
+
+ListBox::ListBox(QtWindow* win, std::string id, QWidget* parent)
+    : QWidget(parent), win_(win), id_(id), view_(new ListView(win, id, this)), bar_(new QScrollBar(Qt::Vertical, this)) {
+  auto* box = new QHBoxLayout(this);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  box->addWidget(view_, 1);
+  box->addWidget(bar_);
+  bar_->setRange(0, 100);
+  bar_->setPageStep(10);
+  setFocusProxy(view_);
+  QObject::connect(bar_, &QScrollBar::actionTriggered, this, [this](int action) {
+    Ev ev;
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepAdd: ev = Ev::ScrollDown; break;
+      case QAbstractSlider::SliderSingleStepSub: ev = Ev::ScrollUp; break;
+      case QAbstractSlider::SliderPageStepAdd: ev = Ev::PageDown; break;
+      case QAbstractSlider::SliderPageStepSub: ev = Ev::PageUp; break;
+      case QAbstractSlider::SliderToMinimum: ev = Ev::ScrollTop; break;
+      case QAbstractSlider::SliderToMaximum: ev = Ev::ScrollBottom; break;
+      default: return;  // a drag reports when released
+    }
+    // The thumb shows what the procedure says, not where Qt would move it.
+    bar_->setSliderPosition(thumb_);
+    Input in;
+    in.ev.kind = ev;
+    in.ev.control = id_;
+    in.ev.row = view_->model() ? view_->currentIndex().row() + 1 : 0;
+    win_->send(std::move(in));
+  });
+  QObject::connect(bar_, &QScrollBar::sliderReleased, this, [this] {
+    Input in;
+    in.ev.kind = Ev::ScrollDrag;
+    in.ev.control = id_;
+    in.ev.thumb = bar_->sliderPosition();
+    bar_->setSliderPosition(thumb_);
+    win_->send(std::move(in));
+  });
+}
+
+void ListBox::apply(const ControlState& c) {
+  view_->apply(c);
+  thumb_ = c.list.thumb;
+  if (!bar_->isSliderDown()) {
+    QSignalBlocker block(bar_);
+    bar_->setValue(thumb_);
+  }
+  bar_->setVisible(c.list.scrollbar);
+}
+
+}  // namespace tav::ui::qt

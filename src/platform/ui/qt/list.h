@@ -1,0 +1,105 @@
+// A list control on screen: a table over the page its procedure holds.
+//
+// The procedure's page is the source of truth: the table shows exactly the
+// rows last sent, and every key that would move beyond them (and, for a
+// page-loaded list, every move key) goes back to the procedure as a scroll
+// event. The scroll bar beside the table is the procedure's thumb (0..100),
+// not a position in the rows.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QTableView>
+#include <QWidget>
+
+#include "platform/ui/state.h"
+
+#include <QLineEdit>
+class QScrollBar;
+
+namespace tav::ui::qt {
+
+class QtWindow;
+
+class ListModel final : public QAbstractTableModel {
+ public:
+  ListModel(QtWindow* win, QObject* parent);
+  void set(const ListState& s);
+  const ListState& state() const { return s_; }
+  int rowCount(const QModelIndex& = {}) const override;
+  int columnCount(const QModelIndex& = {}) const override;
+  QVariant data(const QModelIndex& i, int role) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& i) const override;
+  // The first field shown in a column (1-based), 0 when none.
+  int fieldOf(int column) const;
+  // The column and line that show a field (0-based field index).
+  std::pair<int, int> placeOf(int field) const;
+
+ private:
+  QtWindow* win_;
+  ListState s_;
+};
+
+class ListView final : public QTableView {
+  Q_OBJECT
+ public:
+  ListView(QtWindow* win, std::string id, QWidget* parent);
+  void apply(const ControlState& c);
+  // Whole rows that fit in the view now.
+  int visibleLines() const;
+  // Room for every column and the design height's rows.
+  QSize sizeHint() const override;
+  // The in-place editor, when one is open.
+  QLineEdit* editor() const { return editor_; }
+  const std::string& id() const { return id_; }
+  // Posts EditLeave once for the editor (a click elsewhere, a toolbar button).
+  void leaveEditor(const std::string& to);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void startDrag(Qt::DropActions actions) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void rowChanged(const QModelIndex& now);
+  void placeEditor();
+  void closeEditor();
+  std::string acceptedDrag(const QMimeData* m, quint64* src, std::string* srcList, int* row) const;
+  bool alerted(Key k) const;
+
+  QtWindow* win_;
+  std::string id_;
+  ControlState c_;
+  ListModel* model_;
+  bool applying_ = false;
+  QPointer<QLineEdit> editor_;
+  int editorRow_ = 0, editorField_ = 0;
+  QString editorPushed_;
+  bool editorLeft_ = false;
+};
+
+// The view and the thumb beside it.
+class ListBox final : public QWidget {
+  Q_OBJECT
+ public:
+  ListBox(QtWindow* win, std::string id, QWidget* parent);
+  void apply(const ControlState& c);
+  ListView* view() const { return view_; }
+
+ private:
+  QtWindow* win_;
+  std::string id_;
+  ListView* view_;
+  QScrollBar* bar_;
+  int thumb_ = 0;
+};
+
+}  // namespace tav::ui::qt

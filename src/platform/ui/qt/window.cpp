@@ -1,0 +1,1021 @@
+#include "platform/ui/qt/window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "platform/ui/backend.h"
+#include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/list.h"
+
+namespace tav::ui::qt {
+namespace {
+
+// The top-level widgets: a close from the user (close box, Esc in a dialog)
+// becomes a request to the procedure, which decides.
+class MainWindow final : public QMainWindow {
+ public:
+  std::function<void()> onClose;
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    onClose();
+  }
+};
+class SubWindow final : public QMdiSubWindow {
+ public:
+  std::function<void()> onClose;
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    onClose();
+  }
+};
+class Dialog final : public QDialog {
+ public:
+  using QDialog::QDialog;
+  std::function<void()> onClose;
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    onClose();
+  }
+  void reject() override { onClose(); }
+};
+class TopWidget final : public QWidget {
+ public:
+  std::function<void()> onClose;
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    onClose();
+  }
+};
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QString colorSheet(int32_t fg, int32_t bg) {
+  QString s;
+  if (fg != kDefaultColor) s += QString("color: #%1;").arg(fg & 0xFFFFFF, 6, 16, QChar('0'));
+  if (bg != kDefaultColor) s += QString("background-color: #%1;").arg(bg & 0xFFFFFF, 6, 16, QChar('0'));
+  return s;
+}
+
+// Dialog units (a quarter of the average character wide, an eighth of a
+// line high) to pixels.
+QSize dluToPixels(int w, int h) {
+  const QFontMetrics fm(QApplication::font());
+  return QSize(w * fm.averageCharWidth() / 4, h * fm.height() / 8);
+}
+
+bool stretches(Kind k) {
+  return k == Kind::List || k == Kind::Memo || k == Kind::Sheet || k == Kind::Group || k == Kind::Panel ||
+         k == Kind::Region;
+}
+
+bool pairsWithPrompt(Kind k) {
+  switch (k) {
+    case Kind::Entry:
+    case Kind::Memo:
+    case Kind::String:
+    case Kind::DropList:
+    case Kind::Combo:
+    case Kind::Check:
+    case Kind::Row:
+    case Kind::List:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// ---- helpers -----------------------------------------------------------------------
+
+Key toKey(const QKeyEvent* e, QString* text) {
+  const auto mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  const bool ctrl = mods & Qt::ControlModifier;
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return ctrl ? Key::CtrlEnter : Key::Enter;
+    case Qt::Key_Escape: return Key::Esc;
+    case Qt::Key_Tab: return (mods & Qt::ShiftModifier) ? Key::ShiftTab : Key::Tab;
+    case Qt::Key_Backtab: return Key::ShiftTab;
+    case Qt::Key_Up: return Key::Up;
+    case Qt::Key_Down: return Key::Down;
+    case Qt::Key_PageUp: return Key::PgUp;
+    case Qt::Key_PageDown: return Key::PgDn;
+    case Qt::Key_Home: return ctrl ? Key::CtrlHome : Key::Home;
+    case Qt::Key_End: return ctrl ? Key::CtrlEnd : Key::End;
+    case Qt::Key_Insert: return Key::Insert;
+    case Qt::Key_Delete: return Key::Delete;
+    case Qt::Key_Menu: return Key::Apps;
+    case Qt::Key_F1: return Key::F1;
+    case Qt::Key_Apostrophe: if (ctrl) return Key::CtrlApostrophe; break;
+    case Qt::Key_QuoteLeft: if (ctrl) return Key::CtrlGrave; break;
+    default: break;
+  }
+  if (!(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+    const QString t = e->text();
+    if (!t.isEmpty() && t.at(0).isPrint()) {
+      if (text) *text = t;
+      return Key::Char;
+    }
+  }
+  return Key::None;
+}
+
+int pictureWidth(const std::string& p) {
+  if (p.size() < 2 || p[0] != '@') return 0;
+  if (p[1] == 'p' || p[1] == 'P') return static_cast<int>(p.size()) - 3;
+  int n = 0;
+  for (size_t i = 2; i < p.size(); ++i) {
+    if (p[i] >= '0' && p[i] <= '9')
+      n = n * 10 + (p[i] - '0');
+    else if (n > 0)
+      break;
+  }
+  return n;
+}
+
+// ---- the window --------------------------------------------------------------------
+
+QtWindow::QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& all)
+    : b_(b), h_(h), owner_(owner), ws_(all.window.value_or(WindowState{})) {
+  for (auto& c : all.controls) {
+    index_[c.id] = states_.size();
+    states_.push_back(c);
+  }
+  auto onClose = [this] { closeRequested(); };
+  switch (ws_.kind) {
+    case WindowKind::Frame: {
+      auto* w = new MainWindow;
+      w->onClose = onClose;
+      mdi_ = new QMdiArea(w);
+      w->setCentralWidget(mdi_);
+      top_ = w;
+      break;
+    }
+    case WindowKind::Modal: {
+      auto* w = new Dialog(b_->dialogParent());
+      w->onClose = onClose;
+      w->setModal(false);
+      top_ = w;
+      break;
+    }
+    case WindowKind::Mdi:
+      if (QMdiArea* area = b_->mdiArea()) {
+        auto* w = new SubWindow;
+        w->onClose = onClose;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        area->addSubWindow(w);
+        top_ = w;
+      } else {
+        auto* w = new TopWidget;
+        w->onClose = onClose;
+        top_ = w;
+      }
+      break;
+  }
+  top_->installEventFilter(this);
+  timer_ = new QTimer(this);
+  connect(timer_, &QTimer::timeout, this, [this] { deliverTimer(h_); });
+  build();
+  applyWindow();
+  if (!all.focus.empty()) {
+    if (QWidget* f = control(all.focus)) f->setFocus();
+  }
+}
+
+QtWindow::~QtWindow() {
+  if (top_) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(top_.data())) {
+      if (sub->mdiArea()) sub->mdiArea()->removeSubWindow(sub);
+    }
+    top_->hide();
+    top_->deleteLater();
+  }
+}
+
+std::vector<const ControlState*> QtWindow::children(const std::string& parent) const {
+  std::vector<const ControlState*> out;
+  for (auto& c : states_)
+    if (c.kind != Kind::Window && c.parent == parent) out.push_back(&c);
+  return out;
+}
+
+const ControlState* QtWindow::state(const std::string& id) const {
+  auto it = index_.find(id);
+  return it == index_.end() ? nullptr : &states_[it->second];
+}
+
+QWidget* QtWindow::control(const std::string& id) const {
+  auto it = widgets_.find(id);
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+std::string QtWindow::controlOf(const QWidget* w) const {
+  for (; w; w = w->parentWidget()) {
+    const QVariant v = w->property("tavId");
+    if (v.isValid() && w->property("tavWindow").toULongLong() == h_) return v.toString().toStdString();
+  }
+  return {};
+}
+
+bool QtWindow::windowAlerted(Key k) const {
+  const ControlState* root = state("");
+  if (!root) return false;
+  if (k == Key::Char) return root->alertChars;
+  return std::find(root->alerts.begin(), root->alerts.end(), k) != root->alerts.end();
+}
+
+void QtWindow::send(Input in) { deliver(h_, std::move(in)); }
+
+void QtWindow::sendEvent(Ev kind, const std::string& control) {
+  Input in;
+  in.ev.kind = kind;
+  in.ev.control = control;
+  send(std::move(in));
+}
+
+void QtWindow::closeRequested() {
+  commitFocused({});
+  sendEvent(Ev::CloseWindow);
+}
+
+void QtWindow::activated() {
+  if (active_) return;
+  active_ = true;
+  sendEvent(Ev::GainFocus);
+}
+
+// ---- building ------------------------------------------------------------------------
+
+void QtWindow::build() {
+  widgets_.clear();
+  actions_.clear();
+  zones_.clear();
+  status_ = nullptr;
+
+  if (ws_.kind == WindowKind::Frame) {
+    auto* mw = static_cast<QMainWindow*>(top_.data());
+    mw->menuBar()->clear();
+    buildMenus(mw->menuBar());
+    for (QToolBar* old : mw->findChildren<QToolBar*>()) delete old;
+    for (const ControlState* c : children(""))
+      if (c->kind == Kind::Toolbar) {
+        QToolBar* bar = mw->addToolBar(qs(c->id));
+        bar->setProperty("tavId", qs(c->id));
+        bar->setProperty("tavWindow", QVariant::fromValue<qulonglong>(h_));
+        widgets_[c->id] = bar;
+        buildToolbars(bar, c->id);
+      }
+    status_ = mw->statusBar();
+    applyStatus(status_);
+    for (auto& c : states_) applyState(c);
+    return;  // a frame shows no controls of its own besides these
+  }
+
+  QWidget* old = body_;
+  body_ = new QWidget;
+  body_->setProperty("tavId", QString());
+  body_->setProperty("tavWindow", QVariant::fromValue<qulonglong>(h_));
+  auto* box = new QVBoxLayout(body_);
+
+  bool hasMenus = false;
+  for (const ControlState* c : children("")) hasMenus |= c->kind == Kind::Menu;
+  if (hasMenus) {
+    auto* bar = new QMenuBar(body_);
+    buildMenus(bar);
+    box->setMenuBar(bar);
+  }
+  for (const ControlState* c : children(""))
+    if (c->kind == Kind::Toolbar) {
+      auto* bar = new QToolBar(body_);
+      bar->setProperty("tavId", qs(c->id));
+      bar->setProperty("tavWindow", QVariant::fromValue<qulonglong>(h_));
+      widgets_[c->id] = bar;
+      buildToolbars(bar, c->id);
+      box->addWidget(bar);
+    }
+  layoutChildren("", body_, box, false);
+  if (!ws_.statusWidths.empty()) {
+    status_ = new QStatusBar(body_);
+    box->addWidget(status_);
+    applyStatus(status_);
+  }
+
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(top_.data())) {
+    sub->setWidget(body_);
+  } else {
+    QLayout* l = top_->layout();
+    if (!l) {
+      l = new QVBoxLayout(top_);
+      l->setContentsMargins(0, 0, 0, 0);
+    }
+    l->addWidget(body_);
+  }
+  if (old) old->deleteLater();
+  for (auto& c : states_) applyState(c);
+}
+
+void QtWindow::buildMenus(QMenuBar* bar) {
+  for (const ControlState* c : children(""))
+    if (c->kind == Kind::Menu) {
+      QMenu* m = bar->addMenu(qs(c->text));
+      actions_[c->id] = m->menuAction();
+      buildMenu(m, c->id);
+    }
+}
+
+void QtWindow::buildMenu(QMenu* menu, const std::string& parent) {
+  for (const ControlState* c : children(parent)) {
+    switch (c->kind) {
+      case Kind::Menu: {
+        QMenu* sub = menu->addMenu(qs(c->text));
+        actions_[c->id] = sub->menuAction();
+        buildMenu(sub, c->id);
+        break;
+      }
+      case Kind::Separator:
+        menu->addSeparator();
+        break;
+      case Kind::Item: {
+        QAction* a = menu->addAction(qs(c->text));
+        const std::string id = c->id;
+        connect(a, &QAction::triggered, this, [this, id] {
+          commitFocused(id);
+          sendEvent(Ev::Accepted, id);
+        });
+        actions_[id] = a;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void QtWindow::buildToolbars(QToolBar* bar, const std::string& parent) {
+  for (const ControlState* c : children(parent)) {
+    if (c->kind == Kind::Button) {
+      auto* tb = new QToolButton(bar);
+      tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+      tb->setProperty("tavId", qs(c->id));
+      tb->setProperty("tavWindow", QVariant::fromValue<qulonglong>(h_));
+      const std::string id = c->id;
+      connect(tb, &QToolButton::clicked, this, [this, id] {
+        commitFocused(id);
+        sendEvent(Ev::Accepted, id);
+      });
+      bar->addWidget(tb);
+      widgets_[id] = tb;
+    } else if (c->kind == Kind::Separator) {
+      bar->addSeparator();
+    } else {
+      bar->addWidget(buildControl(*c, bar));
+    }
+  }
+}
+
+void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayout* box, bool horizontal) {
+  const auto kids = children(parent);
+  QFormLayout* form = nullptr;
+  QHBoxLayout* buttons = nullptr;
+  bool stretched = false;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    const ControlState& c = *kids[i];
+    if (c.kind == Kind::Menu || c.kind == Kind::Toolbar || c.kind == Kind::Tab) continue;
+    if (!horizontal && c.kind == Kind::Prompt && i + 1 < kids.size() && pairsWithPrompt(kids[i + 1]->kind)) {
+      // A prompt and the control after it make one row of a form.
+      if (!form) {
+        form = new QFormLayout;
+        form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        box->addLayout(form);
+        buttons = nullptr;
+      }
+      QWidget* label = buildControl(c, host);
+      QWidget* field = buildControl(*kids[i + 1], host);
+      if (auto* l = qobject_cast<QLabel*>(label)) l->setBuddy(field);
+      form->addRow(label, field);
+      ++i;
+      continue;
+    }
+    if (!horizontal && c.kind == Kind::Button) {
+      // Buttons side by side at the right, as a button row.
+      if (!buttons) {
+        buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        box->addLayout(buttons);
+        form = nullptr;
+      }
+      buttons->addWidget(buildControl(c, host));
+      continue;
+    }
+    form = nullptr;
+    buttons = nullptr;
+    QWidget* w = buildControl(c, host);
+    const bool grow = stretches(c.kind);
+    stretched |= grow;
+    box->addWidget(w, grow ? 1 : 0);
+  }
+  if (!stretched && !horizontal) box->addStretch(1);
+  if (horizontal) box->addStretch(1);
+}
+
+QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
+  QWidget* w = nullptr;
+  switch (c.kind) {
+    case Kind::Prompt:
+    case Kind::String:
+      w = new QLabel(parent);
+      break;
+    case Kind::Entry: {
+      auto* e = new QLineEdit(parent);
+      const int chars = c.width > 0 ? c.width : pictureWidth(c.picture);
+      if (chars > 0) e->setMinimumWidth(std::min(chars, 60) * e->fontMetrics().averageCharWidth() + 12);
+      w = e;
+      break;
+    }
+    case Kind::Memo: {
+      auto* m = new QPlainTextEdit(parent);
+      m->setTabChangesFocus(true);
+      if (c.height > 0) m->setMinimumHeight(c.height * m->fontMetrics().lineSpacing() + 10);
+      w = m;
+      break;
+    }
+    case Kind::Check:
+      w = new QCheckBox(parent);
+      break;
+    case Kind::Option: {
+      auto* g = new QGroupBox(parent);
+      auto* box = new QVBoxLayout(g);
+      auto* group = new QButtonGroup(g);
+      for (const ControlState* r : children(c.id)) {
+        QWidget* rw = buildControl(*r, g);
+        if (auto* rb = qobject_cast<QRadioButton*>(rw)) group->addButton(rb);
+        box->addWidget(rw);
+      }
+      w = g;
+      break;
+    }
+    case Kind::Radio:
+      w = new QRadioButton(parent);
+      break;
+    case Kind::Button:
+      w = new QPushButton(parent);
+      break;
+    case Kind::List:
+      w = new ListBox(this, c.id, parent);
+      break;
+    case Kind::DropList:
+      w = new QComboBox(parent);
+      break;
+    case Kind::Combo: {
+      auto* cb = new QComboBox(parent);
+      cb->setEditable(true);
+      w = cb;
+      break;
+    }
+    case Kind::Sheet: {
+      auto* tabs = new QTabWidget(parent);
+      for (const ControlState* t : children(c.id)) {
+        auto* page = new QWidget(tabs);
+        page->setProperty("tavId", qs(t->id));
+        page->setProperty("tavWindow", QVariant::fromValue<qulonglong>(h_));
+        widgets_[t->id] = page;
+        auto* box = new QVBoxLayout(page);
+        layoutChildren(t->id, page, box, false);
+        tabs->addTab(page, qs(t->text));
+      }
+      w = tabs;
+      break;
+    }
+    case Kind::Group:
+    case Kind::Panel:
+    case Kind::Region: {
+      QWidget* g = c.kind == Kind::Group   ? new QGroupBox(parent)
+                   : c.kind == Kind::Panel ? static_cast<QWidget*>(new QFrame(parent))
+                                           : new QWidget(parent);
+      if (auto* f = qobject_cast<QFrame*>(g); f && c.kind == Kind::Panel) f->setFrameShape(QFrame::StyledPanel);
+      auto* box = new QVBoxLayout(g);
+      layoutChildren(c.id, g, box, false);
+      w = g;
+      break;
+    }
+    case Kind::Row: {
+      auto* r = new QWidget(parent);
+      auto* box = new QHBoxLayout(r);
+      box->setContentsMargins(0, 0, 0, 0);
+      layoutChildren(c.id, r, box, true);
+      w = r;
+      break;
+    }
+    case Kind::Image:
+      w = new QLabel(parent);
+      break;
+    default:
+      w = new QWidget(parent);
+      break;
+  }
+  w->setProperty("tavId", qs(c.id));
+  w->setProperty("tavWindow", QVariant::fromValue<qulonglong>(h_));
+  widgets_[c.id] = w;
+  connectControl(c, w);
+  return w;
+}
+
+void QtWindow::connectControl(const ControlState& c, QWidget* w) {
+  const std::string id = c.id;
+  switch (c.kind) {
+    case Kind::Entry: {
+      auto* e = static_cast<QLineEdit*>(w);
+      connect(e, &QLineEdit::textEdited, this, [this, e, id](const QString& t) {
+        const ControlState* s = state(id);
+        if (s && s->upper && t != t.toUpper()) {
+          const int pos = e->cursorPosition();
+          e->setText(t.toUpper());
+          e->setCursorPosition(pos);
+          e->setModified(true);
+        }
+      });
+      connect(e, &QLineEdit::editingFinished, this, [this, e, id] {
+        if (!e->isModified()) return;
+        e->setModified(false);
+        Input in;
+        in.ev.kind = Ev::Accepted;
+        in.ev.control = id;
+        in.value = e->text().toStdString();
+        send(std::move(in));
+      });
+      e->installEventFilter(this);
+      break;
+    }
+    case Kind::Memo:
+      w->installEventFilter(this);
+      break;
+    case Kind::Check:
+      connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, [this, id](bool on) {
+        const ControlState* s = state(id);
+        if (!s) return;
+        Input in;
+        in.ev.kind = Ev::Accepted;
+        in.ev.control = id;
+        in.value = on ? s->trueValue : s->falseValue;
+        send(std::move(in));
+      });
+      w->installEventFilter(this);
+      break;
+    case Kind::Radio: {
+      const std::string option = c.parent;
+      const std::string value = c.radioValue;
+      connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, option, value] {
+        Input in;
+        in.ev.kind = Ev::Accepted;
+        in.ev.control = option;
+        in.value = value;
+        send(std::move(in));
+      });
+      break;
+    }
+    case Kind::Button:
+      connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, id] {
+        commitFocused(id);
+        sendEvent(Ev::Accepted, id);
+      });
+      w->installEventFilter(this);
+      break;
+    case Kind::DropList:
+      connect(static_cast<QComboBox*>(w), &QComboBox::activated, this, [this, id](int i) {
+        const ControlState* s = state(id);
+        if (!s || i < 0 || i >= static_cast<int>(s->itemValues.size())) return;
+        Input in;
+        in.ev.kind = Ev::Accepted;
+        in.ev.control = id;
+        in.value = s->itemValues[i];
+        send(std::move(in));
+      });
+      w->installEventFilter(this);
+      break;
+    case Kind::Combo: {
+      auto* cb = static_cast<QComboBox*>(w);
+      auto post = [this, cb, id] {
+        Input in;
+        in.ev.kind = Ev::Accepted;
+        in.ev.control = id;
+        in.value = cb->currentText().toStdString();
+        send(std::move(in));
+      };
+      connect(cb, &QComboBox::activated, this, post);
+      connect(cb->lineEdit(), &QLineEdit::editingFinished, this, [cb, post] {
+        if (!cb->lineEdit()->isModified()) return;
+        cb->lineEdit()->setModified(false);
+        post();
+      });
+      cb->lineEdit()->installEventFilter(this);
+      break;
+    }
+    case Kind::Sheet:
+      connect(static_cast<QTabWidget*>(w), &QTabWidget::currentChanged, this, [this, id](int i) {
+        Input in;
+        in.ev.kind = Ev::NewSelection;
+        in.ev.control = id;
+        in.ev.row = i + 1;
+        send(std::move(in));
+        scheduleResize(false);  // the lists of the tab now shown report their size
+      });
+      break;
+    case Kind::List:
+      static_cast<ListBox*>(w)->view()->installEventFilter(this);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- state -----------------------------------------------------------------------------
+
+void QtWindow::applyState(const ControlState& c) {
+  if (c.kind == Kind::Window || c.kind == Kind::Separator) return;
+  if (c.kind == Kind::Item || c.kind == Kind::Menu) {
+    auto it = actions_.find(c.id);
+    if (it == actions_.end()) return;
+    QAction* a = it->second;
+    a->setText(qs(c.text));
+    a->setVisible(!c.hidden);
+    a->setEnabled(!c.disabled);
+    a->setStatusTip(qs(c.msg));
+    if (!c.shortcut.empty()) a->setShortcut(QKeySequence(qs(c.shortcut)));
+    return;
+  }
+  QWidget* w = control(c.id);
+  if (!w) return;
+  if (c.kind == Kind::Tab) {
+    auto* tabs = qobject_cast<QTabWidget*>(control(c.parent));
+    if (!tabs) return;
+    const int i = tabs->indexOf(w);
+    tabs->setTabText(i, qs(c.text));
+    tabs->setTabVisible(i, !c.hidden);
+    tabs->setTabEnabled(i, !c.disabled);
+    tabs->setTabToolTip(i, qs(c.tip));
+    return;
+  }
+  QSignalBlocker block(w);
+  w->setVisible(!c.hidden);
+  w->setEnabled(!c.disabled);
+  w->setToolTip(qs(c.tip));
+  w->setStatusTip(qs(c.msg));
+  if (c.kind != Kind::List) w->setStyleSheet(colorSheet(c.fontColor, c.backColor));
+  switch (c.kind) {
+    case Kind::Prompt:
+      static_cast<QLabel*>(w)->setText(qs(c.text));
+      break;
+    case Kind::String: {
+      auto* l = static_cast<QLabel*>(w);
+      l->setTextFormat(Qt::PlainText);
+      l->setText(qs(c.value.empty() ? c.text : c.value));
+      break;
+    }
+    case Kind::Entry: {
+      auto* e = static_cast<QLineEdit*>(w);
+      const QString v = qs(c.value);
+      if (e->text() != v) {
+        e->setText(v);
+        e->setModified(false);
+      }
+      const bool number = c.picture.size() > 1 && (c.picture[1] == 'n' || c.picture[1] == 'N');
+      e->setAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+      e->setEchoMode(c.password ? QLineEdit::Password : QLineEdit::Normal);
+      e->setReadOnly(c.readOnly);
+      break;
+    }
+    case Kind::Memo: {
+      auto* m = static_cast<QPlainTextEdit*>(w);
+      const QString v = qs(c.value);
+      if (m->toPlainText() != v) {
+        m->setPlainText(v);
+        m->document()->setModified(false);
+      }
+      m->setReadOnly(c.readOnly);
+      break;
+    }
+    case Kind::Check: {
+      auto* cb = static_cast<QCheckBox*>(w);
+      cb->setText(qs(c.text));
+      cb->setChecked(c.value == c.trueValue);
+      break;
+    }
+    case Kind::Option: {
+      auto* g = static_cast<QGroupBox*>(w);
+      g->setTitle(qs(c.text));
+      for (const ControlState* r : children(c.id))
+        if (auto* rb = qobject_cast<QRadioButton*>(control(r->id))) {
+          QSignalBlocker rblock(rb);
+          rb->setChecked(r->radioValue == c.value);
+        }
+      break;
+    }
+    case Kind::Radio: {
+      auto* rb = static_cast<QRadioButton*>(w);
+      rb->setText(qs(c.text));
+      if (const ControlState* opt = state(c.parent)) rb->setChecked(c.radioValue == opt->value);
+      break;
+    }
+    case Kind::Button: {
+      const QIcon icon = c.icon.empty() ? QIcon() : b_->icon(c.icon);
+      QString text = qs(c.text);
+      if (text.isEmpty() && icon.isNull())
+        text = c.tip.empty() ? qs(c.icon).section('.', 0, 0) : qs(c.tip);
+      if (auto* pb = qobject_cast<QPushButton*>(w)) {
+        pb->setText(text);
+        pb->setIcon(icon);
+        pb->setDefault(c.isDefault);
+        pb->setAutoDefault(false);
+        if (!c.shortcut.empty()) pb->setShortcut(QKeySequence(qs(c.shortcut)));
+      } else if (auto* tb = qobject_cast<QToolButton*>(w)) {
+        tb->setText(text);
+        tb->setIcon(icon);
+        tb->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly
+                               : text.isEmpty() || c.text.empty() ? Qt::ToolButtonIconOnly
+                                                                  : Qt::ToolButtonTextBesideIcon);
+        if (!c.shortcut.empty()) tb->setShortcut(QKeySequence(qs(c.shortcut)));
+      }
+      break;
+    }
+    case Kind::List:
+      static_cast<ListBox*>(w)->apply(c);
+      break;
+    case Kind::DropList:
+    case Kind::Combo: {
+      auto* cb = static_cast<QComboBox*>(w);
+      QStringList items;
+      for (auto& s : c.items) items << qs(s);
+      QStringList have;
+      for (int i = 0; i < cb->count(); ++i) have << cb->itemText(i);
+      if (have != items) {
+        cb->clear();
+        cb->addItems(items);
+      }
+      if (c.kind == Kind::DropList) {
+        int at = -1;
+        for (size_t i = 0; i < c.itemValues.size(); ++i)
+          if (c.itemValues[i] == c.value) at = static_cast<int>(i);
+        cb->setCurrentIndex(at);
+      } else if (cb->currentText() != qs(c.value)) {
+        cb->setEditText(qs(c.value));
+      }
+      break;
+    }
+    case Kind::Sheet: {
+      auto* tabs = static_cast<QTabWidget*>(w);
+      if (c.choice >= 1 && c.choice <= tabs->count()) tabs->setCurrentIndex(c.choice - 1);
+      break;
+    }
+    case Kind::Group:
+      static_cast<QGroupBox*>(w)->setTitle(qs(c.text));
+      break;
+    case Kind::Image: {
+      const QIcon icon = b_->icon(c.icon);
+      static_cast<QLabel*>(w)->setPixmap(icon.pixmap(c.w > 0 ? dluToPixels(c.w, c.h) : QSize(32, 32)));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void QtWindow::applyStatus(QStatusBar* bar) {
+  if (!bar) return;
+  while (zones_.size() < ws_.statusWidths.size()) {
+    auto* l = new QLabel(bar);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    const int width = ws_.statusWidths[zones_.size()];
+    if (width > 0) l->setMinimumWidth(dluToPixels(width, 0).width());
+    bar->addPermanentWidget(l, width > 0 ? 0 : 1);
+    zones_.push_back(l);
+  }
+  for (size_t i = 0; i < zones_.size(); ++i)
+    zones_[i]->setText(i < ws_.statusTexts.size() ? qs(ws_.statusTexts[i]) : QString());
+}
+
+void QtWindow::setStatusText(int zone, const QString& text) {
+  if (zone >= 1 && zone <= static_cast<int>(zones_.size())) zones_[zone - 1]->setText(text);
+}
+
+void QtWindow::applyWindow() {
+  top_->setWindowTitle(qs(ws_.caption));
+  if (!ws_.icon.empty()) top_->setWindowIcon(b_->icon(ws_.icon));
+  if (ws_.timer > 0)
+    timer_->start(ws_.timer * 10);
+  else
+    timer_->stop();
+  applyStatus(status_);
+}
+
+void QtWindow::apply(const Update& u) {
+  bool rebuild = false;
+  if (u.window) {
+    const bool statusChanged = u.window->statusWidths != ws_.statusWidths;
+    ws_ = *u.window;
+    rebuild |= statusChanged && ws_.kind != WindowKind::Frame;
+    applyWindow();
+  }
+  for (auto& c : u.controls) {
+    auto it = index_.find(c.id);
+    if (it == index_.end()) {
+      index_[c.id] = states_.size();
+      states_.push_back(c);
+      rebuild = true;
+    } else {
+      const bool menuChanged = (c.kind == Kind::Item || c.kind == Kind::Menu) &&
+                               states_[it->second].shortcut != c.shortcut;
+      states_[it->second] = c;
+      if (!rebuild && !menuChanged) applyState(c);
+    }
+  }
+  if (rebuild) {
+    // Controls were added after the window opened: lay the window out anew.
+    build();
+  }
+  if (!u.focus.empty()) {
+    if (QWidget* f = control(u.focus)) {
+      if (auto* lb = qobject_cast<ListBox*>(f)) f = lb->view();
+      f->setFocus();
+    }
+  }
+}
+
+void QtWindow::setInputEnabled(bool on) {
+  if (inputEnabled_ == on) return;
+  inputEnabled_ = on;
+  if (ws_.kind == WindowKind::Frame) {
+    // The frame's own commands wait; the MDI children of other threads do not.
+    auto* mw = static_cast<QMainWindow*>(top_.data());
+    mw->menuBar()->setEnabled(on);
+    for (QToolBar* t : mw->findChildren<QToolBar*>()) t->setEnabled(on);
+  } else if (body_) {
+    body_->setEnabled(on);
+    // An in-place edit goes on where it was when the window waited.
+    if (on)
+      for (auto& [id, w] : widgets_)
+        if (auto* lb = qobject_cast<ListBox*>(w); lb && lb->view()->editor()) lb->view()->editor()->setFocus();
+  }
+}
+
+// ---- input ---------------------------------------------------------------------------
+
+void QtWindow::commitFocused(const std::string& target) {
+  QWidget* f = QApplication::focusWidget();
+  if (!f) return;
+  const std::string id = controlOf(f);
+  const ControlState* s = state(id);
+  if (!s) return;
+  if (s->kind == Kind::List) {
+    if (auto* lb = qobject_cast<ListBox*>(control(id))) lb->view()->leaveEditor(target);
+    return;
+  }
+  if (auto* e = qobject_cast<QLineEdit*>(f); e && e->isModified()) {
+    e->setModified(false);
+    Input in;
+    in.ev.kind = Ev::Accepted;
+    in.ev.control = id;
+    in.value = e->text().toStdString();
+    send(std::move(in));
+  } else if (auto* m = qobject_cast<QPlainTextEdit*>(f); m && m->document()->isModified()) {
+    m->document()->setModified(false);
+    Input in;
+    in.ev.kind = Ev::Accepted;
+    in.ev.control = id;
+    in.value = m->toPlainText().toStdString();
+    send(std::move(in));
+  }
+}
+
+void QtWindow::enterPressed() {
+  for (auto& c : states_)
+    if (c.kind == Kind::Button && c.isDefault && !c.hidden && !c.disabled) {
+      commitFocused(c.id);
+      sendEvent(Ev::Accepted, c.id);
+      return;
+    }
+  commitFocused({});
+  if (QWidget* f = QApplication::focusWidget()) f->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+}
+
+bool QtWindow::eventFilter(QObject* o, QEvent* e) {
+  auto* w = qobject_cast<QWidget*>(o);
+  if (o == top_) {
+    switch (e->type()) {
+      case QEvent::WindowActivate:
+        activated();
+        break;
+      case QEvent::WindowDeactivate:
+        active_ = false;
+        break;
+      case QEvent::Resize:
+        scheduleResize(shown_);
+        break;
+      case QEvent::Show:
+        scheduleResize(false);
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+  if (!w) return false;
+  if (e->type() == QEvent::FocusIn) {
+    const std::string id = controlOf(w);
+    if (!id.empty()) sendEvent(Ev::Selected, id);
+    return false;
+  }
+  if (e->type() != QEvent::KeyPress) return false;
+  auto* ke = static_cast<QKeyEvent*>(e);
+  QString text;
+  const Key k = toKey(ke, &text);
+  const std::string id = controlOf(w);
+  const ControlState* s = state(id);
+  if (!s || k == Key::None) return false;
+  if (s->kind == Kind::List) return false;  // the list handles its own keys
+  const bool alerted =
+      (k == Key::Char ? s->alertChars : std::find(s->alerts.begin(), s->alerts.end(), k) != s->alerts.end()) ||
+      windowAlerted(k);
+  if (alerted) {
+    commitFocused(id);
+    Input in;
+    in.ev.kind = Ev::AlertKey;
+    in.ev.control = id;
+    in.ev.key = k;
+    in.ev.text = text.toStdString();
+    send(std::move(in));
+    return true;
+  }
+  if (k == Key::Enter && s->kind != Kind::Memo) {
+    if (s->kind == Kind::Button) {
+      sendEvent(Ev::Accepted, id);
+      return true;
+    }
+    enterPressed();
+    return true;
+  }
+  return false;
+}
+
+void QtWindow::scheduleResize(bool user) {
+  userResized_ |= user;
+  if (resizePending_) return;
+  resizePending_ = true;
+  QTimer::singleShot(0, this, [this] { reportResize(); });
+}
+
+void QtWindow::reportResize() {
+  resizePending_ = false;
+  bool linesChanged = false;
+  for (auto& [id, w] : widgets_) {
+    auto* lb = qobject_cast<ListBox*>(w);
+    if (!lb || !lb->isVisible()) continue;
+    const int lines = lb->view()->visibleLines();
+    auto it = reportedLines_.find(id);
+    const ControlState* s = state(id);
+    const int before = it != reportedLines_.end() ? it->second : (s ? s->list.items : -1);
+    if (lines != before) {
+      reportedLines_[id] = lines;
+      Input in;
+      in.ev.kind = Ev::Sized;
+      in.ev.control = id;
+      in.items = lines;
+      in.silent = true;
+      send(std::move(in));
+      linesChanged = true;
+    }
+  }
+  if (linesChanged || userResized_) sendEvent(Ev::Sized);
+  userResized_ = false;
+  shown_ = true;
+}
+
+}  // namespace tav::ui::qt

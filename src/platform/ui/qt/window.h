@@ -1,0 +1,112 @@
+// One procedure window on screen (internal to the Qt backend).
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ui/state.h"
+
+class QAction;
+class QBoxLayout;
+class QKeyEvent;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QWidget;
+
+namespace tav::ui::qt {
+
+class QtBackend;
+class ListBox;
+
+// The key a key press stands for; Key::Char with `text` for a typed
+// character; Key::None for keys the model has no name for.
+Key toKey(const QKeyEvent* e, QString* text);
+// Characters wide a picture shows ("@s20" -> 20, "@n-9.2" -> 9); 0 unknown.
+int pictureWidth(const std::string& picture);
+
+class QtWindow final : public QObject {
+  Q_OBJECT
+ public:
+  QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& all);
+  ~QtWindow() override;
+
+  void apply(const Update& u);
+  WindowHandle handle() const { return h_; }
+  ThreadId owner() const { return owner_; }
+  WindowKind kind() const { return ws_.kind; }
+  const WindowState& state() const { return ws_; }
+  QWidget* top() const { return top_; }
+  QMdiArea* mdiArea() const { return mdi_; }
+  QWidget* control(const std::string& id) const;
+  QtBackend* backend() const { return b_; }
+
+  // Whether the procedure takes input now (its newest window, no question open).
+  void setInputEnabled(bool on);
+  void setStatusText(int zone, const QString& text);
+
+  // Posts input to the procedure.
+  void send(Input in);
+  void sendEvent(Ev kind, const std::string& control = {});
+  // The control a widget belongs to ("" when none of this window's).
+  std::string controlOf(const QWidget* w) const;
+  bool windowAlerted(Key k) const;
+  // Before a button or menu item acts: the value being typed in the focused
+  // control reaches the procedure first.
+  void commitFocused(const std::string& target);
+  // Enter outside a multi-line control: presses the default button.
+  void enterPressed();
+  void closeRequested();
+  void activated();
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void build();
+  void buildMenus(QMenuBar* bar);
+  void buildMenu(QMenu* menu, const std::string& parent);
+  void buildToolbars(QToolBar* bar, const std::string& parent);
+  void layoutChildren(const std::string& parent, QWidget* host, QBoxLayout* box, bool horizontal);
+  QWidget* buildControl(const ControlState& c, QWidget* parent);
+  void connectControl(const ControlState& c, QWidget* w);
+  void applyState(const ControlState& c);
+  void applyWindow();
+  void applyStatus(QStatusBar* bar);
+  void scheduleResize(bool user);
+  void reportResize();
+  std::vector<const ControlState*> children(const std::string& parent) const;
+  const ControlState* state(const std::string& id) const;
+
+  QtBackend* b_;
+  WindowHandle h_;
+  ThreadId owner_;
+  WindowState ws_;
+  std::vector<ControlState> states_;
+  std::map<std::string, size_t> index_;
+  std::map<std::string, QWidget*> widgets_;
+  std::map<std::string, QAction*> actions_;
+  std::map<std::string, int> reportedLines_;
+
+  QPointer<QWidget> top_;
+  QWidget* body_ = nullptr;     // holds the controls; rebuilt when controls are added
+  QMdiArea* mdi_ = nullptr;     // the frame's
+  QStatusBar* status_ = nullptr;
+  std::vector<QLabel*> zones_;
+  QTimer* timer_ = nullptr;
+  bool resizePending_ = false;
+  bool userResized_ = false;
+  bool shown_ = false;
+  bool active_ = false;
+  bool inputEnabled_ = true;
+};
+
+}  // namespace tav::ui::qt

@@ -1,0 +1,144 @@
+#include "platform/ui/services.h"
+
+#include <stdexcept>
+
+#include "platform/ui/backend.h"
+#include "platform/ui/detail.h"
+#include "platform/ui/window.h"
+
+namespace tav::ui {
+namespace {
+
+Backend& need() {
+  Backend* b = backend();
+  if (!b) throw std::logic_error("no window backend installed");
+  return *b;
+}
+
+Answer ask(Request r) {
+  Backend& b = need();
+  r.id = detail::nextRequestId();
+  r.thread = THREAD();
+  r.window = topWindow();
+  flushThreadWindows();
+  b.request(r);
+  return detail::waitAnswer(r.id);
+}
+
+void tell(Notice n) {
+  n.thread = THREAD();
+  need().notify(n);
+}
+
+std::vector<std::string> split(std::string_view s) {
+  std::vector<std::string> out(1);
+  for (char c : s) {
+    if (c == '|')
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+int message(std::string_view text, std::string_view title, Icon icon, int buttons, int defaultButton) {
+  Request r;
+  r.type = Request::Message;
+  r.text = std::string(text);
+  r.title = std::string(title);
+  r.icon = icon;
+  r.buttons = buttons ? buttons : Button::Ok;
+  if (!(r.buttons & defaultButton)) {
+    // The first button in the order the box shows them.
+    for (int b : {Button::Ok, Button::Yes, Button::No, Button::Abort, Button::Retry, Button::Ignore,
+                  Button::Cancel, Button::Help})
+      if (r.buttons & b) {
+        defaultButton = b;
+        break;
+      }
+  }
+  r.defaultButton = defaultButton;
+  return ask(std::move(r)).result;
+}
+
+int message(std::string_view text, std::string_view title, Icon icon, std::string_view buttons,
+            int defaultButton) {
+  Request r;
+  r.type = Request::Message;
+  r.text = std::string(text);
+  r.title = std::string(title);
+  r.icon = icon;
+  r.buttons = 0;
+  r.custom = split(buttons);
+  const int n = static_cast<int>(r.custom.size());
+  r.defaultButton = defaultButton >= 1 && defaultButton <= n ? defaultButton : 1;
+  return ask(std::move(r)).result;
+}
+
+int popup(std::string_view menu) {
+  Request r;
+  r.type = Request::Popup;
+  r.text = std::string(menu);
+  return ask(std::move(r)).result;
+}
+
+bool fileDialog(std::string_view title, std::string& path, std::string_view filter, FileMode mode) {
+  Request r;
+  r.type = mode == FileMode::Open ? Request::OpenFile
+           : mode == FileMode::Save ? Request::SaveFile
+                                    : Request::Directory;
+  r.title = std::string(title);
+  r.path = path;
+  r.filter = std::string(filter);
+  Answer a = ask(std::move(r));
+  if (a.result != 1) return false;
+  path = std::move(a.text);
+  return true;
+}
+
+bool printerDialog(std::string_view title, std::string& printer) {
+  Request r;
+  r.type = Request::Printer;
+  r.title = std::string(title);
+  r.path = printer;
+  Answer a = ask(std::move(r));
+  if (a.result != 1) return false;
+  printer = std::move(a.text);
+  return true;
+}
+
+void beep() { tell(Notice{Notice::Beep}); }
+
+WaitCursor::WaitCursor() { tell(Notice{Notice::WaitCursor, 0, 1}); }
+WaitCursor::~WaitCursor() {
+  try {
+    tell(Notice{Notice::WaitCursor, 0, 0});
+  } catch (...) {
+  }
+}
+
+std::string clipboard() {
+  Request r;
+  r.type = Request::Clipboard;
+  return ask(std::move(r)).text;
+}
+
+void setClipboard(std::string_view text) { tell(Notice{Notice::SetClipboard, 0, 0, std::string(text)}); }
+
+void clipboardAction(ClipAction a) { tell(Notice{Notice::ClipboardAction, 0, static_cast<int>(a)}); }
+
+void frameStatus(int zone, std::string_view text) {
+  tell(Notice{Notice::FrameStatus, 0, zone, std::string(text)});
+}
+
+void halt(std::string_view text) {
+  if (!text.empty()) message(text, {}, Icon::Hand);
+  tell(Notice{Notice::Halt, 0, 0, std::string(text)});
+  for (ThreadId id : thread::running())
+    if (id != THREAD()) thread::requestClose(id);
+  throw thread::Halted{};
+}
+
+}  // namespace tav::ui

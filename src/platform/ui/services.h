@@ -1,0 +1,62 @@
+// Services a procedure calls outside its window's loop.
+//
+// The blocking ones (message, popup, dialogs, reading the clipboard) send a
+// request to the backend and wait on the calling thread's mailbox for the
+// answer; the thread's window events stay queued meanwhile, and windows of
+// other threads go on working. Before waiting they display what changed in
+// the thread's windows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/state.h"
+
+namespace tav::ui {
+
+// A message box. `text` breaks lines at '|'. `buttons` is a sum of Button
+// values; the answer is the button pressed. `defaultButton` 0 means the first.
+int message(std::string_view text, std::string_view title = {}, Icon icon = Icon::None,
+            int buttons = Button::Ok, int defaultButton = 0);
+// A message box with its own buttons ("Ja|Nei"); the answer is the 1-based
+// number of the button pressed.
+int message(std::string_view text, std::string_view title, Icon icon, std::string_view buttons,
+            int defaultButton = 1);
+
+// A popup menu at the mouse (see parsePopup). Returns the number of the item
+// chosen, 0 when the menu was dismissed.
+int popup(std::string_view menu);
+
+enum class FileMode { Open, Save, Directory };
+// A file or directory dialog starting at `path`; on true `path` holds the
+// choice. `filter` is "Text|*.txt|All|*.*".
+bool fileDialog(std::string_view title, std::string& path, std::string_view filter = {},
+                FileMode mode = FileMode::Open);
+// The printer dialog; on true `printer` names the printer chosen.
+bool printerDialog(std::string_view title, std::string& printer);
+
+void beep();
+// The wait cursor over the program while at least one is alive on any thread.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+std::string clipboard();
+void setClipboard(std::string_view text);
+enum class ClipAction { Cut = 1, Copy = 2, Paste = 3 };
+// The clipboard action on the control that has the focus (the Edit menu).
+void clipboardAction(ClipAction a);
+
+// Text in a zone (1-based) of the application frame's status bar.
+void frameStatus(int zone, std::string_view text);
+
+// Ends the program: shows `text` (when not empty) and waits for OK, asks
+// every procedure thread to close its windows, and unwinds the calling
+// thread with thread::Halted.
+[[noreturn]] void halt(std::string_view text = {});
+
+}  // namespace tav::ui

@@ -1,0 +1,227 @@
+#include "platform/ui/state.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tav::ui {
+
+const char* keyName(Key k) {
+  switch (k) {
+    case Key::None: return "None";
+    case Key::Enter: return "Enter";
+    case Key::Esc: return "Esc";
+    case Key::Tab: return "Tab";
+    case Key::ShiftTab: return "ShiftTab";
+    case Key::Up: return "Up";
+    case Key::Down: return "Down";
+    case Key::PgUp: return "PgUp";
+    case Key::PgDn: return "PgDn";
+    case Key::Home: return "Home";
+    case Key::End: return "End";
+    case Key::CtrlHome: return "CtrlHome";
+    case Key::CtrlEnd: return "CtrlEnd";
+    case Key::Insert: return "Insert";
+    case Key::Delete: return "Delete";
+    case Key::CtrlEnter: return "CtrlEnter";
+    case Key::MouseLeft2: return "MouseLeft2";
+    case Key::MouseRight: return "MouseRight";
+    case Key::Apps: return "Apps";
+    case Key::CtrlApostrophe: return "CtrlApostrophe";
+    case Key::CtrlGrave: return "CtrlGrave";
+    case Key::F1: return "F1";
+    case Key::Char: return "Char";
+  }
+  return "?";
+}
+
+const char* evName(Ev e) {
+  switch (e) {
+    case Ev::OpenWindow: return "OpenWindow";
+    case Ev::CloseWindow: return "CloseWindow";
+    case Ev::GainFocus: return "GainFocus";
+    case Ev::Sized: return "Sized";
+    case Ev::Timer: return "Timer";
+    case Ev::User: return "User";
+    case Ev::Completed: return "Completed";
+    case Ev::Accepted: return "Accepted";
+    case Ev::Rejected: return "Rejected";
+    case Ev::Selected: return "Selected";
+    case Ev::NewSelection: return "NewSelection";
+    case Ev::ScrollUp: return "ScrollUp";
+    case Ev::ScrollDown: return "ScrollDown";
+    case Ev::PageUp: return "PageUp";
+    case Ev::PageDown: return "PageDown";
+    case Ev::ScrollTop: return "ScrollTop";
+    case Ev::ScrollBottom: return "ScrollBottom";
+    case Ev::ScrollDrag: return "ScrollDrag";
+    case Ev::AlertKey: return "AlertKey";
+    case Ev::Drag: return "Drag";
+    case Ev::Drop: return "Drop";
+    case Ev::EditKey: return "EditKey";
+    case Ev::EditLeave: return "EditLeave";
+  }
+  return "?";
+}
+
+const char* kindName(Kind k) {
+  switch (k) {
+    case Kind::Window: return "window";
+    case Kind::Prompt: return "prompt";
+    case Kind::String: return "string";
+    case Kind::Entry: return "entry";
+    case Kind::Memo: return "memo";
+    case Kind::Check: return "check";
+    case Kind::Option: return "option";
+    case Kind::Radio: return "radio";
+    case Kind::Button: return "button";
+    case Kind::List: return "list";
+    case Kind::DropList: return "droplist";
+    case Kind::Combo: return "combo";
+    case Kind::Sheet: return "sheet";
+    case Kind::Tab: return "tab";
+    case Kind::Group: return "group";
+    case Kind::Image: return "image";
+    case Kind::Region: return "region";
+    case Kind::Panel: return "panel";
+    case Kind::Row: return "row";
+    case Kind::Menu: return "menu";
+    case Kind::Item: return "item";
+    case Kind::Separator: return "separator";
+    case Kind::Toolbar: return "toolbar";
+  }
+  return "?";
+}
+
+bool takesInput(Kind k) {
+  switch (k) {
+    case Kind::Entry:
+    case Kind::Memo:
+    case Kind::Check:
+    case Kind::Option:
+    case Kind::DropList:
+    case Kind::Combo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isContainer(Kind k) {
+  switch (k) {
+    case Kind::Window:
+    case Kind::Option:
+    case Kind::Sheet:
+    case Kind::Tab:
+    case Kind::Group:
+    case Kind::Panel:
+    case Kind::Region:
+    case Kind::Row:
+    case Kind::Menu:
+    case Kind::Toolbar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- list formats -------------------------------------------------------------
+
+ListFormat& ListFormat::add(Field f) {
+  f.hidden = false;
+  fields.push_back(std::move(f));
+  columns.push_back(Column{{}, {{static_cast<int>(fields.size()) - 1}}});
+  return *this;
+}
+
+ListFormat& ListFormat::below(Field f) {
+  if (columns.empty()) return add(std::move(f));
+  f.hidden = false;
+  fields.push_back(std::move(f));
+  columns.back().lines.push_back({static_cast<int>(fields.size()) - 1});
+  return *this;
+}
+
+ListFormat& ListFormat::beside(Field f) {
+  if (columns.empty()) return add(std::move(f));
+  f.hidden = false;
+  fields.push_back(std::move(f));
+  columns.back().lines.back().push_back(static_cast<int>(fields.size()) - 1);
+  return *this;
+}
+
+ListFormat& ListFormat::hidden(Field f) {
+  f.hidden = true;
+  fields.push_back(std::move(f));
+  return *this;
+}
+
+ListFormat& ListFormat::group(std::string heading, int count) {
+  if (count < 1 || count > static_cast<int>(columns.size()))
+    throw std::out_of_range("a column group covers existing columns");
+  for (size_t i = columns.size() - count; i < columns.size(); ++i) columns[i].group = heading;
+  return *this;
+}
+
+std::vector<int> ListFormat::shownFields() const {
+  std::vector<int> out;
+  for (auto& c : columns)
+    for (auto& line : c.lines) out.insert(out.end(), line.begin(), line.end());
+  return out;
+}
+
+int ListFormat::rowLines() const {
+  size_t n = 1;
+  for (auto& c : columns) n = std::max(n, c.lines.size());
+  return static_cast<int>(n);
+}
+
+// ---- services -------------------------------------------------------------------
+
+std::vector<std::string> Request::lines() const {
+  std::vector<std::string> out(1);
+  for (char c : text) {
+    if (c == '|')
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+int Request::escapeAnswer() const {
+  if (!custom.empty()) return static_cast<int>(custom.size());
+  for (int b : {Button::Cancel, Button::No, Button::Ok, Button::Abort, Button::Ignore})
+    if (buttons & b) return b;
+  return defaultButton;
+}
+
+std::vector<PopupItem> parsePopup(std::string_view menu) {
+  std::vector<PopupItem> out;
+  int number = 0;
+  size_t start = 0;
+  for (;;) {
+    size_t bar = menu.find('|', start);
+    std::string_view part = menu.substr(start, bar == std::string_view::npos ? bar : bar - start);
+    PopupItem it;
+    if (part == "-") {
+      it.separator = true;
+    } else {
+      if (!part.empty() && part.front() == '~') {
+        it.grey = true;
+        part.remove_prefix(1);
+      }
+      it.text = std::string(part);
+      it.number = ++number;
+    }
+    out.push_back(std::move(it));
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  // "a|b|" ends with an empty item that is no item.
+  if (!out.empty() && !out.back().separator && out.back().text.empty() && !out.back().grey &&
+      out.size() > 1)
+    out.pop_back();
+  return out;
+}
+
+}  // namespace tav::ui

@@ -1,0 +1,241 @@
+// Snapshots of windows, and the messages between a procedure and a backend.
+//
+// The procedure thread owns its window model; a backend (the Qt screen, the
+// headless test driver) only ever sees copies of these plain structures,
+// sent when the procedure displays, and answers with Input messages posted
+// to the procedure's mailbox. Nothing here refers to a toolkit.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/thread/thread.h"
+#include "platform/ui/event.h"
+
+namespace tav::ui {
+
+using WindowHandle = uint64_t;  // 0 is no window; never reused
+
+enum class Kind {
+  Window,     // the window's own root container
+  Prompt,     // a label; followed by an input control, the two form one form row
+  String,     // display-only text (literal or bound)
+  Entry,      // one-line input with a picture
+  Memo,       // multi-line text
+  Check,
+  Option,     // a group of radios sharing one variable
+  Radio,
+  Button,
+  List,
+  DropList,   // choose one of the items
+  Combo,      // type or choose
+  Sheet,      // tabs; children are Tab
+  Tab,
+  Group,      // a titled box
+  Image,
+  Region,     // an area without contents of its own
+  Panel,      // a plain box
+  Row,        // children side by side (button rows and the like)
+  Menu,       // in the window's menu bar (or a sub-menu)
+  Item,       // menu item
+  Separator,  // in a menu
+  Toolbar,
+};
+const char* kindName(Kind k);
+// Controls whose value the user edits and the accept-all pass visits.
+bool takesInput(Kind k);
+// Controls that hold other controls.
+bool isContainer(Kind k);
+
+// ---- lists ------------------------------------------------------------------
+
+enum class Align { Left, Center, Right };
+
+// One field of a list row: a value the list carries and (unless hidden) shows.
+struct Field {
+  std::string heading;
+  int width = 10;           // characters
+  Align align = Align::Left;
+  std::string picture;      // how the procedure formatted the text, and how an in-place editor parses it
+  bool hidden = false;      // carried in the row, never shown
+};
+
+// A column shows one or more fields: stacked on lines, side by side within a line.
+struct Column {
+  std::string group;                    // heading over a group of columns (consecutive columns with the same group)
+  std::vector<std::vector<int>> lines;  // field indexes (0-based) per line
+};
+
+struct ListFormat {
+  std::vector<Field> fields;
+  std::vector<Column> columns;
+
+  ListFormat& add(Field f);      // in a new column
+  ListFormat& below(Field f);    // on a new line of the last column
+  ListFormat& beside(Field f);   // after the last field of the last column's last line
+  ListFormat& hidden(Field f);   // in the row only
+  ListFormat& group(std::string heading, int columns);  // heading over the last `columns` columns
+  // The fields shown, in reading order (column by column, line by line).
+  std::vector<int> shownFields() const;
+  // The most lines any column has (a row's height in text lines).
+  int rowLines() const;
+};
+
+constexpr int32_t kDefaultColor = -1;
+constexpr int32_t rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
+
+struct Cell {
+  std::string text;  // as shown
+  int32_t fg = kDefaultColor, bg = kDefaultColor;
+  int32_t selFg = kDefaultColor, selBg = kDefaultColor;
+  int icon = 0;      // 1-based into ListState::icons; 0 none
+  int style = 0;     // 1-based into ListState::styles; 0 the list's own
+};
+using Row = std::vector<Cell>;  // one cell per field of the format
+
+struct CellStyle {
+  std::string font;
+  int size = 0;  // points; 0 the list's own
+  bool bold = false;
+  int32_t fg = kDefaultColor, bg = kDefaultColor;
+  int32_t selFg = kDefaultColor, selBg = kDefaultColor;
+};
+
+// An in-place editor over one cell.
+struct CellEdit {
+  int row = 0;    // 1-based; 0 = not editing
+  int field = 0;  // 1-based field of the format
+  std::string value;
+  std::string picture;
+  bool upper = false;
+};
+
+struct ListState {
+  ListFormat format;
+  std::vector<Row> rows;  // the page the procedure holds
+  int selected = 0;       // 1-based; 0 none
+  int items = 10;         // lines the control shows: the screen reports it, the design height until then
+  bool imm = false;       // every move key reaches the procedure as a scroll event (page-loaded lists)
+  int thumb = 0;          // 0..100
+  bool scrollbar = true;  // vertical scroll bar shown
+  std::vector<std::string> dragIds, dropIds;
+  std::vector<std::string> icons;
+  std::vector<CellStyle> styles;
+  CellEdit edit;
+};
+
+// ---- controls and windows ---------------------------------------------------
+
+struct ControlState {
+  std::string id;
+  Kind kind = Kind::String;
+  std::string parent;  // empty: the window's root
+  std::string text;    // caption, prompt, button text, tab title, literal string, menu text
+  std::string value;   // what an input or bound string shows; check: its true or false value;
+                       // option: the chosen radio's value; drop list: the chosen item's value
+  std::string tip, icon, picture;
+  std::string shortcut;  // "Ctrl+X", "Alt+X"
+  std::string msg;       // status-bar text while highlighted or focused
+  int width = 0;         // characters; 0 from the picture or the contents
+  int height = 0;        // lines (memo, list design height)
+  int x = -1, y = -1, w = -1, h = -1;  // position hint in dialog units; layouts may ignore x, y
+  bool hidden = false, disabled = false, required = false;
+  bool upper = false, password = false, readOnly = false, isDefault = false;
+  int32_t fontColor = kDefaultColor, backColor = kDefaultColor;
+  std::string trueValue = "1", falseValue = "0";  // check
+  std::string radioValue;                         // radio
+  std::vector<std::string> items, itemValues;     // drop list, combo
+  int choice = 0;                                 // sheet: the tab shown (1-based)
+  std::vector<Key> alerts;
+  bool alertChars = false;  // typed characters reach the procedure as Key::Char
+  ListState list;           // kind List only
+};
+
+enum class WindowKind { Mdi, Modal, Frame };
+
+struct WindowState {
+  std::string caption, help, icon;
+  WindowKind kind = WindowKind::Mdi;
+  std::string positionKey;  // windows with the same key reopen where the first was placed
+  int timer = 0;            // hundredths of a second; 0 none
+  std::vector<int> statusWidths;
+  std::vector<std::string> statusTexts;
+  bool resizable = true;
+  int w = -1, h = -1;       // size hint in dialog units
+};
+
+// What a procedure sends: the whole window at open, then what changed.
+struct Update {
+  std::optional<WindowState> window;
+  std::vector<ControlState> controls;  // new or changed controls, whole, parents before children
+  std::string focus;                   // give this control the focus
+  bool empty() const { return !window && controls.empty() && focus.empty(); }
+};
+
+// What a backend posts to a window's thread: an event, with the state the
+// user left behind, which reaches the model (and the bound variables) before
+// the procedure sees the event.
+struct Input {
+  Event ev;
+  std::optional<std::string> value;  // the control's (or in-place editor's) value
+  int items = -1;                    // list: lines it shows now
+  bool silent = false;               // state only, no event
+  WindowHandle dropWindow = 0;       // Drag: where the row went
+  std::string dropControl;
+};
+
+// ---- services ---------------------------------------------------------------
+
+enum class Icon { None, Information, Question, Exclamation, Hand };
+
+// Message-box buttons, summed to choose several; the answer is one of them.
+namespace Button {
+constexpr int Ok = 1, Yes = 2, No = 4, Abort = 8, Retry = 16, Ignore = 32, Cancel = 64, Help = 128;
+}
+
+// A question a procedure waits on: the backend answers through ui::answer().
+struct Request {
+  enum Type { Message, Popup, OpenFile, SaveFile, Directory, Printer, Clipboard } type = Message;
+  uint64_t id = 0;
+  ThreadId thread = 0;
+  WindowHandle window = 0;  // the asking thread's top window; 0 none
+  std::string title;
+  std::string text;         // message (with '|' line breaks) or popup menu
+  Icon icon = Icon::None;
+  int buttons = Button::Ok;           // standard buttons, summed
+  int defaultButton = 0;              // a button value, or a 1-based index of `custom`
+  std::vector<std::string> custom;    // own button texts; the answer is their 1-based index
+  std::string path, filter;           // dialogs: starting path, file patterns
+
+  std::vector<std::string> lines() const;  // text split at '|'
+  // The answer when the user dismisses the box (Esc, close box).
+  int escapeAnswer() const;
+};
+
+struct Answer {
+  uint64_t request = 0;
+  int result = 0;    // button, popup item (0 none), 1 chosen / 0 cancelled for dialogs
+  std::string text;  // dialogs: the path or printer; clipboard: its text
+};
+
+// Things a procedure tells the screen without waiting.
+struct Notice {
+  enum Type { Beep, WaitCursor, SetClipboard, ClipboardAction, FrameStatus, Halt } type = Beep;
+  ThreadId thread = 0;
+  int n = 0;          // WaitCursor: 1 on, 0 off; ClipboardAction: 1 cut, 2 copy, 3 paste; FrameStatus: zone
+  std::string text;
+};
+
+// A popup menu string parsed: items separated by '|', "-" a separator, a
+// leading '~' greys an item. Items are numbered from 1, separators not counted.
+struct PopupItem {
+  std::string text;  // without '~' (the '&' mnemonic kept)
+  bool grey = false;
+  bool separator = false;
+  int number = 0;    // 0 for separators
+};
+std::vector<PopupItem> parsePopup(std::string_view menu);
+
+}  // namespace tav::ui

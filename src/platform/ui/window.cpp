@@ -1,0 +1,345 @@
+#include "platform/ui/window.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/ui/detail.h"
+
+namespace tav::ui {
+namespace {
+
+// The open windows of this thread, oldest first; the last one runs the loop.
+thread_local std::vector<Window*> tlsWindows;
+
+Backend& need() {
+  Backend* b = backend();
+  if (!b) throw std::logic_error("no window backend installed");
+  return *b;
+}
+
+}  // namespace
+
+Window::Window(std::string caption) {
+  ws_.caption = std::move(caption);
+  ControlState root;
+  root.kind = Kind::Window;
+  controls_.push_back(std::make_unique<Control>(this, std::move(root), Binding{}));
+  byId_[""] = controls_.front().get();
+}
+
+Window::~Window() {
+  try {
+    if (opened_ && !closed_) doClose();
+  } catch (...) {
+  }
+}
+
+// ---- attributes ---------------------------------------------------------------
+
+#define WSETTER(name, type, field)   \
+  Window& Window::name(type v) {     \
+    if (ws_.field != v) {            \
+      ws_.field = std::move(v);      \
+      wsDirty_ = true;               \
+    }                                \
+    return *this;                    \
+  }
+WSETTER(caption, std::string, caption)
+WSETTER(help, std::string, help)
+WSETTER(icon, std::string, icon)
+WSETTER(remember, std::string, positionKey)
+WSETTER(timer, int, timer)
+WSETTER(status, std::vector<int>, statusWidths)
+WSETTER(resizable, bool, resizable)
+#undef WSETTER
+
+Window& Window::mdi() {
+  ws_.kind = WindowKind::Mdi;
+  wsDirty_ = true;
+  return *this;
+}
+Window& Window::modal() {
+  ws_.kind = WindowKind::Modal;
+  wsDirty_ = true;
+  return *this;
+}
+Window& Window::frame() {
+  ws_.kind = WindowKind::Frame;
+  wsDirty_ = true;
+  return *this;
+}
+
+Window& Window::statusText(int zone, std::string text) {
+  if (zone < 1) throw std::out_of_range("status zones count from 1");
+  auto& t = ws_.statusTexts;
+  if (static_cast<int>(t.size()) < zone) t.resize(zone);
+  if (t[zone - 1] != text) {
+    t[zone - 1] = std::move(text);
+    wsDirty_ = true;
+  }
+  return *this;
+}
+
+Window& Window::size(int w, int h) {
+  ws_.w = w;
+  ws_.h = h;
+  wsDirty_ = true;
+  return *this;
+}
+
+Window& Window::alert(Key k) {
+  root().alert(k);
+  return *this;
+}
+
+// ---- controls -----------------------------------------------------------------
+
+Control& Window::adopt(std::unique_ptr<Control> c) {
+  Control* p = c.get();
+  controls_.push_back(std::move(c));
+  byId_[p->id()] = p;
+  return *p;
+}
+
+Control* Window::find(std::string_view id) {
+  auto it = byId_.find(std::string(id));
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+bool Window::has(std::string_view id) const { return byId_.count(std::string(id)) != 0; }
+
+Control& Window::operator[](std::string_view id) {
+  Control* c = find(id);
+  if (!c) throw std::out_of_range("window '" + ws_.caption + "' has no control '" + std::string(id) + "'");
+  return *c;
+}
+
+// ---- running ---------------------------------------------------------------------
+
+void Window::open() {
+  if (opened_) return;
+  Backend& b = need();
+  handle_ = detail::registerWindow(THREAD());
+  opened_ = true;
+  tlsWindows.push_back(this);
+  if (thread::closeRequested()) closeAsked_ = true;
+
+  auto u = std::make_shared<Update>();
+  u->window = ws_;
+  wsDirty_ = false;
+  for (auto& c : controls_) {
+    c->refresh();
+    u->controls.push_back(c->st_);
+    c->dirty_ = false;
+  }
+  u->focus = std::move(pendingFocus_);
+  pendingFocus_.clear();
+  b.open(handle_, THREAD(), std::move(u));
+}
+
+void Window::flush() {
+  if (!opened_ || closed_) return;
+  auto u = std::make_shared<Update>();
+  if (wsDirty_) {
+    u->window = ws_;
+    wsDirty_ = false;
+  }
+  for (auto& c : controls_) {
+    c->refresh();
+    if (c->dirty_) {
+      u->controls.push_back(c->st_);
+      c->dirty_ = false;
+    }
+  }
+  u->focus = std::move(pendingFocus_);
+  pendingFocus_.clear();
+  if (!u->empty()) need().update(handle_, std::move(u));
+}
+
+void Window::display() { flush(); }
+
+void Window::doClose() {
+  if (!opened_ || closed_) return;
+  finishDrag();
+  closed_ = true;
+  tlsWindows.erase(std::remove(tlsWindows.begin(), tlsWindows.end(), this), tlsWindows.end());
+  detail::unregisterWindow(handle_);
+  if (Backend* b = backend()) b->close(handle_);
+}
+
+std::optional<Event> Window::accept() {
+  if (closed_) return std::nullopt;
+  if (!opened_) {
+    open();
+    return Event{Ev::OpenWindow};
+  }
+  finishDrag();
+  if (closing_ || closePending_) {
+    doClose();
+    return std::nullopt;
+  }
+  if (auto ev = nextPassEvent()) return ev;
+  if (closeAsked_) {
+    closeAsked_ = false;
+    closePending_ = true;
+    return Event{Ev::CloseWindow};
+  }
+  flush();
+  const WindowHandle h = handle_;
+  auto& mb = thread::mailbox();
+  for (;;) {
+    thread::Message m = mb.take([h](const thread::Message& m) {
+      return m.target == h ||
+             (m.target == 0 && m.body.type() == typeid(thread::CloseRequest));
+    });
+    if (m.target == 0) {
+      // The program is ending: every window of the thread closes, this one
+      // first; the others when their loops run again.
+      for (Window* w : tlsWindows)
+        if (w != this) w->closeAsked_ = true;
+      closePending_ = true;
+      return Event{Ev::CloseWindow};
+    }
+    const Input* in = std::any_cast<Input>(&m.body);
+    if (!in) continue;
+    if (auto ev = apply(*in)) {
+      if (ev->kind == Ev::CloseWindow) closePending_ = true;
+      return ev;
+    }
+    flush();
+  }
+}
+
+std::optional<Event> Window::apply(Input in) {
+  Control* c = nullptr;
+  if (!in.ev.control.empty()) {
+    c = find(in.ev.control);
+    if (!c) return std::nullopt;  // sent before a control the window no longer has
+  }
+  const bool isList = c && c->kind() == Kind::List;
+  if (isList && in.items >= 0) c->st_.list.items = std::max(1, in.items);
+  if (in.silent) return std::nullopt;
+
+  Event ev = std::move(in.ev);
+  auto selectRow = [&](int row) {
+    if (isList && row >= 1 && row <= static_cast<int>(c->rows().size())) {
+      c->st_.list.selected = row;
+      c->touch();
+    }
+  };
+  switch (ev.kind) {
+    case Ev::Timer:
+      detail::timerTaken(handle_);
+      break;
+    case Ev::Selected:
+      focus_ = ev.control;
+      break;
+    case Ev::Accepted:
+      if (c && in.value && !c->store(*in.value)) {
+        ev.kind = Ev::Rejected;
+        ev.text = *in.value;
+      }
+      selectRow(ev.row);
+      break;
+    case Ev::NewSelection:
+      if (isList) {
+        selectRow(ev.row);
+      } else if (c && c->kind() == Kind::Sheet) {
+        c->st_.choice = ev.row;
+        c->touch();
+      } else if (c && in.value && !c->store(*in.value)) {
+        ev.kind = Ev::Rejected;
+        ev.text = *in.value;
+      }
+      break;
+    case Ev::EditKey:
+    case Ev::EditLeave:
+      if (isList && in.value && c->editing() && !c->storeEdit(*in.value)) {
+        ev.kind = Ev::Rejected;
+        ev.text = *in.value;
+      }
+      break;
+    case Ev::AlertKey:
+      selectRow(ev.row);
+      break;
+    case Ev::Drag:
+      selectRow(ev.row);
+      drag_ = PendingDrag{in.dropWindow, in.dropControl, ev.dragId, {}};
+      break;
+    default:
+      break;
+  }
+  return ev;
+}
+
+void Window::finishDrag() {
+  if (!drag_) return;
+  Input in;
+  in.ev.kind = Ev::Drop;
+  in.ev.control = drag_->control;
+  in.ev.text = std::move(drag_->value);
+  in.ev.dragId = std::move(drag_->dragId);
+  WindowHandle to = drag_->to;
+  drag_.reset();
+  deliver(to, std::move(in));
+}
+
+void Window::dropValue(std::string value) {
+  if (drag_) drag_->value = std::move(value);
+}
+
+void Window::select(std::string_view id) {
+  (*this)[id];  // must exist
+  pendingFocus_ = std::string(id);
+  focus_ = pendingFocus_;
+  passActive_ = false;
+}
+
+void Window::acceptAll() {
+  pass_.clear();
+  for (auto& c : controls_)
+    if (takesInput(c->kind())) pass_.push_back(c->id());
+  passNext_ = 0;
+  passActive_ = true;
+}
+
+std::optional<Event> Window::nextPassEvent() {
+  if (!passActive_) return std::nullopt;
+  auto reachable = [this](Control* c) {
+    for (; c; c = c->kind() == Kind::Window ? nullptr : find(c->state().parent))
+      if (c->hidden() || c->disabled()) return false;
+    return true;
+  };
+  while (passNext_ < pass_.size()) {
+    Control* c = find(pass_[passNext_++]);
+    if (!c || !reachable(c)) continue;
+    if (c->state().required && c->blank()) {
+      select(c->id());
+      return std::nullopt;
+    }
+    return Event{Ev::Accepted, c->id()};
+  }
+  passActive_ = false;
+  return Event{Ev::Completed};
+}
+
+void Window::close() { closing_ = true; }
+
+void Window::cancelClose() { closePending_ = false; }
+
+void Window::post(Ev kind, std::string control, int code) {
+  if (!opened_ || closed_) throw std::logic_error("post to window '" + ws_.caption + "' that is not open");
+  Input in;
+  in.ev.kind = kind;
+  in.ev.control = std::move(control);
+  in.ev.code = code;
+  deliver(handle_, std::move(in));
+}
+
+void flushThreadWindows() {
+  for (Window* w : tlsWindows) w->flush();
+}
+
+WindowHandle topWindow() { return tlsWindows.empty() ? 0 : tlsWindows.back()->handle(); }
+
+}  // namespace tav::ui

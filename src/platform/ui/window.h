@@ -1,0 +1,286 @@
+// The window model a procedure builds and runs.
+//
+//   ui::Window w("Demo");
+//   w.prompt("LOC_NAME_PROMPT", "Navn:");
+//   w.entry("LOC_NAME", ui::bind(LOC_NAME), "@s20").required();
+//   auto& buttons = w.row();
+//   buttons.button("OK", "OK").defaultButton();
+//   buttons.button("CANCEL", "Avbryt");
+//   while (auto ev = w.accept()) {
+//     if (ev->accepted("OK")) w.acceptAll();
+//     else if (ev->is(ui::Ev::Completed)) { save(); w.close(); }
+//     else if (ev->accepted("CANCEL")) w.close();
+//   }
+//
+// The model belongs to the procedure's thread; only that thread touches it.
+// Rules the procedures rely on:
+// - A control's value reaches its use-variable before the procedure sees the
+//   event that carries it (Accepted, EditKey, ...). A value that does not fit
+//   the picture leaves the variable alone and arrives as Rejected.
+// - Changes to variables and properties reach the screen when the procedure
+//   displays: display(), and implicitly before accept() waits and before any
+//   service (message box, popup ...) waits. Only what changed is sent.
+// - A CloseWindow event closes the window at the next accept() unless the
+//   procedure called cancelClose() while handling it.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/backend.h"
+#include "platform/ui/bind.h"
+#include "platform/ui/event.h"
+#include "platform/ui/state.h"
+
+namespace tav::ui {
+
+class Window;
+
+class Control {
+ public:
+  Control(Window* w, ControlState st, Binding b);
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const std::string& id() const { return st_.id; }
+  Kind kind() const { return st_.kind; }
+  const ControlState& state() const { return st_; }
+  Window& window() { return *win_; }
+
+  // ---- properties: chainable; they reach the screen at the next display ----
+  Control& text(std::string t);
+  const std::string& text() const { return st_.text; }
+  Control& tip(std::string t);
+  Control& icon(std::string name);
+  Control& picture(std::string p);
+  Control& width(int chars);
+  Control& height(int lines);
+  Control& at(int x, int y, int w, int h);
+  Control& hide(bool on = true);
+  Control& show() { return hide(false); }
+  bool hidden() const { return st_.hidden; }
+  Control& disable(bool on = true);
+  Control& enable() { return disable(false); }
+  bool disabled() const { return st_.disabled; }
+  Control& required(bool on = true);
+  Control& upper(bool on = true);
+  Control& password(bool on = true);
+  Control& readOnly(bool on = true);
+  Control& defaultButton(bool on = true);
+  Control& fontColor(int32_t rgb);
+  Control& backColor(int32_t rgb);
+  Control& shortcut(std::string keys);
+  Control& msg(std::string statusText);
+  Control& values(std::string trueValue, std::string falseValue);  // check box
+  Control& alert(Key k);
+  Control& alertChars(bool on = true);
+  bool alerted(Key k) const;
+
+  // What the control shows (as of the last display or input).
+  const std::string& value() const { return st_.value; }
+  // Unbound controls: sets the value shown.
+  Control& value(std::string v);
+
+  // ---- drop list, combo ----
+  Control& choices(std::vector<std::string> texts, std::vector<std::string> values = {});
+
+  // ---- sheet ----
+  int choice() const { return st_.choice; }  // the tab shown, 1-based
+  Control& choose(int tab);
+  // The id of the tab shown; empty when none.
+  std::string chosenTab() const;
+
+  // ---- list ----
+  Control& format(ListFormat f);
+  const ListFormat& format() const { return st_.list.format; }
+  Control& rows(std::vector<Row> rows);
+  const std::vector<Row>& rows() const { return st_.list.rows; }
+  Control& select(int row);                // 1-based; 0 none
+  int selected() const { return st_.list.selected; }
+  int items() const { return st_.list.items; }  // lines the list shows now
+  Control& lines(int n);                   // design height; the screen reports the real one
+  Control& imm(bool on = true);
+  Control& thumb(int pos);
+  int thumb() const { return st_.list.thumb; }
+  Control& scrollbar(bool on);
+  Control& dragId(std::string id);
+  Control& dropId(std::string id);
+  Control& icons(std::vector<std::string> names);
+  Control& styles(std::vector<CellStyle> s);
+  // In-place editor over field `field` (1-based) of row `row`, bound to `b`.
+  Control& edit(int row, int field, Binding b, std::string picture = {}, bool upper = false);
+  Control& endEdit();
+  bool editing() const { return st_.list.edit.row > 0; }
+  int editRow() const { return st_.list.edit.row; }
+  int editField() const { return st_.list.edit.field; }
+
+  // ---- building: adds a child to this container ----
+  Control& prompt(std::string id, std::string text);
+  Control& string(std::string id, std::string text);
+  Control& string(std::string id, Binding b, std::string picture = {});
+  Control& entry(std::string id, Binding b, std::string picture = {});
+  Control& memo(std::string id, Binding b, int lines = 4);
+  Control& check(std::string id, std::string text, Binding b);
+  Control& option(std::string id, std::string text, Binding b);
+  Control& radio(std::string id, std::string text, std::string value);
+  Control& button(std::string id, std::string text);
+  Control& list(std::string id, ListFormat f, int lines = 10);
+  Control& dropList(std::string id, Binding b);
+  Control& combo(std::string id, Binding b, std::string picture = {});
+  Control& sheet(std::string id);
+  Control& tab(std::string id, std::string text);
+  Control& group(std::string id, std::string text);
+  Control& image(std::string id, std::string file);
+  Control& region(std::string id);
+  Control& panel(std::string id);
+  Control& row(std::string id = {});
+  Control& menu(std::string id, std::string text);
+  Control& item(std::string id, std::string text);
+  Control& separator();
+  Control& toolbar(std::string id);
+
+ private:
+  friend class Window;
+  Control& add(Kind k, std::string id, std::string text, Binding b);
+  void touch() { dirty_ = true; }
+  // Reads the variable into value; marks the control dirty when it changed.
+  void refresh();
+  // Stores what the user left; false when it does not fit the picture.
+  bool store(const std::string& input);
+  bool storeEdit(const std::string& input);
+  bool blank() const;
+
+  Window* win_;
+  ControlState st_;
+  Binding var_;
+  Binding editVar_;
+  bool dirty_ = true;
+};
+
+class Window {
+ public:
+  explicit Window(std::string caption);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // ---- attributes ----
+  Window& caption(std::string text);
+  const std::string& caption() const { return ws_.caption; }
+  Window& help(std::string keyword);
+  Window& icon(std::string name);
+  Window& mdi();     // an MDI child of the frame (the default)
+  Window& modal();   // a dialog of its own
+  Window& frame();   // the application frame: menu, toolbar, status bar, MDI area
+  Window& remember(std::string positionKey);
+  Window& timer(int hundredths);
+  int timer() const { return ws_.timer; }
+  Window& status(std::vector<int> widths);
+  Window& statusText(int zone, std::string text);  // zone 1-based
+  Window& resizable(bool on);
+  Window& size(int w, int h);
+  const WindowState& state() const { return ws_; }
+
+  // ---- controls ----
+  Control& root() { return *controls_.front(); }
+  Control& operator[](std::string_view id);  // throws std::out_of_range for an unknown id
+  Control* find(std::string_view id);
+  bool has(std::string_view id) const;
+  // Window-wide alert keys (every control).
+  Window& alert(Key k);
+
+  // Building at the root (see Control).
+  Control& prompt(std::string id, std::string text) { return root().prompt(std::move(id), std::move(text)); }
+  Control& string(std::string id, std::string text) { return root().string(std::move(id), std::move(text)); }
+  Control& string(std::string id, Binding b, std::string pic = {}) { return root().string(std::move(id), std::move(b), std::move(pic)); }
+  Control& entry(std::string id, Binding b, std::string pic = {}) { return root().entry(std::move(id), std::move(b), std::move(pic)); }
+  Control& memo(std::string id, Binding b, int lines = 4) { return root().memo(std::move(id), std::move(b), lines); }
+  Control& check(std::string id, std::string text, Binding b) { return root().check(std::move(id), std::move(text), std::move(b)); }
+  Control& option(std::string id, std::string text, Binding b) { return root().option(std::move(id), std::move(text), std::move(b)); }
+  Control& button(std::string id, std::string text) { return root().button(std::move(id), std::move(text)); }
+  Control& list(std::string id, ListFormat f, int lines = 10) { return root().list(std::move(id), std::move(f), lines); }
+  Control& dropList(std::string id, Binding b) { return root().dropList(std::move(id), std::move(b)); }
+  Control& combo(std::string id, Binding b, std::string pic = {}) { return root().combo(std::move(id), std::move(b), std::move(pic)); }
+  Control& sheet(std::string id) { return root().sheet(std::move(id)); }
+  Control& group(std::string id, std::string text) { return root().group(std::move(id), std::move(text)); }
+  Control& image(std::string id, std::string file) { return root().image(std::move(id), std::move(file)); }
+  Control& region(std::string id) { return root().region(std::move(id)); }
+  Control& panel(std::string id) { return root().panel(std::move(id)); }
+  Control& row(std::string id = {}) { return root().row(std::move(id)); }
+  Control& menu(std::string id, std::string text) { return root().menu(std::move(id), std::move(text)); }
+  Control& toolbar(std::string id) { return root().toolbar(std::move(id)); }
+
+  // ---- running ----
+  // Shows the window. accept() opens it when the procedure has not.
+  void open();
+  bool isOpen() const { return opened_ && !closed_; }
+  WindowHandle handle() const { return handle_; }
+  // The next event; nullopt once the window has closed. Waits on the
+  // thread's mailbox; events of the thread's other windows stay queued.
+  std::optional<Event> accept();
+  // Sends what changed to the screen now.
+  void display();
+  // Gives a control the focus; stops an accept-all pass.
+  void select(std::string_view id);
+  // The control that last had the focus.
+  const std::string& focus() const { return focus_; }
+  // Accepted for every visible, enabled input control in order, then
+  // Completed. A required control left blank, or select(), stops the pass
+  // (no Completed).
+  void acceptAll();
+  bool acceptingAll() const { return passActive_; }
+  // The loop ends at the next accept(), which closes the window.
+  void close();
+  // While handling CloseWindow: stay open.
+  void cancelClose();
+  // Posts an event to this window (queued behind what is waiting).
+  void post(Ev kind, std::string control = {}, int code = 0);
+  // While handling Drag: the value the target receives.
+  void dropValue(std::string value);
+
+ private:
+  friend class Control;
+  friend void flushThreadWindows();
+  Control& adopt(std::unique_ptr<Control> c);
+  void flush();
+  void doClose();
+  std::optional<Event> apply(Input in);
+  std::optional<Event> nextPassEvent();
+  void finishDrag();
+
+  WindowState ws_;
+  bool wsDirty_ = true;
+  std::deque<std::unique_ptr<Control>> controls_;  // creation order; [0] is the root
+  std::unordered_map<std::string, Control*> byId_;
+  int anon_ = 0;
+
+  WindowHandle handle_ = 0;
+  bool opened_ = false, closed_ = false;
+  bool closing_ = false;       // close() was called
+  bool closePending_ = false;  // CloseWindow delivered; closes unless cancelled
+  bool closeAsked_ = false;    // the thread was asked to close; not yet delivered
+  std::string focus_, pendingFocus_;
+
+  bool passActive_ = false;
+  std::vector<std::string> pass_;
+  size_t passNext_ = 0;
+
+  struct PendingDrag {
+    WindowHandle to = 0;
+    std::string control, dragId, value;
+  };
+  std::optional<PendingDrag> drag_;
+};
+
+// Sends what changed in every open window of the calling thread (services
+// call it before they wait, so the screen is current while the user answers).
+void flushThreadWindows();
+// The calling thread's top window; 0 when it has none open.
+WindowHandle topWindow();
+
+}  // namespace tav::ui

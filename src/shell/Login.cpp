@@ -1,0 +1,44 @@
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
+#include "dictionary/open.h"
+#include "platform/store/error.h"
+#include "shell/paths.h"
+#include "shell/startup.h"
+
+namespace tav::shell {
+
+using namespace tav::dict;
+
+bool LoginFindIdent() {
+  SBH.IDENT = Glo_Ident.get();
+  SBH.get(SBH.SAKSBEH_KEY);
+  if (tav::store::errorCode() != tav::store::NoError) SBH.clear();
+  // A blank ident never logs in, even when a record with a blank ident
+  // exists.
+  return !SBH.IDENT.blank();
+}
+
+LoginCheck LoginAccepts(std::string_view password) {
+  if (SBH.IDENT.blank()) return LoginCheck::UnknownIdent;
+  Str<20> typed;
+  typed = password;
+  typed.upper();  // the entry turns typed letters into capitals
+  return typed == SBH.PASSORD ? LoginCheck::Accepted : LoginCheck::WrongPassword;
+}
+
+bool Login(std::string_view firstParameter, const std::function<bool()>& dialog) {
+  SetDataFileNames();
+  OpenFiles files{File_Saksbeh};
+
+  Str<10> ident;
+  ident = firstParameter;
+  ident.upper();
+  Glo_Ident = ident;
+  if (LoginFindIdent()) return true;
+
+  // The window shows what the command line gave and keeps the user until
+  // OK accepts an ident and its password, or "Avbryt" ends the program.
+  return dialog && dialog();
+}
+
+}  // namespace tav::shell

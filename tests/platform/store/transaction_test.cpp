@@ -1,0 +1,252 @@
+// Transactions: all-or-nothing across directories, also when the writer dies
+// in the middle of its commit.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <future>
+#include <set>
+#include <thread>
+
+#include "fixture.h"
+
+namespace tav::store::testing {
+namespace {
+
+std::set<int> lineAmounts(Line_File& l) {
+  std::set<int> out;
+  l.set();
+  for (l.next(); errorCode() == 0; l.next()) out.insert(l.BELOP);
+  return out;
+}
+
+std::set<int> personNumbers(Person_File& p) {
+  std::set<int> out;
+  p.set();
+  for (p.next(); errorCode() == 0; p.next()) out.insert(std::stoi(p.NR.clip()));
+  return out;
+}
+
+TEST(StoreTransactions, RollbackUndoesEveryDirectoryAndCommitKeepsThem) {
+  Files f;
+  addLine(f.line, "1", "1", "", 1);
+  addPerson(f.person, "1", "x");
+
+  begin({&f.line}, 2);  // Person is not listed: the transaction covers it anyway
+  ASSERT_EQ(errorCode(), 0) << errorText() << fileErrorText();
+  EXPECT_TRUE(inTransaction());
+  addLine(f.line, "2", "2", "", 2);
+  addPerson(f.person, "2", "y");
+  f.person.NR = "1";
+  f.person.get(f.person.PERSON_KEY1);
+  f.person.erase();
+  ASSERT_EQ(errorCode(), 0);
+  rollback();
+  EXPECT_FALSE(inTransaction());
+  EXPECT_EQ(lineAmounts(f.line), (std::set<int>{1}));
+  EXPECT_EQ(personNumbers(f.person), (std::set<int>{1}));
+
+  begin({&f.line, &f.person}, 2);
+  addLine(f.line, "2", "2", "", 2);
+  addPerson(f.person, "2", "y");
+  commit();
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(lineAmounts(f.line), (std::set<int>{1, 2}));
+  EXPECT_EQ(personNumbers(f.person), (std::set<int>{1, 2}));
+
+  rollback();  // none open: nothing happens
+  EXPECT_EQ(errorCode(), 0);
+  commit();
+  EXPECT_EQ(errorCode(), FileSystemErr);
+}
+
+TEST(StoreTransactions, BeginWaitsForAnotherWriterThenGives32) {
+  Files f;
+  std::promise<void> begun, done;
+  std::thread other([&] {
+    Person_File p(&f.personName);
+    p.open();
+    begin({&p}, 2);
+    begun.set_value();
+    done.get_future().wait();
+    rollback();
+  });
+  begun.get_future().wait();
+  begin({&f.person}, 0);
+  EXPECT_EQ(errorCode(), IsLockedErr);
+  EXPECT_FALSE(inTransaction());
+  done.set_value();
+  other.join();
+  begin({&f.person}, 2);
+  EXPECT_EQ(errorCode(), 0);
+  rollback();
+}
+
+TEST(StoreTransactions, ADirectoryUnknownWhenTheTransactionBeganIsRefused) {
+  Files f;
+  begin({&f.line}, 2);
+  const std::string elsewhere = f.tmp.sub("elsewhere");
+  FileName name;
+  name = elsewhere + "/Person.tps";
+  Person_File p(&name);
+  p.create();
+  EXPECT_EQ(errorCode(), FileSystemErr);
+  EXPECT_FALSE(fileErrorText().empty());
+  EXPECT_TRUE(inTransaction());  // the transaction itself goes on
+  rollback();
+  p.create();
+  EXPECT_EQ(errorCode(), 0);
+}
+
+TEST(StoreTransactions, StreamHoldsWritesUntilFlush) {
+  Files f;
+  auto countElsewhere = [&] {
+    uint64_t n = 0;
+    std::thread t([&] {
+      Person_File p(&f.personName);
+      p.open();
+      n = p.records();
+    });
+    t.join();
+    return n;
+  };
+  f.person.stream();
+  EXPECT_TRUE(inTransaction());
+  for (const char* nr : {"1", "2", "3"}) addPerson(f.person, nr, "x");
+  EXPECT_EQ(countElsewhere(), 0u);
+  f.person.flush();
+  EXPECT_FALSE(inTransaction());
+  EXPECT_EQ(countElsewhere(), 3u);
+
+  // A transaction begun while streaming keeps what was streamed before it.
+  f.person.stream();
+  addPerson(f.person, "4", "x");
+  begin({&f.person}, 2);
+  addPerson(f.person, "5", "x");
+  rollback();
+  f.person.flush();
+  EXPECT_EQ(personNumbers(f.person), (std::set<int>{1, 2, 3, 4}));
+}
+
+// ---- a writer killed in the middle of its commit ------------------------------
+
+// A file system over the default one that kills the process at its n-th
+// write, truncate, sync, open or delete once armed. Raising n walks the
+// moment of death through every step of a commit over two databases. Syncs
+// are counted but skipped: a killed process loses nothing the kernel holds.
+namespace killer {
+
+sqlite3_vfs* base = nullptr;
+sqlite3_vfs vfs;
+int countdown = 0;
+
+void tick() {
+  if (countdown > 0 && --countdown == 0) ::kill(::getpid(), SIGKILL);
+}
+
+struct KFile {
+  sqlite3_file f;
+  sqlite3_file* real;
+};
+sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<KFile*>(f)->real; }
+
+int xClose(sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); }
+int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return R(f)->pMethods->xRead(R(f), b, n, o); }
+int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+  tick();
+  return R(f)->pMethods->xWrite(R(f), b, n, o);
+}
+int xTruncate(sqlite3_file* f, sqlite3_int64 s) {
+  tick();
+  return R(f)->pMethods->xTruncate(R(f), s);
+}
+int xSync(sqlite3_file*, int) {
+  tick();
+  return SQLITE_OK;
+}
+int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return R(f)->pMethods->xFileSize(R(f), s); }
+int xLock(sqlite3_file* f, int l) { return R(f)->pMethods->xLock(R(f), l); }
+int xUnlock(sqlite3_file* f, int l) { return R(f)->pMethods->xUnlock(R(f), l); }
+int xCheck(sqlite3_file* f, int* r) { return R(f)->pMethods->xCheckReservedLock(R(f), r); }
+int xControl(sqlite3_file* f, int op, void* a) { return R(f)->pMethods->xFileControl(R(f), op, a); }
+int xSector(sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); }
+int xDevice(sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); }
+
+const sqlite3_io_methods kMethods = {1,      xClose,    xRead, xWrite,   xTruncate, xSync,  xFileSize,
+                                     xLock, xUnlock, xCheck, xControl, xSector,   xDevice};
+
+int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
+  tick();
+  auto* k = reinterpret_cast<KFile*>(f);
+  k->real = reinterpret_cast<sqlite3_file*>(k + 1);
+  const int rc = base->xOpen(base, name, k->real, flags, out);
+  f->pMethods = rc == SQLITE_OK && k->real->pMethods ? &kMethods : nullptr;
+  return rc;
+}
+int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
+  tick();
+  return base->xDelete(base, name, syncDir);
+}
+
+void install() {
+  base = sqlite3_vfs_find(nullptr);
+  vfs = *base;
+  vfs.zName = "tavkiller";
+  vfs.szOsFile = static_cast<int>(sizeof(KFile)) + base->szOsFile;
+  vfs.xOpen = xOpen;
+  vfs.xDelete = xDelete;
+  vfs.pNext = nullptr;
+  sqlite3_vfs_register(&vfs, 1);
+}
+
+}  // namespace killer
+
+// The child: one committed pair, then a second pair whose commit dies at
+// the n-th file operation. Exits 0 if it got through.
+[[noreturn]] void writer(Files& f, int n) {
+  killer::install();
+  for (int i = 1; i <= 2; ++i) {
+    begin({&f.line, &f.person}, 5);
+    addLine(f.line, "p", std::to_string(i).c_str(), "", i);
+    addPerson(f.person, std::to_string(i).c_str(), "pair");
+    if (errorCode() != 0) _exit(3);
+    if (i == 2) killer::countdown = n;
+    commit();
+    if (errorCode() != 0) _exit(4);
+  }
+  _exit(0);
+}
+
+TEST(StoreTransactions, AWriterKilledMidCommitLeavesBothDirectoriesAgreeing) {
+  bool rolledBack = false, committed = false, finished = false;
+  for (int n = 1; n < 400 && !finished; ++n) {
+    Files f;
+    closeThreadConnection();  // the child must not share this process's connection
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) writer(f, n);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "round " << n;
+      finished = true;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << n;
+    }
+    // Reading recovers what the dead writer left, in both databases.
+    const std::set<int> lines = lineAmounts(f.line);
+    const std::set<int> people = personNumbers(f.person);
+    ASSERT_EQ(lines, people) << "round " << n;
+    if (!finished && lines == std::set<int>{1}) rolledBack = true;
+    if (!finished && lines == std::set<int>{1, 2}) committed = true;
+    ASSERT_TRUE(lines == std::set<int>({1}) || lines == std::set<int>({1, 2})) << "round " << n;
+  }
+  EXPECT_TRUE(finished);
+  // Deaths fell on both sides of the commit point.
+  EXPECT_TRUE(rolledBack);
+  EXPECT_TRUE(committed);
+}
+
+}  // namespace
+}  // namespace tav::store::testing

@@ -1,0 +1,148 @@
+#include "platform/thread/thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+using namespace std::chrono_literals;
+using tav::ThreadId;
+using tav::thread::Mailbox;
+using tav::thread::Message;
+
+namespace {
+
+constexpr auto kWait = 5s;
+
+bool isInt(const Message& m) { return m.body.type() == typeid(int); }
+bool isClose(const Message& m) { return m.body.type() == typeid(tav::thread::CloseRequest); }
+
+// Sends `value` back to `to` and returns.
+void reply(ThreadId to, int value) { tav::thread::post(to, Message{0, value}); }
+
+int receiveInt() { return std::any_cast<int>(tav::thread::mailbox().take(isInt).body); }
+
+}  // namespace
+
+TEST(Thread, StartRunsOnANewThreadWithFreshThreadLocals) {
+  static thread_local int counter = 0;
+  counter = 41;  // the test thread's copy; started threads must not see it
+  const ThreadId me = tav::THREAD();
+  auto proc = [me] {
+    ++counter;
+    reply(me, counter);
+    reply(me, static_cast<int>(tav::THREAD() != me));
+  };
+  ThreadId a = tav::START(proc, 25000);
+  ThreadId b = tav::START(proc, 35000);
+  EXPECT_NE(a, b);
+  // Each thread sends its counter (1: its own copy started at 0) and 1 for
+  // "not the caller's thread".
+  EXPECT_EQ(receiveInt() + receiveInt() + receiveInt() + receiveInt(), 4);
+  EXPECT_TRUE(tav::thread::join(a, kWait));
+  EXPECT_TRUE(tav::thread::join(b, kWait));
+  EXPECT_EQ(counter, 41);
+}
+
+TEST(Thread, PostingBetweenThreadsAndSelectiveTake) {
+  const ThreadId me = tav::THREAD();
+  // The worker takes a text message first although ints arrive before it;
+  // the ints must keep their order.
+  ThreadId w = tav::START([me] {
+    auto& mb = tav::thread::mailbox();
+    auto text = mb.take([](const Message& m) { return m.body.type() == typeid(std::string); });
+    reply(me, static_cast<int>(std::any_cast<std::string>(text.body).size()));
+    reply(me, std::any_cast<int>(mb.take(isInt).body));
+    reply(me, std::any_cast<int>(mb.take(isInt).body));
+  });
+  EXPECT_TRUE(tav::thread::post(w, Message{0, 1}));
+  EXPECT_TRUE(tav::thread::post(w, Message{0, 2}));
+  EXPECT_TRUE(tav::thread::post(w, Message{0, std::string("abc")}));
+  EXPECT_EQ(receiveInt(), 3);
+  EXPECT_EQ(receiveInt(), 1);
+  EXPECT_EQ(receiveInt(), 2);
+  EXPECT_TRUE(tav::thread::join(w, kWait));
+  EXPECT_FALSE(tav::thread::post(w, Message{0, 4})) << "an ended thread takes no posts";
+  EXPECT_EQ(tav::thread::mailboxOf(w), nullptr);
+}
+
+TEST(Thread, IdleMeansWaitingWithNothingToTake) {
+  const ThreadId me = tav::THREAD();
+  std::atomic<int> seen{0};
+  ThreadId w = tav::START([&seen, me] {
+    auto& mb = tav::thread::mailbox();
+    while (std::any_cast<int>(mb.take(isInt).body) != 0) ++seen;
+    reply(me, -1);
+  });
+  auto mb = tav::thread::mailboxOf(w);
+  ASSERT_NE(mb, nullptr);
+  ASSERT_TRUE(mb->waitIdle(kWait));
+  // A message the worker does not take leaves it idle; one it takes is
+  // handled before it is idle again.
+  mb->post(Message{0, std::string("ignored")});
+  ASSERT_TRUE(mb->waitIdle(kWait));
+  EXPECT_EQ(seen, 0);
+  mb->post(Message{0, 5});
+  ASSERT_TRUE(mb->waitIdle(kWait));
+  EXPECT_EQ(seen, 1);
+  mb->post(Message{0, 0});
+  EXPECT_EQ(receiveInt(), -1);
+  EXPECT_TRUE(tav::thread::join(w, kWait));
+  EXPECT_TRUE(mb->idle()) << "an ended owner counts as idle";
+}
+
+TEST(Thread, CloseAllAsksEveryThreadAndJoinsThem) {
+  auto waitForClose = [] {
+    tav::thread::mailbox().take(isClose);
+    if (!tav::thread::closeRequested()) throw std::logic_error("flag not set");
+  };
+  ThreadId a = tav::START(waitForClose);
+  ThreadId b = tav::START(waitForClose);
+  EXPECT_TRUE(tav::thread::closeAll(kWait).empty());
+  EXPECT_TRUE(tav::thread::ended(a));
+  EXPECT_TRUE(tav::thread::ended(b));
+  EXPECT_EQ(tav::thread::failure(a), "");
+  // A thread that ignores the request is reported, not waited for forever.
+  ThreadId stubborn = tav::START([] { tav::thread::mailbox().take(isInt); });
+  EXPECT_EQ(tav::thread::closeAll(1ms), std::vector<ThreadId>{stubborn});
+  tav::thread::post(stubborn, Message{0, 1});
+  EXPECT_TRUE(tav::thread::join(stubborn, kWait));
+  EXPECT_TRUE(tav::thread::running().empty());
+}
+
+TEST(Thread, HooksRunOnTheThreadAlsoWhenTheProcedureFails) {
+  static std::mutex m;
+  static std::map<ThreadId, std::string> trace;
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    tav::thread::onThreadStart([] {
+      std::lock_guard<std::mutex> g(m);
+      trace[tav::THREAD()] += "start;";
+    });
+    tav::thread::onThreadEnd([] {
+      std::lock_guard<std::mutex> g(m);
+      trace[tav::THREAD()] += "end;";
+    });
+  }
+  struct Case {
+    const char* name;
+    std::function<void()> proc;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"returns", [] {}, ""},
+      {"throws", [] { throw std::runtime_error("disk full"); }, "disk full"},
+      {"halts", [] { throw tav::thread::Halted{}; }, ""},
+  };
+  for (const auto& c : cases) {
+    ThreadId id = tav::START(c.proc);
+    ASSERT_TRUE(tav::thread::join(id, kWait)) << c.name;
+    std::lock_guard<std::mutex> g(m);
+    EXPECT_EQ(trace[id], "start;end;") << c.name;
+    EXPECT_EQ(tav::thread::failure(id), c.failure) << c.name;
+  }
+}

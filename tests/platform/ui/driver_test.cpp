@@ -1,0 +1,429 @@
+// Procedures on their own threads, driven through the headless backend.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "platform/ui/headless.h"
+#include "platform/ui/services.h"
+#include "platform/ui/window.h"
+
+namespace ui = tav::ui;
+using ui::Ev;
+using ui::Key;
+using Driver = ui::headless::Driver;
+
+namespace {
+
+ui::Row row(std::initializer_list<const char*> texts) {
+  ui::Row r;
+  for (auto t : texts) r.push_back(ui::Cell{t});
+  return r;
+}
+
+// What a procedure saw, in order. Written on the procedure's thread, read by
+// the test after the driver has settled that thread.
+struct Trace {
+  std::mutex m;
+  std::vector<std::string> lines;
+  void add(std::string s) {
+    std::lock_guard<std::mutex> g(m);
+    lines.push_back(std::move(s));
+  }
+  std::vector<std::string> take() {
+    std::lock_guard<std::mutex> g(m);
+    return std::exchange(lines, {});
+  }
+};
+
+// The demo: an entry, a check box, a numeric entry, a list and OK/Cancel.
+struct Demo {
+  tav::Str<10> name;
+  tav::Byte flag;
+  tav::Long amount;
+  bool saved = false;
+  Trace trace;
+  Demo() {
+    name.clear();
+    flag = 0;
+    amount = 0;
+  }
+
+  void run() {
+    ui::Window w("Demo");
+    w.help("Demo").icon("Tavrik.ico");
+    w.prompt("NAME_PROMPT", "Navn:");
+    w.entry("LOC_NAME", ui::bind(name), "@s10").upper().required();
+    w.check("LOC_FLAG", "Aktiv", ui::bind(flag));
+    w.prompt("AMOUNT_PROMPT", "Beløp:");
+    w.entry("LOC_AMOUNT", ui::bind(amount), "@n9");
+    ui::ListFormat f;
+    f.add({"Nr", 4}).add({"Sted", 20});
+    w.list("LIST", f, 5)
+        .rows({row({"1", "Oslo"}), row({"2", "Bergen"}), row({"3", "Trondheim"})})
+        .select(1)
+        .alert(Key::Insert);
+    auto& buttons = w.row();
+    buttons.button("FILL", "Fyll");
+    buttons.button("OK", "OK").defaultButton();
+    buttons.button("CANCEL", "Avbryt");
+    while (auto ev = w.accept()) {
+      switch (ev->kind) {
+        case Ev::Accepted:
+          // The variables as the procedure sees them when the event arrives.
+          trace.add("Accepted " + ev->control + " name=" + name.clip() +
+                    " flag=" + std::to_string(flag.get()) + " amount=" + std::to_string(amount.get()) +
+                    (w.acceptingAll() ? " (all)" : ""));
+          if (ev->control == "OK") w.acceptAll();
+          if (ev->control == "CANCEL") w.close();
+          if (ev->control == "FILL") {
+            name = "AUTO";  // no display(): the loop shows it before it waits
+            amount = 7;
+          }
+          break;
+        case Ev::Completed:
+          trace.add("Completed");
+          if (ui::message("Lagre?|Sikker?", "Demo", ui::Icon::Question, "Ja|Nei") == 1) {
+            saved = true;
+            w.close();
+          }
+          break;
+        case Ev::Rejected:
+          trace.add("Rejected " + ev->control + " '" + ev->text + "' amount=" + std::to_string(amount.get()));
+          ui::beep();
+          w.select(ev->control);
+          break;
+        case Ev::NewSelection:
+          if (ev->key == Key::MouseRight) {
+            trace.add("popup " + std::to_string(ui::popup("&Ny|~&Endre|-|&Slett")) + " on row " +
+                      std::to_string(w["LIST"].selected()));
+          } else {
+            trace.add("NewSelection " + ev->control + " " + std::to_string(ev->row));
+          }
+          break;
+        case Ev::AlertKey:
+          trace.add(std::string("AlertKey ") + ui::keyName(ev->key) + " row " + std::to_string(ev->row));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+TEST(Driver, DemoEndToEnd) {
+  Driver drv;
+  Demo d;
+  auto id = tav::START([&] { d.run(); });
+  auto w = drv.waitWindow("Demo");
+  EXPECT_EQ(drv.window(w).help, "Demo");
+  EXPECT_EQ(drv.value(w, "LOC_NAME"), "");
+
+  // Typed values reach the variables before the procedure sees Accepted.
+  drv.set(w, "LOC_NAME", "ola");
+  drv.check(w, "LOC_FLAG", true);
+  drv.set(w, "LOC_AMOUNT", "250");
+  EXPECT_EQ(d.trace.take(), (std::vector<std::string>{
+                                "Accepted LOC_NAME name=OLA flag=0 amount=0",
+                                "Accepted LOC_FLAG name=OLA flag=1 amount=0",
+                                "Accepted LOC_AMOUNT name=OLA flag=1 amount=250",
+                            }));
+  EXPECT_EQ(drv.value(w, "LOC_NAME"), "OLA") << "the upper-cased value is shown";
+
+  // Text that does not fit the picture leaves the variable as it was and
+  // the screen shows the variable again.
+  drv.set(w, "LOC_AMOUNT", "12x");
+  EXPECT_EQ(d.trace.take(), std::vector<std::string>{"Rejected LOC_AMOUNT '12x' amount=250"});
+  EXPECT_EQ(drv.value(w, "LOC_AMOUNT"), "250");
+  EXPECT_EQ(drv.focus(w), "LOC_AMOUNT");
+  EXPECT_EQ(drv.beeps(), 1);
+
+  // Variables changed by the procedure are shown without an explicit display.
+  drv.press(w, "FILL");
+  d.trace.take();
+  EXPECT_EQ(drv.value(w, "LOC_NAME"), "AUTO");
+  EXPECT_EQ(drv.value(w, "LOC_AMOUNT"), "7");
+
+  // The list: rows as shown, selection, alert keys, the popup.
+  EXPECT_EQ(drv.rows(w, "LIST"), (std::vector<std::vector<std::string>>{
+                                     {"1", "Oslo"}, {"2", "Bergen"}, {"3", "Trondheim"}}));
+  drv.choose(w, "LIST", 3);
+  drv.key(w, "LIST", Key::Insert);
+  drv.key(w, "LIST", Key::Up);  // not a page-loaded list: the selection moves
+  EXPECT_EQ(drv.selected(w, "LIST"), 2);
+  drv.rightClick(w, "LIST", 1);
+  auto p = drv.waitPopup();
+  EXPECT_EQ(p.text, "&Ny|~&Endre|-|&Slett");
+  EXPECT_THROW(drv.choosePopup(p, 2), std::logic_error) << "a grey item cannot be chosen";
+  drv.choosePopup(p, 3);
+  EXPECT_EQ(d.trace.take(), (std::vector<std::string>{"NewSelection LIST 3", "AlertKey Insert row 3",
+                                                      "NewSelection LIST 2", "popup 3 on row 1"}));
+
+  // OK: every input control is accepted in turn, then Completed asks.
+  drv.press(w, "OK");
+  auto m = drv.waitMessage();
+  EXPECT_EQ(m.title, "Demo");
+  EXPECT_EQ(m.lines(), (std::vector<std::string>{"Lagre?", "Sikker?"}));
+  EXPECT_EQ(m.custom, (std::vector<std::string>{"Ja", "Nei"}));
+  EXPECT_EQ(d.trace.take(), (std::vector<std::string>{
+                                "Accepted OK name=AUTO flag=1 amount=7",
+                                "Accepted LOC_NAME name=AUTO flag=1 amount=7 (all)",
+                                "Accepted LOC_FLAG name=AUTO flag=1 amount=7 (all)",
+                                "Accepted LOC_AMOUNT name=AUTO flag=1 amount=7 (all)",
+                                "Completed",
+                            }));
+  EXPECT_THROW(drv.answer(m, 3), std::logic_error) << "the box has two buttons";
+  drv.answer(m, 1);
+  drv.waitClosed(w);
+  EXPECT_TRUE(d.saved);
+  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+}
+
+TEST(Driver, AcceptAllStopsAtARequiredBlankControl) {
+  Driver drv;
+  Demo d;
+  auto id = tav::START([&] { d.run(); });
+  auto w = drv.waitWindow("Demo");
+  drv.press(w, "OK");
+  EXPECT_FALSE(drv.pending()) << "no Completed, so no question";
+  EXPECT_EQ(drv.focus(w), "LOC_NAME");
+  EXPECT_EQ(d.trace.take(), std::vector<std::string>{"Accepted OK name= flag=0 amount=0"});
+
+  drv.set(w, "LOC_NAME", "Kari");
+  drv.press(w, "OK");
+  drv.answer(drv.waitMessage(), 2);  // "Nei": the form stays open
+  EXPECT_TRUE(drv.isOpen(w));
+  drv.press(w, "CANCEL");
+  drv.waitClosed(w);
+  EXPECT_FALSE(d.saved);
+  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+}
+
+TEST(Driver, DragAndDropBetweenThreads) {
+  Driver drv;
+  Trace trace;
+  auto source = tav::START([&] {
+    ui::Window w("Tabell Leverandører");
+    ui::ListFormat f;
+    f.add({"Nr", 15}).add({"Navn", 30});
+    auto& list = w.list("LEVLIST", f).dragId("LevList");
+    list.rows({row({"L1", "Bygg AS"}), row({"L2", "Rør AS"})});
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::Drag, "LEVLIST")) {
+        // The dragged row is current; its number is what the target gets.
+        trace.add("drag " + ev->dragId + " row " + std::to_string(list.selected()));
+        w.dropValue(list.rows()[list.selected() - 1][0].text);
+      }
+    }
+  });
+  auto target = tav::START([&] {
+    ui::Window w("Tabell forbindelser");
+    ui::ListFormat f;
+    f.add({"Navn", 30});
+    auto& list = w.list("FRBLIST", f).dropId("LevList").dropId("K_pList");
+    w.list("OTHER", f);
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::Drop, "FRBLIST")) {
+        auto rows = list.rows();
+        rows.push_back(row({ev->text.c_str()}));
+        list.rows(std::move(rows));
+        trace.add("drop " + ev->dragId + " " + ev->text);
+      }
+    }
+  });
+  auto ws = drv.waitWindow("Tabell Leverandører");
+  auto wt = drv.waitWindow("Tabell forbindelser");
+  EXPECT_NE(drv.thread(ws), drv.thread(wt));
+  drv.drag(ws, "LEVLIST", 2, wt, "FRBLIST");
+  EXPECT_EQ(drv.rows(wt, "FRBLIST"), std::vector<std::vector<std::string>>{{"L2"}});
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"drag LevList row 2", "drop LevList L2"}));
+  EXPECT_THROW(drv.drag(ws, "LEVLIST", 1, wt, "OTHER"), std::logic_error)
+      << "a list without a matching drop id refuses the row";
+  drv.closeBox(ws);
+  drv.closeBox(wt);
+  EXPECT_TRUE(tav::thread::join(source, drv.timeout()));
+  EXPECT_TRUE(tav::thread::join(target, drv.timeout()));
+}
+
+// A browse that calls a form on its own thread; the form asks before it
+// closes without saving.
+TEST(Driver, NestedWindowsCloseCheckAndProgramEnd) {
+  Driver drv;
+  Trace trace;
+  auto form = [&] {
+    ui::Window w("Skjema");
+    w.modal();
+    w.button("OK", "OK");
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::CloseWindow)) {
+        if (ui::message("Lukke uten å lagre?", "Skjema", ui::Icon::Question,
+                        ui::Button::Yes + ui::Button::No, ui::Button::No) == ui::Button::No)
+          w.cancelClose();
+      }
+    }
+    trace.add("form returned");
+  };
+  auto id = tav::START([&] {
+    ui::Window w("Tabell");
+    w.button("CHANGE", "&Endre");
+    while (auto ev = w.accept()) {
+      if (ev->accepted("CHANGE")) form();
+      if (ev->is(Ev::CloseWindow)) trace.add("browse closing");
+    }
+  });
+  auto browse = drv.waitWindow("Tabell");
+  drv.press(browse, "CHANGE");
+  auto f = drv.waitWindow("Skjema");
+  EXPECT_EQ(drv.window(f).kind, ui::WindowKind::Modal);
+  EXPECT_THROW(drv.press(browse, "CHANGE"), std::logic_error) << "the form covers its browse";
+
+  drv.closeBox(f);
+  auto m = drv.waitMessage();
+  EXPECT_THROW(drv.press(f, "OK"), std::logic_error) << "the form waits for the answer";
+  EXPECT_EQ(m.defaultButton, ui::Button::No);
+  drv.answer(m, ui::Button::No);
+  EXPECT_TRUE(drv.isOpen(f)) << "No keeps the form open";
+
+  // Program end: the form is asked first, then the browse it returns to.
+  tav::thread::requestClose(id);
+  drv.answer(drv.waitMessage(), ui::Button::Yes);
+  drv.waitClosed(f);
+  drv.waitClosed(browse);
+  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"form returned", "browse closing"}));
+}
+
+TEST(Driver, TabsEditInPlaceScrollingUserEventsAndTimer) {
+  Driver drv;
+  Trace trace;
+  tav::Str<20> cell;
+  cell = "Oslo";
+  auto id = tav::START([&] {
+    ui::Window w("Mekanikk");
+    w.timer(100);
+    auto& sheet = w.sheet("CURRENTTAB");
+    sheet.tab("TAB1", "Leverandør på &nr.");
+    sheet.tab("TAB2", "Leverandør på n&avn");
+    sheet.tab("TAB3", "Skjult").hide();
+    ui::ListFormat f;
+    f.add({"Postnr", 4}).add({"Sted", 20});
+    auto& list = w.list("LIST", f, 3).imm().alert(Key::MouseLeft2);
+    list.rows({row({"0150", "Oslo"}), row({"5003", "Bergen"})}).select(1);
+    while (auto ev = w.accept()) {
+      switch (ev->kind) {
+        case Ev::NewSelection:
+          trace.add("tab " + std::to_string(sheet.choice()) + " " + sheet.chosenTab());
+          break;
+        case Ev::ScrollDown:
+        case Ev::ScrollDrag:
+          trace.add(std::string(ui::evName(ev->kind)) + " thumb " + std::to_string(ev->thumb));
+          break;
+        case Ev::AlertKey:
+          list.edit(ev->row, 2, ui::bind(cell));
+          break;
+        case Ev::EditKey:
+          trace.add(std::string("EditKey ") + ui::keyName(ev->key) + " cell=" + cell.clip());
+          list.endEdit();
+          break;
+        case Ev::User:
+          trace.add("user " + std::to_string(ev->code));
+          break;
+        case Ev::Timer:
+          trace.add("timer");
+          break;
+        case Ev::Sized:
+          trace.add("sized, list shows " + std::to_string(list.items()));
+          break;
+        default:
+          break;
+      }
+    }
+  });
+  auto w = drv.waitWindow("Mekanikk");
+  drv.chooseTab(w, "TAB2");
+  EXPECT_THROW(drv.chooseTab(w, "TAB3"), std::logic_error) << "a hidden tab cannot be chosen";
+  drv.key(w, "LIST", Key::Down);  // page-loaded: the procedure moves
+  drv.dragThumb(w, "LIST", 40);
+  drv.doubleClick(w, "LIST", 1, 2);
+  EXPECT_EQ(drv.control(w, "LIST").list.edit.value, "Oslo");
+  drv.edit(w, "LIST", "Drammen", Key::Down);
+  EXPECT_FALSE(drv.control(w, "LIST").list.edit.row) << "the procedure ended the edit";
+  std::thread other([&] { ui::post(w, 42); });  // from any thread
+  other.join();
+  drv.settle(w);
+  drv.tick(w);
+  drv.resize(w, "LIST", 8);
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"tab 2 TAB2", "ScrollDown thumb 0", "ScrollDrag thumb 40",
+                                                    "EditKey Down cell=Drammen", "user 42", "timer",
+                                                    "sized, list shows 8"}));
+  drv.closeBox(w);
+  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+}
+
+TEST(Driver, HaltShowsItsMessageAndClosesEveryThread) {
+  Driver drv;
+  auto other = tav::START([] {
+    ui::Window w("Annet vindu");
+    while (w.accept()) {
+    }
+  });
+  drv.waitWindow("Annet vindu");
+  auto id = tav::START([] {
+    ui::halt("Alle kataloger må være angitt!");
+  });
+  auto m = drv.waitMessage();
+  EXPECT_EQ(m.text, "Alle kataloger må være angitt!");
+  drv.answer(m, ui::Button::Ok);
+  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+  EXPECT_TRUE(tav::thread::join(other, drv.timeout()));
+  EXPECT_EQ(tav::thread::failure(id), "") << "a halt is no failure";
+  EXPECT_EQ(drv.halted(), "Alle kataloger må være angitt!");
+}
+
+TEST(Driver, WaitsFailInsteadOfHanging) {
+  Driver drv(std::chrono::milliseconds(20));
+  EXPECT_THROW(drv.waitWindow("Finnes ikke"), ui::headless::Timeout);
+  EXPECT_THROW(drv.waitMessage(), ui::headless::Timeout);
+}
+
+TEST(Driver, DialogsClipboardWaitCursorAndFrameStatus) {
+  Driver drv;
+  drv.setClipboardText("fra utklippstavlen");
+  Trace trace;
+  auto id = tav::START([&] {
+    std::string file = "/tmp";
+    trace.add(ui::fileDialog("Velg fil", file, "Tekst|*.txt", ui::FileMode::Save) ? "file " + file : "no file");
+    std::string dir = "/tmp";
+    trace.add(ui::fileDialog("Velg katalog", dir, {}, ui::FileMode::Directory) ? "dir " + dir : "no dir " + dir);
+    std::string printer;
+    trace.add(ui::printerDialog("Skriver", printer) ? "printer " + printer : "no printer");
+    trace.add("clipboard " + ui::clipboard());
+    ui::setClipboard("kopiert");
+    ui::WaitCursor busy;
+    ui::frameStatus(2, "Ny post vil bli lagret");
+    ui::message("Vent");
+  });
+  auto d = drv.waitDialog();
+  EXPECT_EQ(d.type, ui::Request::SaveFile);
+  EXPECT_EQ(d.filter, "Tekst|*.txt");
+  drv.answerDialog(d, "/tmp/ut.txt");
+  d = drv.waitDialog();
+  EXPECT_EQ(d.type, ui::Request::Directory);
+  drv.answerDialog(d, std::nullopt);  // cancelled: the path stays as it was
+  d = drv.waitDialog();
+  EXPECT_EQ(d.type, ui::Request::Printer);
+  drv.answerDialog(d, "Kontorskriver");
+  auto m = drv.waitMessage();
+  EXPECT_TRUE(drv.waitCursor());
+  EXPECT_EQ(drv.frameStatus(2), "Ny post vil bli lagret");
+  drv.answer(m, ui::Button::Ok);
+  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+  EXPECT_FALSE(drv.waitCursor());
+  EXPECT_EQ(drv.clipboardText(), "kopiert");
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"file /tmp/ut.txt", "no dir /tmp", "printer Kontorskriver",
+                                                    "clipboard fra utklippstavlen"}));
+}

@@ -1,0 +1,132 @@
+// The window layer's plain rules: list formats, popup strings, message-box
+// answers, list moves, bindings.
+#include <gtest/gtest.h>
+
+#include "platform/ui/bind.h"
+#include "platform/ui/listnav.h"
+#include "platform/ui/state.h"
+
+namespace ui = tav::ui;
+using ui::Ev;
+using ui::Key;
+
+TEST(ListFormat, StackedBesideHiddenAndGroups) {
+  // The supplier list's shape: number; name over address over postcode with
+  // the place beside it; e-mail over web address; a hidden field.
+  ui::ListFormat f;
+  f.add({"Levererandør nr", 15})
+      .add({"Navn", 30})
+      .below({"Adresse", 30})
+      .below({"Postnr.", 5})
+      .beside({"", 20})
+      .add({"Email", 50})
+      .below({"URL", 255})
+      .hidden({"LOKAL_EMAIL", 50})
+      .group("Kontakt", 2);
+  EXPECT_EQ(f.fields.size(), 8u);
+  EXPECT_EQ(f.columns.size(), 3u);
+  EXPECT_EQ(f.shownFields(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(f.rowLines(), 3);
+  EXPECT_TRUE(f.fields[7].hidden);
+  EXPECT_EQ(f.columns[0].group, "");
+  EXPECT_EQ(f.columns[1].group, "Kontakt");
+  EXPECT_EQ(f.columns[2].group, "Kontakt");
+  EXPECT_THROW(f.group("x", 4), std::out_of_range);
+}
+
+TEST(Popup, ParsesItemsSeparatorsAndGreyItems) {
+  struct Case {
+    const char* menu;
+    std::vector<std::string> texts;  // "-" for a separator, "~" prefix for grey
+    std::vector<int> numbers;
+  };
+  const Case cases[] = {
+      {"&Ny|&Endre|&Slette|-|&Velg", {"&Ny", "&Endre", "&Slette", "-", "&Velg"}, {1, 2, 3, 0, 4}},
+      {"&Ny|~&Endre|~&Slette|-|~&Velg", {"&Ny", "~&Endre", "~&Slette", "-", "~&Velg"}, {1, 2, 3, 0, 4}},
+      {"&Ny|&Endre|&Slett|-|", {"&Ny", "&Endre", "&Slett", "-"}, {1, 2, 3, 0}},
+      {"Kontrakt", {"Kontrakt"}, {1}},
+  };
+  for (const auto& c : cases) {
+    auto items = ui::parsePopup(c.menu);
+    std::vector<std::string> texts;
+    std::vector<int> numbers;
+    for (auto& it : items) {
+      texts.push_back(it.separator ? "-" : (it.grey ? "~" : "") + it.text);
+      numbers.push_back(it.number);
+    }
+    EXPECT_EQ(texts, c.texts) << c.menu;
+    EXPECT_EQ(numbers, c.numbers) << c.menu;
+  }
+}
+
+TEST(MessageRequest, LinesAndTheAnswerWhenDismissed) {
+  ui::Request r;
+  r.text = "Forbindelsen finnes fra før.|Ønsker du å oppdatere denne?";
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{"Forbindelsen finnes fra før.", "Ønsker du å oppdatere denne?"}));
+  struct Case {
+    int buttons;
+    std::vector<std::string> custom;
+    int expected;
+  };
+  const Case cases[] = {
+      {ui::Button::Yes + ui::Button::No + ui::Button::Cancel, {}, ui::Button::Cancel},
+      {ui::Button::Yes + ui::Button::No, {}, ui::Button::No},
+      {ui::Button::Ok, {}, ui::Button::Ok},
+      {0, {"Ja", "Nei"}, 2},
+  };
+  for (const auto& c : cases) {
+    r.buttons = c.buttons;
+    r.custom = c.custom;
+    EXPECT_EQ(r.escapeAnswer(), c.expected) << c.buttons;
+  }
+}
+
+TEST(ListMove, PageLoadedListsScrollOtherListsSelect) {
+  struct Case {
+    Key key;
+    bool imm;
+    int rows, selected;
+    std::optional<ui::ListMove> expected;
+  };
+  using M = ui::ListMove;
+  const Case cases[] = {
+      {Key::Down, true, 5, 5, M{Ev::ScrollDown, 5}},
+      {Key::Down, true, 5, 2, M{Ev::ScrollDown, 2}},
+      {Key::Up, true, 0, 0, M{Ev::ScrollUp, 0}},
+      {Key::PgDn, true, 5, 1, M{Ev::PageDown, 1}},
+      {Key::CtrlHome, true, 5, 3, M{Ev::ScrollTop, 3}},
+      {Key::End, true, 5, 3, M{Ev::ScrollBottom, 3}},
+      {Key::Down, false, 5, 2, M{Ev::NewSelection, 3}},
+      {Key::Down, false, 5, 5, std::nullopt},
+      {Key::Up, false, 5, 1, std::nullopt},
+      {Key::PgDn, false, 5, 2, M{Ev::NewSelection, 5}},
+      {Key::Home, false, 5, 4, M{Ev::NewSelection, 1}},
+      {Key::Down, false, 0, 0, std::nullopt},
+      {Key::Insert, true, 5, 1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto got = ui::listMove(c.key, c.imm, c.rows, c.selected, 3);
+    ASSERT_EQ(got.has_value(), c.expected.has_value()) << ui::keyName(c.key) << " imm " << c.imm;
+    if (got) {
+      EXPECT_EQ(got->event, c.expected->event) << ui::keyName(c.key);
+      EXPECT_EQ(got->row, c.expected->row) << ui::keyName(c.key);
+    }
+  }
+}
+
+TEST(Binding, FixedWidthTextAndNumbers) {
+  tav::Str<5> s;
+  s.clear();
+  auto bs = ui::bind(s);
+  bs.setText("Blåbær");  // cut at the field's width, in the field's code page
+  EXPECT_EQ(bs.getText(), "Blåbæ");
+  tav::Byte b;
+  b = 0;
+  auto bb = ui::bind(b);
+  bb.setNumber(300);  // stored the way the runtime stores it
+  EXPECT_EQ(bb.getNumber(), 44);
+  tav::Long l;
+  l = 0;
+  ui::bind(l).setNumber(-2.9);
+  EXPECT_EQ(l.get(), -2);
+}
