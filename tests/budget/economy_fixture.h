@@ -174,6 +174,16 @@ inline void AddBudsjett(const std::string& project, const BudsjettSpec& s) {
   PRO.put();
 }
 
+// A financing line of the project, with the project's financed total.
+inline void AddFinans(const std::string& project, int lnr, int32_t belop) {
+  FIN.clear();
+  FIN.OPPDRAG_NR = project;
+  FIN.KONTO = "1";
+  FIN.LNR = lnr;
+  FIN.BELOP = belop;
+  FIN.add();
+}
+
 inline void AddEndring(const std::string& project, int nr) {
   END.clear();
   END.OPPDRAG_NR = project;

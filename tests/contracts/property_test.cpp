@@ -112,12 +112,7 @@ std::vector<ProjectSetup> MakeProjects() {
     p.start = Date(1, 1, 2024);
     p.slutt = Date(12, 31, 2025);
     AddProsjekt(p);
-    FIN.clear();
-    FIN.OPPDRAG_NR = s.nr;
-    FIN.KONTO = "1";
-    FIN.LNR = 1;
-    FIN.BELOP = 3000000;
-    FIN.add();
+    AddFinans(s.nr, 1, 3000000);
     // Lines of every kind: flagged for each type, automatic expected amounts,
     // accrued amounts kept automatically, and a reserve line.
     AddBudsjett(s.nr, {.konto = "19", .gruppe = "1"});

@@ -5,6 +5,7 @@
 // registry slots while parsing, so an unknown name is found before any row
 // is read. Errors inside compile() and evaluate() travel as a Fail and are
 // turned into an error code and message at the boundary; nothing escapes.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -31,6 +32,7 @@ namespace {
 // filters nest a handful of levels.
 constexpr int kMaxNesting = 64;
 constexpr int kMaxDepth = 256;
+constexpr long kMaxWidth = 65535;
 
 struct Fail {
   int code;
@@ -598,6 +600,10 @@ class Evaluator {
     return e;
   }
 
+  // A padding width: no text in the system is near this long, and a typing
+  // slip of a few zeros must not make every row allocate gigabytes.
+  static long width(const Value& v) { return std::clamp(toLong(v.number()), 0L, kMaxWidth); }
+
   Value call(const Node& n) const {
     std::vector<Value> a;
     a.reserve(n.kids.size());
@@ -615,10 +621,8 @@ class Evaluator {
       case Fn::Instring:
         return static_cast<double>(
             instring(a[0].str(), a[1].str(), toLong(arg(2, 1)), toLong(arg(3, 1))));
-      case Fn::Left:
-        return Value::text(left(a[0].str(), a.size() > 1 ? std::max(0L, toLong(a[1].number())) : -1));
-      case Fn::Right:
-        return Value::text(right(a[0].str(), a.size() > 1 ? std::max(0L, toLong(a[1].number())) : -1));
+      case Fn::Left: return Value::text(left(a[0].str(), a.size() > 1 ? width(a[1]) : -1));
+      case Fn::Right: return Value::text(right(a[0].str(), a.size() > 1 ? width(a[1]) : -1));
       case Fn::Abs: return std::fabs(a[0].number());
       case Fn::Int: return std::trunc(a[0].number());
       case Fn::Round: return roundTo(a[0].number(), a[1].number());

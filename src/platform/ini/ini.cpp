@@ -50,7 +50,7 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The section named by a "[Name]" line, or nullopt-like false.
+// Whether the line is a "[Name]" line; `name` is then its section.
 bool sectionOf(std::string_view line, std::string_view& name) {
   std::string_view t = trim(line);
   if (t.empty() || t.front() != '[') return false;

@@ -73,6 +73,12 @@ class File {
   void set();                   // walk in record order from the start
   void set(const Key& key);     // walk `key` from its start (next) or end (previous)
   void setAt(const Key& key);   // walk `key` from the buffer's key values
+  // Walk `key` on both sides of the record at `pos`, whose values the buffer
+  // holds (a list row read earlier): next() reads the records after it,
+  // previous() those before it, in the key's order; the record itself is not
+  // read again. A list resumes its walk at a row this way without re-reading
+  // the records between.
+  void setAfter(const Key& key, Position pos);
   void next();                  // 33 past the end
   void previous();              // 33 before the start
   void get(const Key& key);     // first record with the buffer's key values; 35 if none

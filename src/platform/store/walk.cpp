@@ -197,6 +197,17 @@ void File::setAt(const Key& key) {
   if (validKey(*this, key)) startWalk(*this, key.index(), Cursor::State::At);
 }
 
+void File::setAfter(const Key& key, Position pos) {
+  Guard g(*impl_);
+  if (!validKey(*this, key)) return;
+  startWalk(*this, key.index(), Cursor::State::After);
+  if (errorCode() != NoError) return;
+  // The anchor is what a read of the record would have left: its bytes and
+  // its _id, so equal keys continue in _id order on either side.
+  std::memcpy(impl_->cursor.anchor.data(), record(), decl().recordSize);
+  impl_->cursor.anchorId = pos;
+}
+
 void File::next() { walk(*this, true); }
 void File::previous() { walk(*this, false); }
 

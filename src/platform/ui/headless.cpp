@@ -144,6 +144,7 @@ void Driver::notify(const Notice& n) {
     case Notice::ClipboardAction: break;
     case Notice::FrameStatus: frameStatus_[n.n] = n.text; break;
     case Notice::Halt: halted_ = n.text; break;
+    case Notice::ArrangeWindows: arranged_ = n.n; break;
   }
 }
 
@@ -718,6 +719,11 @@ std::string Driver::frameStatus(int zone) const {
   std::lock_guard<std::mutex> g(m_);
   auto it = frameStatus_.find(zone);
   return it == frameStatus_.end() ? std::string() : it->second;
+}
+
+int Driver::arranged() const {
+  std::lock_guard<std::mutex> g(m_);
+  return arranged_;
 }
 
 std::optional<std::string> Driver::halted() const {

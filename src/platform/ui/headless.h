@@ -112,6 +112,7 @@ class Driver final : public Backend {
   std::string clipboardText() const;
   void setClipboardText(std::string text);
   std::string frameStatus(int zone) const;
+  int arranged() const;  // the last ui::Arrange asked for; 0 none
   std::optional<std::string> halted() const;
 
   // Waits until the window's thread waits for input; Timeout when it does not.
@@ -157,6 +158,7 @@ class Driver final : public Backend {
   int waitCursor_ = 0;
   std::string clipboard_;
   std::map<int, std::string> frameStatus_;
+  int arranged_ = 0;
   std::optional<std::string> halted_;
 };
 

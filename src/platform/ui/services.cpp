@@ -133,6 +133,8 @@ void frameStatus(int zone, std::string_view text) {
   tell(Notice{Notice::FrameStatus, 0, zone, std::string(text)});
 }
 
+void arrangeWindows(Arrange a) { tell(Notice{Notice::ArrangeWindows, 0, static_cast<int>(a)}); }
+
 void halt(std::string_view text) {
   if (!text.empty()) message(text, {}, Icon::Hand);
   tell(Notice{Notice::Halt, 0, 0, std::string(text)});

@@ -54,6 +54,10 @@ void clipboardAction(ClipAction a);
 // Text in a zone (1-based) of the application frame's status bar.
 void frameStatus(int zone, std::string_view text);
 
+// Arranges the frame's MDI windows (the Window menu).
+enum class Arrange { Tile = 1, Cascade = 2, Icons = 3 };
+void arrangeWindows(Arrange a);
+
 // Ends the program: shows `text` (when not empty) and waits for OK, asks
 // every procedure thread to close its windows, and unwinds the calling
 // thread with thread::Halted.

@@ -15,6 +15,26 @@
 #include "platform/ui/qt/window.h"
 
 namespace tav::ui::qt {
+namespace {
+
+// 1 tile, 2 cascade, 3 the minimised windows in a row along the bottom edge.
+void arrange(QMdiArea* area, int how) {
+  if (how == 1) {
+    area->tileSubWindows();
+  } else if (how == 2) {
+    area->cascadeSubWindows();
+  } else if (how == 3) {
+    int x = 0;
+    for (QMdiSubWindow* w : area->subWindowList()) {
+      if (!w->isMinimized()) continue;
+      const QSize s = w->size();
+      w->move(x, area->viewport()->height() - s.height());
+      x += s.width();
+    }
+  }
+}
+
+}  // namespace
 
 QtBackend::QtBackend(QObject* parent) : QObject(parent) {}
 
@@ -200,6 +220,9 @@ void QtBackend::doNotify(Notice n) {
     }
     case Notice::Halt:
       break;  // the message was shown; the threads are being closed
+    case Notice::ArrangeWindows:
+      if (QMdiArea* area = mdiArea()) arrange(area, n.n);
+      break;
   }
 }
 

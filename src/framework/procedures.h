@@ -1,0 +1,45 @@
+// Procedures by name: what the frame's menu and toolbar start.
+//
+// Every procedure the frame can start has an entry, so no command is ever
+// dead: until its subsystem registers the real procedure, the entry opens a
+// placeholder window that says what the procedure will be. A real
+// registration wins over a placeholder whichever comes first, so libraries
+// and the frame register in any order.
+//
+// Register before the procedures are started; lookups take a lock, so
+// registering while other threads start procedures is safe too.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/thread/thread.h"
+
+namespace tav::framework {
+
+using Procedure = std::function<void()>;
+
+// The real procedure `name`. An empty `procedure` withdraws it, so the
+// placeholder (if any) answers again.
+void RegisterProcedure(std::string_view name, Procedure procedure);
+// The placeholder of `name`; `purpose` says what the procedure will do.
+// Registering again replaces the purpose.
+void RegisterPlaceholder(std::string_view name, std::string_view purpose);
+// Whether a real procedure is registered under `name`.
+bool IsImplemented(std::string_view name);
+
+// Starts `name` on a new thread with `stack` bytes and returns its id. The
+// thread gets nothing from the caller: a procedure copies what it needs from
+// the program-wide variables itself. A name without a real procedure opens
+// its placeholder there (a name nobody registered too, named as such).
+ThreadId StartProcedure(std::string_view name, size_t stack);
+// Runs `name` on the calling thread and returns when it has.
+void CallProcedure(std::string_view name);
+
+// The placeholder window: caption `name`, the line "<name>: kommer", the
+// purpose, and a button that closes it.
+void Placeholder(std::string_view name, std::string_view purpose);
+
+}  // namespace tav::framework
