@@ -27,16 +27,17 @@ namespace {
 
 const char* const kAborted = "Transaksjonen er avbrudt! Forsøk igjen eller avbryt";
 
-// Whether the record in the buffer is already on file under its primary key
-// (the record its form added when it opened). The buffer is given back with
-// the stored record as the one last read, so a put writes over it.
-bool OnFile(File& f) {
+// Whether the record `added` (as its form added it) is on file under its
+// primary key. The buffer is given back with that stored record as the one
+// last read, so a put writes the buffer over it.
+bool OnFile(File& f, const void* added) {
   const auto& d = f.decl();
   std::string rec(static_cast<const char*>(f.record()), d.recordSize), memo;
   if (f.memo() && d.memoSize) memo.assign(f.memo(), d.memoSize);
   int primary = 0;
   for (int i = 0; i < d.keyCount; ++i)
     if (d.keys[i].primary) primary = i;
+  std::memcpy(f.record(), added, d.recordSize);
   f.get(Key(f, primary));
   const bool found = st::errorCode() == 0;
   std::memcpy(f.record(), rec.data(), rec.size());
@@ -50,7 +51,7 @@ int Write(const SaveSteps& s) {
   File& f = dict::FileOf(s.file);
   switch (s.request) {
     case 1: {
-      if (s.preAdded && OnFile(f))
+      if (s.added && OnFile(f, s.added))
         f.put();
       else
         f.add();

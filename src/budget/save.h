@@ -30,9 +30,11 @@ extern const int kEconomyFileCount;
 struct SaveSteps {
   int request = 0;  // 1 insert, 2 change, 3 delete
   int file = -1;    // FileIndex of the record's file; its buffer holds the record
-  // Insert: the form added the record with its new number when it opened;
-  // the save writes over it (and adds it when it is not there).
-  bool preAdded = false;
+  // Insert: the record as the form added it when it opened (its number
+  // taken at once), or null. The save writes over that record, also when the
+  // form has changed its key meanwhile, and adds the record when it is not
+  // there.
+  const void* added = nullptr;
   // Change: the record equals the form's copy, so nothing is written (the
   // upkeep still runs).
   bool unchanged = false;

@@ -1,5 +1,6 @@
 #include "budget/upkeep.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -140,7 +141,16 @@ KeepBuffer::~KeepBuffer() {
     st::setError(code, file, fcode, ftext);
 }
 
-int32_t Today() { return tav::Today(); }
+namespace {
+std::atomic<int32_t> fixedToday{0};
+}  // namespace
+
+int32_t Today() {
+  const int32_t d = fixedToday.load(std::memory_order_relaxed);
+  return d ? d : tav::Today();
+}
+
+void SetFixedToday(int32_t day) { fixedToday.store(day, std::memory_order_relaxed); }
 
 std::string Ident() { return dict::Glo_Ident.clip(); }
 

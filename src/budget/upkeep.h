@@ -80,6 +80,9 @@ class KeepBuffer {
 
 // Today as a day number, and the logged-in user's ident (registration stamps).
 int32_t Today();
+// Makes Today() answer `day` on every thread (0: the calendar again), for
+// generated data that must come out the same whatever day it is made.
+void SetFixedToday(int32_t day);
 std::string Ident();
 
 // ---- messages ----

@@ -50,7 +50,7 @@ SaveResult SaveForventet(int request, const dict::ForventetRecord& old, bool rep
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Forventet;
-  s.preAdded = true;
+  s.added = &old;
   s.duplicateText = [&] {
     FOR.get(FOR.FORVENTET_KEY);
     const bool first = tav::store::errorCode() == 0;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "budget/upkeep.h"
@@ -26,24 +27,24 @@ void IntegritetRun::write(const std::string& utf8) {
   std::fwrite(line.data(), 1, line.size(), log);
 }
 
-bool IntegritetRun::begin(std::initializer_list<st::File*> files) {
-  st::begin(files, 1);
-  if (st::errorCode() == 0) return true;
-  return fail();
-}
-
-bool IntegritetRun::commit() {
-  st::commit();
-  if (st::errorCode() == 0) return true;
-  return fail();
-}
-
 bool IntegritetRun::fail() {
   std::string text(clipView(st::errorText()));
   if (text.size() > 32) text.resize(32);
   st::rollback();
   Say("Transaksjonsfeil: " + std::string(clipView(text)) + "|Forsøk en gang til!");
   return false;
+}
+
+bool PutChanged(st::File& f, const void* before) {
+  if (std::memcmp(f.record(), before, f.decl().recordSize) == 0) return true;
+  f.put();
+  return st::errorCode() == 0;
+}
+
+std::string KeyText(std::string_view cp) {
+  std::string s(clipView(cp));
+  for (auto& c : s) c = static_cast<char>(upperCp1252(static_cast<unsigned char>(c)));
+  return s;
 }
 
 bool Differs(double stored, double recomputed) { return std::fabs(stored - recomputed) >= 0.005; }
@@ -75,19 +76,20 @@ IntegritetResult RunIntegritetstest(const IntegritetOptions& options,
             formatPicture("@t1", tav::Clock()));
   run.write(separator);
 
-  budget::KeepBuffer keepProject(PRO);
+  // The buffers come back as they were before the run. The run moves no
+  // record they hold, so giving them back once at its end leaves them as a
+  // give-back after each project would.
+  budget::KeepBuffer keepProject(PRO), f(FIN), fak(FAK), fl(F_L), kon(KON), kl(K_L), forv(FOR),
+      bud(BUD);
   Str<8> til;
   til = options.tilOppdrag;
   PRO.clear();
   PRO.OPPDRAG_NR = options.fraOppdrag;
   PRO.setAt(PRO.PROSJEKT_KEY);
   for (PRO.next(); st::errorCode() == 0 && !(PRO.OPPDRAG_NR.raw() > til.raw()); PRO.next()) {
-    {
-      budget::KeepBuffer f(FIN), fak(FAK), fl(F_L), kon(KON), kl(K_L), forv(FOR), bud(BUD);
-      if (!TestProsjekt(run)) {
-        result.brokenOff = true;
-        break;
-      }
+    if (!TestProsjekt(run)) {
+      result.brokenOff = true;
+      break;
     }
     result.corrections += run.corrections;
   }

@@ -67,7 +67,7 @@ SaveResult SaveFaktura(int request, const dict::FakturaRecord& old) {
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Faktura;
-  s.preAdded = true;
+  s.added = &old;
   s.unchanged = std::memcmp(&invoice, &old, sizeof invoice) == 0;
   s.duplicateText = [] { return std::string("Fak:Fakt_Key"); };
   s.check = [&] { return CheckFaktura(request, invoice, old); };

@@ -68,7 +68,7 @@ SaveResult SaveKontrakt(int request, const dict::KontraktRecord& old) {
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Kontrakt;
-  s.preAdded = true;
+  s.added = &old;
   s.duplicateText = [] { return std::string("Primærnøkkel på oppdrag og kontrakt"); };
   s.check = [&] {
     if (request == 3) return !CheckDeleteKontraktFaktura(old) && !CheckDeleteKontraktForventet(old);

@@ -1,4 +1,6 @@
+#include <map>
 #include <string>
+#include <type_traits>
 
 #include "budget/budget.h"
 #include "budget/upkeep.h"
@@ -41,10 +43,14 @@ std::string Tail(double old, double now) { return " fra kr. " + Kr(old) + " til 
 
 }  // namespace
 
-// The budget lines' writes are in the step's transaction with the rest.
 bool TestBudsjett(IntegritetRun& run) {
   const Str<8> project = run.pro.OPPDRAG_NR;
-  if (!run.begin({&KON, &K_L, &F_L, &FOR, &BUD})) return false;
+
+  // What the expected changes, invoice lines and contract lines hold per
+  // account, gathered on the walks below.
+  std::map<std::string, int64_t> expectedOf;
+  std::map<std::string, double> invoicedOf, contractedOf;
+  for (const InvoiceLine& l : run.lines) invoicedOf[l.key] += l.belop;
 
   // 1. A budget line for every account of the project's contract lines ...
   Str<8> last;
@@ -55,6 +61,7 @@ bool TestBudsjett(IntegritetRun& run) {
   K_L.setAt(K_L.KONTR_L_KEY2);
   for (K_L.next(); st::errorCode() == 0 && SameKey(K_L.OPPDRAG_NR, project); K_L.next()) {
     run.show(3, "Kontrollerer kontraktlinje-konto: " + K_L.KONTO_NR.str());
+    contractedOf[KeyText(K_L.KONTO_NR.raw())] += K_L.BELOP;
     if (!first && SameKey(K_L.KONTO_NR, last)) continue;
     first = false;
     last = K_L.KONTO_NR;
@@ -67,7 +74,8 @@ bool TestBudsjett(IntegritetRun& run) {
   FOR.OPPDRAG_NR = project;
   FOR.setAt(FOR.FORVENTET_KEY2);
   for (FOR.next(); st::errorCode() == 0 && SameKey(FOR.OPPDRAG_NR, project); FOR.next()) {
-    run.show(3, "Kontrollerer Forventet: " + FOR.KONTO_NR.str());
+    run.show(3, "Kontrollerer Forventet: " + FOR.KONTO_NR.str() + " - " + FOR.TEKST.str());
+    expectedOf[KeyText(FOR.KONTO_NR.raw())] += FOR.BELOP;
     if (!first && SameKey(FOR.KONTO_NR, last)) continue;
     first = false;
     last = FOR.KONTO_NR;
@@ -76,59 +84,35 @@ bool TestBudsjett(IntegritetRun& run) {
   if (!WalkEnded()) return run.fail();
 
   // 3. Each budget line's totals, and the project's.
+  auto sumOf = [](const auto& m, const std::string& k) {
+    const auto at = m.find(k);
+    return at == m.end() ? typename std::decay_t<decltype(m)>::mapped_type{} : at->second;
+  };
+
   int64_t budsjett = 0, forventet = 0;
   BUD.clear(-1);
   BUD.OPPDRAG_NR = project;
   BUD.setAt(BUD.BUDSJETT_KEY);
   for (BUD.next(); st::errorCode() == 0 && SameKey(BUD.OPPDRAG_NR, project); BUD.next()) {
     const Str<8> konto = BUD.KONTO_NR;
+    const dict::BudsjettRecord read = BUD;
     run.show(2, "Kontrollerer Budsjett: " + konto.str() + " - " + BUD.KONTO_TEKST.str());
     const double oldKontrakt = BUD.KONTRAKT, oldFakturert = BUD.FAKTURERT;
     const int32_t oldForventet = BUD.FORVENTET;
     const Str<1> oldGruppe = BUD.KTO_GRUPPE;
 
+    const std::string key = KeyText(konto.raw());
     // a. The expected changes on the account.
-    int64_t fs = 0;
-    FOR.clear(-1);
-    FOR.OPPDRAG_NR = project;
-    FOR.KONTO_NR = konto;
-    FOR.setAt(FOR.FORVENTET_KEY2);
-    for (FOR.next(); st::errorCode() == 0 && SameKey(FOR.OPPDRAG_NR, project) &&
-                     SameKey(FOR.KONTO_NR, konto);
-         FOR.next()) {
-      run.show(3, "Kontrollerer Forventet: " + konto.str() + " - " + FOR.TEKST.str());
-      fs += FOR.BELOP;
-    }
-    if (!WalkEnded()) return run.fail();
+    const int64_t fs = sumOf(expectedOf, key);
     if (fs != 0) BUD.FORVENTET = fs;
-
     // b. The invoice lines on the account.
-    double fakturert = 0;
     run.show(3, "Kontrollerer fakturalinje-konto: " + konto.str());
-    F_L.clear(-1);
-    F_L.OPPDRAG_NR = project;
-    F_L.KONTO_NR = konto;
-    F_L.setAt(F_L.FAKT_L_KEY_2);
-    for (F_L.next(); st::errorCode() == 0 && SameKey(F_L.OPPDRAG_NR, project) &&
-                     SameKey(F_L.KONTO_NR, konto);
-         F_L.next())
-      fakturert += F_L.BELOP;
-    if (!WalkEnded()) return run.fail();
-    BUD.FAKTURERT = fakturert;
-
+    const double fakturert = sumOf(invoicedOf, key);
+    if (Differs(oldFakturert, fakturert)) BUD.FAKTURERT = fakturert;
     // c. The contract lines on the account.
-    double kontrakt = 0;
     run.show(3, "Kontrollerer kontraktlinje-konto: " + konto.str());
-    K_L.clear(-1);
-    K_L.OPPDRAG_NR = project;
-    K_L.KONTO_NR = konto;
-    K_L.setAt(K_L.KONTR_L_KEY2);
-    for (K_L.next(); st::errorCode() == 0 && SameKey(K_L.OPPDRAG_NR, project) &&
-                     SameKey(K_L.KONTO_NR, konto);
-         K_L.next())
-      kontrakt += K_L.BELOP;
-    if (!WalkEnded()) return run.fail();
-    BUD.KONTRAKT = kontrakt;
+    const double kontrakt = sumOf(contractedOf, key);
+    if (Differs(oldKontrakt, kontrakt)) BUD.KONTRAKT = kontrakt;
 
     // d. The automatic expected amount, from the totals just recomputed.
     if (fs == 0 && run.opt.kontrollForvent && BUD.FORV_ENDR) {
@@ -155,14 +139,13 @@ bool TestBudsjett(IntegritetRun& run) {
       run.correct("Korrigerer Bud:Fakturert  kto: " + konto.str() +
                   Tail(oldFakturert, BUD.FAKTURERT));
     // h.
-    BUD.put();
-    if (st::errorCode() != 0) return run.fail();
+    if (!PutChanged(BUD, &read)) return run.fail();
     run.show(4, "");
   }
   if (!WalkEnded()) return run.fail();
   run.pro.BUDSJETT = budsjett;
   run.pro.FORVENTET = forventet;
-  return run.commit();
+  return true;
 }
 
 }  // namespace tav::contracts

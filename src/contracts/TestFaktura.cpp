@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 
 #include "budget/budget.h"
@@ -18,21 +19,20 @@ bool WalkEnded() {
   return e == 0 || e == st::NoRecErr;
 }
 
-// The period row of the invoice line in F_L for its invoice in FAK. A
-// missing row is added with zero amounts; TestBudsjett_Perioder gives it its
-// invoiced amount.
-void EnsurePeriodRow(IntegritetRun& run) {
+// The period row of an invoice line for its invoice in FAK. A missing row is
+// added with zero amounts; TestBudsjett_Perioder gives it its invoiced amount.
+void EnsurePeriodRow(IntegritetRun& run, const InvoiceLine& l) {
   B_P.clear();
   B_P.OPPDRAG_NR = FAK.OPPDRAG_NR;
-  B_P.KONTO_NR = F_L.KONTO_NR;
+  B_P.KONTO_NR = l.konto;
   B_P.AAR = FAK.AAR;
   B_P.PERIODE = FAK.PERIODE.get();
   B_P.get(B_P.BUDSJETT_PERIODER_KEY1);
   if (st::errorCode() == 0) return;
-  run.correct("Legger til manglende B_p:Fakturert: " + F_L.KONTO_NR.str());
+  run.correct("Legger til manglende B_p:Fakturert: " + l.konto.str());
   B_P.clear();
   B_P.OPPDRAG_NR = FAK.OPPDRAG_NR;
-  B_P.KONTO_NR = F_L.KONTO_NR;
+  B_P.KONTO_NR = l.konto;
   B_P.AAR = FAK.AAR;
   B_P.PERIODE = FAK.PERIODE.get();
   B_P.add();  // its failure does not break the run off
@@ -42,30 +42,42 @@ void EnsurePeriodRow(IntegritetRun& run) {
 
 bool TestFaktura(IntegritetRun& run) {
   const Str<8> project = run.pro.OPPDRAG_NR;
-  if (!run.begin({&FAK, &F_L, &B_P})) return false;
 
-  // 1. An invoice for every invoice line whose invoice is missing.
-  int lastCreated = 0, lastFound = -1;
-  bool anyFound = false;
+  // The project's invoice lines, read once for every step of the project.
+  run.lines.clear();
+  run.invoicePeriod.clear();
   F_L.clear(-1);
   F_L.OPPDRAG_NR = project;
   F_L.setAt(F_L.FAKT_L_KEY);
   for (F_L.next(); st::errorCode() == 0 && SameKey(F_L.OPPDRAG_NR, project); F_L.next()) {
-    const int bilag = F_L.BILAG_NR;
-    run.show(2, "Kontrollerer Fakt_L for farløse. Bilag: " + std::to_string(bilag) +
-                    " Konto: " + F_L.KONTO_NR.str());
-    if (bilag == lastCreated || (anyFound && bilag == lastFound)) continue;
-    FAK.OPPDRAG_NR = project;
-    FAK.BILAG_NR = bilag;
-    FAK.get(FAK.FAKT_KEY);
-    if (st::errorCode() == 0) {
-      anyFound = true;
-      lastFound = bilag;
-      continue;
-    }
+    InvoiceLine l;
+    l.bilag = F_L.BILAG_NR;
+    l.kontrakt = F_L.KONTRAKT_NR;
+    l.endring = F_L.ENDRING_NR;
+    l.konto = F_L.KONTO_NR;
+    l.key = KeyText(F_L.KONTO_NR.raw());
+    l.belop = F_L.BELOP;
+    l.at = F_L.position();
+    run.lines.push_back(l);
+  }
+  if (!WalkEnded()) return run.fail();
+
+  // 1. An invoice for every invoice line whose invoice is missing.
+  std::set<int> invoices;
+  FAK.clear(-1);
+  FAK.OPPDRAG_NR = project;
+  FAK.setAt(FAK.FAKT_KEY);
+  for (FAK.next(); st::errorCode() == 0 && SameKey(FAK.OPPDRAG_NR, project); FAK.next())
+    invoices.insert(FAK.BILAG_NR);
+  if (!WalkEnded()) return run.fail();
+  int lastCreated = 0;
+  for (const InvoiceLine& l : run.lines) {
+    run.show(2, "Kontrollerer Fakt_L for farløse. Bilag: " + std::to_string(l.bilag) +
+                    " Konto: " + l.konto.str());
+    if (l.bilag == lastCreated || invoices.count(l.bilag)) continue;
     FAK.clear();
     FAK.OPPDRAG_NR = project;
-    FAK.BILAG_NR = bilag;
+    FAK.BILAG_NR = l.bilag;
     FAK.TEKST = kIntegritetMarker;
     FAK.REG_DATO = budget::Today();
     FAK.REG_IDENT = budget::Ident();
@@ -75,51 +87,52 @@ bool TestFaktura(IntegritetRun& run) {
     }
     FAK.add();
     if (st::errorCode() != 0) return run.fail();
-    run.correct("Oppretter faktura" + std::to_string(bilag));
-    lastCreated = bilag;
+    run.correct("Oppretter faktura" + std::to_string(l.bilag));
+    lastCreated = l.bilag;
+    invoices.insert(l.bilag);
   }
-  if (!WalkEnded()) return run.fail();
 
-  // 2. The invoices' sums, the lines' contract numbers and the project's totals.
+  // 2. The invoices' sums, the lines' contract numbers and the project's
+  // totals. The invoices and the lines lie in the same order (voucher).
   double faktura = 0, innest = 0;
+  size_t next = 0;
   FAK.clear(-1);
   FAK.OPPDRAG_NR = project;
   FAK.setAt(FAK.FAKT_KEY);
   for (FAK.next(); st::errorCode() == 0 && SameKey(FAK.OPPDRAG_NR, project); FAK.next()) {
     const int bilag = FAK.BILAG_NR;
+    const dict::FakturaRecord read = FAK;
     run.show(2, "Kontrollerer faktura: " + std::to_string(bilag) + " - " + FAK.TEKST.str());
-    const double old = FAK.SUM;
+    run.invoicePeriod[bilag] = {std::string(FAK.AAR.rawClip()), FAK.PERIODE.get()};
     double sum = 0;
-    F_L.clear(-1);
-    F_L.OPPDRAG_NR = project;
-    F_L.BILAG_NR = bilag;
-    F_L.setAt(F_L.FAKT_L_KEY);
-    for (F_L.next(); st::errorCode() == 0 && SameKey(F_L.OPPDRAG_NR, project) &&
-                     F_L.BILAG_NR == bilag;
-         F_L.next()) {
-      run.show(3, "Kontrollerer fakturalinje-konto: " + F_L.KONTO_NR.str());
-      if (F_L.KONTRAKT_NR != FAK.KONTRAKT_NR) {
+    while (next < run.lines.size() && run.lines[next].bilag < bilag) ++next;
+    for (; next < run.lines.size() && run.lines[next].bilag == bilag; ++next) {
+      InvoiceLine& l = run.lines[next];
+      run.show(3, "Kontrollerer fakturalinje-konto: " + l.konto.str());
+      if (l.kontrakt != FAK.KONTRAKT_NR) {
+        F_L.reget(l.at);
+        if (st::errorCode() != 0) return run.fail();
         F_L.KONTRAKT_NR = FAK.KONTRAKT_NR.get();
         F_L.put();
         if (st::errorCode() != 0) return run.fail();
+        l.kontrakt = FAK.KONTRAKT_NR;
       }
-      if (run.opt.kontrollerPeriode) EnsurePeriodRow(run);
-      sum += F_L.BELOP;
+      if (run.opt.kontrollerPeriode) EnsurePeriodRow(run, l);
+      sum += l.belop;
     }
-    if (!WalkEnded()) return run.fail();
-    FAK.SUM = sum;
-    faktura += sum;
+    if (Differs(read.SUM, sum)) {
+      run.correct("Korrigerer Fak:Sum Bilag:" + std::to_string(bilag) + " fra kr. " +
+                  Kr(read.SUM) + " til kr. " + Kr(sum));
+      FAK.SUM = sum;
+    }
+    faktura += FAK.SUM;
     innest += FAK.INNEST;
-    if (Differs(old, sum))
-      run.correct("Korrigerer Fak:Sum Bilag:" + std::to_string(bilag) + " fra kr. " + Kr(old) +
-                  " til kr. " + Kr(sum));
-    FAK.put();
-    if (st::errorCode() != 0) return run.fail();
+    if (!PutChanged(FAK, &read)) return run.fail();
   }
   if (!WalkEnded()) return run.fail();
   run.pro.FAKTURA = faktura;
   run.pro.INNESTAAENDE = innest;
-  return run.commit();
+  return true;
 }
 
 }  // namespace tav::contracts

@@ -5,7 +5,6 @@
 namespace tav::contracts {
 
 bool TestFinans(IntegritetRun& run) {
-  if (!run.begin({&FIN})) return false;
   int64_t sum = 0;
   FIN.clear(-1);
   FIN.OPPDRAG_NR = run.pro.OPPDRAG_NR;
@@ -18,7 +17,7 @@ bool TestFinans(IntegritetRun& run) {
   if (tav::store::errorCode() != 0 && tav::store::errorCode() != tav::store::NoRecErr)
     return run.fail();
   run.pro.FINANSIERT = sum;
-  return run.commit();
+  return true;
 }
 
 }  // namespace tav::contracts

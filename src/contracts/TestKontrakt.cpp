@@ -1,4 +1,6 @@
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "budget/upkeep.h"
 #include "contracts/integrity_run.h"
@@ -19,7 +21,6 @@ bool WalkEnded() {
 
 bool TestKontrakt(IntegritetRun& run) {
   const Str<8> project = run.pro.OPPDRAG_NR;
-  if (!run.begin({&KON, &K_L, &F_L})) return false;
 
   // 1. A contract for every contract line whose contract is missing.
   int lastCreated = 0;
@@ -49,14 +50,23 @@ bool TestKontrakt(IntegritetRun& run) {
   if (!WalkEnded()) return run.fail();
 
   // 2. The contracts' sums and invoiced amounts, the lines' invoiced amounts.
+  // What the invoice lines hold per contract line.
+  std::map<std::tuple<int, std::string, int>, double> invoicedOf;
+  for (const InvoiceLine& l : run.lines) {
+    run.show(4, "Kontrollerer fakturalinje-konto: " + l.konto.str() + " - Bilag nr: " +
+                    std::to_string(l.bilag));
+    invoicedOf[{l.kontrakt, l.key, l.endring}] += l.belop;
+  }
+  run.show(4, "");
+
   double kontrakt = 0;
   KON.clear(-1);
   KON.OPPDRAG_NR = project;
   KON.setAt(KON.KONTR_KEY);
   for (KON.next(); st::errorCode() == 0 && SameKey(KON.OPPDRAG_NR, project); KON.next()) {
     const int nr = KON.KONTRAKT_NR;
+    const dict::KontraktRecord read = KON;
     run.show(2, "Kontrollerer kontrakt: " + std::to_string(nr) + " - " + KON.TEKST.str());
-    const double oldSum = KON.SUM;
 
     // a. Invoiced and retained: the contract's invoices (not compared).
     double fakturert = 0, innest = 0;
@@ -72,8 +82,8 @@ bool TestKontrakt(IntegritetRun& run) {
       innest += FAK.INNEST;
     }
     if (!WalkEnded()) return run.fail();
-    KON.FAKTURERT = fakturert;
-    KON.INNEST = innest;
+    if (Differs(read.FAKTURERT, fakturert)) KON.FAKTURERT = fakturert;
+    if (Differs(read.INNEST, innest)) KON.INNEST = innest;
 
     // b. The lines.
     double sum = 0;
@@ -87,47 +97,32 @@ bool TestKontrakt(IntegritetRun& run) {
       const std::string endring =
           K_L.ENDRING ? " Endr. nr.: " + N3(K_L.ENDRING_NR.get()) : std::string();
       run.show(3, "Kontrollerer kontraktlinje-konto: " + K_L.KONTO_NR.str() + endring);
-      const double old = K_L.FAKTURERT;
-      double invoiced = 0;
-      F_L.clear(-1);
-      F_L.OPPDRAG_NR = project;
-      F_L.KONTRAKT_NR = nr;
-      F_L.KONTO_NR = K_L.KONTO_NR;
-      F_L.ENDRING_NR = K_L.ENDRING_NR.get();
-      F_L.setAt(F_L.FAKT_L_KEY_3);
-      for (F_L.next(); st::errorCode() == 0 && SameKey(F_L.OPPDRAG_NR, project) &&
-                       F_L.KONTRAKT_NR == nr && SameKey(F_L.KONTO_NR, K_L.KONTO_NR) &&
-                       F_L.ENDRING_NR == K_L.ENDRING_NR;
-           F_L.next()) {
-        run.show(4, "Kontrollerer fakturalinje-konto: " + F_L.KONTO_NR.str() + " - Bilag nr: " +
-                        std::to_string(F_L.BILAG_NR.get()));
-        invoiced += F_L.BELOP;
-      }
-      if (!WalkEnded()) return run.fail();
-      K_L.FAKTURERT = invoiced;
+      const dict::Kontr_LRecord line = K_L;
+      const auto at = invoicedOf.find({nr, KeyText(K_L.KONTO_NR.raw()), K_L.ENDRING_NR.get()});
+      const double invoiced = at == invoicedOf.end() ? 0.0 : at->second;
       sum += K_L.BELOP;
-      if (Differs(old, invoiced))
+      if (Differs(line.FAKTURERT, invoiced)) {
         run.correct("Korrigerer K_l:Fakturert Kontr.nr. " + std::to_string(nr) + " Kto: " +
-                    K_L.KONTO_NR.str() + endring + " fra kr. " + Kr(old) + " til kr. " +
-                    Kr(invoiced));
-      K_L.put();
-      if (st::errorCode() != 0) return run.fail();
+                    K_L.KONTO_NR.str() + endring + " fra kr. " + Kr(line.FAKTURERT) +
+                    " til kr. " + Kr(invoiced));
+        K_L.FAKTURERT = invoiced;
+      }
+      if (!PutChanged(K_L, &line)) return run.fail();
     }
     if (!WalkEnded()) return run.fail();
-    run.show(4, "");
 
     // c. The contract.
-    KON.SUM = sum;
-    kontrakt += sum;
-    if (Differs(oldSum, sum))
-      run.correct("Korrigerer Kon:Sum Kontr.nr. " + std::to_string(nr) + " fra kr. " + Kr(oldSum) +
-                  " til kr. " + Kr(sum));
-    KON.put();
-    if (st::errorCode() != 0) return run.fail();
+    if (Differs(read.SUM, sum)) {
+      run.correct("Korrigerer Kon:Sum Kontr.nr. " + std::to_string(nr) + " fra kr. " +
+                  Kr(read.SUM) + " til kr. " + Kr(sum));
+      KON.SUM = sum;
+    }
+    kontrakt += KON.SUM;
+    if (!PutChanged(KON, &read)) return run.fail();
   }
   if (!WalkEnded()) return run.fail();
   run.pro.KONTRAKT = kontrakt;
-  return run.commit();
+  return true;
 }
 
 }  // namespace tav::contracts

@@ -21,33 +21,42 @@ bool TestProsjekt(IntegritetRun& run) {
   run.write("- " + OPP.STED.str());
   run.write("- " + OPP.SAK.str());
 
+  st::begin({&PRO, &FIN, &FAK, &F_L, &B_P, &KON, &K_L, &FOR, &BUD}, 1);
+  if (st::errorCode() != 0) return run.fail();
   run.pro = PRO;
   const dict::ProsjektRecord old = PRO;
   if (!TestFinans(run) || !TestFaktura(run) || !TestKontrakt(run) || !TestBudsjett(run))
     return false;
   if (run.opt.kontrollerPeriode && !TestBudsjett_Perioder(run)) return false;
 
-  const auto& pro = run.pro;
+  auto& pro = run.pro;
   if (old.FINANSIERT != pro.FINANSIERT)
     run.correct("Korrigerer Pro:Finansiert fra kr. " + Kr14B(old.FINANSIERT) + " til kr. " +
                 Kr14B(pro.FINANSIERT));
   if (Differs(old.KONTRAKT, pro.KONTRAKT))
     run.correct("Korrigerer Pro:Kontrakt fra   kr. " + Kr15_2B(old.KONTRAKT) + " til kr. " +
                 Kr15_2B(pro.KONTRAKT));
+  else
+    pro.KONTRAKT = old.KONTRAKT.get();
   if (old.FORVENTET != pro.FORVENTET)
     run.correct("Korrigerer Pro:Forventet fra  kr. " + Kr14B(old.FORVENTET) + " til kr. " +
                 Kr14B(pro.FORVENTET));
   if (Differs(old.FAKTURA, pro.FAKTURA))
     run.correct("Korrigerer Pro:Faktura fra    kr. " + Kr15_2B(old.FAKTURA) + " til kr. " +
                 Kr15_2B(pro.FAKTURA));
+  else
+    pro.FAKTURA = old.FAKTURA.get();
+  if (!Differs(old.INNESTAAENDE, pro.INNESTAAENDE)) pro.INNESTAAENDE = old.INNESTAAENDE.get();
   if (old.BUDSJETT != pro.BUDSJETT)
     run.correct("Korrigerer Pro:Budsjett fra   kr. " + Kr14B(old.BUDSJETT) + " til kr. " +
                 Kr14B(pro.BUDSJETT));
 
-  // The project record is written whatever it held; its write is not one
+  // The project record is written when it changed; its write is not one
   // that breaks the run off.
   static_cast<dict::ProsjektRecord&>(PRO) = pro;
-  PRO.put();
+  PutChanged(PRO, &old);
+  st::commit();
+  if (st::errorCode() != 0) return run.fail();
   if (run.corrections == 0) run.write("Alt var i orden!");
   std::string separator;
   for (int i = 0; i < 56; ++i) separator += "- ";

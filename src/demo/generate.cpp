@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "demo/demo.h"
+#include "demo/economy.h"
 #include "demo/generator.h"
 #include "dictionary/files.h"
 #include "platform/ini/ini.h"
@@ -133,6 +134,11 @@ void run(const Options& options, Summary& summary) {
     g.writeRegisters();
   });
   g.writeProjects();
+  // Contracts, invoices and expected changes go through the forms' save
+  // entries, so their totals are right by construction.
+  int64_t saves = 0;
+  std::string economyError;
+  if (!WriteEconomy(options.seed, saves, economyError)) throw Failure{economyError};
   closeAll();
   tav::store::closeThreadConnection();
 

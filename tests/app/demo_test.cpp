@@ -173,10 +173,15 @@ TEST_F(DemoDirectory, HasEveryTableWithItsColumnsAndIndexes) {
   }
 }
 
-TEST_F(DemoDirectory, WritesNoContractsInvoicesOrChanges) {
+TEST_F(DemoDirectory, WritesContractsAndInvoicesButNoChangeOrdersOrAlerts) {
   using namespace tav::dict;
-  for (int i : {File_Kontrakt, File_Kontr_L, File_Faktura, File_Fakt_L, File_Forventet, File_Endring,
-                File_Varsel, File_Varsel_L}) {
+  for (int i : {File_Kontrakt, File_Kontr_L, File_Faktura, File_Fakt_L}) {
+    auto db = open(i);
+    ASSERT_NE(db, nullptr);
+    EXPECT_NE(query(db->db, std::string("SELECT count(*) FROM \"") + DeclOf(i).label + "\"")[0][0], "0")
+        << DeclOf(i).label;
+  }
+  for (int i : {File_Endring, File_Varsel, File_Varsel_L}) {
     auto db = open(i);
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(query(db->db, std::string("SELECT count(*) FROM \"") + DeclOf(i).label + "\"")[0][0], "0")
@@ -206,10 +211,10 @@ TEST_F(DemoDirectory, ProjectTotalsAreTheSumsOfTheirLines) {
     EXPECT_EQ(p[2], sums[0][1]) << "PRO:FORVENTET";
     EXPECT_EQ(p[3], query(data->db, "SELECT coalesce(sum(BELOP),0) FROM Finans WHERE OPPDRAG_NR='" + nr + "'")[0][0])
         << "PRO:FINANSIERT";
-    for (int c : {4, 5, 6}) EXPECT_EQ(std::stod(p[c]), 0.0);
 
-    // The automatic input-VAT line holds 25 % of the flagged lines (whole
-    // thousands, so no truncation shows).
+    // The automatic input-VAT line holds 25 % of the flagged lines' budget
+    // (whole thousands, so no truncation shows; the expected amounts move
+    // with the expected changes, which the economy's oracle checks).
     if (p[7] == "1") {
       sawVat = true;
       auto vat = query(data->db, "SELECT BUDSJETT_2, FORVENTET, KTO_GRUPPE FROM Budsjett WHERE OPPDRAG_NR='" + nr +
@@ -218,7 +223,6 @@ TEST_F(DemoDirectory, ProjectTotalsAreTheSumsOfTheirLines) {
                                       "' AND AVG_MVA_INN=1 AND KONTO_NR NOT IN ('95','96')");
       ASSERT_EQ(vat.size(), 1u);
       EXPECT_EQ(std::stoll(vat[0][0]) * 4, std::stoll(base[0][0]));
-      EXPECT_EQ(std::stoll(vat[0][1]) * 4, std::stoll(base[0][1]));
       EXPECT_EQ(vat[0][2], "4");
     }
     // Period rows add up to their budget line.

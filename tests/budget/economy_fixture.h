@@ -100,7 +100,7 @@ class EconomyDataSet {
 
 // ---- builders ----
 
-struct ProsjektSpec {
+struct ProsjektData {
   std::string nr = "24001001";
   bool autoBudsj = false, autoKontr = false, autoFakt = false, autoReserve = false;
   bool periodisert = false;
@@ -112,7 +112,7 @@ struct ProsjektSpec {
 };
 
 // The assignment and the project (the project form is not part of a save).
-inline void AddProsjekt(const ProsjektSpec& s) {
+inline void AddProsjekt(const ProsjektData& s) {
   OPP.clear();
   OPP.OPPDRAG_NR = s.nr;
   OPP.STED = "Sted " + s.nr;
@@ -139,7 +139,7 @@ inline void AddProsjekt(const ProsjektSpec& s) {
   PRO.add();
 }
 
-struct BudsjettSpec {
+struct BudsjettData {
   std::string konto;
   int32_t b1 = 0, b2 = 0, forventet = 0;
   bool inn = false, ut = false, inv = false;
@@ -150,7 +150,7 @@ struct BudsjettSpec {
 
 // A budget line added as the budget form would leave it: the project's
 // approved and expected totals include it.
-inline void AddBudsjett(const std::string& project, const BudsjettSpec& s) {
+inline void AddBudsjett(const std::string& project, const BudsjettData& s) {
   BUD.clear();
   BUD.OPPDRAG_NR = project;
   BUD.KONTO_NR = s.konto;

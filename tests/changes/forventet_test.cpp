@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "contracts/ops.h"
+#include "platform/text/date.h"
 
 namespace tav::changes {
 namespace {

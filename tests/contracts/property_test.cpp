@@ -29,7 +29,7 @@ namespace {
 
 using namespace tav::economy_testing;
 
-// Deterministic on every platform: the engine is specified by the standard,
+// Deterministic on every platform: the engine is the same in every library,
 // the mapping to a range is ours.
 struct Rng {
   std::mt19937_64 e;
@@ -99,7 +99,7 @@ std::vector<ProjectSetup> MakeProjects() {
   const int antall[] = {12, 4, 0, 6, 3, 1, 2, 12};
   for (int i = 0; i < 16; ++i) {
     ProjectSetup s{"24" + std::to_string(100 + i) + "001", (i & 8) != 0, antall[i % 8]};
-    ProsjektSpec p;
+    ProsjektData p;
     p.nr = s.nr;
     p.autoBudsj = i & 1;
     p.autoKontr = i & 2;

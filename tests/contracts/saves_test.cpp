@@ -112,6 +112,25 @@ TEST_F(Saves, AMissingVatAccountIsSaidAfterTheSaveWhichStillCompletes) {
   EXPECT_DOUBLE_EQ(Kontrakt(P, 1), 1000);
 }
 
+TEST_F(Saves, AnInsertWritesOverTheRecordItsFormAddedAlsoUnderANewNumber) {
+  AddProsjekt({.nr = P});
+  ASSERT_EQ(NyKontrakt(P, 1).response, 1);
+  // The form numbered the invoice 5 and added it when it opened; the user
+  // then typed 6.
+  FAK.clear();
+  FAK.OPPDRAG_NR = P;
+  FAK.BILAG_NR = 5;
+  FAK.KONTRAKT_NR = 1;
+  FAK.add();
+  const dict::FakturaRecord added = FAK;
+  FAK.BILAG_NR = 6;
+  FAK.TEKST = "Avdrag";
+  ASSERT_EQ(SaveFaktura(1, added).response, 1);
+  EXPECT_FALSE(LesFaktura(P, 5));
+  ASSERT_TRUE(LesFaktura(P, 6));
+  EXPECT_EQ(FAK.TEKST, "Avdrag");
+}
+
 struct InvoiceCase : Saves {
   void SetUp() override {
     Saves::SetUp();

@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -132,6 +133,8 @@ class Key {
 // The files listed must have their name set; the store attaches their
 // directories before it begins.
 void begin(std::initializer_list<File*> files, int timeoutSeconds);
+// The same with a list made at run time.
+void begin(std::span<File* const> files, int timeoutSeconds);
 void commit();
 void rollback();  // with no transaction open, does nothing
 bool inTransaction();

@@ -42,6 +42,10 @@ int beginImmediate(Connection* c, int millis) {
 }  // namespace
 
 void begin(std::initializer_list<File*> files, int timeoutSeconds) {
+  begin(std::span<File* const>(files.begin(), files.size()), timeoutSeconds);
+}
+
+void begin(std::span<File* const> files, int timeoutSeconds) {
   std::vector<std::string> own;
   for (File* f : files) {
     if (!f) continue;

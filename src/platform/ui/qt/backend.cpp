@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStyle>
 
 #include "platform/ui/qt/dialogs.h"
@@ -127,12 +128,19 @@ void QtBackend::doOpen(WindowHandle h, ThreadId owner, std::shared_ptr<const Upd
     const QFontMetrics fm(QApplication::font());
     top->resize(win->state().w * fm.averageCharWidth() / 4, win->state().h * fm.height() / 8);
   } else {
+    // The controls got their texts after the layouts first measured them
+    // (a tab page is measured when it is added): measure again.
+    for (QWidget* c : top->findChildren<QWidget*>()) c->updateGeometry();
     top->adjustSize();
   }
-  if (win->kind() == WindowKind::Frame)
+  if (win->kind() == WindowKind::Frame) {
+    // Maximising is the window manager's to do; without one (a bare X
+    // server) the frame would keep its hint size, so it is given the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) top->setGeometry(screen->availableGeometry());
     top->showMaximized();
-  else
+  } else {
     top->show();
+  }
   if (!key.empty() && pos == positions_.end()) positions_[key] = top->geometry();
   restack(owner);
   emit opened(h);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -218,6 +219,12 @@ QtWindow::~QtWindow() {
     top_->hide();
     top_->deleteLater();
   }
+}
+
+bool QtWindow::tabsOnly(const std::string& sheet) const {
+  for (const ControlState* t : children(sheet))
+    if (!children(t->id).empty()) return false;
+  return true;
 }
 
 std::vector<const ControlState*> QtWindow::children(const std::string& parent) const {
@@ -438,7 +445,7 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
     form = nullptr;
     buttons = nullptr;
     QWidget* w = buildControl(c, host);
-    const bool grow = stretches(c.kind);
+    const bool grow = stretches(c.kind) && !(c.kind == Kind::Sheet && tabsOnly(c.id));
     stretched |= grow;
     box->addWidget(w, grow ? 1 : 0);
   }
@@ -510,6 +517,12 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
         auto* box = new QVBoxLayout(page);
         layoutChildren(t->id, page, box, false);
         tabs->addTab(page, qs(t->text));
+      }
+      if (tabsOnly(c.id)) {
+        // Tabs that choose an order for the controls below them: the bar
+        // alone, without an empty page.
+        tabs->setDocumentMode(true);
+        tabs->setMaximumHeight(tabs->tabBar()->sizeHint().height());
       }
       w = tabs;
       break;

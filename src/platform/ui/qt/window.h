@@ -84,6 +84,8 @@ class QtWindow final : public QObject {
   void scheduleResize(bool user);
   void reportResize();
   std::vector<const ControlState*> children(const std::string& parent) const;
+  // A sheet whose tabs hold no controls: only its tab bar shows.
+  bool tabsOnly(const std::string& sheet) const;
   const ControlState* state(const std::string& id) const;
 
   QtBackend* b_;

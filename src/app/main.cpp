@@ -1,0 +1,100 @@
+// tavrik: the program.
+//
+//   tavrik [IDENT] [OPPDRAG=<project>] [/V]
+//
+// Run it in the program directory (the one holding "Datasett.tps" and
+// "Versjon.ini"); that directory is where it finds its data sets.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dictionary/messages.h"
+#include "framework/ui_messages.h"
+#include "platform/store/file.h"
+#include "platform/thread/thread.h"
+#include "platform/ui/qt/backend.h"
+#include "registers/registers.h"
+#include "shell/frame.h"
+
+namespace {
+
+// TAVRIK_SCREENSHOT=<file.png> (and TAVRIK_SCREENSHOT_MS, default 3000):
+// after that long, writes the screen (or, without one, the frame) to the
+// file, names the frame's title on stderr (no window manager draws it there)
+// and ends the program. For looking at the program where nobody sits.
+void armScreenshot(QApplication& app, tav::ui::qt::QtBackend& backend) {
+  const QString file = qEnvironmentVariable("TAVRIK_SCREENSHOT");
+  if (file.isEmpty()) return;
+  bool ok = false;
+  int ms = qEnvironmentVariableIntValue("TAVRIK_SCREENSHOT_MS", &ok);
+  if (!ok || ms <= 0) ms = 3000;
+  QTimer::singleShot(ms, &app, [&app, &backend, file] {
+    QPixmap shot;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) shot = screen->grabWindow(0);
+    if (shot.isNull() && backend.frame()) shot = backend.frame()->grab();
+    if (shot.isNull() || !shot.save(file)) std::fprintf(stderr, "tavrik: no screenshot written to %s\n", qPrintable(file));
+    if (backend.frame()) std::fprintf(stderr, "tavrik: frame title: %s\n", qPrintable(backend.frame()->windowTitle()));
+    app.exit(0);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);  // takes Qt's own options out of argv
+
+  tav::ui::qt::QtBackend backend;
+  backend.setIconPath({QDir::currentPath()});
+  tav::ui::setBackend(&backend);
+  if (QFileInfo::exists("Tavrik.ico")) QApplication::setWindowIcon(QIcon("Tavrik.ico"));
+
+  tav::framework::UiMessages messages;
+  tav::dict::SetMessageService(&messages);
+  tav::thread::onThreadEnd(tav::store::closeThreadConnection);
+  // Each subsystem makes its procedures known; the frame's commands find
+  // them by name, and a placeholder stands in for what is not built yet.
+  tav::shell::RegisterShellProcedures();
+  tav::registers::RegisterRegisterProcedures();
+
+  tav::shell::StartupOptions options;
+  for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
+  tav::shell::SetStartupOptions(options);
+
+  tav::START([&app] {
+    // However the frame ends (closed, start-up ended, halted), the program ends with it.
+    struct Quit {
+      QApplication* app;
+      ~Quit() { QMetaObject::invokeMethod(app, [a = app] { a->quit(); }, Qt::QueuedConnection); }
+    } quit{&app};
+    tav::shell::Main();
+  });
+  armScreenshot(app, backend);
+
+  const int rc = app.exec();
+
+  // Procedures still running after the frame has gone (one whose user never
+  // answered, or a screenshot run) are asked once more; a thread that does
+  // not end cannot be waited for, and the process leaves without running
+  // the destructors it may still be using.
+  const bool left = !tav::thread::closeAll(std::chrono::seconds(2)).empty();
+  tav::dict::SetMessageService(nullptr);
+  if (left) {
+    std::fflush(nullptr);
+    std::_Exit(rc);
+  }
+  tav::ui::setBackend(nullptr);
+  return rc;
+}

@@ -1,0 +1,357 @@
+#include "framework/edit_in_place.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dictionary/globals.h"
+#include "dictionary/warnings.h"
+#include "platform/store/error.h"
+#include "platform/text/picture.h"
+#include "platform/ui/services.h"
+#include "shell/access.h"
+
+namespace tav::framework {
+
+namespace st = tav::store;
+namespace ui = tav::ui;
+using ui::Ev;
+using ui::Key;
+
+namespace {
+
+// A value as a cell shows it: the picture's text without the padding that
+// aligns it in a report column.
+std::string cellText(const std::string& picture, const void* rec, const st::FieldDecl& d) {
+  const Picture p(picture);
+  std::string s = isText(d) ? p.format(fieldText(rec, d)) : p.format(fieldNumber(rec, d));
+  if (!isText(d)) s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+  return std::string(clipView(s));
+}
+
+}  // namespace
+
+// ---- the manager -----------------------------------------------------------------
+
+void EditInPlaceManager::Init(ui::Window& w, PageList& list, const Settings& s) {
+  w_ = &w;
+  list_ = &list;
+  s_ = s;
+  pairs_.clear();
+}
+
+void EditInPlaceManager::AddPair(int field, int listField, std::string picture, bool upper) {
+  pairs_.push_back({field, listField, std::move(picture), upper});
+}
+
+void EditInPlaceManager::ScrollList(Ev e) {
+  list_->scroll(e);
+  list_->show();
+}
+
+void EditInPlaceManager::ResetList(Ev e) {
+  list_->scroll(e == Ev::ScrollBottom ? Ev::ScrollBottom : Ev::ScrollTop);
+}
+
+void EditInPlaceManager::startAtField(int field) { startField_ = field; }
+
+bool EditInPlaceManager::typed() const {
+  const auto& decl = list_->file().decl();
+  for (const Pair& p : pairs_)
+    if (!sameField(row_.data(), list_->file().record(), decl.fields[p.field])) return true;
+  return false;
+}
+
+void EditInPlaceManager::showValues() {
+  if (rowNo_ < 1 || rowNo_ > list_->rows()) return;
+  ui::Row cells = list_->rowCells(rowNo_);
+  const auto& decl = list_->file().decl();
+  for (const Pair& p : pairs_) {
+    if (p.listField < 1) continue;
+    if (static_cast<int>(cells.size()) < p.listField) cells.resize(p.listField);
+    cells[p.listField - 1].text = cellText(p.picture, row_.data(), decl.fields[p.field]);
+  }
+  list_->setRowCells(rowNo_, std::move(cells));
+  list_->setCurrent(rowNo_);
+  list_->show();
+}
+
+void EditInPlaceManager::openEditor() {
+  const Pair& p = pairs_.at(col_ - 1);
+  const auto& d = list_->file().decl().fields[p.field];
+  list_->control().edit(rowNo_, p.listField, bindField(row_.data(), d), p.picture, p.upper);
+}
+
+EditInPlaceManager::End EditInPlaceManager::save() {
+  st::File& f = list_->file();
+  if (!typed() && !(insert_ && primed_)) return discard();
+  BeforeSave();
+  for (const Pair& p : pairs_) copyField(f.record(), row_.data(), f.decl().fields[p.field]);
+  const int r = insert_ ? InsertRecord() : ChangeRecord();
+  // The row shows what was written, at the record's position.
+  if (r == 0) FillRow();
+  AfterSave();
+  if (r != 0) {
+    col_ = 1;
+    return End::Kept;
+  }
+  response_ = 1;
+  return End::Saved;
+}
+
+EditInPlaceManager::End EditInPlaceManager::discard() {
+  if (insert_) {
+    list_->dropRow(rowNo_);
+    list_->show();
+    AfterCancelInsert();
+  } else {
+    // The row shows the record again.
+    FillRow();
+    list_->show();
+  }
+  response_ = 2;
+  return End::Discarded;
+}
+
+EditInPlaceManager::End EditInPlaceManager::act(Action a) {
+  switch (a) {
+    case Action::Save:
+      return save();
+    case Action::Discard:
+      return discard();
+    case Action::Ask:
+      if (!typed() && !(insert_ && primed_)) return discard();
+      switch (ui::message("Do you want to save the changes to this record?", "Update Cancelled",
+                          ui::Icon::Exclamation, ui::Button::Yes + ui::Button::No + ui::Button::Cancel,
+                          ui::Button::No)) {
+        case ui::Button::Yes:
+          return save();
+        case ui::Button::No:
+          return discard();
+        default:
+          col_ = 1;
+          return End::Kept;
+      }
+  }
+  return End::Kept;
+}
+
+int EditInPlaceManager::Run(int request) {
+  if (s_.navigation) *s_.navigation = 0;
+  response_ = 2;
+  if (request == 3) return DeleteRecord(s_.deleteAsks) == 0 ? 1 : 2;
+  st::File& f = list_->file();
+  if (pairs_.empty()) return 2;
+  insert_ = request == 1;
+  if (insert_) {
+    if (PrimeInsert() != 0) return 2;
+    const Image blank = clearedImage(f);
+    primed_ = false;
+    for (const Pair& p : pairs_)
+      if (!sameField(f.record(), blank.data(), f.decl().fields[p.field])) primed_ = true;
+    const int cur = list_->current();
+    rowNo_ = list_->insertRow(s_.insertAbove ? std::max(0, cur - 1) : cur, {});
+    list_->setCurrent(rowNo_);
+    FillRow();
+    col_ = 1;
+  } else {
+    if (list_->empty()) return 2;
+    rowNo_ = list_->current();
+    FillRow();
+    for (size_t i = 0; i < pairs_.size() && startField_; ++i)
+      if (pairs_[i].listField == startField_) nextCol_ = static_cast<int>(i) + 1;
+    col_ = nextCol_ >= 1 && nextCol_ <= static_cast<int>(pairs_.size()) ? nextCol_ : 1;
+  }
+  nextCol_ = 0;
+  startField_ = 0;
+  row_ = imageOf(f);
+  showValues();
+
+  ui::Window& w = *w_;
+  for (;;) {
+    openEditor();
+    auto ev = w.accept();
+    if (!ev) return response_;
+    End end = End::Kept;
+    const int last = static_cast<int>(pairs_.size());
+    switch (ev->kind) {
+      case Ev::EditKey:
+        switch (ev->key) {
+          case Key::Tab:
+            if (col_ < last)
+              ++col_;
+            else
+              end = act(s_.tabLast);
+            break;
+          case Key::ShiftTab:
+            if (col_ > 1) --col_;
+            break;
+          case Key::Enter:
+            end = act(s_.enter);
+            break;
+          case Key::Esc:
+            end = discard();
+            break;
+          case Key::Up:
+          case Key::Down: {
+            const int leftIn = col_;
+            end = act(s_.arrows);
+            if (end != End::Kept && s_.arrowsMove) {
+              if (s_.navigation) *s_.navigation = ev->key == Key::Down ? 2008 : 2009;
+              if (s_.keepColumn) nextCol_ = leftIn;
+            }
+            break;
+          }
+          default:
+            break;
+        }
+        break;
+      case Ev::EditLeave:
+      case Ev::Sized:
+        end = act(s_.focusLoss);
+        break;
+      case Ev::CloseWindow:
+        end = act(s_.focusLoss);
+        // A row that could not be saved keeps the window open with it.
+        if (end == End::Kept) w.cancelClose();
+        break;
+      case Ev::Rejected:
+        ui::beep();
+        break;
+      default:
+        break;
+    }
+    if (end == End::Kept) {
+      showValues();
+      continue;
+    }
+    list_->control().endEdit();
+    return response_;
+  }
+}
+
+// ---- the register lists' operations --------------------------------------------
+
+RegisterEditInPlace::RegisterEditInPlace(st::File& file, std::string keyName, Entries entries)
+    : file_(file), keyName_(std::move(keyName)), entries_(entries) {
+  copy_ = Image(file.decl().recordSize, ' ');
+}
+
+void RegisterEditInPlace::Init(ui::Window& w, PageList& list, const Settings& s) {
+  EditInPlaceManager::Init(w, list, s);
+  for (const Column& c : columns_) AddPair(c.field, c.listField, c.picture, c.upper);
+}
+
+void RegisterEditInPlace::FillRow() {
+  PageList& l = list();
+  const int row = l.current();
+  if (row < 1) return;
+  l.setRow(row, l.formatRow ? l.formatRow() : ui::Row{}, file_.position());
+}
+
+int RegisterEditInPlace::PrimeInsert() {
+  copy_ = imageOf(file_);
+  return 0;
+}
+
+void RegisterEditInPlace::BeforeSave() {
+  copy_ = imageOf(file_);
+  if (entries_.snapshot) entries_.snapshot();
+}
+
+void RegisterEditInPlace::AfterSave() { restore(file_, copy_); }
+
+int RegisterEditInPlace::DeleteRecord(bool /*ask*/) {
+  for (;;) {
+    int r;
+    {
+      ui::WaitCursor busy;
+      r = entries_.remove ? entries_.remove() : 1;
+    }
+    if (r == 0) return 0;
+    if (tav::dict::ShowWarning(18) != tav::dict::Button_Yes) return 3;
+  }
+}
+
+int RegisterEditInPlace::InsertRecord() {
+  file_.add();
+  const int e = st::errorCode();
+  if (e == st::NoError) return 0;
+  if (e == st::DupKeyErr && !keyName_.empty())
+    tav::dict::ShowWarningText(24, keyName_);
+  else
+    tav::dict::ShowWarning(14);
+  return 3;
+}
+
+int RegisterEditInPlace::ChangeRecord() {
+  for (;;) {
+    int r;
+    {
+      ui::WaitCursor busy;
+      if (imageOf(file_) == copy_) return 3;
+      r = entries_.update ? entries_.update(0) : 1;
+    }
+    if (r == 0) return 0;
+    if (r == 2) return 3;
+    if (tav::dict::ShowWarning(16) != tav::dict::Button_Yes) return 3;
+  }
+}
+
+// ---- the browse ------------------------------------------------------------------
+
+EditInPlaceBrowse::EditInPlaceBrowse(std::string caption, st::File& file, EditInPlaceManager& manager)
+    : Browse(std::move(caption), file), manager_(manager) {
+  afterSave = LocateBy::OnValue;
+  settings.navigation = &tav::dict::Thr_VCRRequest;
+}
+
+bool EditInPlaceBrowse::handle(const ui::Event& ev) {
+  // A double click edits the row from the column clicked.
+  if (ev.is(Ev::AlertKey, ids.list) && ev.key == Key::MouseLeft2 && !selecting())
+    manager_.startAtField(ev.column);
+  return false;
+}
+
+int EditInPlaceBrowse::update(int request) {
+  using namespace tav::dict;
+  if (!right.empty()) {
+    const std::string project = GLO_OPPDRAG_NR.clip();
+    const std::string ident = Glo_Ident.clip();
+    if (!tav::shell::CheckAccess(project, ident, right)) return kCancelled;
+  }
+  PageList& l = list();
+  for (;;) {
+    Thr_Request = request;
+    Thr_VCRRequest = 0;
+    manager_.Init(window(), l, settings);
+    const int r = manager_.Run(request);
+    Thr_Response = r;
+    response = r;
+    if (!window().isOpen()) return r;
+    switch (Thr_VCRRequest) {
+      case 0:
+        return r;
+      case kNextRow:
+        if (request == kInsert) {
+          file().clear();
+          l.putRange();
+          primeInsert();
+          continue;
+        }
+        [[fallthrough]];
+      case kPreviousRow: {
+        const bool down = Thr_VCRRequest == kNextRow;
+        // As after a saved row: the page from the key value in the buffer,
+        // then one row on, re-read from the file.
+        l.locate(LocateBy::OnValue);
+        manager_.ScrollList(down ? Ev::ScrollDown : Ev::ScrollUp);
+        l.watchRow();
+        continue;
+      }
+      default:
+        continue;
+    }
+  }
+}
+
+}  // namespace tav::framework

@@ -1,0 +1,169 @@
+// Editing a list's rows in place.
+//
+// EditInPlaceManager edits one row of a page-loaded list for one request:
+// an editor over one cell at a time, Tab and Shift+Tab between the editable
+// columns, and the row ended by Enter, Esc, Up, Down, Tab in the last
+// column, leaving the list, a resize or closing the window, each as the
+// settings say. A list derives from it and overrides the operations (Init
+// adds its field pairs; FillRow, PrimeInsert, BeforeSave, AfterSave,
+// InsertRecord, ChangeRecord, DeleteRecord do the file work). Run returns 1
+// (completed) or 2, and may leave a row move (2008 next, 2009 previous) in
+// the navigation variable for the caller's dispatch to follow.
+//
+// While a row is edited its values live in the manager's row image (the
+// list's row fields); the file's buffer holds the record until a save moves
+// the paired fields in. "Nothing typed" means every pair's row value equals
+// the buffer's field.
+//
+// RegisterEditInPlace is the manager of the register lists; EditInPlaceBrowse
+// a browse whose Insert, Change and Delete run it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/browse.h"
+#include "framework/page_list.h"
+#include "framework/record.h"
+#include "platform/ui/window.h"
+
+namespace tav::framework {
+
+class EditInPlaceManager {
+ public:
+  // What ends a row and how.
+  enum class Action { Save, Ask, Discard };
+  struct Settings {
+    int32_t* navigation = nullptr;  // receives 2008/2009; cleared by Run
+    bool deleteAsks = false;        // false: the current row is deleted without a question
+    bool insertAbove = false;       // false: a new row goes below the current row
+    Action focusLoss = Action::Save;  // leaving the row for another control, a resize, closing
+    Action arrows = Action::Save;     // Up and Down
+    bool arrowsMove = true;           // ... then ask for the previous or next row
+    bool keepColumn = true;           // ... and go on in the same column there
+    Action enter = Action::Save;
+    Action tabLast = Action::Ask;     // Tab in the last editable column
+  };
+
+  virtual ~EditInPlaceManager() = default;
+
+  // ---- the operations a list overrides ----
+  // The manager's own Init: the list, its window and the settings; empties
+  // the field pairs (an override adds them after calling this).
+  virtual void Init(tav::ui::Window& w, PageList& list, const Settings& s);
+  virtual void ScrollList(tav::ui::Ev e);
+  virtual void ResetList(tav::ui::Ev e);
+  virtual void FillRow() {}
+  virtual int PrimeInsert() { return 0; }
+  virtual void BeforeSave() {}
+  virtual void AfterSave() {}
+  virtual void AfterCancelInsert() {}
+  virtual int DeleteRecord(bool /*ask*/) { return 3; }
+  virtual int InsertRecord() { return 3; }
+  virtual int ChangeRecord() { return 3; }
+
+  // One request (1 insert, 2 change, 3 delete) on the current row.
+  int Run(int request);
+  // The next change starts in the column showing list field `field`
+  // (1-based, as a double click reports it).
+  void startAtField(int field);
+
+ protected:
+  // A pair: the file field `field` (declaration index) shown in list field
+  // `listField` (1-based), edited with `picture`.
+  void AddPair(int field, int listField, std::string picture, bool upper = false);
+  tav::ui::Window& window() { return *w_; }
+  PageList& list() { return *list_; }
+
+ private:
+  struct Pair {
+    int field;
+    int listField;
+    std::string picture;
+    bool upper;
+  };
+  enum class End { Kept, Saved, Discarded };
+
+  bool typed() const;
+  End save();
+  End discard();
+  End act(Action a);
+  void showValues();
+  void openEditor();
+
+  tav::ui::Window* w_ = nullptr;
+  PageList* list_ = nullptr;
+  Settings s_;
+  std::vector<Pair> pairs_;
+  Image row_;            // the edited row's values
+  int rowNo_ = 0;
+  int col_ = 1;          // the pair being edited, 1-based
+  int nextCol_ = 0;      // where the next change starts (0: the first)
+  int startField_ = 0;   // the list field a double click asked for
+  bool insert_ = false;
+  bool primed_ = false;  // an insert that started with values in the buffer
+  int response_ = 2;
+};
+
+// The register lists' manager: the operations of every list that keeps a
+// file's records in its rows. Saves write through the file's referential-
+// integrity entries without a transaction.
+class RegisterEditInPlace : public EditInPlaceManager {
+ public:
+  struct Entries {
+    int (*update)(int flag) = nullptr;  // UpdateCascade<Label>
+    int (*remove)() = nullptr;          // DeleteCascade<Label>
+    void (*snapshot)() = nullptr;       // SnapshotLinks<Label>, for a file with dependants
+  };
+  // `keyName` is the unique key's name that warning 24 shows; "" when the
+  // file has none (every insert error is then warning 14).
+  RegisterEditInPlace(tav::store::File& file, std::string keyName, Entries entries);
+
+  // A column edited in place, in column order.
+  template <class T>
+  void column(const T& member, int listField, std::string picture, bool upper = false) {
+    columns_.push_back({fieldOf(file_, member), listField, std::move(picture), upper});
+  }
+
+  void Init(tav::ui::Window& w, PageList& list, const Settings& s) override;
+  void FillRow() override;
+  int PrimeInsert() override;
+  void BeforeSave() override;
+  void AfterSave() override;
+  int DeleteRecord(bool ask) override;
+  int InsertRecord() override;
+  int ChangeRecord() override;
+
+ private:
+  struct Column {
+    int field, listField;
+    std::string picture;
+    bool upper;
+  };
+  tav::store::File& file_;
+  std::string keyName_;
+  Entries entries_;
+  std::vector<Column> columns_;
+  Image copy_;
+};
+
+// A browse whose rows are edited in place: Insert, Change and Delete run the
+// manager, and the row moves it asks for are followed here.
+class EditInPlaceBrowse : public Browse {
+ public:
+  EditInPlaceBrowse(std::string caption, tav::store::File& file, EditInPlaceManager& manager);
+
+ protected:
+  // The right the user needs to edit ("" none); checked on GLO_OPPDRAG_NR.
+  std::string right;
+  EditInPlaceManager::Settings settings;
+
+  int update(int request) override;
+  bool handle(const tav::ui::Event& ev) override;
+
+ private:
+  EditInPlaceManager& manager_;
+};
+
+}  // namespace tav::framework

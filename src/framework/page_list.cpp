@@ -1,0 +1,517 @@
+#include "framework/page_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dictionary/warnings.h"
+#include "platform/store/error.h"
+#include "platform/text/types.h"
+#include "platform/ui/services.h"
+
+namespace tav::framework {
+
+namespace st = tav::store;
+namespace ui = tav::ui;
+
+PageList::PageList(ui::Window& w, std::string listId, st::File& file)
+    : w_(w), id_(std::move(listId)), file_(file) {}
+
+int PageList::addOrder(SortOrder o) {
+  orders_.push_back(std::move(o));
+  savedRange_.emplace_back();
+  thumbs_.emplace_back();
+  return static_cast<int>(orders_.size());
+}
+
+void PageList::setOrder(int n) {
+  if (n < 1 || n > static_cast<int>(orders_.size())) n = 1;
+  previousOrder_ = order_;
+  order_ = n;
+}
+
+const st::FieldDecl* PageList::keyField(int component) const {
+  const st::KeyDecl& k = so().key->decl();
+  if (component < 0 || component >= k.componentCount) return nullptr;
+  return &file_.decl().fields[k.components[component]];
+}
+
+const st::FieldDecl* PageList::locatorField() const { return keyField(so().rangeFields); }
+
+int PageList::pageSize() { return std::max(1, control().items()); }
+
+void PageList::fail() {
+  if (failed_) return;
+  failed_ = true;
+  dict::ShowWarningText(35, file_.label());
+  w_.post(ui::Ev::CloseWindow);
+}
+
+// ---- range --------------------------------------------------------------------
+
+void PageList::saveRange() {
+  const SortOrder& o = so();
+  if (o.rangeFields == 0 || !o.primeRange) return;
+  const Image keep = imageOf(file_);
+  o.primeRange();
+  savedRange_[order_ - 1] = imageOf(file_);
+  restore(file_, keep);
+}
+
+bool PageList::rangeChanged() {
+  const SortOrder& o = so();
+  if (o.rangeFields == 0 || !o.primeRange) return false;
+  const Image& saved = savedRange_[order_ - 1];
+  if (saved.empty()) return true;
+  const Image keep = imageOf(file_);
+  o.primeRange();
+  bool changed = false;
+  for (int i = 0; i < o.rangeFields && !changed; ++i)
+    changed = !sameField(file_.record(), saved.data(), *keyField(i));
+  restore(file_, keep);
+  return changed;
+}
+
+// Text range fields compare as the keys do, ignoring letter case.
+bool PageList::inRange() const {
+  const SortOrder& o = so();
+  if (o.rangeFields == 0) return true;
+  const Image& saved = savedRange_[order_ - 1];
+  if (saved.empty()) return true;
+  const char* rec = static_cast<const char*>(file_.record());
+  for (int i = 0; i < o.rangeFields; ++i) {
+    const st::FieldDecl& d = *keyField(i);
+    if (!isText(d)) {
+      if (!sameField(rec, saved.data(), d)) return false;
+      continue;
+    }
+    if (upperPadded(std::string_view(rec + d.offset, d.size), d.size) !=
+        upperPadded(std::string_view(saved.data() + d.offset, d.size), d.size))
+      return false;
+  }
+  return true;
+}
+
+void PageList::restoreRange() {
+  const SortOrder& o = so();
+  const Image& saved = savedRange_[order_ - 1];
+  if (o.rangeFields == 0 || saved.empty()) return;
+  for (int i = 0; i < o.rangeFields; ++i) copyField(file_.record(), saved.data(), *keyField(i));
+}
+
+// ---- reading --------------------------------------------------------------------
+
+void PageList::openView(bool forward) {
+  const SortOrder& o = so();
+  last_.valid = false;
+  if (o.rangeFields == 0) {
+    file_.set(*o.key);
+  } else {
+    const Image keep = imageOf(file_);
+    file_.clear(forward ? -1 : 1);
+    if (savedRange_[order_ - 1].empty() && o.primeRange) saveRange();
+    restoreRange();
+    file_.setAt(*o.key);
+    restore(file_, keep);
+  }
+  if (st::errorCode() != st::NoError) dict::ShowWarning(36);
+}
+
+// Positions are ordered within equal key values (the store walks equal keys
+// in position order), so the walk after pos - 1 starts at the record itself
+// and the walk before pos + 1 ends with it.
+void PageList::positionAt(const Image& rec, st::Position pos, bool forward) {
+  restore(file_, rec);
+  file_.setAfter(*so().key, forward ? pos - 1 : pos + 1);
+  last_.valid = false;
+}
+
+void PageList::positionAfter(const PageRow& edge) {
+  restore(file_, edge.record);
+  file_.setAfter(*so().key, edge.pos);
+}
+
+PageList::Got PageList::readOne(bool forward) {
+  if (failed_) return Got::Error;
+  forward ? file_.next() : file_.previous();
+  const int e = st::errorCode();
+  if (e == st::NoRecErr) {
+    restoreRange();
+    return Got::End;
+  }
+  if (e != st::NoError) {
+    fail();
+    return Got::Error;
+  }
+  if (!inRange()) {
+    restoreRange();
+    return Got::End;
+  }
+  return Got::Row;
+}
+
+void PageList::addRow(bool forward) {
+  // The current row keeps its place in the page, not its record: a scroll
+  // by a page shows the next records under the same highlight.
+  const int n = pageSize();
+  while (rows() >= n) {
+    if (forward)
+      page_.erase(page_.begin());
+    else
+      page_.pop_back();
+  }
+  PageRow r;
+  r.cells = formatRow ? formatRow() : ui::Row{};
+  r.record = imageOf(file_);
+  r.pos = file_.position();
+  if (forward) {
+    page_.push_back(std::move(r));
+  } else {
+    page_.insert(page_.begin(), std::move(r));
+  }
+}
+
+int PageList::fill(int count, bool forward) {
+  if (!page_.empty()) positionAfter(forward ? page_.back() : page_.front());
+  int added = 0;
+  while (added < count) {
+    if (readOne(forward) != Got::Row) break;
+    if (rowFilter && !rowFilter()) continue;
+    last_ = {imageOf(file_), file_.position(), true};
+    addRow(forward);
+    ++added;
+  }
+  current_ = std::clamp(current_, page_.empty() ? 0 : 1, rows());
+  return added;
+}
+
+// ---- page -------------------------------------------------------------------------
+
+void PageList::clearPage(bool clearBuffer) {
+  page_.clear();
+  current_ = 0;
+  if (clearBuffer) file_.clear();
+}
+
+void PageList::loadRowRecord() {
+  if (current_ < 1 || current_ > rows()) return;
+  restore(file_, page_[current_ - 1].record);
+}
+
+void PageList::choose(int row) {
+  if (row < 1 || row > rows()) return;
+  current_ = row;
+  loadRowRecord();
+}
+
+void PageList::setCurrent(int row) { current_ = page_.empty() ? 0 : std::clamp(row, 1, rows()); }
+
+void PageList::removeCurrent() {
+  if (current_ < 1 || current_ > rows()) return;
+  page_.erase(page_.begin() + (current_ - 1));
+  // The row that followed takes the place; past the end, RefreshPage takes
+  // the last row.
+}
+
+int PageList::insertRow(int after, ui::Row cells) {
+  const int n = pageSize();
+  after = std::clamp(after, 0, rows());
+  if (rows() >= n) {
+    if (current_ == rows()) {
+      page_.erase(page_.begin());
+      --after;
+      if (current_ > 0) --current_;
+    } else {
+      page_.pop_back();
+    }
+  }
+  PageRow r;
+  r.cells = std::move(cells);
+  r.record = imageOf(file_);
+  page_.insert(page_.begin() + after, std::move(r));
+  return after + 1;
+}
+
+void PageList::setRow(int row, ui::Row cells, st::Position pos) {
+  PageRow& r = page_.at(row - 1);
+  r.cells = std::move(cells);
+  r.record = imageOf(file_);
+  r.pos = pos;
+}
+
+void PageList::setRowCells(int row, ui::Row cells) { page_.at(row - 1).cells = std::move(cells); }
+
+void PageList::dropRow(int row) {
+  if (row < 1 || row > rows()) return;
+  page_.erase(page_.begin() + (row - 1));
+  if (current_ >= row) --current_;
+  setCurrent(current_);
+}
+
+void PageList::refreshPage(Refresh mode) {
+  ui::WaitCursor busy;
+  const int n = pageSize();
+  bool anchored = false;
+  st::Position anchor = 0;
+  bool forward = mode != Refresh::FromEnd;
+  if (mode == Refresh::AtCurrentRecord && last_.valid) {
+    anchored = true;
+    anchor = last_.pos;
+    positionAt(last_.record, last_.pos, true);
+  } else if (mode != Refresh::FromEnd && !page_.empty()) {
+    const int c = current_ >= 1 && current_ <= rows() ? current_ : rows();
+    anchored = true;
+    anchor = page_[c - 1].pos;
+    const PageRow first = page_.front();
+    positionAt(first.record, first.pos, true);
+  } else {
+    openView(forward);
+  }
+  page_.clear();
+  current_ = 0;
+  fill(n, forward);
+  if (anchored && rows() < n && !failed_) {
+    if (page_.empty()) openView(false);
+    fill(n - rows(), false);
+  }
+  if (page_.empty()) {
+    current_ = 0;
+    file_.clear();
+  } else {
+    current_ = 0;
+    if (anchored)
+      for (int i = 0; i < rows() && !current_; ++i)
+        if (page_[i].pos == anchor) current_ = i + 1;
+    if (!current_) current_ = anchored || mode == Refresh::FromEnd ? rows() : 1;
+    loadRowRecord();
+  }
+  show();
+}
+
+void PageList::locate(LocateBy reason) {
+  if (reason == LocateBy::OnValue) {
+    restoreRange();
+    if (savedRange_[order_ - 1].empty() && so().rangeFields) {
+      saveRange();
+      restoreRange();
+    }
+    file_.setAt(*so().key);
+    last_.valid = false;
+  } else {
+    positionAt(imageOf(file_), file_.position(), true);
+  }
+  if (st::errorCode() != st::NoError) dict::ShowWarning(36);
+  page_.clear();
+  current_ = 0;
+  Got g;
+  do {
+    g = readOne(true);
+  } while (g == Got::Row && rowFilter && !rowFilter());
+  if (g == Got::Error) return;
+  if (g == Got::Row) {
+    last_ = {imageOf(file_), file_.position(), true};
+    refreshPage(Refresh::AtCurrentRecord);
+  } else {
+    refreshPage(Refresh::FromEnd);
+  }
+  if (postNewSelection) postNewSelection();
+}
+
+bool PageList::watchRow() {
+  if (page_.empty()) return false;
+  const int sel = control().selected();
+  if (sel >= 1 && sel <= rows()) current_ = sel;
+  file_.watch();
+  file_.reget(page_[current_ - 1].pos);
+  if (st::errorCode() != st::NoError) {
+    loadRowRecord();
+    return false;
+  }
+  return true;
+}
+
+// ---- scrolling ---------------------------------------------------------------------
+
+void PageList::scroll(ui::Ev e) {
+  if (page_.empty()) return;
+  const int n = pageSize();
+  hitEnd_ = false;
+  bool up = false;
+  switch (e) {
+    case ui::Ev::ScrollUp:
+      up = true;
+      if (current_ > 1)
+        --current_;
+      else if (fill(1, false) == 0)
+        hitEnd_ = true;
+      else
+        current_ = 1;
+      break;
+    case ui::Ev::ScrollDown:
+      if (current_ < rows())
+        ++current_;
+      else if (fill(1, true) == 0)
+        hitEnd_ = true;
+      else
+        current_ = rows();
+      break;
+    case ui::Ev::PageUp: {
+      up = true;
+      const int got = fill(n, false);
+      if (got < n) {
+        hitEnd_ = true;
+        current_ = std::max(1, current_ - (n - got));
+      }
+      break;
+    }
+    case ui::Ev::PageDown: {
+      const int got = fill(n, true);
+      if (got < n) {
+        hitEnd_ = true;
+        current_ = std::min(rows(), current_ + (n - got));
+      }
+      break;
+    }
+    case ui::Ev::ScrollTop:
+      up = true;
+      hitEnd_ = true;
+      clearPage(false);
+      openView(true);
+      fill(n, true);
+      current_ = page_.empty() ? 0 : 1;
+      break;
+    case ui::Ev::ScrollBottom:
+      hitEnd_ = true;
+      clearPage(false);
+      openView(false);
+      fill(n, false);
+      current_ = rows();
+      break;
+    default:
+      return;
+  }
+  if (page_.empty()) {
+    file_.clear();
+  } else {
+    loadRowRecord();
+  }
+  if (!so().dynamicThumb) {
+    thumb_ = 50;
+    if (rows() < n) thumb_ = 0;
+    if (hitEnd_) thumb_ = up ? 0 : 100;
+  }
+  show();
+  if (postNewSelection) postNewSelection();
+}
+
+// ---- thumb and locator -----------------------------------------------------------------
+
+void PageList::buildThumbTable() {
+  ThumbTable& t = thumbs_[order_ - 1];
+  t.clear();
+  const st::FieldDecl* f = locatorField();
+  if (!so().dynamicThumb || !f || failed_) return;
+  const Image keep = imageOf(file_);
+  const Read lastKeep = last_;
+  auto edge = [&](bool forward, Image& out) {
+    openView(forward);
+    Got g;
+    do {
+      g = readOne(forward);
+    } while (g == Got::Row && rowFilter && !rowFilter());
+    if (g != Got::Row) return false;
+    out = imageOf(file_);
+    return true;
+  };
+  Image high, low;
+  const bool found = edge(false, high) && edge(true, low);
+  restore(file_, keep);
+  last_ = lastKeep;
+  if (!found) return;
+  if (isText(*f))
+    t.buildText(std::string_view(low.data() + f->offset, f->size),
+                std::string_view(high.data() + f->offset, f->size), f->size);
+  else
+    t.buildNumber(fieldNumber(low.data(), *f), fieldNumber(high.data(), *f));
+}
+
+void PageList::selectionThumb() {
+  if (!so().dynamicThumb) return;
+  const ThumbTable& t = thumbs_[order_ - 1];
+  const st::FieldDecl* f = locatorField();
+  if (!f || !t.built() || page_.empty()) return;
+  if (rows() < pageSize()) {
+    thumb_ = 0;
+    return;
+  }
+  const char* rec = page_[current_ - 1].record.data();
+  thumb_ = isText(*f) ? t.position(std::string_view(rec + f->offset, f->size))
+                      : t.position(fieldNumber(rec, *f));
+}
+
+void PageList::dragThumb(int pos) {
+  if (pos <= 1) {
+    scroll(ui::Ev::ScrollTop);
+    return;
+  }
+  if (pos >= ThumbTable::kEntries) {
+    scroll(ui::Ev::ScrollBottom);
+    return;
+  }
+  const ThumbTable& t = thumbs_[order_ - 1];
+  const st::FieldDecl* f = locatorField();
+  if (!so().dynamicThumb || !t.built() || !f) return;
+  if (t.numeric())
+    setFieldNumber(file_.record(), *f, t.numberEntry(pos));
+  else
+    std::memcpy(static_cast<char*>(file_.record()) + f->offset, t.textEntry(pos).data(), f->size);
+  locate(LocateBy::OnValue);
+  thumb_ = pos;
+  show();
+}
+
+bool PageList::stepLocator(std::string_view utf8Char) {
+  const st::FieldDecl* f = locatorField();
+  if (page_.empty() || !so().locator || !f) return false;
+  const std::string cp = toCp1252(utf8Char);
+  if (cp.empty() || cp[0] == ' ') return false;
+  const auto typed = upperCp1252(static_cast<unsigned char>(cp[0]));
+  auto firstOf = [&](const char* rec) -> unsigned char {
+    if (isText(*f)) return upperCp1252(static_cast<unsigned char>(rec[f->offset]));
+    const std::string digits = numberText(fieldNumber(rec, *f));
+    return digits.empty() ? ' ' : static_cast<unsigned char>(digits[0]);
+  };
+  if (firstOf(page_[current_ - 1].record.data()) == typed) scroll(ui::Ev::ScrollDown);
+  if (firstOf(page_[current_ - 1].record.data()) != typed) {
+    // The key from the locator field on starts at the typed character.
+    const st::KeyDecl& k = so().key->decl();
+    for (int i = so().rangeFields; i < k.componentCount; ++i) {
+      const st::FieldDecl& d = *keyField(i);
+      if (isText(d))
+        std::memset(static_cast<char*>(file_.record()) + d.offset, ' ', d.size);
+      else
+        setFieldNumber(file_.record(), d, 0);
+    }
+    if (isText(*f))
+      static_cast<char*>(file_.record())[f->offset] = static_cast<char>(typed);
+    else
+      setFieldNumber(file_.record(), *f, typed >= '0' && typed <= '9' ? typed - '0' : 0);
+    locate(LocateBy::OnValue);
+  } else {
+    show();
+  }
+  return true;
+}
+
+void PageList::show() {
+  ui::Control& c = control();
+  std::vector<ui::Row> shown;
+  shown.reserve(page_.size());
+  for (auto& r : page_) shown.push_back(r.cells);
+  if (restyle) restyle(shown);
+  c.rows(std::move(shown));
+  c.select(current_);
+  c.thumb(thumb_);
+  c.scrollbar(rows() >= pageSize());
+}
+
+}  // namespace tav::framework

@@ -1,0 +1,171 @@
+// The page-loaded list: a list control that holds one page of a view.
+//
+// The view is one data file read in the order of a key, optionally tied to
+// a range (the leading key fields equal a value such as the current
+// project) and a row filter. The list never holds more rows than its
+// control shows; every scroll reads further records forwards or backwards
+// while rows fall off the other end. Each row keeps the record it was built
+// from and its position, so the list resumes reading at an edge row, and an
+// action re-reads exactly that record.
+//
+// Invariants:
+//  - rows() <= the control's line count after every fill;
+//  - current() is 0 exactly when the page is empty, else 1..rows();
+//  - the file's record buffer holds the current row's record after every
+//    operation that moves the current row (LoadRowRecord), and is cleared
+//    when the page is empty.
+//
+// The list reads and writes only this thread's buffer of its file. What it
+// shows goes to the control when show() runs; every operation below that
+// changes the page calls it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/record.h"
+#include "framework/thumb.h"
+#include "platform/store/file.h"
+#include "platform/ui/window.h"
+
+namespace tav::framework {
+
+// A sort state: the key the view reads by, and what ties it to its range.
+struct SortOrder {
+  const tav::store::Key* key = nullptr;
+  // The leading key fields that the range fixes (0: no range).
+  int rangeFields = 0;
+  // Puts the live range value into those fields of the buffer.
+  std::function<void()> primeRange;
+  // The thumb stands on a table of key values (else a fixed thumb).
+  bool dynamicThumb = false;
+  // Typed characters step through the rows by the first key field after the
+  // range.
+  bool locator = true;
+};
+
+enum class Refresh { FromTop, FromEnd, AtCurrentRecord, KeepPage };
+enum class LocateBy { OnValue, AtCurrentRecord };
+
+class PageList {
+ public:
+  PageList(tav::ui::Window& w, std::string listId, tav::store::File& file);
+
+  // ---- declaration ----
+  int addOrder(SortOrder o);  // its number, from 1
+  // Builds a row from the record buffers (the file's holds the record).
+  std::function<tav::ui::Row()> formatRow;
+  // Whether the record in the buffer is shown; unset: every record.
+  std::function<bool()> rowFilter;
+  // Restyles the page after every fill (row colours).
+  std::function<void(std::vector<tav::ui::Row>&)> restyle;
+  // Asks the window to handle a new selection of the list once.
+  std::function<void()> postNewSelection;
+
+  tav::store::File& file() { return file_; }
+  tav::ui::Control& control() { return w_[id_]; }
+  const std::string& id() const { return id_; }
+
+  // ---- state ----
+  int order() const { return order_; }
+  int previousOrder() const { return previousOrder_; }
+  void setOrder(int n);  // the order the next OpenView uses
+  int rows() const { return static_cast<int>(page_.size()); }
+  bool empty() const { return page_.empty(); }
+  int current() const { return current_; }
+  int thumb() const { return thumb_; }
+  bool failed() const { return failed_; }
+  tav::store::Position positionOf(int row) const { return page_.at(row - 1).pos; }
+  // The range value of the current order as the last refill saved it,
+  // differing from the live one.
+  bool rangeChanged();
+
+  // ---- operations ----
+  // Positions the view at the start of its range (forward) or after its end.
+  void openView(bool forward = true);
+  // Reads up to `count` rows in the direction; returns how many it added.
+  int fill(int count, bool forward);
+  // One of the six scroll events; nothing when the page is empty.
+  void scroll(tav::ui::Ev e);
+  void refreshPage(Refresh mode);
+  void locate(LocateBy reason);
+  // The range value the next refill compares with.
+  void saveRange();
+  // Puts the saved range value into the buffer's range fields (a new record
+  // of the list).
+  void putRange() { restoreRange(); }
+  // The highlighted row becomes current and its record is read again by its
+  // position with the change watch armed. False when the page is empty or
+  // the record is gone (then the buffer is left as the row had it and the
+  // caller must not act on it).
+  bool watchRow();
+  // Copies the current row's record into the buffer (nothing when empty).
+  void loadRowRecord();
+  // The row the user highlighted becomes current and is loaded.
+  void choose(int row);
+  void removeCurrent();
+  // Empties the page; with `clearBuffer` the file's buffer too.
+  void clearPage(bool clearBuffer);
+  // An in-place editor's row: inserted after `after` (0: at the top), the
+  // page keeping its size; returns its row number.
+  int insertRow(int after, tav::ui::Row cells);
+  void setRow(int row, tav::ui::Row cells, tav::store::Position pos);
+  void setRowCells(int row, tav::ui::Row cells);
+  const tav::ui::Row& rowCells(int row) const { return page_.at(row - 1).cells; }
+  void dropRow(int row);
+  void setCurrent(int row);
+
+  // ---- thumb, locator ----
+  void buildThumbTable();
+  // The thumb at a new selection (dynamic: from the current row's key).
+  void selectionThumb();
+  void dragThumb(int pos);
+  // The step locator with one typed character; false when it does not apply.
+  bool stepLocator(std::string_view utf8Char);
+
+  // Sends the page, the selection, the thumb and the scroll bar to the control.
+  void show();
+
+ private:
+  struct PageRow {
+    tav::ui::Row cells;
+    Image record;
+    tav::store::Position pos = 0;
+  };
+  struct Read {
+    Image record;
+    tav::store::Position pos = 0;
+    bool valid = false;
+  };
+  enum class Got { Row, End, Error };
+
+  const SortOrder& so() const { return orders_.at(order_ - 1); }
+  const tav::store::FieldDecl* keyField(int component) const;
+  const tav::store::FieldDecl* locatorField() const;
+  int pageSize();
+  // Positions the walk on a record: inclusive, reading from it.
+  void positionAt(const Image& rec, tav::store::Position pos, bool forward);
+  void positionAfter(const PageRow& edge);
+  Got readOne(bool forward);
+  bool inRange() const;
+  void restoreRange();
+  void addRow(bool forward);
+  void fail();
+
+  tav::ui::Window& w_;
+  std::string id_;
+  tav::store::File& file_;
+  std::vector<SortOrder> orders_;
+  std::vector<Image> savedRange_;  // per order
+  int order_ = 1, previousOrder_ = 0;
+  std::vector<PageRow> page_;
+  int current_ = 0;
+  Read last_;          // the record last read into the view
+  int thumb_ = 0;
+  bool hitEnd_ = false;  // the last scroll ran into an end of the view
+  bool failed_ = false;
+  std::vector<ThumbTable> thumbs_;  // per order
+};
+
+}  // namespace tav::framework

@@ -1,0 +1,182 @@
+// The update form: one record of one file, for insert, change, delete or
+// view, on request of its caller.
+//
+// The caller leaves the request in Thr_Request and the record in the file's
+// buffer (cleared for an insert); the form answers in Thr_Response: 1 when
+// it saved or deleted, 2 otherwise. It runs on the caller's thread and
+// blocks it. What every form shares is here: the access check, opening its
+// files, priming a new record, the saved copy a change is compared with,
+// the action message, the history key, look-ups in other registers, the
+// save with its warnings and retries (14, 16, 18, 24; optionally inside a
+// transaction), the closing question (33, 23 or none) and the close.
+//
+// A form is a class derived from UpdateForm: its constructor states its
+// choices, build() lays out its window with field() for the record's
+// fields, and the hooks add its own rules. See docs/framework.md.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/record.h"
+#include "framework/requests.h"
+#include "platform/store/error.h"
+#include "platform/store/file.h"
+#include "platform/text/shared.h"
+#include "platform/ui/window.h"
+
+namespace tav::framework {
+
+// A form's history record: one for the program, shared by every thread.
+using HistoryRecord = tav::Shared<Image>;
+
+class UpdateForm {
+ public:
+  UpdateForm(std::string caption, tav::store::File& file);
+  virtual ~UpdateForm();
+  UpdateForm(const UpdateForm&) = delete;
+  UpdateForm& operator=(const UpdateForm&) = delete;
+
+  void run();
+
+  enum class Closing { None, Ask33, Ask23 };
+
+  // A code field checked against another file's key.
+  struct Lookup {
+    std::string field;   // the code field's control id
+    std::string button;  // the "..." button beside it ("" none)
+    bool required = false;
+    bool inPass = false;                // also while OK accepts every field
+    std::function<bool()> blank;        // the field is blank
+    std::function<bool()> found;        // reads the other file by the field's value
+    std::function<void()> start;        // the field's value into the other file's buffer
+    std::function<void()> picker;       // the other file's browse
+    std::function<void()> take;         // the chosen key into the field
+  };
+  // The usual look-up: `code` (a field of this form's record or a variable)
+  // must be a value of `key` (whose first component is `keyField`).
+  template <size_t N, size_t M>
+  static Lookup codeLookup(std::string field, std::string button, tav::Str<N>& code,
+                           tav::Str<M>& keyField, const tav::store::Key& key,
+                           std::function<void()> picker);
+
+ protected:
+  // ---- choices ----
+  std::vector<int> files;            // FileIndex, opened under their use counters
+  bool checkAccess = false;          // CheckAccess with `right` ...
+  std::string right;
+  bool checkOnInsert = true;         // ... also for an insert
+  std::string viewText = "View Record";
+  std::string insertText = "Ny post vil bli lagret";
+  std::string changeText = "Posten vil bli endret";
+  std::string deleteText = "Tast Ok for å slette!";
+  bool actionInStatus = false;       // the action message also in the frame's status zone 2
+  tav::ui::Key historyKey = tav::ui::Key::None;
+  HistoryRecord* history = nullptr;  // required with a history key
+  Closing closing = Closing::None;
+  int updateFlag = 1;
+  std::string duplicateKeyText;      // warning 24's text
+  int (*updateEntry)(int) = nullptr;  // UpdateCascade<Label>
+  int (*deleteEntry)() = nullptr;     // DeleteCascade<Label>
+  void (*snapshot)() = nullptr;       // SnapshotLinks<Label>
+  bool transaction = false;           // save inside a transaction over `transactionFiles`
+  std::vector<int> transactionFiles;
+  int transactionSeconds = 2;         // how long the begin waits for other writers
+  std::string rememberKey;            // keep the window's place for the program's run
+  std::string firstControl;           // "" the first field made with field()
+  std::string okId = "OK", cancelId = "CANCEL", actionId = "ACTIONMESSAGE";
+
+  // ---- the form's part ----
+  virtual void build(tav::ui::Window& w) = 0;
+  // A new record's values; false cancels the form.
+  virtual bool prime() { return true; }
+  // The window has opened (before the first refresh).
+  virtual void opened() {}
+  // Display-only values and enabling that depend on the record.
+  virtual void refresh() {}
+  // The form's own checks when OK is pressed; false keeps the form open.
+  virtual bool checks() { return true; }
+  // In the transaction, after a successful write; false rolls it back.
+  virtual bool upkeep() { return true; }
+  // When the form ends, with its files still open.
+  virtual void closeUpkeep() {}
+  // Events of the form's own controls; true when taken.
+  virtual bool handle(const tav::ui::Event&) { return false; }
+  // The project the access check is made on (default GLO_OPPDRAG_NR).
+  virtual std::string accessProject();
+
+  // ---- for build() ----
+  // An entry bound to a field of the record (history key and first field).
+  template <class T>
+  tav::ui::Control& field(tav::ui::Control& parent, std::string id, T& member, std::string picture = {}) {
+    track(id, fieldOf(file_, member));
+    return parent.entry(std::move(id), tav::ui::bind(member), std::move(picture));
+  }
+  tav::ui::Control& checkField(tav::ui::Control& parent, std::string id, std::string text, tav::Byte& member) {
+    track(id, fieldOf(file_, member));
+    return parent.check(std::move(id), std::move(text), tav::ui::bind(member));
+  }
+  // A control of the window that shows field `fieldIndex` of the record.
+  void track(const std::string& id, int fieldIndex);
+  void lookup(Lookup l) { lookups_.push_back(std::move(l)); }
+  // The action message: its string control.
+  tav::ui::Control& actionMessage(tav::ui::Control& parent);
+
+  // ---- running ----
+  tav::ui::Window& window() { return w_; }
+  tav::store::File& file() { return file_; }
+  int request() const { return request_; }
+  int answer = kCancelled;
+  // The refresh routine (skipped while OK accepts every field).
+  void refreshForm();
+  void selectFirst();
+  // What OK does: the form's checks, then every field accepted, then the save.
+  void pressOk();
+  // The buffer differs from the saved copy.
+  bool changed() const;
+  // The saved copy (a form that sets defaults after it takes it again).
+  void takeSavedCopy();
+
+ private:
+  void loop();
+  void save();
+  bool begin();
+  bool finish();  // upkeep and commit; false: rolled back
+  void abortTransaction();
+  void closingCheck();
+  void historyAt(const std::string& id);
+  bool lookupEvent(const tav::ui::Event& ev);
+  void runPicker(const Lookup& l, bool fromField);
+
+  tav::ui::Window w_;
+  tav::store::File& file_;
+  int request_ = 0, received_ = 0;
+  Image saved_;
+  std::string savedMemo_;
+  std::map<std::string, int> fields_;  // control id -> field index
+  std::string firstField_;
+  std::vector<Lookup> lookups_;
+};
+
+template <size_t N, size_t M>
+UpdateForm::Lookup UpdateForm::codeLookup(std::string field, std::string button, tav::Str<N>& code,
+                                          tav::Str<M>& keyField, const tav::store::Key& key,
+                                          std::function<void()> picker) {
+  Lookup l;
+  l.field = std::move(field);
+  l.button = std::move(button);
+  l.blank = [&code] { return code.blank(); };
+  l.start = [&code, &keyField] { keyField = code; };
+  l.found = [&code, &keyField, &key] {
+    keyField = code;
+    key.file().get(key);
+    return tav::store::errorCode() == tav::store::NoError;
+  };
+  l.picker = std::move(picker);
+  l.take = [&code, &keyField] { code = keyField; };
+  return l;
+}
+
+}  // namespace tav::framework

@@ -1,0 +1,175 @@
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "dictionary/globals.h"
+#include "framework/procedures.h"
+#include "platform/os/paths.h"
+#include "platform/os/printer.h"
+#include "platform/text/date.h"
+#include "platform/text/picture.h"
+#include "platform/thread/thread.h"
+#include "platform/ui/services.h"
+#include "platform/ui/window.h"
+#include "shell/frame.h"
+#include "shell/frame_commands.h"
+
+namespace tav::shell {
+namespace {
+
+using namespace tav::dict;
+using tav::framework::CallProcedure;
+using tav::framework::IsImplemented;
+using tav::framework::StartProcedure;
+using ui::Ev;
+
+// The frame's own event: refresh the title once a resize has been handled.
+constexpr int kRefreshTitle = 1;
+// The browses the overdue check asks for.
+constexpr size_t kBrowseStack = 25000;
+// How long the frame waits at the end for the other procedures to close
+// their windows and files; a user answering one of their questions may take
+// a while.
+constexpr std::chrono::seconds kCloseWait{30};
+
+void UpdateFrameTitle(ui::Window& w) {
+  w.caption(FrameTitle());
+  w.display();
+}
+
+void build(ui::Window& w) {
+  w.frame().help("Hovedmeny").icon("Tavrik.ico");
+  // Zone 1 takes the menu items' status texts and the rest of the width;
+  // zone 3 the date, zone 4 the time of day.
+  w.status({0, 60, 40, 40});
+  for (const FrameMenu& m : FrameMenus()) {
+    ui::Control& menu = w.menu(m.id, m.text);
+    if (*m.msg) menu.msg(m.msg);
+    for (const FrameCommand& c : FrameCommands()) {
+      if (std::string_view(c.parent) != m.id) continue;
+      if (!c.id) {
+        menu.separator();
+        continue;
+      }
+      ui::Control& item = menu.item(c.id, c.text);
+      if (*c.key) item.shortcut(c.key);
+      if (*c.msg) item.msg(c.msg);
+    }
+  }
+  ui::Control& bar = w.toolbar(kFrameToolbar);
+  for (const FrameCommand& c : FrameCommands()) {
+    if (std::string_view(c.parent) != kFrameToolbar) continue;
+    ui::Control& b = bar.button(c.id, c.text);
+    if (*c.tip) b.tip(c.tip);
+    if (*c.icon) b.icon(c.icon);
+    if (*c.key) b.shortcut(c.key);
+  }
+}
+
+void printSetup() {
+  std::string printer = tav::os::currentPrinterName();
+  if (ui::printerDialog("Print Setup", printer))
+    tav::os::setCurrentPrinterProvider([printer] { return printer; });
+}
+
+void run(const FrameCommand& c, ui::Window& w) {
+  switch (c.action) {
+    case FrameAction::Start:
+      // The browse tests and clears the tag at its start.
+      if (c.kaller) GLO_KALLER = "Main";
+      StartProcedure(c.procedure, c.stack);
+      if (c.backHome) {
+        std::error_code ignored;
+        std::filesystem::current_path(tav::os::nativePath(GLO_PROGRAMPATH.clip()), ignored);
+      }
+      break;
+    case FrameAction::Call:
+      CallProcedure(c.procedure);
+      // The data-set browse may have put another data set in force.
+      UpdateFrameTitle(w);
+      break;
+    case FrameAction::PrintSetup: printSetup(); break;
+    case FrameAction::Exit: w.post(Ev::CloseWindow); break;
+    case FrameAction::Cut: ui::clipboardAction(ui::ClipAction::Cut); break;
+    case FrameAction::Copy: ui::clipboardAction(ui::ClipAction::Copy); break;
+    case FrameAction::Paste: ui::clipboardAction(ui::ClipAction::Paste); break;
+    case FrameAction::Tile: ui::arrangeWindows(ui::Arrange::Tile); break;
+    case FrameAction::Cascade: ui::arrangeWindows(ui::Arrange::Cascade); break;
+    case FrameAction::Arrange: ui::arrangeWindows(ui::Arrange::Icons); break;
+  }
+}
+
+std::string timeOfDay() { return tav::formatPicture("@t04", tav::Clock()); }
+std::string today() { return tav::formatPicture("@d05.", tav::Today()); }
+
+}  // namespace
+
+void Main() {
+  MainState state;
+  StartupHooks hooks;
+  hooks.browseDatasett = [] {
+    if (IsImplemented("BrowseDatasett"))
+      CallProcedure("BrowseDatasett");
+    else
+      ChooseDatasett();
+  };
+  hooks.loginDialog = LoginDialog;
+  hooks.beep = [] { ui::beep(); };
+  const StartupResult start = RunStartup(state, StartupOptionsInForce(), hooks);
+  if (start.end == StartupEnd::Halt) ui::halt(start.message);
+  if (start.end == StartupEnd::Ended) return;
+
+  ui::Window w("Fenvald");
+  build(w);
+  if (w.timer() < 1 || w.timer() > 100) w.timer(100);
+  w.statusText(4, timeOfDay());
+
+  std::string shown;  // the project number the title shows
+  while (auto ev = w.accept()) {
+    // A project chosen on another thread reaches the title at the next
+    // event, at the latest at the next tick.
+    const std::string current = GLO_OPPDRAG_NR.clip();
+    if (current != shown) {
+      shown = current;
+      UpdateFrameTitle(w);
+    }
+    switch (ev->kind) {
+      case Ev::OpenWindow:
+        UpdateFrameTitle(w);
+        // The overdue check's Yes answers, the alert browse first.
+        for (const std::string& name : start.browses) StartProcedure(name, kBrowseStack);
+        break;
+      case Ev::GainFocus:
+        UpdateFrameTitle(w);
+        w.statusText(3, today());
+        break;
+      case Ev::Timer:
+        w.statusText(4, timeOfDay());
+        break;
+      case Ev::Sized:
+        w.post(Ev::User, {}, kRefreshTitle);
+        break;
+      case Ev::User:
+        if (ev->code == kRefreshTitle) UpdateFrameTitle(w);
+        break;
+      case Ev::Rejected:
+        ui::beep();
+        w.select(ev->control);
+        break;
+      case Ev::Accepted:
+        if (const FrameCommand* c = FindFrameCommand(ev->control)) run(*c, w);
+        break;
+      case Ev::CloseWindow:
+        // The other procedures close their own windows and files first, so
+        // what they leave in the settings globals is what gets saved.
+        tav::thread::closeAll(kCloseWait);
+        CloseMain(state);
+        break;
+      default:
+        break;
+    }
+  }
+  CloseMain(state);  // saves nothing twice: the first call cleared the files-opened flag
+}
+
+}  // namespace tav::shell

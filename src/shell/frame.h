@@ -1,0 +1,46 @@
+// The application frame and the windows the shell shows on its way to it.
+#pragma once
+
+#include <string_view>
+
+#include "shell/startup.h"
+
+namespace tav::shell {
+
+// The command line and directories start-up runs with. The program sets them
+// once, before Main starts; tests point them at their own directories.
+void SetStartupOptions(StartupOptions options);
+StartupOptions StartupOptionsInForce();
+
+// The MDI frame: runs start-up, then the frame's window with its menu and
+// toolbar until the user closes it; then saves the settings and closes the
+// frame's files. Returns when the program should end (also when start-up
+// ended it). A halt (cancelled login, no usable data set) unwinds the
+// calling thread with the message shown.
+void Main();
+
+// The frame's caption: "Lumo Fenvald [<data set>: <project>-<place>, <case>]"
+// from the shared data-set record and GLO_OPPDRAG_NR; reads the frame
+// thread's Oppdrag buffer (cleared when the project is not found).
+std::string FrameTitle();
+
+// The login window of start-up (StartupHooks::loginDialog).
+bool LoginDialog();
+
+// Start-up's stand-in for the data-set browse: offers the first data set
+// whose three directories are all given, and leaves it in the shared
+// data-set record when the user takes it. Nothing changes when there is
+// none or the user says no; start-up then ends for want of directories.
+void ChooseDatasett();
+
+// "Om Lumo Fenvald".
+void ShowAbout();
+// What the about window's links open.
+inline constexpr std::string_view kSupplierWeb = "https://www.lumo.example";
+inline constexpr std::string_view kSupplierMail = "support@lumo.example";
+
+// Registers the shell's procedures, and a placeholder for every procedure
+// the frame's menu and toolbar start. Safe to call more than once.
+void RegisterShellProcedures();
+
+}  // namespace tav::shell

@@ -1,0 +1,151 @@
+// Rows edited in place: the manager's keys, its questions and the row moves
+// its dispatch follows, over the index types.
+#include "fixture.h"
+#include "windows.h"
+
+namespace fwtest {
+namespace {
+
+using namespace tav::dict;
+using ui::Key;
+
+class EditInPlaceTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Open(I_T);
+    for (auto [t, b] : {std::pair{"A", "Alfa"}, {"B", "Beta"}, {"C", "Gamma"}}) {
+      I_T.clear();
+      I_T.INDEKS_TYPE = t;
+      I_T.BETEGNELSE = b;
+      I_T.add();
+    }
+    tav::START(TypeListRun);
+    w = drv->waitWindow("Tabell indekstyper");
+  }
+  // The list as "A=Alfa B=Beta", the row being edited marked "[row.field]".
+  std::string Shown() {
+    std::string s;
+    for (auto& r : drv->rows(w, "BROWSE_1")) s += (s.empty() ? "" : " ") + r[0] + "=" + r[1];
+    auto e = drv->control(w, "BROWSE_1").list.edit;
+    if (e.row) s += " [" + std::to_string(e.row) + "." + std::to_string(e.field) + "]";
+    return s;
+  }
+  static std::string Stored() {
+    std::string s;
+    for (auto& t : All(I_T, I_T.I_TYPE, [] { return I_T.INDEKS_TYPE.clip() + "=" + I_T.BETEGNELSE.clip(); }))
+      s += (s.empty() ? "" : " ") + t;
+    return s;
+  }
+  void Edit(const std::string& value, Key k) { drv->edit(w, "BROWSE_1", value, k); }
+
+  Win w = 0;
+};
+
+TEST_F(EditInPlaceTest, ANewRowIsTypedAndSavedWithEnter) {
+  drv->key(w, "BROWSE_1", Key::Insert);
+  EXPECT_EQ(Shown(), "A=Alfa = B=Beta C=Gamma [2.1]");  // below the current row
+  Edit("D", Key::Tab);
+  EXPECT_EQ(Shown(), "A=Alfa D= B=Beta C=Gamma [2.2]");
+  Edit("Delta", Key::Enter);
+  EXPECT_EQ(Stored(), "A=Alfa B=Beta C=Gamma D=Delta");
+  EXPECT_EQ(Shown(), "A=Alfa B=Beta C=Gamma D=Delta");  // from the start of the register
+  EXPECT_FALSE(drv->pending());
+}
+
+TEST_F(EditInPlaceTest, ANewRowLeftEmptyOrEscapedAddsNothing) {
+  for (Key k : {Key::Esc, Key::Enter}) {
+    drv->key(w, "BROWSE_1", Key::Insert);
+    Edit("", k);
+    EXPECT_EQ(Shown(), "A=Alfa B=Beta C=Gamma") << ui::keyName(k);
+  }
+  drv->key(w, "BROWSE_1", Key::Insert);
+  Edit("E", Key::Esc);  // typed, then escaped
+  EXPECT_EQ(Shown(), "A=Alfa B=Beta C=Gamma");
+  EXPECT_EQ(Stored(), "A=Alfa B=Beta C=Gamma");
+  EXPECT_FALSE(drv->pending());
+}
+
+TEST_F(EditInPlaceTest, DownSavesAndOpensAFurtherNewRow) {
+  drv->key(w, "BROWSE_1", Key::Insert);
+  Edit("D", Key::Tab);
+  Edit("Delta", Key::Down);
+  EXPECT_EQ(Stored(), "A=Alfa B=Beta C=Gamma D=Delta");
+  EXPECT_EQ(Shown(), "A=Alfa D=Delta = B=Beta C=Gamma [3.1]");
+  Edit("", Key::Down);  // left empty: removed, and another follows
+  EXPECT_EQ(Shown(), "A=Alfa D=Delta = B=Beta C=Gamma [3.1]");
+  Edit("", Key::Esc);
+  EXPECT_EQ(Shown(), "A=Alfa B=Beta C=Gamma D=Delta");
+}
+
+TEST_F(EditInPlaceTest, UpSavesAndTheNextRowStartsFromTheFirstRecordADuplicate) {
+  drv->key(w, "BROWSE_1", Key::End);
+  drv->key(w, "BROWSE_1", Key::Insert);
+  Edit("D", Key::Tab);
+  Edit("Delta", Key::Up);
+  EXPECT_EQ(Stored(), "A=Alfa B=Beta C=Gamma D=Delta");
+  // The page starts again at the register's start; a new row below its
+  // first row carries that row's values, and saving them is a duplicate.
+  EXPECT_EQ(Shown(), "A=Alfa A=Alfa B=Beta C=Gamma D=Delta [2.1]");
+  Edit("A", Key::Enter);
+  Answer("Adding this record creates a duplicate entry for the key:I_T:I_TYPE", ui::Button::Ok);
+  EXPECT_EQ(Shown(), "A=Alfa A=Alfa B=Beta C=Gamma D=Delta [2.1]");  // still editing
+  Edit("E", Key::Enter);  // a new key saves
+  EXPECT_EQ(Stored(), "A=Alfa B=Beta C=Gamma D=Delta E=Alfa");
+}
+
+TEST_F(EditInPlaceTest, AChangeStartsInTheColumnClickedAndMovesWithTheArrows) {
+  drv->doubleClick(w, "BROWSE_1", 2, 2);
+  EXPECT_EQ(Shown(), "A=Alfa B=Beta C=Gamma [2.2]");
+  Edit("Beta 2", Key::Down);
+  EXPECT_EQ(Stored(), "A=Alfa B=Beta 2 C=Gamma");
+  EXPECT_EQ(Shown(), "A=Alfa B=Beta 2 C=Gamma [3.2]");  // the next row, the same column
+  Edit("Gamma", Key::Up);  // nothing typed: nothing written, on to the row above
+  EXPECT_EQ(Shown(), "A=Alfa B=Beta 2 C=Gamma [2.2]");
+  Edit("Beta 3", Key::Esc);
+  EXPECT_EQ(Shown(), "A=Alfa B=Beta 2 C=Gamma");
+  EXPECT_EQ(Stored(), "A=Alfa B=Beta 2 C=Gamma");
+}
+
+TEST_F(EditInPlaceTest, TabInTheLastColumnAsksWhetherToSave) {
+  const char* question = "Do you want to save the changes to this record?";
+  drv->press(w, "CHANGE_3");
+  EXPECT_EQ(Shown(), "A=Alfa B=Beta C=Gamma [1.1]");
+  Edit("A", Key::Tab);
+  Edit("Alfa?", Key::Tab);
+  ui::Request q = drv->waitMessage();
+  EXPECT_EQ(q.text, question);
+  EXPECT_EQ(q.title, "Update Cancelled");
+  EXPECT_EQ(q.defaultButton, ui::Button::No);
+  drv->answer(q, ui::Button::Cancel);  // stays, from the first column
+  EXPECT_EQ(Shown(), "A=Alfa? B=Beta C=Gamma [1.1]");
+  Edit("A", Key::Tab);
+  Edit("Alfa?", Key::Tab);
+  Answer(question, ui::Button::No);  // the row shows the record again
+  EXPECT_EQ(Shown(), "A=Alfa B=Beta C=Gamma");
+  drv->press(w, "CHANGE_3");
+  Edit("A", Key::Tab);
+  Edit("Alfa!", Key::Tab);
+  Answer(question, ui::Button::Yes);
+  EXPECT_EQ(Stored(), "A=Alfa! B=Beta C=Gamma");
+}
+
+TEST_F(EditInPlaceTest, LeavingTheRowSavesIt) {
+  drv->press(w, "CHANGE_3");
+  Edit("A", Key::Tab);
+  drv->leaveEdit(w, "BROWSE_1", "Alfa 2", "CLOSE");
+  EXPECT_EQ(Stored(), "A=Alfa 2 B=Beta C=Gamma");
+  EXPECT_FALSE(drv->control(w, "BROWSE_1").list.edit.row);
+}
+
+TEST_F(EditInPlaceTest, DeleteAsksNothing) {
+  drv->choose(w, "BROWSE_1", 2);
+  drv->key(w, "BROWSE_1", Key::Delete);
+  EXPECT_FALSE(drv->pending());
+  EXPECT_EQ(Stored(), "A=Alfa C=Gamma");
+  EXPECT_EQ(Shown(), "A=Alfa C=Gamma");
+  EXPECT_EQ(Current(w, "BROWSE_1"), "C");
+}
+
+}  // namespace
+}  // namespace fwtest

@@ -1,0 +1,323 @@
+// The update form's ways in and out: saves, warnings, the closing question,
+// the access check, look-ups and the transaction frame.
+#include <sqlite3.h>
+
+#include "fixture.h"
+#include "platform/ui/services.h"
+#include "windows.h"
+
+namespace fwtest {
+namespace {
+
+using namespace tav::dict;
+using ui::Button::Cancel;
+using ui::Button::No;
+using ui::Button::Ok;
+using ui::Button::Yes;
+
+constexpr const char* kChangedByOther =
+    "This record was changed by another station. Those changes will now be displayed. Use the "
+    "Ditto Button or Ctrl+' to recall your changes.";
+
+// Runs `f` as another station would: on a thread (and connection) of its own.
+template <class F>
+void OtherStation(F f) {
+  const tav::ThreadId t = tav::START([f] {
+    OpenDataFile(LEV);
+    f();
+    LEV.close();
+  });
+  ASSERT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+}
+
+class FormTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    formSetup = {};
+    testHistory = fw::Image{};
+    AddLever("S01", "Første");
+    AddLever("S02", "Andre");
+    AddPostAdr("0150", "Oslo");
+    AddPostAdr("5003", "Bergen");
+  }
+
+  // Calls the form as its browse does: the record read with the change
+  // watch (cleared for an insert) and the request set.
+  Win Call(int request, std::string nr = "") {
+    outcome = std::make_shared<Outcome>();
+    tav::START([request, nr, o = outcome] {
+      OpenFiles files{File_Lever};
+      LEV.clear();
+      if (request != fw::kInsert) {
+        LEV.LEVER_NR = nr;
+        LEV.get(LEV.LEVER_KEY1);
+        const auto pos = LEV.position();
+        LEV.watch();
+        LEV.reget(pos);
+      }
+      Thr_Request = request;
+      TestFormRun();
+      o->response = Thr_Response;
+      o->done = true;
+    });
+    return drv->waitWindow("Skjema test");
+  }
+  int Response(Win form) {
+    drv->waitClosed(form);
+    return outcome->response;
+  }
+  static void SetName(const std::string& nr, const std::string& name) {
+    Open(LEV);
+    LEV.clear();
+    LEV.LEVER_NR = nr;
+    LEV.get(LEV.LEVER_KEY1);
+    LEV.NAVN = name;
+    LEV.put();
+  }
+  static std::string Name(const std::string& nr) {
+    Open(LEV);
+    LEV.clear();
+    LEV.LEVER_NR = nr;
+    LEV.get(LEV.LEVER_KEY1);
+    return st::errorCode() ? "<none>" : LEV.NAVN.clip();
+  }
+
+  std::shared_ptr<Outcome> outcome;
+};
+
+TEST_F(FormTest, AnInsertIsSaved) {
+  Win f = Call(fw::kInsert);
+  EXPECT_EQ(drv->text(f, "ACTIONMESSAGE"), "Ny post vil bli lagret");
+  EXPECT_EQ(drv->frameStatus(2), "Ny post vil bli lagret");
+  drv->set(f, "LEV_LEVER_NR", "S03");
+  drv->set(f, "LEV_NAVN", "Tredje");
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_EQ(Name("S03"), "Tredje");
+}
+
+TEST_F(FormTest, ADuplicateKeyKeepsTheFormOpenWithWhatWasTyped) {
+  Win f = Call(fw::kInsert);
+  drv->set(f, "LEV_LEVER_NR", "S01");
+  drv->set(f, "LEV_NAVN", "Kopi");
+  drv->press(f, "OK");
+  Answer("Adding this record creates a duplicate entry for the key:Lev:LEVER_KEY1", Ok);
+  EXPECT_TRUE(drv->isOpen(f));
+  EXPECT_EQ(drv->value(f, "LEV_NAVN"), "Kopi");
+  EXPECT_EQ(drv->focus(f), "LEV_LEVER_NR");
+  drv->press(f, "CANCEL");
+  EXPECT_EQ(Response(f), fw::kCancelled);
+  EXPECT_EQ(Name("S01"), "Første");
+}
+
+TEST_F(FormTest, OkOnAnUnchangedRecordWritesNothing) {
+  Win f = Call(fw::kChange, "S01");
+  EXPECT_EQ(drv->text(f, "ACTIONMESSAGE"), "Posten vil bli endret");
+  // Another station's change would be overwritten (or reported) by a write.
+  OtherStation([] {
+    LEV.LEVER_NR = "S01";
+    LEV.get(LEV.LEVER_KEY1);
+    LEV.NAVN = "Annen";
+    LEV.put();
+  });
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_FALSE(drv->pending());
+  EXPECT_EQ(Name("S01"), "Annen");
+}
+
+TEST_F(FormTest, AChangeByAnotherStationShowsItsVersionAndTheHistoryKeyRecallsOurs) {
+  Win f = Call(fw::kChange, "S01");
+  OtherStation([] {
+    LEV.LEVER_NR = "S01";
+    LEV.get(LEV.LEVER_KEY1);
+    LEV.NAVN = "Annen";
+    LEV.put();
+  });
+  drv->set(f, "LEV_NAVN", "Min");
+  drv->press(f, "OK");
+  Answer(kChangedByOther, Ok);
+  EXPECT_TRUE(drv->isOpen(f));
+  EXPECT_EQ(drv->value(f, "LEV_NAVN"), "Annen");
+  drv->key(f, "LEV_NAVN", ui::Key::CtrlApostrophe);
+  EXPECT_EQ(drv->value(f, "LEV_NAVN"), "Min");
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_EQ(Name("S01"), "Min");
+}
+
+TEST_F(FormTest, ADeleteRemovesTheRecord) {
+  Win f = Call(fw::kDelete, "S02");
+  EXPECT_EQ(drv->text(f, "ACTIONMESSAGE"), "Tast Ok for å slette!");
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_EQ(Name("S02"), "<none>");
+}
+
+TEST_F(FormTest, AFailedWriteAsksWhetherToTryAgain) {
+  constexpr const char* k16 = "An error was experienced changing this record.  Do you want to try to save again?";
+  constexpr const char* k18 = "An error was experienced deleting this record.  Do you want to try to save again?";
+  // A change onto an existing number: the update entry reports it (15).
+  Win f = Call(fw::kChange, "S02");
+  drv->set(f, "LEV_LEVER_NR", "S01");
+  drv->press(f, "OK");
+  EXPECT_EQ(drv->waitMessage().title, "Update Operation Error");
+  drv->answer(drv->waitMessage(), Ok);
+  Answer(k16, Yes);  // tries again, fails again
+  drv->answer(drv->waitMessage(), Ok);
+  Answer(k16, No);
+  EXPECT_EQ(Response(f), fw::kCancelled);
+  EXPECT_EQ(Name("S02"), "Andre");
+
+  // A delete of a record another station removed meanwhile.
+  f = Call(fw::kDelete, "S02");
+  OtherStation([] {
+    LEV.LEVER_NR = "S02";
+    LEV.get(LEV.LEVER_KEY1);
+    LEV.erase();
+  });
+  drv->press(f, "OK");
+  EXPECT_EQ(drv->waitMessage().title, "Record Retrieval Error");
+  drv->answer(drv->waitMessage(), Ok);
+  Answer(k18, Cancel);  // stays open
+  EXPECT_TRUE(drv->isOpen(f));
+  drv->press(f, "OK");
+  drv->answer(drv->waitMessage(), Ok);
+  Answer(k18, No);
+  EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
+TEST_F(FormTest, TheClosingQuestion) {
+  using C = fw::UpdateForm::Closing;
+  struct Case {
+    const char* name;
+    C closing;
+    bool edit;
+    const char* question;  // "" none
+    int answer;
+    bool stays;
+    int response;
+    const char* stored;
+  } cases[] = {
+      {"unchanged", C::Ask33, false, "", 0, false, 2, "Første"},
+      {"33 No", C::Ask33, true, "Do you want to save the changes to this record?", No, false, 2, "Første"},
+      {"33 Cancel", C::Ask33, true, "Do you want to save the changes to this record?", Cancel, true, 2, "Første"},
+      {"33 Yes", C::Ask33, true, "Do you want to save the changes to this record?", Yes, false, 1, "Endret"},
+      {"23 No", C::Ask23, true, "Are you sure you want to cancel?", No, true, 2, "Første"},
+      {"23 Yes", C::Ask23, true, "Are you sure you want to cancel?", Yes, false, 2, "Første"},
+      {"none", C::None, true, "", 0, false, 2, "Første"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetName("S01", "Første");
+    formSetup.closing = c.closing;
+    Win f = Call(fw::kChange, "S01");
+    if (c.edit) drv->set(f, "LEV_NAVN", "Endret");
+    drv->press(f, "CANCEL");
+    if (*c.question) Answer(c.question, c.answer);
+    EXPECT_FALSE(drv->pending());
+    if (c.stays) {
+      ASSERT_TRUE(drv->isOpen(f));
+      EXPECT_EQ(drv->focus(f), "LEV_LEVER_NR");
+      drv->closeBox(f);
+      if (c.closing == C::Ask33) Answer(c.question, No);
+      if (c.closing == C::Ask23) Answer(c.question, Yes);
+    }
+    EXPECT_EQ(Response(f), c.response);
+    EXPECT_EQ(Name("S01"), c.stored);
+  }
+}
+
+TEST_F(FormTest, ARefusedRightOpensNothing) {
+  Glo_Ident = "ANNE";
+  formSetup.checkAccess = true;
+  formSetup.checkOnInsert = false;
+  outcome = std::make_shared<Outcome>();
+  tav::START([o = outcome] {
+    OpenFiles files{File_Lever};
+    Thr_Request = fw::kChange;
+    TestFormRun();
+    o->response = Thr_Response;
+    o->done = true;
+  });
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.title, "Manglende autorisasjon!");
+  EXPECT_EQ(m.text, "Krav til å være Systemansvarlig");
+  drv->answer(m, Ok);
+  ASSERT_TRUE(drv->windows().empty());
+  for (auto t : tav::thread::closeAll(std::chrono::seconds(5))) ADD_FAILURE() << t;
+  EXPECT_EQ(outcome->response, fw::kCancelled);
+  // Not checked for an insert.
+  Win f = Call(fw::kInsert);
+  drv->press(f, "CANCEL");
+  EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
+TEST_F(FormTest, APostcodeIsLookedUpAndPickedWhenMissing) {
+  Win f = Call(fw::kInsert);
+  drv->set(f, "LEV_POSTNR", "0150");  // found: no picker
+  EXPECT_EQ(drv->value(f, "LOC_POSTSTED"), "Oslo");
+  drv->set(f, "LEV_POSTNR", "");      // blank and not required: no picker
+  EXPECT_EQ(drv->value(f, "LOC_POSTSTED"), "");
+
+  drv->set(f, "LEV_POSTNR", "0200");  // missing: the picker opens on the next code
+  Win p = drv->waitWindow("Velg postnummer");
+  EXPECT_EQ(Current(p, "BROWSE_1"), "5003");
+  drv->press(p, "SELECT_2");
+  drv->waitClosed(p);
+  EXPECT_EQ(drv->value(f, "LEV_POSTNR"), "5003");
+  EXPECT_EQ(drv->value(f, "LOC_POSTSTED"), "Bergen");
+
+  drv->set(f, "LEV_POSTNR", "9000");  // after every code: the last one is current
+  p = drv->waitWindow("Velg postnummer");
+  EXPECT_EQ(Current(p, "BROWSE_1"), "5003");
+  drv->closeBox(p);                   // no choice: the typed code stays, focused
+  drv->waitClosed(p);
+  EXPECT_EQ(drv->value(f, "LEV_POSTNR"), "9000");
+  EXPECT_EQ(drv->focus(f), "LEV_POSTNR");
+
+  drv->press(f, "POSTNR_BUTTON");     // the button always opens it
+  p = drv->waitWindow("Velg postnummer");
+  drv->doubleClick(p, "BROWSE_1", 1);
+  drv->waitClosed(p);
+  EXPECT_EQ(drv->value(f, "LEV_POSTNR"), "0150");
+  drv->press(f, "CANCEL");
+  EXPECT_EQ(Response(f), fw::kCancelled);  // the picker's answer is not the form's
+}
+
+TEST_F(FormTest, TheTransactionFrame) {
+  formSetup.transaction = true;
+  formSetup.transactionSeconds = 0;
+  // Another process holds the common directory's database for writing.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((root + "/felles/Tavrik.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Win f = Call(fw::kInsert);
+  drv->set(f, "LEV_LEVER_NR", "S03");
+  drv->set(f, "LEV_NAVN", "Tredje");
+  drv->press(f, "OK");
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.text.rfind("Feil ved lagring av posten: ", 0), 0u) << m.text;
+  EXPECT_EQ(m.text.substr(m.text.size() - 33), "|Forsøk en gang til eller avbryt");
+  drv->answer(m, Ok);
+  EXPECT_TRUE(drv->isOpen(f));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  formSetup.upkeepFails = true;  // read by the form at its next save
+  drv->press(f, "OK");
+  Answer("Transaksjonen er avbrudt! Forsøk igjen eller avbryt", Ok);
+  EXPECT_TRUE(drv->isOpen(f));
+  EXPECT_EQ(Name("S03"), "<none>");  // the record and the upkeep rolled back together
+  EXPECT_EQ(Codes(), "0150=Oslo 5003=Bergen");
+
+  formSetup.upkeepFails = false;
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_EQ(Name("S03"), "Tredje");
+  EXPECT_EQ(Codes(), "0150=Oslo 5003=Bergen 9999=Upkeep");
+}
+
+}  // namespace
+}  // namespace fwtest

@@ -1,0 +1,245 @@
+// The page-loaded list on its own: paging, locating, refilling, range,
+// filter, locator and thumb, over files on the test thread.
+#include "framework/page_list.h"
+
+#include "fixture.h"
+#include "framework/record.h"
+
+namespace fwtest {
+namespace {
+
+using namespace tav::dict;
+namespace fw = tav::framework;
+using ui::Ev;
+
+std::string nr(int i) { return (i < 10 ? "S0" : "S") + std::to_string(i); }
+
+class PageListTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    for (int i = 1; i <= 30; ++i) AddLever(nr(i), "Navn " + std::to_string(i));
+    ui::ListFormat f;
+    f.add({"Nr", 15});
+    w.list("L", f, 5);
+    list.addOrder({&LEV.LEVER_KEY1, 0, {}, false, true});
+    list.addOrder({&LEV.LEVER_KEY2, 0, {}, true, true});
+    list.formatRow = [] { return ui::Row{ui::Cell{LEV.LEVER_NR.clip()}, ui::Cell{LEV.NAVN.clip()}}; };
+  }
+  void Start(int order = 1) {
+    list.setOrder(order);
+    list.openView();
+    list.refreshPage(fw::Refresh::FromTop);
+  }
+  // The page as "S01 S02 ...", the current row marked with '*'.
+  std::string Page() {
+    std::string s;
+    const auto& rows = w["L"].rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+      s += (i ? " " : "") + std::string(static_cast<int>(i) + 1 == list.current() ? "*" : "") + rows[i][0].text;
+    return s;
+  }
+  void LocateOn(const std::string& value) {
+    LEV.clear();
+    LEV.LEVER_NR = value;
+    list.locate(fw::LocateBy::OnValue);
+  }
+
+  ui::Window w{"Liste"};
+  fw::PageList list{w, "L", LEV};
+};
+
+TEST_F(PageListTest, ScrollsOneRowOrAPageAndStopsAtTheEnds) {
+  Start();
+  EXPECT_EQ(Page(), "*S01 S02 S03 S04 S05");
+  EXPECT_EQ(LEV.LEVER_NR.clip(), "S01");  // the current row's record is in the buffer
+  struct Step {
+    Ev ev;
+    int times;
+    const char* page;
+    int thumb;  // the fixed thumb after the step
+  };
+  const Step steps[] = {
+      {Ev::ScrollUp, 1, "*S01 S02 S03 S04 S05", 0},        // nothing before the first
+      {Ev::ScrollDown, 4, "S01 S02 S03 S04 *S05", 50},
+      {Ev::ScrollDown, 1, "S02 S03 S04 S05 *S06", 50},     // one read, the first row drops
+      {Ev::PageDown, 1, "S07 S08 S09 S10 *S11", 50},       // the highlight keeps its place
+      {Ev::ScrollBottom, 1, "S26 S27 S28 S29 *S30", 100},
+      {Ev::ScrollDown, 1, "S26 S27 S28 S29 *S30", 100},    // at the end nothing moves
+      {Ev::PageUp, 1, "S21 S22 S23 S24 *S25", 50},
+      {Ev::ScrollUp, 5, "*S20 S21 S22 S23 S24", 50},
+      {Ev::ScrollTop, 1, "*S01 S02 S03 S04 S05", 0},
+      {Ev::PageUp, 1, "*S01 S02 S03 S04 S05", 0},
+  };
+  for (const Step& s : steps) {
+    for (int i = 0; i < s.times; ++i) list.scroll(s.ev);
+    EXPECT_EQ(Page(), s.page) << ui::evName(s.ev);
+    EXPECT_EQ(list.thumb(), s.thumb) << ui::evName(s.ev);
+  }
+  EXPECT_EQ(LEV.LEVER_NR.clip(), "S01");
+}
+
+TEST_F(PageListTest, PageDownNearTheEndMovesTheHighlightByTheRowsMissing) {
+  Start();
+  LocateOn("S24");
+  EXPECT_EQ(Page(), "*S24 S25 S26 S27 S28");
+  list.scroll(Ev::PageDown);  // two of five rows could be read
+  EXPECT_EQ(Page(), "S26 S27 S28 *S29 S30");
+  list.scroll(Ev::PageDown);
+  EXPECT_EQ(Page(), "S26 S27 S28 S29 *S30");  // never below the last row
+}
+
+TEST_F(PageListTest, LocateOnAValue) {
+  Start();
+  const std::pair<const char*, const char*> cases[] = {
+      {"S07", "*S07 S08 S09 S10 S11"},
+      {"S065", "*S07 S08 S09 S10 S11"},  // the first at or after it
+      {"S28", "S26 S27 *S28 S29 S30"},   // completed backwards near the end
+      {"T", "S26 S27 S28 S29 *S30"},     // after the last: the last page, its last row
+      {"", "*S01 S02 S03 S04 S05"},
+  };
+  for (auto& [value, page] : cases) {
+    LocateOn(value);
+    EXPECT_EQ(Page(), page) << value;
+  }
+}
+
+TEST_F(PageListTest, RefillAfterADeleteKeepsThePageAroundTheCurrentRow) {
+  Start();
+  list.scroll(Ev::ScrollDown);
+  list.scroll(Ev::ScrollDown);
+  ASSERT_TRUE(list.watchRow());
+  ASSERT_EQ(LEV.LEVER_NR.clip(), "S03");
+  LEV.erase();
+  list.removeCurrent();
+  list.refreshPage(fw::Refresh::KeepPage);
+  EXPECT_EQ(Page(), "S01 S02 *S04 S05 S06");  // the row that followed is current
+
+  list.scroll(Ev::ScrollBottom);
+  ASSERT_TRUE(list.watchRow());
+  LEV.erase();
+  list.removeCurrent();
+  list.refreshPage(fw::Refresh::KeepPage);
+  EXPECT_EQ(Page(), "S25 S26 S27 S28 *S29");  // the last one gone: completed from above
+}
+
+TEST_F(PageListTest, WatchRowFailsForARecordAnotherStationDeleted) {
+  Start();
+  list.scroll(Ev::ScrollDown);
+  // Another connection removes S02 under the page.
+  tav::START([] {
+    LEV.clear();
+    LEV.LEVER_NR = "S02";
+    OpenDataFile(LEV);
+    LEV.get(LEV.LEVER_KEY1);
+    LEV.erase();
+    LEV.close();
+  });
+  for (auto t : tav::thread::closeAll(std::chrono::seconds(5))) ADD_FAILURE() << t;
+  EXPECT_FALSE(list.watchRow());
+  list.refreshPage(fw::Refresh::KeepPage);
+  EXPECT_EQ(Page(), "S01 S03 S04 S05 *S06");  // the remembered row is gone: the last row
+}
+
+TEST_F(PageListTest, TheFreeTextFilterKeepsRecordsThatContainTheText) {
+  fw::FreeTextFilter filter;
+  filter.set("navn 2");  // letter case ignored; matches "Navn 2" and "Navn 2x"
+  list.rowFilter = [&] { return filter.keeps(LEV.record(), LEV.decl().recordSize); };
+  Start();
+  EXPECT_EQ(Page(), "*S02 S20 S21 S22 S23");
+  list.scroll(Ev::ScrollBottom);
+  EXPECT_EQ(Page(), "S25 S26 S27 S28 *S29");
+  filter.set("ingen slik");
+  Start();
+  EXPECT_EQ(Page(), "");
+  EXPECT_EQ(list.current(), 0);
+  EXPECT_TRUE(LEV.LEVER_NR.blank());  // an empty page leaves a cleared buffer
+}
+
+TEST_F(PageListTest, TheStepLocatorWalksTheRowsBeginningWithALetter) {
+  const char* names[] = {"Alfa", "anton", "Arne", "Berit", "Bjørn", "Carl", "Erik"};
+  Open(LEV);
+  for (int i = 1; i <= 30; ++i) {
+    LEV.clear();
+    LEV.LEVER_NR = nr(i);
+    LEV.get(LEV.LEVER_KEY1);
+    LEV.NAVN = i <= 7 ? names[i - 1] : "Z" + std::to_string(i);
+    LEV.put();
+  }
+  auto name = [] { return LEV.NAVN.clip(); };
+  Start(2);
+  ASSERT_EQ(name(), "Alfa");
+  const std::pair<const char*, const char*> steps[] = {
+      {"a", "anton"}, {"A", "Arne"}, {"a", "Alfa"},  // wraps to the first
+      {"b", "Berit"}, {"B", "Bjørn"}, {"d", "Erik"},  // no D: the next after
+      {"å", "Z9"},  // after every name: the last row
+  };
+  for (auto& [typed, expected] : steps) {
+    list.stepLocator(typed);
+    EXPECT_EQ(name(), expected) << typed;
+  }
+}
+
+TEST_F(PageListTest, ADynamicThumbStandsOnTheKeyValues) {
+  Start(2);  // by name: "Navn 1" .. "Navn 9"
+  list.buildThumbTable();
+  list.selectionThumb();
+  EXPECT_EQ(list.thumb(), 0);
+  list.scroll(Ev::ScrollBottom);
+  list.selectionThumb();
+  EXPECT_EQ(list.thumb(), 100);
+  list.dragThumb(1);
+  EXPECT_EQ(LEV.NAVN.clip(), "Navn 1");
+  list.dragThumb(100);
+  EXPECT_EQ(LEV.NAVN.clip(), "Navn 9");
+}
+
+// A range ties the view to the leading key field: the contract parties of
+// one project.
+TEST_F(PageListTest, ARangeShowsOnlyItsRecordsAndNoticesWhenItChanges) {
+  static thread_local Str<8> project;
+  Open(K_P);
+  for (const char* p : {"P1", "P2"})
+    for (int i = 1; i <= 7; ++i) {
+      K_P.clear();
+      K_P.OPPDRAG_NR = p;
+      K_P.KONTR_P_NR = std::string(p) + "-" + std::to_string(i);
+      K_P.add();
+    }
+  ui::Window pw("Parter");
+  ui::ListFormat f;
+  f.add({"Nr", 15});
+  pw.list("P", f, 5);
+  fw::PageList parties(pw, "P", K_P);
+  parties.addOrder({&K_P.KONTR_P_KEY, 1, [] { K_P.OPPDRAG_NR = project; }, false, true});
+  parties.formatRow = [] { return ui::Row{ui::Cell{K_P.KONTR_P_NR.clip()}}; };
+  auto shown = [&] {
+    std::string s;
+    for (auto& r : pw["P"].rows()) s += (s.empty() ? "" : " ") + r[0].text;
+    return s;
+  };
+  project = "p1";  // the key ignores letter case
+  parties.saveRange();
+  parties.openView();
+  parties.refreshPage(fw::Refresh::FromTop);
+  EXPECT_EQ(shown(), "P1-1 P1-2 P1-3 P1-4 P1-5");
+  parties.scroll(Ev::ScrollBottom);
+  EXPECT_EQ(shown(), "P1-3 P1-4 P1-5 P1-6 P1-7");
+  parties.scroll(Ev::PageDown);
+  EXPECT_EQ(shown(), "P1-3 P1-4 P1-5 P1-6 P1-7");
+  EXPECT_FALSE(parties.rangeChanged());
+  project = "P2";
+  EXPECT_TRUE(parties.rangeChanged());
+  parties.saveRange();
+  parties.clearPage(false);
+  parties.refreshPage(fw::Refresh::FromTop);
+  EXPECT_EQ(shown(), "P2-1 P2-2 P2-3 P2-4 P2-5");
+  parties.scroll(Ev::ScrollBottom);
+  EXPECT_EQ(shown(), "P2-3 P2-4 P2-5 P2-6 P2-7");
+  K_P.clear();
+  parties.putRange();
+  EXPECT_EQ(K_P.OPPDRAG_NR.clip(), "P2");  // a new record belongs to the range
+}
+
+}  // namespace
+}  // namespace fwtest

@@ -1,0 +1,220 @@
+// Small windows on the framework for its tests: a browse and a form over
+// the suppliers, a picker over the postal codes and an edit-in-place list
+// over the index types. Their choices are set by the test before it starts
+// them (the thread start orders the writes before the procedure's reads).
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
+#include "dictionary/integrity.h"
+#include "framework/browse.h"
+#include "framework/edit_in_place.h"
+#include "framework/update_form.h"
+
+namespace fwtest {
+
+namespace fw = tav::framework;
+
+struct FormSetup {
+  fw::UpdateForm::Closing closing = fw::UpdateForm::Closing::None;
+  bool transaction = false;
+  int transactionSeconds = 2;
+  bool upkeepFails = false;
+  bool checkAccess = false;
+  bool checkOnInsert = true;
+  bool primeName = false;
+  bool required = false;  // the postcode must be given
+};
+inline FormSetup formSetup;
+inline fw::HistoryRecord testHistory;
+
+void CodePicker();
+
+class TestForm final : public fw::UpdateForm {
+ public:
+  TestForm() : UpdateForm("Skjema test", tav::dict::LEV) {
+    using namespace tav::dict;
+    place.clear();
+    const FormSetup& s = formSetup;
+    files = {File_Lever, File_PostAdr};
+    closing = s.closing;
+    transaction = s.transaction;
+    transactionSeconds = s.transactionSeconds;
+    transactionFiles = {File_PostAdr};
+    checkAccess = s.checkAccess;
+    right = "S";
+    checkOnInsert = s.checkOnInsert;
+    duplicateKeyText = "Lev:LEVER_KEY1";
+    updateEntry = UpdateCascadeLever;
+    deleteEntry = DeleteCascadeLever;
+    snapshot = SnapshotLinksLever;
+    historyKey = tav::ui::Key::CtrlApostrophe;
+    history = &testHistory;
+    actionInStatus = true;
+    Lookup l = codeLookup("LEV_POSTNR", "POSTNR_BUTTON", LEV.POSTNR, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
+                          CodePicker);
+    l.required = s.required;
+    lookup(l);
+  }
+
+ private:
+  void build(tav::ui::Window& w) override {
+    using namespace tav::dict;
+    w.prompt("LEV_LEVER_NR_PROMPT", "Nr:");
+    field(w.root(), "LEV_LEVER_NR", LEV.LEVER_NR, "@s15");
+    w.prompt("LEV_NAVN_PROMPT", "Navn:");
+    field(w.root(), "LEV_NAVN", LEV.NAVN, "@s50");
+    w.prompt("LEV_POSTNR_PROMPT", "Postnr:");
+    field(w.root(), "LEV_POSTNR", LEV.POSTNR, "@s4");
+    w.button("POSTNR_BUTTON", "...");
+    w.string("LOC_POSTSTED", tav::ui::bind(place), "@s20");
+    actionMessage(w.root());
+    auto& row = w.row();
+    row.button(okId, "OK").defaultButton();
+    row.button(cancelId, "Avbryt");
+  }
+  bool prime() override {
+    if (formSetup.primeName) tav::dict::LEV.NAVN = "Ny leverandør";
+    return true;
+  }
+  void refresh() override {
+    using namespace tav::dict;
+    PAD.POSTNUMMER = LEV.POSTNR;
+    PAD.get(PAD.POSTADR_KEY1);
+    place = tav::store::errorCode() == 0 ? PAD.POSTADRESSE.clip() : std::string();
+  }
+  bool upkeep() override {
+    // Writes a postal code in the transaction, then fails when told to.
+    using namespace tav::dict;
+    PAD.clear();
+    PAD.POSTNUMMER = "9999";
+    PAD.POSTADRESSE = "Upkeep";
+    PAD.add();
+    return !formSetup.upkeepFails;
+  }
+
+  tav::Str<20> place;
+};
+
+inline void TestFormRun() {
+  TestForm f;
+  f.run();
+}
+
+class TestBrowse final : public fw::Browse {
+ public:
+  TestBrowse() : Browse("Tabell test", tav::dict::LEV) {
+    using namespace tav::dict;
+    filter.clear();
+    files = {File_Lever, File_PostAdr};
+    addOrder({&LEV.LEVER_KEY1, 0, {}, true, true});
+    addOrder({&LEV.LEVER_KEY2, 0, {}, true, true});
+    freeTextFilter([this] { return filter.clip(); });
+  }
+
+ private:
+  void build(tav::ui::Window& w) override {
+    auto& sheet = w.sheet(ids.sheet);
+    sheet.tab("TAB1", "På &nr.");
+    sheet.tab("TAB2", "På n&avn");
+    tav::ui::ListFormat f;
+    f.add({"Nr", 15}).add({"Navn", 30});
+    makeList(w.root(), f, 10);
+    auto& row = w.row();
+    row.button(ids.select, "&Velg");
+    row.button(ids.insert, "&Ny");
+    row.button(ids.change, "&Endre");
+    row.button(ids.remove, "&Slette");
+    row.button(ids.close, "Lukk");
+    w.prompt("LOC_FILTER_PROMPT", "Filter:");
+    w.entry(ids.filter, tav::ui::bind(filter), "@s50");
+  }
+  tav::ui::Row formatRow() override {
+    using tav::dict::LEV;
+    return {tav::ui::Cell{LEV.LEVER_NR.clip()}, tav::ui::Cell{LEV.NAVN.clip()}};
+  }
+  void form() override { TestFormRun(); }
+
+  tav::Str<50> filter;
+};
+
+inline void TestBrowseRun() {
+  TestBrowse b;
+  b.run();
+}
+
+// The postal codes as a plain picker (no update form).
+class CodeList final : public fw::Browse {
+ public:
+  CodeList() : Browse("Velg postnummer", tav::dict::PAD) {
+    using namespace tav::dict;
+    files = {File_PostAdr};
+    setsDataFileNames = false;
+    addOrder({&PAD.POSTADR_KEY1, 0, {}, true, true});
+  }
+
+ private:
+  void build(tav::ui::Window& w) override {
+    tav::ui::ListFormat f;
+    f.add({"Postnr.", 6}).add({"Sted", 20});
+    makeList(w.root(), f, 5);
+    auto& row = w.row();
+    row.button(ids.select, "&Velg");
+    row.button(ids.insert, "&Ny");
+    row.button(ids.change, "&Endre");
+    row.button(ids.remove, "&Slette");
+    row.button(ids.close, "Lukk");
+  }
+  tav::ui::Row formatRow() override {
+    using tav::dict::PAD;
+    return {tav::ui::Cell{PAD.POSTNUMMER.clip()}, tav::ui::Cell{PAD.POSTADRESSE.clip()}};
+  }
+};
+
+inline void CodePicker() {
+  CodeList l;
+  l.run();
+}
+
+// The index types edited in place.
+class TypeList final : public fw::EditInPlaceBrowse {
+ public:
+  TypeList()
+      : EditInPlaceBrowse("Tabell indekstyper", tav::dict::I_T, editor),
+        editor(tav::dict::I_T, "I_T:I_TYPE", {tav::dict::UpdateCascadeI_Type, tav::dict::DeleteCascadeI_Type, nullptr}) {
+    using namespace tav::dict;
+    files = {File_I_Type};
+    editor.column(I_T.INDEKS_TYPE, 1, "@s4");
+    editor.column(I_T.BETEGNELSE, 2, "@s30");
+    addOrder({&I_T.I_TYPE, 0, {}, true, true});
+  }
+
+ private:
+  void build(tav::ui::Window& w) override {
+    tav::ui::ListFormat f;
+    f.add({"Type", 4}).add({"Betegnelse", 30});
+    makeList(w.root(), f, 5);
+    auto& row = w.row();
+    row.button(ids.select, "&Velg");
+    row.button(ids.insert, "&Ny");
+    row.button(ids.change, "&Endre");
+    row.button(ids.remove, "&Slette");
+    row.button(ids.close, "Lukk");
+  }
+  tav::ui::Row formatRow() override {
+    using tav::dict::I_T;
+    return {tav::ui::Cell{I_T.INDEKS_TYPE.clip()}, tav::ui::Cell{I_T.BETEGNELSE.clip()}};
+  }
+
+  fw::RegisterEditInPlace editor;
+};
+
+inline void TypeListRun() {
+  TypeList l;
+  l.run();
+}
+
+}  // namespace fwtest

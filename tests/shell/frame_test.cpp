@@ -1,0 +1,365 @@
+#include <atomic>
+#include <regex>
+
+#include "frame_fixture.h"
+#include "framework/procedures.h"
+#include "platform/os/document.h"
+#include "platform/os/paths.h"
+#include "platform/text/date.h"
+#include "platform/text/picture.h"
+#include "platform/ui/services.h"
+#include "platform/ui/window.h"
+#include "shell/frame_commands.h"
+
+using namespace tav::dict;
+using namespace shelltest;
+using tav::ini::GetIni;
+using tav::ui::Kind;
+
+namespace {
+
+struct Expected {
+  const char* parent;
+  const char* id;
+  const char* text;
+  const char* key;
+  const char* msg;
+  const char* tip;
+};
+
+// The menu bar and toolbar as the users know them.
+const Expected kMenus[] = {
+    {"", "FILEMENU", "&File", "", "", ""},
+    {"", "EDITMENU", "&Edit", "", "", ""},
+    {"", "PROSJEKT2", "&Prosjekt", "", "", ""},
+    {"", "MENU1", "&Window", "", "Create and Arrange windows", ""},
+    {"", "HJELP", "&Hjelp", "", "Windows Help", ""},
+};
+
+const Expected kItems[] = {
+    {"FILEMENU", "PRINTSETUP", "P&rint Setup...", "", "Setup Printer", ""},
+    {"FILEMENU", "FILEDATASETT", "&Datasett", "", "", ""},
+    {"FILEMENU", "FILESAKSBEHANDLERE", "&Saksbehandlere", "", "", ""},
+    {"FILEMENU", "FILEAVDELINGER", "&Avdelinger", "", "", ""},
+    {"FILEMENU", "FILEKUNDER", "K&under", "", "", ""},
+    {"FILEMENU", "FILEOPPDRAG", "&Oppdrag", "", "", ""},
+    {"FILEMENU", "FILELEVERANDØRER", "&Leverandører", "", "", ""},
+    {"FILEMENU", "FILEFORBINDELSER", "&Forbindelser", "", "", ""},
+    {"FILEMENU", "FILEENDRINGSTYPER", "&Endringstyper", "", "", ""},
+    {"FILEMENU", "FILEKONTOPLANNS34513", "&Kontoplan (NS3451/3)", "", "", ""},
+    {"FILEMENU", "FILEKONTOPLANKOSTRA", "Kontoplan KOSTRA", "", "", ""},
+    {"FILEMENU", "FILEKONTRAKTSTANDARDER", "&Kontraktstandarder", "", "", ""},
+    {"FILEMENU", "FILESTANDARDDOKUMENTER", "&Standarddokumenter", "", "", ""},
+    {"FILEMENU", "FILEMVAKODER", "&MVA-koder", "", "", ""},
+    {"FILEMENU", "FILEMVASATSER", "MVA-satser", "", "", ""},
+    {"FILEMENU", "FILEOPPDRAGSARTER", "Opp&dragsarter", "", "", ""},
+    {"FILEMENU", "FILEVARSELTYPER", "&Varseltyper", "", "", ""},
+    {"FILEMENU", "FILEKONTOGRUPPER", "Konto &grupper", "", "", ""},
+    {"FILEMENU", "FILEINNSTILLINGER", "&Innstillinger", "", "", ""},
+    {"FILEMENU", "FILEINDEKSERINGAVDATAFILER", "In&deksering av datafiler", "", "", ""},
+    {"FILEMENU", "EXIT", "E&xit", "Ctrl+X", "Exit this application", ""},
+    {"EDITMENU", "CUT", "Cu&t", "", "Remove item to Windows Clipboard", ""},
+    {"EDITMENU", "COPY", "&Copy", "", "Copy item to Windows Clipboard", ""},
+    {"EDITMENU", "PASTE", "&Paste", "", "Paste contents of Windows Clipboard", ""},
+    {"PROSJEKT2", "OPPDRAGPROSJEKT", "&Prosjekt", "Ctrl+P", "", ""},
+    {"PROSJEKT2", "FILEGRUPPETYPER", "&Gruppetyper", "", "", ""},
+    {"PROSJEKT2", "OPPDRAGBUDSJETT", "&Budsjett", "Ctrl+B", "", ""},
+    {"PROSJEKT2", "OPPDRAGFORVENTET", "&Forventet", "Ctrl+F", "", ""},
+    {"PROSJEKT2", "OPPDRAGKONTRAKTSPART", "Kontrakts&Part", "", "", ""},
+    {"PROSJEKT2", "OPPDRAGPROSJEKTDELTAGER", "Prosjekt&deltager", "", "", ""},
+    {"PROSJEKT2", "OPPDRAGKONTRAKT", "&Kontrakt", "Ctrl+K", "", ""},
+    {"PROSJEKT2", "OPPDRAGENDRINGER", "&Endringer", "", "", ""},
+    {"PROSJEKT2", "OPPDRAGVARSLER", "&Varsler", "", "", ""},
+    {"PROSJEKT2", "OPPDRAGFAKTURA", "F&aktura", "Ctrl+A", "", ""},
+    {"MENU1", "TILE", "T&ile", "", "Make all open windows visible", ""},
+    {"MENU1", "CASCADE", "&Cascade", "", "Stack all open windows", ""},
+    {"MENU1", "ARRANGE", "&Arrange Icons", "", "Align all window icons", ""},
+    {"HJELP", "HELPINDEX", "&Innhold", "", "View the contents of the help file", ""},
+    {"HJELP", "HELPSEARCH", "&Søk etter hjelp for ...", "", "Search for help on a subject", ""},
+    {"HJELP", "HELPONHELP", "&Hvordan bruke windows-hjelp", "", "How to use Windows Help", ""},
+    {"HJELP", "HELPOMLUMOFENVALD", "Om Lumo-Fenvald", "", "", ""},
+};
+
+const Expected kButtons[] = {
+    {"TOOLBAR1", "EXIT_2", "", "Alt+X", "", "Avslutt programmet"},
+    {"TOOLBAR1", "PROSJEKT", "&Prosjekt", "", "", "Prosjekt"},
+    {"TOOLBAR1", "BUDSJETT", "&Budsjett", "", "", "Budsjett"},
+    {"TOOLBAR1", "FORVENTET", "&Forventet", "", "", "Forventede endringer"},
+    {"TOOLBAR1", "KONTRAKTSPART", "Ko&ntr.part", "", "", "Kontraktsparter"},
+    {"TOOLBAR1", "KONTRAKT", "&Kontrakt", "", "", "Kontrakter"},
+    {"TOOLBAR1", "FAKTURA", "F&aktura", "", "", "Fakturaer"},
+    {"TOOLBAR1", "ENDRING", "&Endring", "", "", "Endringer"},
+    {"TOOLBAR1", "VARSELBUTTON", "&Varsel", "", "", ""},
+    {"TOOLBAR1", "RAPPORTBUTTON", "", "", "", "Rapporter"},
+    {"TOOLBAR1", "HJELPBUTTON", "", "", "", "Hjelp"},
+};
+
+enum Where { NewThread, FrameThread };
+
+// What each command opens: the procedure's window (its placeholder until the
+// procedure is built) and on which thread.
+struct Starts {
+  const char* id;
+  const char* window;
+  Where where;
+} const kStarts[] = {
+    {"FILEDATASETT", "BrowseDatasett", FrameThread},
+    {"FILESAKSBEHANDLERE", "BrowseSaksbeh", NewThread},
+    {"FILEAVDELINGER", "BrowseAvdeling", NewThread},
+    {"FILEKUNDER", "BrowseKunder", NewThread},
+    {"FILEOPPDRAG", "BrowseOppdrag", NewThread},
+    {"FILELEVERANDØRER", "BrowseLeverand", NewThread},
+    {"FILEFORBINDELSER", "BrowseForbindelser", NewThread},
+    {"FILEENDRINGSTYPER", "BrowseEndring_Type", NewThread},
+    {"FILEKONTOPLANNS34513", "BrowseKonto_Pl", NewThread},
+    {"FILEKONTOPLANKOSTRA", "BrowseKostrakonto", NewThread},
+    {"FILEKONTRAKTSTANDARDER", "BrowseStandard", NewThread},
+    {"FILESTANDARDDOKUMENTER", "BrowseStandard_dokument", NewThread},
+    {"FILEMVAKODER", "BrowseMVAkode", NewThread},
+    {"FILEMVASATSER", "BrowseMVA_sats", NewThread},
+    {"FILEOPPDRAGSARTER", "BrowseOppdr_a", NewThread},
+    {"FILEVARSELTYPER", "BrowseVarsel_Type", NewThread},
+    {"FILEKONTOGRUPPER", "BrowseKonto_gruppe", NewThread},
+    {"FILEINNSTILLINGER", "EditInnstillinger", FrameThread},
+    {"FILEINDEKSERINGAVDATAFILER", "ReindexRegistre", FrameThread},
+    {"OPPDRAGPROSJEKT", "BrowseProsjekt", NewThread},
+    {"FILEGRUPPETYPER", "BrowseGruppetype", NewThread},
+    {"OPPDRAGBUDSJETT", "BrowseBudsjett", NewThread},
+    {"OPPDRAGFORVENTET", "BrowseForventet", NewThread},
+    {"OPPDRAGKONTRAKTSPART", "BrowseKontr_P", NewThread},
+    {"OPPDRAGPROSJEKTDELTAGER", "BrowseProsjektdeltaker", NewThread},
+    {"OPPDRAGKONTRAKT", "BrowseKontrakt", NewThread},
+    {"OPPDRAGENDRINGER", "BrowseEndring", NewThread},
+    {"OPPDRAGVARSLER", "BrowseVarsel", NewThread},
+    {"OPPDRAGFAKTURA", "BrowseFaktura", NewThread},
+    {"HELPINDEX", "Hjelp", NewThread},
+    {"HELPSEARCH", "Hjelp", NewThread},
+    {"HELPONHELP", "Hjelp", NewThread},
+    {"HELPOMLUMOFENVALD", "Om Lumo Fenvald", NewThread},
+    {"PROSJEKT", "BrowseProsjekt", NewThread},
+    {"BUDSJETT", "BrowseBudsjett", NewThread},
+    {"FORVENTET", "BrowseForventet", NewThread},
+    {"KONTRAKTSPART", "BrowseKontr_P", NewThread},
+    {"KONTRAKT", "BrowseKontrakt", NewThread},
+    {"FAKTURA", "BrowseFaktura", NewThread},
+    {"ENDRING", "BrowseEndring", NewThread},
+    {"VARSELBUTTON", "BrowseVarsel", NewThread},
+    {"RAPPORTBUTTON", "BrowseRapport", NewThread},
+    {"HJELPBUTTON", "Hjelp", NewThread},
+};
+
+}  // namespace
+
+TEST_F(FrameTest, MenuAndToolbarCarryEveryCommandAsUsersKnowIt) {
+  Win w = open();
+  auto check = [&](const Expected& e, Kind kind) {
+    SCOPED_TRACE(e.id);
+    tav::ui::ControlState c = drv.control(w, e.id);
+    EXPECT_EQ(c.kind, kind);
+    EXPECT_EQ(c.parent, e.parent);
+    EXPECT_EQ(c.text, e.text);
+    EXPECT_EQ(c.shortcut, e.key);
+    EXPECT_EQ(c.msg, e.msg);
+    EXPECT_EQ(c.tip, e.tip);
+  };
+  for (const Expected& e : kMenus) check(e, Kind::Menu);
+  for (const Expected& e : kItems) check(e, Kind::Item);
+  for (const Expected& e : kButtons) check(e, Kind::Button);
+  EXPECT_EQ(drv.control(w, "EXIT_2").icon, "Exit.ico");
+
+  // Nothing beyond the table: every command the frame knows is in it.
+  size_t expected = std::size(kItems) + std::size(kButtons);
+  size_t commands = 0;
+  for (const tav::shell::FrameCommand& c : tav::shell::FrameCommands()) commands += c.id != nullptr;
+  EXPECT_EQ(commands, expected);
+
+  const tav::ui::WindowState ws = drv.window(w);
+  EXPECT_EQ(ws.kind, tav::ui::WindowKind::Frame);
+  EXPECT_EQ(ws.help, "Hovedmeny");
+  EXPECT_EQ(ws.timer, 100);
+  ASSERT_GE(ws.statusTexts.size(), 4u);
+  EXPECT_TRUE(std::regex_match(ws.statusTexts[3], std::regex("\\d\\d:\\d\\d:\\d\\d"))) << ws.statusTexts[3];
+}
+
+TEST_F(FrameTest, EveryCommandOpensItsProcedureOrThePlaceholderNamingIt) {
+  const auto startDirectory = std::filesystem::current_path();
+  Win w = open();
+  for (const Starts& s : kStarts) {
+    SCOPED_TRACE(s.id);
+    drv.press(w, s.id);
+    Win p = drv.waitWindow(s.window);
+    if (s.where == FrameThread)
+      EXPECT_EQ(drv.thread(p), drv.thread(w)) << "the frame waits for it";
+    else
+      EXPECT_NE(drv.thread(p), drv.thread(w));
+    if (std::string(s.window) != "Om Lumo Fenvald") {
+      EXPECT_EQ(drv.text(p, "PLACEHOLDER"), std::string(s.window) + ": kommer");
+      EXPECT_FALSE(drv.text(p, "PURPOSE").empty());
+      drv.press(p, "CLOSEBUTTON");
+    } else {
+      drv.press(p, "CLOSEBUTTON");
+    }
+    drv.waitClosed(p);
+  }
+  // The report catalogue may leave another directory current; the frame
+  // takes the program directory back.
+  EXPECT_EQ(tav::os::currentDirectory(), prog);
+  std::filesystem::current_path(startDirectory);
+}
+
+TEST_F(FrameTest, RealProceduresReplacePlaceholdersAndReadTheCallerTag) {
+  static std::string kaller[3];
+  const char* names[] = {"BrowseGruppetype", "BrowseProsjektdeltaker", "BrowseProsjekt"};
+  for (int i = 0; i < 3; ++i) {
+    kaller[i] = "?";
+    tav::framework::RegisterProcedure(names[i], [i, name = std::string(names[i])] {
+      // As the browses do: take the tag and clear it.
+      kaller[i] = GLO_KALLER.clip();
+      GLO_KALLER = "";
+      tav::ui::Window w("Ekte " + name);
+      w.button("CLOSEBUTTON", "Lukk");
+      while (auto ev = w.accept())
+        if (ev->accepted("CLOSEBUTTON")) w.close();
+    });
+  }
+  Win w = open();
+  const char* commands[] = {"FILEGRUPPETYPER", "OPPDRAGPROSJEKTDELTAGER", "OPPDRAGPROSJEKT"};
+  for (int i = 0; i < 3; ++i) {
+    drv.press(w, commands[i]);
+    Win real = drv.waitWindow("Ekte " + std::string(names[i]));
+    drv.press(real, "CLOSEBUTTON");
+    drv.waitClosed(real);
+  }
+  for (const char* n : names) tav::framework::RegisterProcedure(n, {});
+  EXPECT_EQ(kaller[0], "Main");
+  EXPECT_EQ(kaller[1], "Main");
+  EXPECT_EQ(kaller[2], "") << "only the two browses that test it are given the tag";
+
+  drv.press(w, "OPPDRAGPROSJEKT");
+  Win placeholder = drv.waitWindow("BrowseProsjekt");
+  EXPECT_EQ(drv.text(placeholder, "PLACEHOLDER"), "BrowseProsjekt: kommer") << "withdrawn: the placeholder again";
+}
+
+TEST_F(FrameTest, TitleFollowsTheCurrentProject) {
+  Win w = open();
+  EXPECT_EQ(drv.window(w).caption, kTitle);
+
+  struct Case {
+    const char* project;
+    const char* title;
+  } cases[] = {
+      {"24001001", "Lumo Fenvald [Hoved: 24001001-Bjørvika, Kontorbygg]"},
+      {"99999999", "Lumo Fenvald [Hoved: 99999999-, ]"},  // no such assignment: place and case blank
+      {"", "Lumo Fenvald [Hoved: -, ]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    GLO_OPPDRAG_NR = c.project;  // as a browse on another thread does
+    drv.tick(w);                 // at the latest at the next tick
+    EXPECT_EQ(drv.window(w).caption, c.title);
+  }
+
+  drv.activate(w);
+  EXPECT_EQ(drv.window(w).statusTexts.at(2), tav::formatPicture("@d05.", tav::Today()));
+}
+
+TEST_F(FrameTest, ClosingSavesBothSettingsFilesAndClosesTheOtherWindows) {
+  enum How { MenuExit, ToolbarExit, CloseBox };
+  for (How how : {MenuExit, ToolbarExit, CloseBox}) {
+    SCOPED_TRACE(how);
+    std::filesystem::remove(dataIni());
+    tav::ini::PutIni("Oppdrag", "Oppdrag", "24002002", userIni());
+    Win w = open();
+    drv.press(w, "PROSJEKT");
+    Win other = drv.waitWindow("BrowseProsjekt");
+    GLO_OPPDRAG_NR = "24001001";
+    if (how == MenuExit) drv.press(w, "EXIT");
+    if (how == ToolbarExit) drv.press(w, "EXIT_2");
+    if (how == CloseBox) drv.closeBox(w);
+    waitEnded();
+    EXPECT_FALSE(drv.isOpen(w));
+    EXPECT_FALSE(drv.isOpen(other));
+    EXPECT_EQ(GetIni("Oppdrag", "Oppdrag", "", userIni()), "24001001");
+    EXPECT_EQ(GetIni("Datasett", "Datasett_navn", "", userIni()), "Hoved");
+    EXPECT_TRUE(std::filesystem::exists(dataIni()));
+  }
+}
+
+TEST_F(FrameTest, OverdueAlertAnsweredYesOpensTheAlertBrowseWithTheFrame) {
+  WithDataFiles([] { AddAlert("ANNE", "24001001", 1, tav::Today() - 1, "Frist"); });
+  start({"anne"});
+  tav::ui::Request prompt = drv.waitMessage();
+  EXPECT_EQ(prompt.title, "Advarsel-Fenvald");
+  drv.answer(prompt, tav::ui::Button::Yes);
+  Win w = drv.waitWindow("Lumo Fenvald [Hoved: 24001001-Bjørvika, Kontorbygg]");
+  Win alerts = drv.waitWindow("BrowseVarsel");
+  EXPECT_NE(drv.thread(alerts), drv.thread(w));
+}
+
+TEST_F(FrameTest, WindowMenuArrangesTheWindows) {
+  Win w = open();
+  struct Case {
+    const char* id;
+    tav::ui::Arrange a;
+  } cases[] = {{"TILE", tav::ui::Arrange::Tile},
+               {"CASCADE", tav::ui::Arrange::Cascade},
+               {"ARRANGE", tav::ui::Arrange::Icons}};
+  for (const Case& c : cases) {
+    drv.press(w, c.id);
+    EXPECT_EQ(drv.arranged(), static_cast<int>(c.a)) << c.id;
+  }
+}
+
+TEST_F(FrameTest, StartupWithoutAChosenDataSetOffersTheFirstUsableOne) {
+  struct Case {
+    const char* name;
+    int answer;
+    bool frame;
+  } cases[] = {
+      {"taken", tav::ui::Button::Yes, true},
+      {"refused: start-up ends for want of directories", tav::ui::Button::No, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tav::ini::PutIni("Datasett", "Datasett_navn", "Borte", userIni());
+    start({"anne"});
+    // Start-up asks again while the directories stay blank.
+    for (int asked = 0; asked < (c.frame ? 1 : 2); ++asked) {
+      tav::ui::Request offer = drv.waitMessage();
+      EXPECT_EQ(offer.text, "Ingen gyldig datasett er valgt.|Vil du bruke datasettet Hoved?");
+      drv.answer(offer, c.answer);
+    }
+    if (c.frame) {
+      Win w = drv.waitWindow(kTitle);
+      drv.press(w, "EXIT");
+      waitEnded();
+      EXPECT_EQ(GetIni("Datasett", "Datasett_navn", "", userIni()), "Hoved");
+    } else {
+      tav::ui::Request stop = drv.waitMessage();
+      EXPECT_EQ(stop.text, "Alle kataloger må være angitt!");
+      drv.answer(stop, tav::ui::Button::Ok);
+      waitEnded();
+      EXPECT_EQ(drv.halted(), "Alle kataloger må være angitt!");
+    }
+    EXPECT_EQ(GLO_OPPSTARTDATASETT.load(), 0);
+  }
+}
+
+TEST_F(FrameTest, AboutWindowShowsTheVersionAndOpensItsLinks) {
+  tav::os::RecordingDocumentService docs;
+  tav::os::setDocumentService(&docs);
+  Win w = open();
+  drv.press(w, "HELPOMLUMOFENVALD");
+  Win about = drv.waitWindow("Om Lumo Fenvald");
+  EXPECT_EQ(drv.value(about, "VERSION"), "Versjon 2.02 (21.10.19)");
+  EXPECT_EQ(drv.control(about, "TAB1").text, "&Leverandørdata");
+  drv.press(about, "WEB_LINK");
+  drv.press(about, "MAIL_LINK");
+  drv.press(about, "CLOSEBUTTON");
+  drv.waitClosed(about);
+  tav::os::setDocumentService(nullptr);
+  auto opened = docs.requests();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].target, tav::shell::kSupplierWeb);
+  EXPECT_EQ(opened[1].target, "mailto:" + std::string(tav::shell::kSupplierMail));
+}
