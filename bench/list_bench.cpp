@@ -103,6 +103,11 @@ bool fixture(const std::string& dir) {
       st::rollback();
       return false;
     }
+    if (i % 50'000 == 49'999) {
+      st::commit();
+      if (!ok("commit")) return false;
+      st::begin({&LEV, &PAD}, 30);
+    }
   }
   st::commit();
   return ok("commit");

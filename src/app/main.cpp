@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/integrity_window.h"
 #include "dictionary/messages.h"
 #include "framework/ui_messages.h"
 #include "platform/store/file.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   // them by name, and a placeholder stands in for what is not built yet.
   tav::shell::RegisterShellProcedures();
   tav::registers::RegisterRegisterProcedures();
+  tav::contracts::RegisterContractsProcedures();
 
   tav::shell::StartupOptions options;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);

@@ -32,7 +32,8 @@ Browse::~Browse() = default;
 ui::Control& Browse::makeList(ui::Control& parent, ui::ListFormat f, int lines) {
   ui::Control& c = parent.list(ids.list, std::move(f), lines);
   c.imm().alertChars();
-  for (Key k : {Key::MouseLeft2, Key::Insert, Key::Delete, Key::CtrlEnter, Key::MouseRight, Key::Apps})
+  for (Key k : {Key::MouseLeft2, Key::Insert, Key::Delete, Key::CtrlEnter, Key::MouseRight, Key::Apps,
+                Key::Backspace})
     c.alert(k);
   return c;
 }
@@ -45,10 +46,12 @@ void Browse::run() {
   if (setsDataFileNames) tav::shell::SetDataFileNames();
   {
     tav::dict::OpenFiles opened(files.data(), static_cast<int>(files.size()));
+    // A register may have renamed its list in its constructor.
+    list_.setId(ids.list);
     build(w_);
     ui::Control& sel = w_[ids.select];
     if (selecting())
-      sel.show().enable().defaultButton();
+      sel.show().enable().defaultButton(selectIsDefault);
     else
       sel.hide().disable().defaultButton(false);
     if (has(ids.sheet)) w_[ids.sheet].choose(1);
@@ -141,6 +144,8 @@ void Browse::refreshWindow(bool force) {
     // The current record whole, with the change watch, for the new view.
     if (!first) list_.watchRow();
     list_.setOrder(order);
+    // A newly chosen order with an incremental locator starts from its top.
+    if (first || orderChanged) list_.resetLocator(true);
     list_.saveRange();
     list_.openView();
     if ((first && !selecting()) || rangeChanged) {
@@ -221,7 +226,10 @@ void Browse::onList(const ui::Event& ev) {
       if (rows) deleteAction();
       break;
     case Key::Char:
-      list_.stepLocator(ev.text);
+      if (!list_.typeLocator(ev.text)) list_.stepLocator(ev.text);
+      break;
+    case Key::Backspace:
+      list_.backLocator();
       break;
     default:
       break;

@@ -57,6 +57,8 @@ class Browse {
   LocateBy afterSave = LocateBy::AtCurrentRecord;
   // The control that gets the focus when the window opens ("": the list).
   std::string firstControl;
+  // In select mode the Select button is also the default button (Enter).
+  bool selectIsDefault = true;
 
   // ---- the register's part ----
   // Lays out the window: every standard control named in `ids` must exist.

@@ -1,6 +1,7 @@
 #include "framework/page_list.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "dictionary/warnings.h"
@@ -36,6 +37,21 @@ const st::FieldDecl* PageList::keyField(int component) const {
 }
 
 const st::FieldDecl* PageList::locatorField() const { return keyField(so().rangeFields); }
+
+int PageList::stepComponent() const {
+  return so().locatorComponent >= 0 ? so().locatorComponent : so().rangeFields;
+}
+
+void PageList::blankKeyFrom(int component) {
+  const st::KeyDecl& k = so().key->decl();
+  for (int i = std::max(component, 0); i < k.componentCount; ++i) {
+    const st::FieldDecl& d = *keyField(i);
+    if (isText(d))
+      std::memset(static_cast<char*>(file_.record()) + d.offset, ' ', d.size);
+    else
+      setFieldNumber(file_.record(), d, 0);
+  }
+}
 
 int PageList::pageSize() { return std::max(1, control().items()); }
 
@@ -333,6 +349,7 @@ bool PageList::watchRow() {
 
 void PageList::scroll(ui::Ev e) {
   if (page_.empty()) return;
+  locatorText_.clear();
   const int n = pageSize();
   hitEnd_ = false;
   bool up = false;
@@ -470,7 +487,7 @@ void PageList::dragThumb(int pos) {
 }
 
 bool PageList::stepLocator(std::string_view utf8Char) {
-  const st::FieldDecl* f = locatorField();
+  const st::FieldDecl* f = keyField(stepComponent());
   if (page_.empty() || !so().locator || !f) return false;
   const std::string cp = toCp1252(utf8Char);
   if (cp.empty() || cp[0] == ' ') return false;
@@ -483,14 +500,7 @@ bool PageList::stepLocator(std::string_view utf8Char) {
   if (firstOf(page_[current_ - 1].record.data()) == typed) scroll(ui::Ev::ScrollDown);
   if (firstOf(page_[current_ - 1].record.data()) != typed) {
     // The key from the locator field on starts at the typed character.
-    const st::KeyDecl& k = so().key->decl();
-    for (int i = so().rangeFields; i < k.componentCount; ++i) {
-      const st::FieldDecl& d = *keyField(i);
-      if (isText(d))
-        std::memset(static_cast<char*>(file_.record()) + d.offset, ' ', d.size);
-      else
-        setFieldNumber(file_.record(), d, 0);
-    }
+    blankKeyFrom(stepComponent());
     if (isText(*f))
       static_cast<char*>(file_.record())[f->offset] = static_cast<char>(typed);
     else
@@ -500,6 +510,42 @@ bool PageList::stepLocator(std::string_view utf8Char) {
     show();
   }
   return true;
+}
+
+void PageList::locateOnText() {
+  const st::FieldDecl* f = locatorField();
+  blankKeyFrom(so().rangeFields);
+  if (isText(*f)) {
+    const size_t n = std::min(locatorText_.size(), static_cast<size_t>(f->size));
+    std::memcpy(static_cast<char*>(file_.record()) + f->offset, locatorText_.data(), n);
+  } else {
+    setFieldNumber(file_.record(), *f, std::atof(locatorText_.c_str()));
+  }
+  locate(LocateBy::OnValue);
+}
+
+bool PageList::typeLocator(std::string_view utf8Char) {
+  if (so().incremental <= 0 || !locatorField()) return false;
+  const std::string cp = toCp1252(utf8Char);
+  if (cp.empty() || static_cast<unsigned char>(cp[0]) < ' ') return true;
+  if (static_cast<int>(locatorText_.size()) >= so().incremental) return true;
+  locatorText_ += cp[0];
+  locateOnText();
+  return true;
+}
+
+bool PageList::backLocator() {
+  if (so().incremental <= 0 || !locatorField()) return false;
+  if (locatorText_.empty()) return true;
+  locatorText_.pop_back();
+  locateOnText();
+  return true;
+}
+
+void PageList::resetLocator(bool blankKey) {
+  if (so().incremental <= 0) return;
+  locatorText_.clear();
+  if (blankKey) blankKeyFrom(so().rangeFields);
 }
 
 void PageList::show() {

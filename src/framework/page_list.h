@@ -43,6 +43,14 @@ struct SortOrder {
   // Typed characters step through the rows by the first key field after the
   // range.
   bool locator = true;
+  // The key component the step locator compares and sets instead (-1: the
+  // first after the range); the components before it keep the buffer's
+  // values, so the step stays among the rows that share them.
+  int locatorComponent = -1;
+  // Typed text of up to this many characters locates on the first key field
+  // after the range (0: no such locator; typed characters step instead).
+  // Scrolls and every choice of this order empty the text.
+  int incremental = 0;
 };
 
 enum class Refresh { FromTop, FromEnd, AtCurrentRecord, KeepPage };
@@ -66,6 +74,9 @@ class PageList {
   tav::store::File& file() { return file_; }
   tav::ui::Control& control() { return w_[id_]; }
   const std::string& id() const { return id_; }
+  // The list control's id, when the window names it otherwise than the
+  // constructor was told (before the window is built).
+  void setId(std::string listId) { id_ = std::move(listId); }
 
   // ---- state ----
   int order() const { return order_; }
@@ -123,6 +134,16 @@ class PageList {
   void dragThumb(int pos);
   // The step locator with one typed character; false when it does not apply.
   bool stepLocator(std::string_view utf8Char);
+  // The incremental locator: a character appended (a blank too; control
+  // characters are ignored), or the last one taken back; the text goes into
+  // the locator's key field, the fields after it are blanked, and the list
+  // locates on that value. False when the order has no such locator.
+  bool typeLocator(std::string_view utf8Char);
+  bool backLocator();
+  const std::string& locatorText() const { return locatorText_; }
+  // Empties the incremental locator; with `blankKey` its key fields in the
+  // buffer too, so the next locate on value starts at the top.
+  void resetLocator(bool blankKey);
 
   // Sends the page, the selection, the thumb and the scroll bar to the control.
   void show();
@@ -143,6 +164,10 @@ class PageList {
   const SortOrder& so() const { return orders_.at(order_ - 1); }
   const tav::store::FieldDecl* keyField(int component) const;
   const tav::store::FieldDecl* locatorField() const;
+  int stepComponent() const;
+  // Blanks the key fields from `component` on.
+  void blankKeyFrom(int component);
+  void locateOnText();
   int pageSize();
   // Positions the walk on a record: inclusive, reading from it.
   void positionAt(const Image& rec, tav::store::Position pos, bool forward);
@@ -166,6 +191,7 @@ class PageList {
   bool hitEnd_ = false;  // the last scroll ran into an end of the view
   bool failed_ = false;
   std::vector<ThumbTable> thumbs_;  // per order
+  std::string locatorText_;         // code page; the incremental locator's text
 };
 
 }  // namespace tav::framework

@@ -141,7 +141,7 @@ void UpdateForm::loop() {
         }
         break;
       case Ev::Completed:
-        save();
+        if (completed()) save();
         break;
       default:
         break;

@@ -98,6 +98,9 @@ class UpdateForm {
   virtual void refresh() {}
   // The form's own checks when OK is pressed; false keeps the form open.
   virtual bool checks() { return true; }
+  // Once every field has been accepted, right before the save of an insert
+  // or change; false keeps the form open, nothing written.
+  virtual bool completed() { return true; }
   // In the transaction, after a successful write; false rolls it back.
   virtual bool upkeep() { return true; }
   // When the form ends, with its files still open.

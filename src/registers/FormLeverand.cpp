@@ -6,6 +6,7 @@
 #include "platform/text/date.h"
 #include "platform/ui/services.h"
 #include "registers/registers.h"
+#include "registers/send_to_contact.h"
 #include "shell/documents.h"
 
 namespace tav::registers {
@@ -186,33 +187,21 @@ class LeverandForm final : public fw::UpdateForm {
 
   // The supplier's contact person as a contact of the register.
   void sendToContact() {
-    FRB.NAVN = LEV.KONTAKTPERSON;
-    FRB.get(FRB.FORBINDELSESE_KEY);
-    const bool exists = tav::store::errorCode() == tav::store::NoError;
-    FRB.NAVN = LEV.KONTAKTPERSON;
-    FRB.FUNKSJON.clear();
-    FRB.FIRMA = LEV.NAVN;
-    FRB.AVDELING = LEV.AVDELING;
-    FRB.ADRESSE = LEV.ADRESSE;
-    FRB.POSTNR = LEV.POSTNR;
-    FRB.TELEFON = LEV.TELEFON;
-    FRB.MOBILTELEFON = LEV.MOBILTELEFON;
-    FRB.TELEFAX = LEV.TELEFAX;
-    FRB.LOKAL_EMAIL = LEV.LOKAL_EMAIL;
-    FRB.EMAIL = LEV.EMAIL;
-    FRB.URL = LEV.URL;
-    FRB.REG_DATO = tav::Today();
-    FRB.REG_IDENT = Glo_Ident.get();
-    if (!exists) {
-      FRB.add();
-      if (tav::store::errorCode() == tav::store::NoError) ui::message("Ny forbindelse er lagret");
-      return;
-    }
-    if (ui::message("Forbindelsen finnes fra før.|Ønsker du å oppdatere denne?", "Advarsel!",
-                    ui::Icon::Exclamation, ui::Button::Yes + ui::Button::No) != ui::Button::Yes)
-      return;
-    FRB.put();
-    if (tav::store::errorCode() == tav::store::NoError) ui::message("Forbindelsen er oppdatert");
+    const bool sent = SendToContact(LEV.KONTAKTPERSON, [] {
+      FRB.NAVN = LEV.KONTAKTPERSON;
+      FRB.FUNKSJON.clear();
+      FRB.FIRMA = LEV.NAVN;
+      FRB.AVDELING = LEV.AVDELING;
+      FRB.ADRESSE = LEV.ADRESSE;
+      FRB.POSTNR = LEV.POSTNR;
+      FRB.TELEFON = LEV.TELEFON;
+      FRB.MOBILTELEFON = LEV.MOBILTELEFON;
+      FRB.TELEFAX = LEV.TELEFAX;
+      FRB.LOKAL_EMAIL = LEV.LOKAL_EMAIL;
+      FRB.EMAIL = LEV.EMAIL;
+      FRB.URL = LEV.URL;
+    });
+    if (!sent && LEV.KONTAKTPERSON.blank()) window().select("LEV_KONTAKTPERSON");
   }
 
   Str<20> LOC_POSTSTED;

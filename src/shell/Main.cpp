@@ -13,13 +13,13 @@
 #include "platform/ui/window.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
+#include "shell/windows.h"
 
 namespace tav::shell {
 namespace {
 
 using namespace tav::dict;
 using tav::framework::CallProcedure;
-using tav::framework::IsImplemented;
 using tav::framework::StartProcedure;
 using ui::Ev;
 
@@ -107,12 +107,7 @@ std::string today() { return tav::formatPicture("@d05.", tav::Today()); }
 void Main() {
   MainState state;
   StartupHooks hooks;
-  hooks.browseDatasett = [] {
-    if (IsImplemented("BrowseDatasett"))
-      CallProcedure("BrowseDatasett");
-    else
-      ChooseDatasett();
-  };
+  hooks.browseDatasett = BrowseDatasett;
   hooks.loginDialog = LoginDialog;
   hooks.beep = [] { ui::beep(); };
   const StartupResult start = RunStartup(state, StartupOptionsInForce(), hooks);

@@ -27,12 +27,6 @@ std::string FrameTitle();
 // The login window of start-up (StartupHooks::loginDialog).
 bool LoginDialog();
 
-// Start-up's stand-in for the data-set browse: offers the first data set
-// whose three directories are all given, and leaves it in the shared
-// data-set record when the user takes it. Nothing changes when there is
-// none or the user says no; start-up then ends for want of directories.
-void ChooseDatasett();
-
 // "Om Lumo Fenvald".
 void ShowAbout();
 // What the about window's links open.

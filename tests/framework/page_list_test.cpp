@@ -89,6 +89,33 @@ TEST_F(PageListTest, PageDownNearTheEndMovesTheHighlightByTheRowsMissing) {
   EXPECT_EQ(Page(), "S26 S27 S28 S29 *S30");  // never below the last row
 }
 
+// Equal key values come in the order the records were added, and a page
+// resumes exactly after (or before) its edge row among them.
+TEST_F(PageListTest, PagesThroughEqualKeys) {
+  Open(LEV);
+  for (int i = 1; i <= 30; ++i) {
+    LEV.clear();
+    LEV.LEVER_NR = nr(i);
+    LEV.get(LEV.LEVER_KEY1);
+    LEV.NAVN = i == 30 ? "Siste" : "Samme";
+    LEV.put();
+  }
+  Start(2);
+  EXPECT_EQ(Page(), "*S01 S02 S03 S04 S05");
+  list.scroll(Ev::PageDown);
+  EXPECT_EQ(Page(), "*S06 S07 S08 S09 S10");
+  list.scroll(Ev::ScrollBottom);
+  EXPECT_EQ(Page(), "S26 S27 S28 S29 *S30");
+  list.scroll(Ev::PageUp);
+  EXPECT_EQ(Page(), "S21 S22 S23 S24 *S25");
+  list.scroll(Ev::ScrollUp);
+  list.scroll(Ev::ScrollUp);
+  list.scroll(Ev::ScrollUp);
+  list.scroll(Ev::ScrollUp);
+  list.scroll(Ev::ScrollUp);
+  EXPECT_EQ(Page(), "*S20 S21 S22 S23 S24");
+}
+
 TEST_F(PageListTest, LocateOnAValue) {
   Start();
   const std::pair<const char*, const char*> cases[] = {

@@ -97,14 +97,16 @@ const Expected kButtons[] = {
 enum Where { NewThread, FrameThread };
 
 // What each command opens: the procedure's window (its placeholder until the
-// procedure is built) and on which thread.
+// procedure is built), on which thread, and the button that closes it
+// (the placeholder's when none is given).
 struct Starts {
   const char* id;
   const char* window;
   Where where;
+  const char* close = "";
 } const kStarts[] = {
-    {"FILEDATASETT", "BrowseDatasett", FrameThread},
-    {"FILESAKSBEHANDLERE", "BrowseSaksbeh", NewThread},
+    {"FILEDATASETT", "Velg/endre datasett", FrameThread, "CLOSE"},
+    {"FILESAKSBEHANDLERE", "Tabell saksbehandlere", NewThread, "CLOSE"},
     {"FILEAVDELINGER", "BrowseAvdeling", NewThread},
     {"FILEKUNDER", "BrowseKunder", NewThread},
     {"FILEOPPDRAG", "BrowseOppdrag", NewThread},
@@ -120,8 +122,8 @@ struct Starts {
     {"FILEOPPDRAGSARTER", "BrowseOppdr_a", NewThread},
     {"FILEVARSELTYPER", "BrowseVarsel_Type", NewThread},
     {"FILEKONTOGRUPPER", "BrowseKonto_gruppe", NewThread},
-    {"FILEINNSTILLINGER", "EditInnstillinger", FrameThread},
-    {"FILEINDEKSERINGAVDATAFILER", "ReindexRegistre", FrameThread},
+    {"FILEINNSTILLINGER", "Innstillinger", FrameThread, "CANCELBUTTON"},
+    {"FILEINDEKSERINGAVDATAFILER", "Indekser registre", FrameThread, "CANCELBUTTON"},
     {"OPPDRAGPROSJEKT", "BrowseProsjekt", NewThread},
     {"FILEGRUPPETYPER", "BrowseGruppetype", NewThread},
     {"OPPDRAGBUDSJETT", "BrowseBudsjett", NewThread},
@@ -135,7 +137,7 @@ struct Starts {
     {"HELPINDEX", "Hjelp", NewThread},
     {"HELPSEARCH", "Hjelp", NewThread},
     {"HELPONHELP", "Hjelp", NewThread},
-    {"HELPOMLUMOFENVALD", "Om Lumo Fenvald", NewThread},
+    {"HELPOMLUMOFENVALD", "Om Lumo Fenvald", NewThread, "CLOSEBUTTON"},
     {"PROSJEKT", "BrowseProsjekt", NewThread},
     {"BUDSJETT", "BrowseBudsjett", NewThread},
     {"FORVENTET", "BrowseForventet", NewThread},
@@ -183,7 +185,7 @@ TEST_F(FrameTest, MenuAndToolbarCarryEveryCommandAsUsersKnowIt) {
 
 TEST_F(FrameTest, EveryCommandOpensItsProcedureOrThePlaceholderNamingIt) {
   const auto startDirectory = std::filesystem::current_path();
-  Win w = open();
+  Win w = open({"vevozu"});  // the administrator: re-indexing opens for nobody else
   for (const Starts& s : kStarts) {
     SCOPED_TRACE(s.id);
     drv.press(w, s.id);
@@ -192,13 +194,11 @@ TEST_F(FrameTest, EveryCommandOpensItsProcedureOrThePlaceholderNamingIt) {
       EXPECT_EQ(drv.thread(p), drv.thread(w)) << "the frame waits for it";
     else
       EXPECT_NE(drv.thread(p), drv.thread(w));
-    if (std::string(s.window) != "Om Lumo Fenvald") {
+    if (!*s.close) {
       EXPECT_EQ(drv.text(p, "PLACEHOLDER"), std::string(s.window) + ": kommer");
       EXPECT_FALSE(drv.text(p, "PURPOSE").empty());
-      drv.press(p, "CLOSEBUTTON");
-    } else {
-      drv.press(p, "CLOSEBUTTON");
     }
+    drv.press(p, *s.close ? s.close : "CLOSEBUTTON");
     drv.waitClosed(p);
   }
   // The report catalogue may leave another directory current; the frame
@@ -310,31 +310,45 @@ TEST_F(FrameTest, WindowMenuArrangesTheWindows) {
   }
 }
 
-TEST_F(FrameTest, StartupWithoutAChosenDataSetOffersTheFirstUsableOne) {
+TEST_F(FrameTest, StartupWithoutAChosenDataSetOpensTheDataSetBrowse) {
+  // The data set named in the user's settings is gone: the browse opens
+  // before anybody has logged in, and only then its form opens unchecked.
   struct Case {
     const char* name;
-    int answer;
-    bool frame;
-  } cases[] = {
-      {"taken", tav::ui::Button::Yes, true},
-      {"refused: start-up ends for want of directories", tav::ui::Button::No, false},
-  };
+    bool choose;  // else the one data set is deleted
+  } cases[] = {{"a data set chosen", true}, {"the last data set deleted", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tav::ini::PutIni("Datasett", "Datasett_navn", "Borte", userIni());
     start({"anne"});
-    // Start-up asks again while the directories stay blank.
-    for (int asked = 0; asked < (c.frame ? 1 : 2); ++asked) {
-      tav::ui::Request offer = drv.waitMessage();
-      EXPECT_EQ(offer.text, "Ingen gyldig datasett er valgt.|Vil du bruke datasettet Hoved?");
-      drv.answer(offer, c.answer);
-    }
-    if (c.frame) {
+    Win b = drv.waitWindow("Velg/endre datasett");
+    ASSERT_EQ(drv.rows(b, "BROWSE_1").size(), 1u);
+    if (c.choose) {
+      drv.press(b, "SELECT_2");
       Win w = drv.waitWindow(kTitle);
+      // Logged in now: the form wants the administrator again.
+      drv.press(w, "FILEDATASETT");
+      Win again = drv.waitWindow("Velg/endre datasett");
+      drv.press(again, "INSERT_3");
+      tav::ui::Request refused = drv.waitMessage();
+      EXPECT_EQ(refused.text, "Krav til å være Systemansvarlig");
+      drv.answer(refused, tav::ui::Button::Ok);
+      drv.press(again, "CLOSE");
+      drv.waitClosed(again);
+      EXPECT_EQ(drv.window(w).caption, kTitle);
       drv.press(w, "EXIT");
       waitEnded();
       EXPECT_EQ(GetIni("Datasett", "Datasett_navn", "", userIni()), "Hoved");
     } else {
+      drv.press(b, "DELETE_3");
+      Win f = drv.waitWindow("Datasett");
+      drv.press(f, "OK");
+      drv.waitClosed(f);
+      EXPECT_TRUE(drv.rows(b, "BROWSE_1").empty());
+      drv.press(b, "CLOSE");
+      // Still no directories: start-up offers the browse once more, then stops.
+      b = drv.waitWindow("Velg/endre datasett");
+      drv.press(b, "CLOSE");
       tav::ui::Request stop = drv.waitMessage();
       EXPECT_EQ(stop.text, "Alle kataloger må være angitt!");
       drv.answer(stop, tav::ui::Button::Ok);
@@ -342,6 +356,43 @@ TEST_F(FrameTest, StartupWithoutAChosenDataSetOffersTheFirstUsableOne) {
       EXPECT_EQ(drv.halted(), "Alle kataloger må være angitt!");
     }
     EXPECT_EQ(GLO_OPPSTARTDATASETT.load(), 0);
+  }
+}
+
+TEST_F(FrameTest, ReindexingLeavesTheFramesFilesOpen) {
+  struct Case {
+    const char* ident;
+    bool opens;
+  } cases[] = {{"anne", false}, {"vevozu", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ident);
+    Win w = open({c.ident});
+    drv.press(w, "FILEINDEKSERINGAVDATAFILER");
+    if (!c.opens) {
+      tav::ui::Request m = drv.waitMessage();
+      EXPECT_EQ(m.title, "Manglende autorisasjon!");
+      EXPECT_EQ(m.text, "Du er ikke autorisert for tilgang til denne funksjonen!");
+      drv.answer(m, tav::ui::Button::Ok);
+      EXPECT_EQ(drv.windows().size(), 1u);
+    } else {
+      Win r = drv.waitWindow("Indekser registre");
+      EXPECT_EQ(drv.control(r, "PROSJEKT_CHECK").text, "Indeksering av  Prosjekt fullført");
+      for (int run = 0; run < 2; ++run) {
+        drv.press(r, "OKBUTTON");
+        EXPECT_EQ(drv.value(r, "LOC_MELDING"), "Ferdig");
+        EXPECT_EQ(drv.value(r, "OPPDRAG_CHECK"), "1");
+        EXPECT_EQ(drv.value(r, "ENDRING_CHECK"), "1");
+        EXPECT_EQ(drv.value(r, "KONTR_L_CHECK"), "0") << "no such file in this data set";
+      }
+      drv.press(r, "CANCELBUTTON");
+      drv.waitClosed(r);
+      // The title still finds the project: the frame's files are open again.
+      GLO_OPPDRAG_NR = "24001001";
+      drv.tick(w);
+      EXPECT_EQ(drv.window(w).caption, "Lumo Fenvald [Hoved: 24001001-Bjørvika, Kontorbygg]");
+    }
+    drv.press(w, "EXIT");
+    waitEnded();
   }
 }
 

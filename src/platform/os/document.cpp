@@ -73,6 +73,10 @@ void openDocument(std::string_view target, std::string_view verb, ShowMode show)
   documentService().openDocument({std::string(target), std::string(verb), show});
 }
 
+void openDirectory(std::string_view path) {
+  documentService().openDocument({std::string(path), "explore", ShowMode::Normal});
+}
+
 void RecordingDocumentService::openDocument(const DocumentRequest& request) {
   std::lock_guard<std::mutex> g(m_);
   requests_.push_back(request);

@@ -36,6 +36,10 @@ void setDocumentService(DocumentService* service);
 void openDocument(std::string_view target, std::string_view verb = {},
                   ShowMode show = ShowMode::Normal);
 
+// Shows the directory `path` in the desktop's file manager (the request's
+// verb is "explore"); nothing waits for it.
+void openDirectory(std::string_view path);
+
 // The argument vector the desktop service starts for `target`. The target is
 // always one argument of its own, never text for a shell, so nothing in it
 // is interpreted. A path gets '/' separators, and one that starts with '-'

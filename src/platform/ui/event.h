@@ -21,6 +21,8 @@ enum class Key : int {
   CtrlGrave,       // Ctrl with the key left of 1: the history key of the others
   F1,
   Char,            // a typed character; Event::text holds it (UTF-8)
+  Backspace,       // the incremental locators take it back
+  CtrlH,           // the history key of the forms that use Ctrl+H
 };
 const char* keyName(Key k);
 

@@ -30,6 +30,8 @@ const char* keyName(Key k) {
     case Key::CtrlGrave: return "CtrlGrave";
     case Key::F1: return "F1";
     case Key::Char: return "Char";
+    case Key::Backspace: return "Backspace";
+    case Key::CtrlH: return "CtrlH";
   }
   return "?";
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +22,7 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/list.h"
 #include "registers/registers.h"
 #include "shell/frame.h"
 
@@ -122,6 +124,25 @@ TEST(RegistersOnScreen, TheFrameTheSupplierListAndItsFormGrabbedToPng) {
   QCoreApplication::processEvents();
   save(backend.widget(form), out / "form.png");
   save(frame, out / "frame.png");
+
+  // The postcode picker, a new row open in its editor.
+  press(form, "POSTNR_BUTTON");
+  ui::WindowHandle codes = 0;
+  ASSERT_TRUE(spinUntil([&] { return (codes = windowNamed(backend, "Postadresser")) != 0; }));
+  press(codes, "INSERT_3");
+  auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(codes, "BROWSE_1"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return box->view()->editor() != nullptr; }));
+  QCoreApplication::processEvents();
+  save(backend.widget(codes), out / "postadr.png");
+  ui::Input esc;
+  esc.ev.kind = ui::Ev::EditKey;
+  esc.ev.control = "BROWSE_1";
+  esc.ev.key = ui::Key::Esc;
+  esc.value = "";
+  ui::deliver(codes, std::move(esc));
+  press(codes, "CLOSE");
+  ASSERT_TRUE(spinUntil([&] { return windowNamed(backend, "Postadresser") == 0; }));
 
   press(form, "CANCEL");
   ASSERT_TRUE(spinUntil([&] { return windowNamed(backend, "Skjema leverandør") == 0; }));

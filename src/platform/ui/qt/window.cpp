@@ -135,6 +135,8 @@ Key toKey(const QKeyEvent* e, QString* text) {
     case Qt::Key_Delete: return Key::Delete;
     case Qt::Key_Menu: return Key::Apps;
     case Qt::Key_F1: return Key::F1;
+    case Qt::Key_Backspace: if (!mods) return Key::Backspace; break;
+    case Qt::Key_H: if (ctrl) return Key::CtrlH; break;
     case Qt::Key_Apostrophe: if (ctrl) return Key::CtrlApostrophe; break;
     case Qt::Key_QuoteLeft: if (ctrl) return Key::CtrlGrave; break;
     default: break;
