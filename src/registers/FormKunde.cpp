@@ -6,6 +6,7 @@
 #include "platform/text/date.h"
 #include "platform/ui/services.h"
 #include "registers/registers.h"
+#include "registers/party_address.h"
 #include "registers/send_to_contact.h"
 #include "shell/documents.h"
 
@@ -163,41 +164,11 @@ class KundeForm final : public fw::UpdateForm {
   }
 
   void invoiceAddress() {
-    if (KUN.FAKTURAADRESSE != 0) {
-      if (ui::message("Skal adressedata kopieres til fakturaadresse?", "Fakturaadresse", ui::Icon::Question,
-                      "Ja|Nei") == 1) {
-        KUN.FAK_NAVN = KUN.NAVN;
-        KUN.FAK_KONTAKTPERSON = KUN.KONTAKTPERSON;
-        KUN.FAK_FUNKSJON = KUN.FUNKSJON;
-        KUN.FAK_AVDELING = KUN.AVDELING;
-        KUN.FAK_ADRESSE = KUN.ADRESSE;
-        KUN.FAK_POSTNR = KUN.POSTNR;
-      }
-    } else {
-      KUN.FAK_NAVN.clear();
-      KUN.FAK_KONTAKTPERSON.clear();
-      KUN.FAK_FUNKSJON.clear();
-      KUN.FAK_AVDELING.clear();
-      KUN.FAK_ADRESSE.clear();
-      KUN.FAK_POSTNR.clear();
-    }
+    ApplyInvoiceAddress(KUN);
     refreshForm();
   }
 
-  static void fillContact() {
-    FRB.NAVN = KUN.KONTAKTPERSON;
-    FRB.FUNKSJON.clear();
-    FRB.FIRMA = KUN.NAVN;
-    FRB.AVDELING = KUN.AVDELING;
-    FRB.ADRESSE = KUN.ADRESSE;
-    FRB.POSTNR = KUN.POSTNR;
-    FRB.TELEFON = KUN.TELEFON;
-    FRB.MOBILTELEFON = KUN.MOBILTELEFON;
-    FRB.TELEFAX = KUN.TELEFAX;
-    FRB.LOKAL_EMAIL = KUN.LOKAL_EMAIL;
-    FRB.EMAIL = KUN.EMAIL;
-    FRB.URL.clear();
-  }
+  static void fillContact() { FillContactFrom(KUN); }
 
   Str<30> LOC_POSTSTED;
   Str<30> LOC_FAK_POSTSTED;

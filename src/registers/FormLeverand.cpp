@@ -6,6 +6,7 @@
 #include "platform/text/date.h"
 #include "platform/ui/services.h"
 #include "registers/registers.h"
+#include "registers/party_address.h"
 #include "registers/send_to_contact.h"
 #include "shell/documents.h"
 
@@ -164,43 +165,13 @@ class LeverandForm final : public fw::UpdateForm {
   }
 
   void invoiceAddress() {
-    if (LEV.FAKTURAADRESSE != 0) {
-      if (ui::message("Skal adressedata kopieres til fakturaadresse?", "Fakturaadresse", ui::Icon::Question,
-                      "Ja|Nei") == 1) {
-        LEV.FAK_NAVN = LEV.NAVN;
-        LEV.FAK_KONTAKTPERSON = LEV.KONTAKTPERSON;
-        LEV.FAK_FUNKSJON = LEV.FUNKSJON;
-        LEV.FAK_AVDELING = LEV.AVDELING;
-        LEV.FAK_ADRESSE = LEV.ADRESSE;
-        LEV.FAK_POSTNR = LEV.POSTNR;
-      }
-    } else {
-      LEV.FAK_NAVN.clear();
-      LEV.FAK_KONTAKTPERSON.clear();
-      LEV.FAK_FUNKSJON.clear();
-      LEV.FAK_AVDELING.clear();
-      LEV.FAK_ADRESSE.clear();
-      LEV.FAK_POSTNR.clear();
-    }
+    ApplyInvoiceAddress(LEV);
     refreshForm();
   }
 
   // The supplier's contact person as a contact of the register.
   void sendToContact() {
-    const bool sent = SendToContact(LEV.KONTAKTPERSON, [] {
-      FRB.NAVN = LEV.KONTAKTPERSON;
-      FRB.FUNKSJON.clear();
-      FRB.FIRMA = LEV.NAVN;
-      FRB.AVDELING = LEV.AVDELING;
-      FRB.ADRESSE = LEV.ADRESSE;
-      FRB.POSTNR = LEV.POSTNR;
-      FRB.TELEFON = LEV.TELEFON;
-      FRB.MOBILTELEFON = LEV.MOBILTELEFON;
-      FRB.TELEFAX = LEV.TELEFAX;
-      FRB.LOKAL_EMAIL = LEV.LOKAL_EMAIL;
-      FRB.EMAIL = LEV.EMAIL;
-      FRB.URL = LEV.URL;
-    });
+    const bool sent = SendToContact(LEV.KONTAKTPERSON, [] { FillContactFrom(LEV); });
     if (!sent && LEV.KONTAKTPERSON.blank()) window().select("LEV_KONTAKTPERSON");
   }
 
