@@ -116,7 +116,10 @@ std::vector<std::string> expectedColumns(const tav::store::FileDecl& d) {
 }
 
 fs::path freshDir(const std::string& name) {
-  fs::path p = fs::temp_directory_path() / ("tavrik-demo-test-" + std::to_string(getpid())) / name;
+  // In memory where the machine has it: every save of the demo is a commit,
+  // and a disk sync per commit would make the test take seconds.
+  const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  fs::path p = base / ("tavrik-demo-test-" + std::to_string(getpid())) / name;
   fs::remove_all(p);
   return p;
 }
