@@ -93,7 +93,8 @@ bool fixture(const std::string& dir) {
   for (int i = 0; i < kRecords; ++i) {
     LEV.clear();
     LEV.LEVER_NR = nr(i);
-    LEV.NAVN = "Leverandør " + std::to_string((i * 7919) % kRecords);
+    // Names in another order than the numbers.
+    LEV.NAVN = "Leverandør " + std::to_string(static_cast<int64_t>(i) * 7919 % kRecords);
     LEV.ADRESSE = "Gate " + std::to_string(i % 300);
     LEV.POSTNR = nr((i % 100) * 97).substr(3);
     LEV.TELEFON = "22 00 00 00";
@@ -135,13 +136,15 @@ struct Plain {
       "SELECT l.\"LEVER_NR\",l.\"NAVN\",l.\"ADRESSE\",l.\"POSTNR\",p.\"POSTADRESSE\",l.\"TELEFON\","
       "l.\"TELEFAX\",l.\"EMAIL\",l.\"URL\",l.\"LOKAL_EMAIL\" FROM \"Lever\" l LEFT JOIN \"PostAdr\" p "
       "ON p.\"POSTNUMMER\"=l.\"POSTNR\" ";
+  // The key's own condition, so SQLite walks its (partial) index.
+  static constexpr const char* kWhere = "WHERE NOT (l.\"LEVER_NR\" = '')";
   explicit Plain(const std::string& dir) {
     sqlite3_open_v2((dir + "/Tavrik.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_create_collation_v2(db, "TAVNOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
-    sqlite3_prepare_v2(db, (std::string(kCols) + "WHERE l.\"LEVER_NR\"<>'' ORDER BY l.\"LEVER_NR\" LIMIT 8").c_str(), -1,
+    sqlite3_prepare_v2(db, (std::string(kCols) + kWhere + " ORDER BY l.\"LEVER_NR\" LIMIT 8").c_str(), -1,
                        &first, nullptr);
     sqlite3_prepare_v2(
-        db, (std::string(kCols) + "WHERE l.\"LEVER_NR\">? ORDER BY l.\"LEVER_NR\" LIMIT 8").c_str(), -1, &after, nullptr);
+        db, (std::string(kCols) + kWhere + " AND l.\"LEVER_NR\">? ORDER BY l.\"LEVER_NR\" LIMIT 8").c_str(), -1, &after, nullptr);
   }
   ~Plain() {
     sqlite3_finalize(first);

@@ -59,7 +59,7 @@ void PageList::fail() {
   if (failed_) return;
   failed_ = true;
   dict::ShowWarningText(35, file_.label());
-  w_.post(ui::Ev::CloseWindow);
+  if (w_.isOpen()) w_.post(ui::Ev::CloseWindow);
 }
 
 // ---- range --------------------------------------------------------------------
