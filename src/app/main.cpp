@@ -18,17 +18,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "contracts/integrity_window.h"
 #include "dictionary/messages.h"
+#include "framework/procedures.h"
 #include "framework/ui_messages.h"
 #include "platform/store/file.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/qt/backend.h"
 #include "registers/registers.h"
 #include "shell/frame.h"
+#include "shell/frame_commands.h"
 
 namespace {
 
@@ -49,6 +52,28 @@ void armScreenshot(QApplication& app, tav::ui::qt::QtBackend& backend) {
     if (shot.isNull() || !shot.save(file)) std::fprintf(stderr, "tavrik: no screenshot written to %s\n", qPrintable(file));
     if (backend.frame()) std::fprintf(stderr, "tavrik: frame title: %s\n", qPrintable(backend.frame()->windowTitle()));
     app.exit(0);
+  });
+}
+
+// TAVRIK_START=<procedure>: once the frame is open, starts that procedure
+// as the frame's menu or toolbar would (one no command names on a thread of
+// its own). With TAVRIK_SCREENSHOT, for a picture of one window.
+void armStart(tav::ui::qt::QtBackend& backend) {
+  const std::string name = qEnvironmentVariable("TAVRIK_START").toStdString();
+  if (name.empty()) return;
+  auto started = std::make_shared<bool>(false);
+  QObject::connect(&backend, &tav::ui::qt::QtBackend::opened, &backend, [&backend, name, started](quint64 h) {
+    if (*started || !backend.frame() || backend.widget(h) != backend.frame()) return;
+    *started = true;
+    for (const tav::shell::FrameCommand& c : tav::shell::FrameCommands()) {
+      if (!c.id || name != c.procedure) continue;
+      tav::ui::Input in;
+      in.ev.kind = tav::ui::Ev::Accepted;
+      in.ev.control = c.id;
+      tav::ui::deliver(h, std::move(in));
+      return;
+    }
+    tav::framework::StartProcedure(name, 25000);
   });
 }
 
@@ -75,6 +100,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
   tav::shell::SetStartupOptions(options);
 
+  armStart(backend);
   tav::START([&app] {
     // However the frame ends (closed, start-up ended, halted), the program ends with it.
     struct Quit {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
@@ -35,6 +36,68 @@ void arrange(QMdiArea* area, int how) {
   }
 }
 
+// Pictures for the e-mail and web buttons, drawn here: neither the styles
+// nor every desktop's icon theme have them.
+QIcon drawn(void (*paint)(QPainter&)) {
+  QPixmap p(32, 32);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QPen(QColor(50, 70, 110), 2));
+  g.setBrush(QColor(235, 242, 252));
+  paint(g);
+  return QIcon(p);
+}
+void envelope(QPainter& g) {
+  g.drawRect(QRectF(3, 7, 26, 18));
+  g.drawPolyline(QPolygonF({QPointF(3, 7), QPointF(16, 18), QPointF(29, 7)}));
+}
+void globe(QPainter& g) {
+  g.drawEllipse(QRectF(3, 3, 26, 26));
+  g.setBrush(Qt::NoBrush);
+  g.drawEllipse(QRectF(10, 3, 12, 26));
+  g.drawLine(QPointF(3, 16), QPointF(29, 16));
+  g.drawLine(QPointF(6, 9), QPointF(26, 9));
+  g.drawLine(QPointF(6, 23), QPointF(26, 23));
+}
+
+// A picture the program directory lacks: the common ones have a stand-in
+// from the desktop's icon theme, the style or drawn here, so that a button
+// drawn only with its picture is not left blank (or showing its tip as its
+// text).
+QIcon standIn(const QString& file) {
+  const QString stem = QFileInfo(file).completeBaseName().toLower();
+  struct Picture {
+    std::initializer_list<const char*> stems;
+    const char* theme;
+    QStyle::StandardPixmap pixmap;
+    void (*paint)(QPainter&);  // instead of the style's pixmap
+  };
+  static const Picture pictures[] = {
+      {{"help", "hjelp"}, "help-contents", QStyle::SP_DialogHelpButton, nullptr},
+      {{"ok"}, "dialog-ok", QStyle::SP_DialogOkButton, nullptr},
+      {{"cancel", "avbryt"}, "dialog-cancel", QStyle::SP_DialogCancelButton, nullptr},
+      {{"insert", "ny", "new", "add"}, "list-add", QStyle::SP_FileIcon, nullptr},
+      {{"change", "endre", "edit"}, "document-edit", QStyle::SP_FileDialogDetailedView, nullptr},
+      {{"delete", "slett", "slette"}, "edit-delete", QStyle::SP_TrashIcon, nullptr},
+      {{"close", "lukk", "exit", "avslutt"}, "window-close", QStyle::SP_DialogCloseButton, nullptr},
+      {{"mail", "email", "e-mail", "epost", "e-post"}, "mail-send", QStyle::SP_CustomBase, envelope},
+      {{"intexplorer", "internet", "web", "www", "url"}, "internet-web-browser", QStyle::SP_CustomBase, globe},
+      {{"explorer"}, "folder-open", QStyle::SP_DirOpenIcon, nullptr},
+      {{"doc", "document"}, "x-office-document", QStyle::SP_FileIcon, nullptr},
+      {{"sendto", "sendtil"}, "document-send", QStyle::SP_ArrowForward, nullptr},
+      {{"rapport", "report"}, "document-print", QStyle::SP_FileDialogContentsView, nullptr},
+      {{"info"}, "dialog-information", QStyle::SP_MessageBoxInformation, nullptr},
+  };
+  for (const Picture& p : pictures)
+    for (const char* s : p.stems)
+      if (stem == QLatin1String(s)) {
+        if (QIcon::hasThemeIcon(p.theme)) return QIcon::fromTheme(p.theme);
+        return p.paint ? drawn(p.paint) : QApplication::style()->standardIcon(p.pixmap);
+      }
+  return {};
+}
+
 }  // namespace
 
 QtBackend::QtBackend(QObject* parent) : QObject(parent) {}
@@ -57,12 +120,7 @@ QIcon QtBackend::icon(const std::string& name) const {
     for (const QString& f : d.entryList(QDir::Files))
       if (f.compare(n, Qt::CaseInsensitive) == 0) return QIcon(d.filePath(f));
   }
-  // A few well-known pictures have a stand-in in the style.
-  const QString lower = n.toLower();
-  QStyle* s = QApplication::style();
-  if (lower == "info.ico") return s->standardIcon(QStyle::SP_MessageBoxInformation);
-  if (lower == "exit.ico") return s->standardIcon(QStyle::SP_DialogCloseButton);
-  return {};
+  return standIn(n);
 }
 
 QWidget* QtBackend::widget(WindowHandle h) const {
@@ -122,24 +180,18 @@ void QtBackend::doOpen(WindowHandle h, ThreadId owner, std::shared_ptr<const Upd
   QWidget* top = win->top();
   const std::string& key = win->state().positionKey;
   auto pos = key.empty() ? positions_.end() : positions_.find(key);
-  if (pos != positions_.end()) {
-    top->setGeometry(pos->second);
-  } else if (win->state().w > 0 && win->state().h > 0) {
-    const QFontMetrics fm(QApplication::font());
-    top->resize(win->state().w * fm.averageCharWidth() / 4, win->state().h * fm.height() / 8);
-  } else {
-    // The controls got their texts after the layouts first measured them
-    // (a tab page is measured when it is added): measure again.
-    for (QWidget* c : top->findChildren<QWidget*>()) c->updateGeometry();
-    top->adjustSize();
-  }
   if (win->kind() == WindowKind::Frame) {
     // Maximising is the window manager's to do; without one (a bare X
     // server) the frame would keep its hint size, so it is given the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) top->setGeometry(screen->availableGeometry());
     top->showMaximized();
   } else {
+    const bool remembered = pos != positions_.end();
+    if (remembered) top->setGeometry(pos->second);
+    // A remembered window keeps its size; a new one starts from its design size.
+    win->fit(!remembered);
     top->show();
+    win->keepInside();
   }
   if (!key.empty() && pos == positions_.end()) positions_[key] = top->geometry();
   restack(owner);

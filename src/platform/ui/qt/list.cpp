@@ -166,8 +166,10 @@ int ListView::visibleLines() const {
 }
 
 QSize ListView::sizeHint() const {
-  int w = 4;
-  for (int col = 0; col < model_->columnCount(); ++col) w += columnWidth(col);
+  // The widths the columns were given, not the ones they have now: the
+  // last one stretches with the view, and a hint that followed it would
+  // grow the window each time it is measured.
+  const int w = 4 + columnsWidth_;
   const int lines = std::max(1, c_.height > 0 ? c_.height : c_.list.items);
   const int h = horizontalHeader()->sizeHint().height() + lines * verticalHeader()->defaultSectionSize() + 4;
   return QSize(std::min(w, 1000), h);
@@ -182,6 +184,7 @@ void ListView::apply(const ControlState& c) {
   const QFontMetrics fm(font());
   verticalHeader()->setDefaultSectionSize(fm.lineSpacing() * c.list.format.rowLines() + 6);
   if (formatChanged) {
+    columnsWidth_ = 0;
     for (int col = 0; col < model_->columnCount(); ++col) {
       int chars = 0;
       for (auto& line : c.list.format.columns[col].lines) {
@@ -189,7 +192,12 @@ void ListView::apply(const ControlState& c) {
         for (int f : line) w += c.list.format.fields[f].width + 2;
         chars = std::max(chars, w);
       }
-      setColumnWidth(col, std::clamp(chars, 4, 60) * fm.averageCharWidth() + 8);
+      // Wide enough for its data, and for its heading, which the style
+      // draws in its own (often bold) font.
+      const int data = std::clamp(chars, 4, 60) * fm.averageCharWidth() + 8;
+      const int width = std::max(data, horizontalHeader()->sectionSizeHint(col));
+      setColumnWidth(col, width);
+      columnsWidth_ += width;
     }
     setMinimumHeight(horizontalHeader()->sizeHint().height() + verticalHeader()->defaultSectionSize() + 4);
     updateGeometry();

@@ -80,6 +80,7 @@ class ListView final : public QTableView {
   ControlState c_;
   ListModel* model_;
   bool applying_ = false;
+  int columnsWidth_ = 0;  // the columns' widths as given, for the hint
   QPointer<QLineEdit> editor_;
   int editorRow_ = 0, editorField_ = 0;
   QString editorPushed_;

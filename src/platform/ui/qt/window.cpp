@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -90,6 +91,11 @@ QSize dluToPixels(int w, int h) {
   const QFontMetrics fm(QApplication::font());
   return QSize(w * fm.averageCharWidth() / 4, h * fm.height() / 8);
 }
+
+// Characters from which a text shown as a string breaks into lines.
+constexpr int kLongText = 100;
+// Characters wide such a text is at least, in a few lines of even length.
+constexpr int kWrapWidth = 60;
 
 bool stretches(Kind k) {
   return k == Kind::List || k == Kind::Memo || k == Kind::Sheet || k == Kind::Group || k == Kind::Panel ||
@@ -415,6 +421,7 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
   QFormLayout* form = nullptr;
   QHBoxLayout* buttons = nullptr;
   bool stretched = false;
+  std::vector<QLabel*> leading;  // the prompts that start a line here
   for (size_t i = 0; i < kids.size(); ++i) {
     const ControlState& c = *kids[i];
     if (c.kind == Kind::Menu || c.kind == Kind::Toolbar || c.kind == Kind::Tab) continue;
@@ -428,7 +435,10 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
       }
       QWidget* label = buildControl(c, host);
       QWidget* field = buildControl(*kids[i + 1], host);
-      if (auto* l = qobject_cast<QLabel*>(label)) l->setBuddy(field);
+      if (auto* l = qobject_cast<QLabel*>(label)) {
+        l->setBuddy(field);
+        leading.push_back(l);
+      }
       form->addRow(label, field);
       ++i;
       continue;
@@ -450,6 +460,19 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
     const bool grow = stretches(c.kind) && !(c.kind == Kind::Sheet && tabsOnly(c.id));
     stretched |= grow;
     box->addWidget(w, grow ? 1 : 0);
+    if (c.kind == Kind::Row && !horizontal) {
+      const auto inRow = children(c.id);
+      if (!inRow.empty() && inRow.front()->kind == Kind::Prompt)
+        if (auto* l = qobject_cast<QLabel*>(control(inRow.front()->id))) leading.push_back(l);
+    }
+  }
+  // Prompts that start lines of one column, whether in one form, in forms
+  // split by other controls or at the head of rows, are made as wide as the
+  // widest, so the fields after them line up.
+  if (leading.size() > 1) {
+    int widest = 0;
+    for (QLabel* l : leading) widest = std::max(widest, l->sizeHint().width());
+    for (QLabel* l : leading) l->setMinimumWidth(widest);
   }
   if (!stretched && !horizontal) box->addStretch(1);
   if (horizontal) box->addStretch(1);
@@ -459,6 +482,9 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
   QWidget* w = nullptr;
   switch (c.kind) {
     case Kind::Prompt:
+      // With its text from the start, so the layout can line it up.
+      w = new QLabel(qs(c.text), parent);
+      break;
     case Kind::String:
       w = new QLabel(parent);
       break;
@@ -711,7 +737,13 @@ void QtWindow::applyState(const ControlState& c) {
     case Kind::String: {
       auto* l = static_cast<QLabel*>(w);
       l->setTextFormat(Qt::PlainText);
-      l->setText(qs(c.value.empty() ? c.text : c.value));
+      const QString text = qs(c.value.empty() ? c.text : c.value);
+      // A sentence longer than a line of a window breaks into lines rather
+      // than widening the window past the screen.
+      const bool wrap = text.size() > kLongText;
+      l->setWordWrap(wrap);
+      l->setMinimumWidth(wrap ? kWrapWidth * l->fontMetrics().averageCharWidth() : 0);
+      l->setText(text);
       break;
     }
     case Kind::Entry: {
@@ -873,8 +905,13 @@ void QtWindow::apply(const Update& u) {
     }
   }
   if (rebuild) {
-    // Controls were added after the window opened: lay the window out anew.
+    // Controls were added after the window opened: lay the window out anew,
+    // grown if they need more room.
     build();
+    if (top_->isVisible()) {
+      fit(false);
+      keepInside();
+    }
   }
   if (!u.focus.empty()) {
     if (QWidget* f = control(u.focus)) {
@@ -882,6 +919,55 @@ void QtWindow::apply(const Update& u) {
       f->setFocus();
     }
   }
+}
+
+QSize QtWindow::room() const {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(top_.data())) {
+    if (QMdiArea* area = sub->mdiArea()) {
+      const QSize s = area->viewport()->size();
+      return s.isEmpty() ? QSize() : s;
+    }
+  }
+  QScreen* screen = top_->screen() ? top_->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry().size() : QSize();
+}
+
+void QtWindow::fit(bool design) {
+  if (ws_.kind == WindowKind::Frame || !body_) return;
+  if (top_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  // The style sets its fonts when it polishes, and controls got their texts
+  // after their layouts first measured them (a tab page is measured when it
+  // is added). A widget's new hint reaches only its parent's top layout,
+  // never a form nested in it: measure every layout again before asking.
+  top_->ensurePolished();
+  for (QWidget* c : top_->findChildren<QWidget*>()) c->updateGeometry();
+  for (QLayout* l : top_->findChildren<QLayout*>()) l->invalidate();
+  QSize hint = top_->sizeHint();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(top_.data())) {
+    // The sub-window's own hint may stop at its minimum; the body's decides.
+    const QMargins m = sub->contentsMargins();
+    hint = hint.expandedTo(body_->sizeHint() + QSize(m.left() + m.right(), m.top() + m.bottom()));
+  }
+  QSize want = top_->size();
+  if (design) {
+    want = QSize(0, 0);
+    if (ws_.w > 0 && ws_.h > 0) want = dluToPixels(ws_.w, ws_.h) + (hint - body_->sizeHint());
+  }
+  want = want.expandedTo(hint);
+  const QSize r = room();
+  if (r.isValid()) want = want.boundedTo(r);
+  if (want != top_->size()) top_->resize(want);
+}
+
+void QtWindow::keepInside() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(top_.data());
+  if (!sub || !sub->mdiArea() || sub->isMinimized() || sub->isMaximized()) return;
+  const QSize r = room();
+  if (!r.isValid()) return;
+  QRect g = sub->geometry();
+  g.moveLeft(std::max(0, std::min(g.left(), r.width() - g.width())));
+  g.moveTop(std::max(0, std::min(g.top(), r.height() - g.height())));
+  if (g.topLeft() != sub->pos()) sub->move(g.topLeft());
 }
 
 void QtWindow::setInputEnabled(bool on) {

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <map>
 #include <string>
@@ -48,6 +49,17 @@ class QtWindow final : public QObject {
   QMdiArea* mdiArea() const { return mdi_; }
   QWidget* control(const std::string& id) const;
   QtBackend* backend() const { return b_; }
+
+  // Sizes the window for its controls: from its design size (`design`) or
+  // its size now, grown to what its controls ask for -- the design was
+  // measured in another font -- and bounded by room() so it never opens
+  // larger than the place it is shown in.
+  void fit(bool design);
+  // Moves an MDI child that reaches past its area's edges back inside it.
+  void keepInside();
+  // The most a window can take: its MDI area's viewport, or the screen's
+  // free part for dialogs and top-level windows; invalid when unknown.
+  QSize room() const;
 
   // Whether the procedure takes input now (its newest window, no question open).
   void setInputEnabled(bool on);

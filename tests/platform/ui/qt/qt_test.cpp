@@ -176,3 +176,185 @@ TEST(QtBackend, FrameWithAnMdiChildFormAndList) {
   EXPECT_TRUE(tav::thread::join(formThread, std::chrono::seconds(5)));
   ui::setBackend(nullptr);
 }
+
+// ---- sizing and pictures -----------------------------------------------------------
+
+namespace {
+
+// A frame, and windows each on a thread of its own, for the checks below.
+class Screen {
+ public:
+  Screen() {
+    app();
+    ui::setBackend(&backend);
+    frame_ = tav::START([] {
+      ui::Window w("Ramme");
+      w.frame();
+      while (auto ev = w.accept()) {
+      }
+    });
+    EXPECT_TRUE(spinUntil([&] { return backend.frame() && backend.frame()->isVisible(); }));
+  }
+  ~Screen() {
+    for (auto& [t, h] : opened_) {
+      ui::Input in;
+      in.ev.kind = Ev::CloseWindow;
+      ui::deliver(h, std::move(in));
+    }
+    for (auto& [t, h] : opened_) EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+    if (backend.frame()) backend.frame()->close();
+    EXPECT_TRUE(tav::thread::join(frame_, std::chrono::seconds(5)));
+    ui::setBackend(nullptr);
+  }
+
+  // Opens a window built by `build` and runs it until it is closed; a User
+  // event runs `more` on it. Returns the window once it is on screen.
+  ui::WindowHandle open(std::function<void(ui::Window&)> build,
+                        std::function<void(ui::Window&)> more = [](ui::Window&) {}) {
+    auto handle = std::make_shared<std::atomic<ui::WindowHandle>>(0);
+    const auto t = tav::START([build, more, handle] {
+      ui::Window w("Skjema");
+      build(w);
+      while (auto ev = w.accept()) {
+        if (ev->is(Ev::OpenWindow)) *handle = w.handle();
+        if (ev->is(Ev::User)) more(w);
+      }
+    });
+    EXPECT_TRUE(spinUntil([&] { return *handle != 0 && backend.widget(*handle) && backend.widget(*handle)->isVisible(); }));
+    opened_.emplace_back(t, *handle);
+    QCoreApplication::processEvents();
+    return *handle;
+  }
+
+  // The child's body, its size against its hint, and whether it lies inside the MDI area.
+  void expectFits(ui::WindowHandle h, const char* what) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(backend.widget(h));
+    ASSERT_NE(sub, nullptr) << what;
+    const QSize area = backend.mdiArea()->viewport()->size();
+    const QSize hint = sub->widget()->sizeHint();
+    const QSize has = sub->widget()->size();
+    const QSize frame = sub->size() - has;
+    EXPECT_GE(has.width(), std::min(hint.width(), area.width() - frame.width())) << what;
+    EXPECT_GE(has.height(), std::min(hint.height(), area.height() - frame.height())) << what;
+    EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(sub->geometry())) << what;
+  }
+
+  ui::qt::QtBackend backend;
+
+ private:
+  tav::ThreadId frame_;
+  std::vector<std::pair<tav::ThreadId, ui::WindowHandle>> opened_;
+};
+
+tav::Str<80> gText;
+
+void longPromptAndLookup(ui::Window& w) {
+  w.prompt("NAME_PROMPT", "Avdelingsnavn for seksjonen:");
+  ui::Control& row = w.row("NAME_ROW");
+  row.entry("NAME", ui::bind(gText), "@s60");
+  row.button("LOOKUP", "...");
+  w.prompt("OTHER_PROMPT", "Kort:");
+  w.entry("OTHER", ui::bind(gText), "@s20");
+  w.row().button("OK", "OK").defaultButton();
+}
+
+}  // namespace
+
+// A window opens at least as large as its controls ask (its design size was
+// measured in another font), never larger than the MDI area and wholly in it.
+TEST(QtSizing, ChildrenOpenAtTheirHintWithinTheArea) {
+  Screen screen;
+  struct Case {
+    const char* what;
+    std::function<void(ui::Window&)> build;
+  };
+  const Case cases[] = {
+      {"design size far smaller than the controls",
+       [](ui::Window& w) {
+         w.size(10, 10);
+         longPromptAndLookup(w);
+       }},
+      {"no design size", longPromptAndLookup},
+      {"wider and taller than the area",
+       [](ui::Window& w) {
+         for (int line = 0; line < 30; ++line) {
+           ui::Control& row = w.row("ROW" + std::to_string(line));
+           for (int i = 0; i < 4; ++i) row.entry("E" + std::to_string(line) + "_" + std::to_string(i), ui::bind(gText), "@s60");
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    const ui::WindowHandle h = screen.open(c.build);
+    screen.expectFits(h, c.what);
+    if (auto* prompt = qobject_cast<QLabel*>(screen.backend.control(h, "NAME_PROMPT"))) {
+      EXPECT_GE(prompt->width(), prompt->sizeHint().width()) << c.what << ": the prompt is clipped";
+    }
+  }
+}
+
+TEST(QtSizing, AWindowGrowsForControlsAddedAfterItOpened) {
+  Screen screen;
+  const ui::WindowHandle h = screen.open([](ui::Window& w) { w.row().button("OK", "OK"); },
+                                         [](ui::Window& w) {
+                                           w.prompt("LATE_PROMPT", "En ledetekst som kom senere:");
+                                           w.entry("LATE", ui::bind(gText), "@s60");
+                                         });
+  ui::post(h, 1);
+  ASSERT_TRUE(spinUntil([&] { return screen.backend.control(h, "LATE") != nullptr; }));
+  QCoreApplication::processEvents();
+  screen.expectFits(h, "after the rebuild");
+}
+
+// Prompts that start the lines of one column line up, though a string
+// between them splits them into two forms and a third heads a row.
+TEST(QtSizing, PromptsOfOneColumnLineUp) {
+  Screen screen;
+  const ui::WindowHandle h = screen.open([](ui::Window& w) {
+    w.prompt("FROM_PROMPT", "Fra:");
+    w.entry("FROM", ui::bind(gText), "@s8");
+    w.string("FROM_TEXT", "Beskrivelse");
+    w.prompt("TO_PROMPT", "Til oppdrag nr:");
+    w.entry("TO", ui::bind(gText), "@s8");
+    ui::Control& row = w.row("MAIL_ROW");
+    row.prompt("MAIL_PROMPT", "E-post:");
+    row.entry("MAIL", ui::bind(gText), "@s30");
+  });
+  const int x = screen.backend.control(h, "FROM")->mapTo(screen.backend.widget(h), QPoint()).x();
+  for (const char* id : {"TO", "MAIL"})
+    EXPECT_EQ(screen.backend.control(h, id)->mapTo(screen.backend.widget(h), QPoint()).x(), x) << id;
+}
+
+TEST(QtSizing, ListColumnsAreWideEnoughForTheirHeadings) {
+  Screen screen;
+  const ui::WindowHandle h = screen.open([](ui::Window& w) {
+    ui::ListFormat f;
+    f.add({"Leverandørnummer", 2}).add({"Navn", 20}).below({"Kontaktperson og funksjon", 4});
+    w.list("LIST", f, 5).rows({row({"1", "Bygg AS", "Kari"})});
+  });
+  auto* view = qobject_cast<ui::qt::ListBox*>(screen.backend.control(h, "LIST"))->view();
+  for (int col = 0; col < 2; ++col)
+    EXPECT_GE(view->columnWidth(col), view->horizontalHeader()->sectionSizeHint(col)) << col;
+}
+
+// A picture the program directory lacks: the common ones get a stand-in, so
+// the button is drawn with it; an unknown one leaves the button its tip.
+TEST(QtSizing, ButtonsWithoutTheirPictureFile) {
+  Screen screen;
+  screen.backend.setIconPath({});
+  const ui::WindowHandle h = screen.open([](ui::Window& w) {
+    ui::Control& row = w.row();
+    row.button("HELP", "").icon("Help.ico").tip("Hjelp for dette vinduet");
+    row.button("MAIL", "").icon("Mail.ico").tip("Send e-post");
+    row.button("WEB", "").icon("IntExplorer.ico").tip("Åpne web-side");
+    row.button("ODD", "").icon("Ukjent.ico").tip("Noe annet");
+  });
+  for (const char* id : {"HELP", "MAIL", "WEB"}) {
+    auto* b = qobject_cast<QPushButton*>(screen.backend.control(h, id));
+    ASSERT_NE(b, nullptr) << id;
+    EXPECT_FALSE(b->icon().isNull()) << id;
+    EXPECT_TRUE(b->text().isEmpty()) << id;
+  }
+  auto* odd = qobject_cast<QPushButton*>(screen.backend.control(h, "ODD"));
+  EXPECT_TRUE(odd->icon().isNull());
+  EXPECT_EQ(odd->text(), "Noe annet");
+}
