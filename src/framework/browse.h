@@ -45,6 +45,23 @@ class Browse {
     std::string close = "CLOSE";
     std::string sheet = "CURRENTTAB";  // "" when the browse has no tabs
     std::string filter = "LOC_FILTER";  // "" when it has no free-text filter
+
+    // The names most register lists give their controls: LIST, SELECT,
+    // INSERT, CHANGE, DELETE, CLOSE; with no tabs and no filter unless asked.
+    static Ids Plain(bool tabsAndFilter = false) {
+      Ids i;
+      i.list = "LIST";
+      i.select = "SELECT";
+      i.insert = "INSERT";
+      i.change = "CHANGE";
+      i.remove = "DELETE";
+      i.close = "CLOSE";
+      if (!tabsAndFilter) {
+        i.sheet.clear();
+        i.filter.clear();
+      }
+      return i;
+    }
   };
 
  protected:

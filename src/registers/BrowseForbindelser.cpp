@@ -20,12 +20,7 @@ class ForbindelserList final : public fw::Browse {
  public:
   ForbindelserList() : Browse("Tabell forbindelser", FRB) {
     LOC_FILTER.clear();
-    ids.list = "LIST";
-    ids.select = "SELECT";
-    ids.insert = "INSERT";
-    ids.change = "CHANGE";
-    ids.remove = "DELETE";
-    ids.close = "CLOSE";
+    ids = Ids::Plain(true);
     files = {File_Forbindelser, File_Lever};
     // The locators start empty whenever an order is chosen, so a picker
     // opens at the first contact whatever name its caller left in FRB:NAVN.

@@ -16,13 +16,7 @@ class I_TypeList final : public fw::EditInPlaceBrowse {
       : EditInPlaceBrowse("Indekstyper", I_T, editor_),
         editor_(I_T, "I_T:I_TYPE", {UpdateCascadeI_Type, DeleteCascadeI_Type, nullptr}) {
     files = {File_I_Type};
-    ids.list = "LIST";
-    ids.select = "SELECT";
-    ids.insert = "INSERT";
-    ids.change = "CHANGE";
-    ids.remove = "DELETE";
-    ids.sheet.clear();
-    ids.filter.clear();
+    ids = Ids::Plain();
     // The project form's picker: Enter there must not hand a row back.
     selectIsDefault = false;
     right = "S";

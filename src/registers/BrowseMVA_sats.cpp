@@ -25,13 +25,7 @@ class MVA_satsList final : public fw::EditInPlaceBrowse {
     files = {File_MVA_sats};
     // Only the frame starts it, after it has named the data files.
     setsDataFileNames = false;
-    ids.list = "LIST";
-    ids.select = "SELECT";
-    ids.insert = "INSERT";
-    ids.change = "CHANGE";
-    ids.remove = "DELETE";
-    ids.sheet.clear();
-    ids.filter.clear();
+    ids = Ids::Plain();
     deleteItem = "&Slett";
     editor_.column(MVS.SATS, 1, kSatsPicture);
     editor_.column(MVS.BESKRIVELSE, 2, "@s40");

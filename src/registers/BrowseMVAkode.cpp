@@ -14,14 +14,7 @@ namespace ui = tav::ui;
 class MVAkodeList final : public fw::Browse {
  public:
   MVAkodeList() : Browse("Tabell MVA-koder", MVA) {
-    ids.list = "LIST";
-    ids.select = "SELECT";
-    ids.insert = "INSERT";
-    ids.change = "CHANGE";
-    ids.remove = "DELETE";
-    ids.close = "CLOSE";
-    ids.sheet.clear();
-    ids.filter.clear();
+    ids = Ids::Plain();
     deleteItem = "&Slett";
     files = {File_MVAkode};
     addOrder({&MVA.MVAKODE_KEY, 0, {}, false, true});

@@ -14,14 +14,7 @@ namespace ui = tav::ui;
 class SeksjonList final : public fw::Browse {
  public:
   SeksjonList() : Browse("Seksjoner", SEK) {
-    ids.list = "LIST";
-    ids.select = "SELECT";
-    ids.insert = "INSERT";
-    ids.change = "CHANGE";
-    ids.remove = "DELETE";
-    ids.close = "CLOSE";
-    ids.sheet.clear();
-    ids.filter.clear();
+    ids = Ids::Plain();
     // The caller (the case-officer form) has named the files.
     setsDataFileNames = false;
     files = {File_Avdeling, File_Seksjon};

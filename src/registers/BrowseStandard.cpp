@@ -18,13 +18,7 @@ class StandardList final : public fw::EditInPlaceBrowse {
       : EditInPlaceBrowse("Tabell standard", STD, editor_),
         editor_(STD, "Std:Standard_key", {UpdateCascadeStandard, DeleteCascadeStandard, nullptr}) {
     files = {File_Standard};
-    ids.list = "LIST";
-    ids.select = "SELECT";
-    ids.insert = "INSERT";
-    ids.change = "CHANGE";
-    ids.remove = "DELETE";
-    ids.sheet.clear();
-    ids.filter.clear();
+    ids = Ids::Plain();
     deleteItem = "&Slett";
     editor_.column(STD.STANDARD, 1, "@s20");
     addOrder({&STD.STANDARD_KEY, 0, {}, false, true});

@@ -19,14 +19,7 @@ using ui::Ev;
 class Standard_dokumentList final : public fw::Browse {
  public:
   Standard_dokumentList() : Browse("Tabell standarddokumenter", S_D) {
-    ids.list = "LIST";
-    ids.select = "SELECT";
-    ids.insert = "INSERT";
-    ids.change = "CHANGE";
-    ids.remove = "DELETE";
-    ids.close = "CLOSE";
-    ids.sheet.clear();
-    ids.filter.clear();
+    ids = Ids::Plain();
     deleteItem = "&Slett";
     files = {File_Standard_dokument};
     // The type leads the key: the documents of the current type, letter case
