@@ -21,14 +21,16 @@ int exec(Connection* c, const char* sql) { return sqlite3_exec(c->db, sql, nullp
 // named by a file-name variable (failures there are left for the files
 // themselves to report when they are used).
 bool attachAll(Connection* c, const std::vector<std::string>& own) {
+  // Directories already attached cost nothing: every save begins here, so
+  // the file-system is asked only about directories not seen before.
   for (const std::string& dir : own)
-    if (fileExists(databasePath(dir)) && c->attach(dir, false, nullptr).empty()) return false;
+    if (!c->aliasOf(dir) && fileExists(databasePath(dir)) && c->attach(dir, false, nullptr).empty()) return false;
   std::vector<std::string> dirs;
   for (const std::string& p : registeredPaths()) dirs.push_back(directoryOf(p));
   std::sort(dirs.begin(), dirs.end());
   dirs.erase(std::unique(dirs.begin(), dirs.end()), dirs.end());
   for (const std::string& dir : dirs)
-    if (fileExists(databasePath(dir))) c->attach(dir, false, nullptr);
+    if (!c->aliasOf(dir) && fileExists(databasePath(dir))) c->attach(dir, false, nullptr);
   return true;
 }
 
