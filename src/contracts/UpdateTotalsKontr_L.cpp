@@ -43,11 +43,11 @@ struct Posting {
   }
 };
 
-// Step S: the line's change order is marked as ordered when it was not.
-// With `always`, the date is set also when the order had one (the first
-// save that gives a line its change number).
+// Step S: the change order of a change line (K_L:ENDRING set) is marked as
+// ordered when it was not. With `always`, the date is set also when the
+// order had one (the first save that gives a line its change number).
 void StampEndring(const dict::Kontr_LRecord& l, bool always) {
-  if (l.ENDRING_NR == 0) return;
+  if (l.ENDRING_NR == 0 || (!always && !l.ENDRING)) return;
   END.OPPDRAG_NR = l.OPPDRAG_NR;
   END.ENDRING_NR = l.ENDRING_NR.get();
   if (!Probe(END, END.ENDRING_KEY)) return;

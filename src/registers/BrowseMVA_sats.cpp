@@ -44,7 +44,7 @@ class MVA_satsList final : public fw::EditInPlaceBrowse {
     buttons.button(ids.change, "&Endre");
     buttons.button(ids.remove, "&Slett");
     buttons.button(ids.close, "Lukk");
-    buttons.button("HELP", "").icon("Help.ico").tip("See this window help");
+    buttons.button("HELP", "").icon("Help.ico").msg("See this window help");
   }
 
   ui::Row formatRow() override {

@@ -1,6 +1,7 @@
 #include "dictionary/files.h"
 #include "dictionary/integrity.h"
 #include "framework/edit_in_place.h"
+#include "framework/procedures.h"
 #include "platform/text/picture.h"
 #include "registers/registers.h"
 
@@ -43,6 +44,7 @@ class PostAdrList final : public fw::EditInPlaceBrowse {
     buttons.button(ids.insert, "&Ny");
     buttons.button(ids.remove, "&Slette");
     buttons.button(ids.close, "Lukk");
+    buttons.button("HELP", "").icon("Help.ico");
     w.prompt("LOC_FILTER_PROMPT", "Filter:");
     w.entry(ids.filter, ui::bind(LOC_FILTER), "@s200");
   }
@@ -55,6 +57,14 @@ class PostAdrList final : public fw::EditInPlaceBrowse {
   std::string popupMenu() override { return selecting() && !list().empty() ? "&Velg" : "~&Velg"; }
   void popupChoice(int item) override {
     if (item == 1 && selecting()) selectAction();
+  }
+
+  bool handle(const ui::Event& ev) override {
+    if (ev.accepted("HELP")) {
+      fw::StartProcedure("Hjelp", 25000);
+      return true;
+    }
+    return EditInPlaceBrowse::handle(ev);
   }
 
   fw::RegisterEditInPlace editor_;

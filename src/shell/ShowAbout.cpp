@@ -22,10 +22,10 @@ void ShowAbout() {
   ui::Control& tab = w.sheet("SHEET1").tab("TAB1", "&Leverandørdata");
   ui::Control& web = tab.row("WEB_ROW");
   web.prompt("WEB_PROMPT", "Internett:");
-  web.button("WEB_LINK", std::string(kSupplierWeb)).fontColor(kLinkColour);
+  web.button("WEB_LINK", std::string(kSupplierWeb)).fontColor(kLinkColour).link();
   ui::Control& mail = tab.row("MAIL_ROW");
   mail.prompt("MAIL_PROMPT", "Email:");
-  mail.button("MAIL_LINK", std::string(kSupplierMail)).fontColor(kLinkColour);
+  mail.button("MAIL_LINK", std::string(kSupplierMail)).fontColor(kLinkColour).link();
   ui::Control& buttons = w.row();
   buttons.button("CLOSEBUTTON", "Avbryt").defaultButton();
   buttons.button("HELPBUTTON", "&Hjelp");

@@ -96,12 +96,39 @@ TEST(RelationTable, AChildsOwnChildrenMoveOnlyWithTheFieldsTheyShare) {
     return names;
   };
   using V = std::vector<std::string>;
-  EXPECT_EQ(tested(File_Budsjett, File_Kontr_L), (V{"KONTO_NR", "OPPDRAG_NR"}));
-  EXPECT_EQ(tested(File_Endring, File_Kontr_L), (V{"ENDRING_NR", "OPPDRAG_NR"}));
-  EXPECT_EQ(tested(File_Kontrakt, File_Kontr_L), (V{"KONTRAKT_NR", "OPPDRAG_NR"}));
-  EXPECT_EQ(tested(File_Endring, File_Varsel), (V{"OPPDRAG_NR"}));
-  EXPECT_EQ(tested(File_Kontr_P, File_Kontrakt), (V{"OPPDRAG_NR"}));
-  EXPECT_EQ(tested(File_Budsjett, File_Fakt_L), V{});
+  const V nr{"OPPDRAG_NR"};
+  struct Case {
+    int parent, child;
+    V fields;
+  } cases[] = {
+      {File_Budsjett, File_Kontr_L, {"KONTO_NR", "OPPDRAG_NR"}},
+      {File_Endring, File_Kontr_L, {"ENDRING_NR", "OPPDRAG_NR"}},
+      {File_Endring, File_Varsel, nr},
+      {File_Framdrift, File_Kontrakt, nr},
+      {File_Kontr_P, File_Faktura, nr},
+      {File_Kontr_P, File_Kontrakt, nr},
+      {File_Kontrakt, File_Faktura, nr},
+      {File_Kontrakt, File_Varsel, nr},
+      {File_Kontrakt, File_Kontr_L, {"KONTRAKT_NR", "OPPDRAG_NR"}},
+      {File_Oppdrag, File_Prosjekt, nr},
+      {File_Prosjekt, File_Budsjett, nr},
+      {File_Prosjekt, File_Endring, nr},
+      {File_Prosjekt, File_Faktura, nr},
+      {File_Prosjekt, File_Framdrift, nr},
+      {File_Prosjekt, File_Gruppetype, nr},
+      {File_Prosjekt, File_Kontr_L, nr},
+      {File_Prosjekt, File_Kontr_P, nr},
+      {File_Prosjekt, File_Kontrakt, nr},
+      {File_Prosjekt, File_Prosjektdeltaker, nr},
+      {File_Prosjekt, File_Varsel, nr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(DeclOf(c.parent).label) + " to " + DeclOf(c.child).label);
+    EXPECT_EQ(tested(c.parent, c.child), c.fields);
+  }
+  // A child that is nobody's parent has no children of its own to move.
+  for (const Relation& r : Relations())
+    if (!IsParent(r.child)) EXPECT_EQ(r.tested, 0) << DeclOf(r.child).label;
 }
 
 // The forms call the entries by name: every one must exist with its shape.

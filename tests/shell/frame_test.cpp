@@ -404,6 +404,11 @@ TEST_F(FrameTest, AboutWindowShowsTheVersionAndOpensItsLinks) {
   Win about = drv.waitWindow("Om Lumo Fenvald");
   EXPECT_EQ(drv.value(about, "VERSION"), "Versjon 2.02 (21.10.19)");
   EXPECT_EQ(drv.control(about, "TAB1").text, "&Leverandørdata");
+  for (const char* link : {"WEB_LINK", "MAIL_LINK"}) {
+    // Blue link texts with the hand pointer, purple under it.
+    EXPECT_TRUE(drv.control(about, link).link) << link;
+    EXPECT_EQ(drv.control(about, link).fontColor, tav::ui::rgb(0, 0, 255)) << link;
+  }
   drv.press(about, "WEB_LINK");
   drv.press(about, "MAIL_LINK");
   drv.press(about, "CLOSEBUTTON");

@@ -144,6 +144,7 @@ struct ControlState {
   bool hidden = false, disabled = false, required = false;
   bool upper = false, password = false, readOnly = false, isDefault = false;
   int32_t fontColor = kDefaultColor, backColor = kDefaultColor;
+  bool link = false;  // button: shown as a link (hand pointer, purple while the pointer is on it)
   std::string trueValue = "1", falseValue = "0";  // check
   std::string radioValue;                         // radio
   std::vector<std::string> items, itemValues;     // drop list, combo

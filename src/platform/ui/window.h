@@ -74,6 +74,10 @@ class Control {
   Control& defaultButton(bool on = true);
   Control& fontColor(int32_t rgb);
   Control& backColor(int32_t rgb);
+  // A button shown as a link text: the hand pointer over it, its text
+  // purple while the pointer is on it and its own colour (blue unless set)
+  // otherwise. Pressing it is still Accepted.
+  Control& link(bool on = true);
   Control& shortcut(std::string keys);
   Control& msg(std::string statusText);
   Control& values(std::string trueValue, std::string falseValue);  // check box

@@ -729,7 +729,14 @@ void QtWindow::applyState(const ControlState& c) {
   w->setEnabled(!c.disabled);
   w->setToolTip(qs(c.tip));
   w->setStatusTip(qs(c.msg));
-  if (c.kind != Kind::List) w->setStyleSheet(colorSheet(c.fontColor, c.backColor));
+  if (c.kind != Kind::List) {
+    QString sheet = colorSheet(c.fontColor, c.backColor);
+    if (c.link && c.kind == Kind::Button) {
+      if (c.fontColor == kDefaultColor) sheet += "color: #0000ff;";
+      sheet = "QPushButton { " + sheet + " border: none; text-align: left; } QPushButton:hover { color: #800080; }";
+    }
+    w->setStyleSheet(sheet);
+  }
   switch (c.kind) {
     case Kind::Prompt:
       static_cast<QLabel*>(w)->setText(qs(c.text));
@@ -801,6 +808,11 @@ void QtWindow::applyState(const ControlState& c) {
         pb->setIcon(icon);
         pb->setDefault(c.isDefault);
         pb->setAutoDefault(false);
+        pb->setFlat(c.link);
+        if (c.link)
+          pb->setCursor(Qt::PointingHandCursor);
+        else
+          pb->unsetCursor();
         if (!c.shortcut.empty()) pb->setShortcut(QKeySequence(qs(c.shortcut)));
       } else if (auto* tb = qobject_cast<QToolButton*>(w)) {
         tb->setText(text);

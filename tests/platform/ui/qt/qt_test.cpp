@@ -358,3 +358,22 @@ TEST(QtSizing, ButtonsWithoutTheirPictureFile) {
   EXPECT_TRUE(odd->icon().isNull());
   EXPECT_EQ(odd->text(), "Noe annet");
 }
+
+// A link text: the hand pointer over it, blue, and purple under the pointer.
+TEST(QtControls, ALinkButtonLooksAndPointsLikeALink) {
+  Screen screen;
+  const ui::WindowHandle h = screen.open([](ui::Window& w) {
+    w.button("LINK", "https://example.org").link();
+    w.button("PLAIN", "OK");
+  });
+  auto* link = qobject_cast<QPushButton*>(screen.backend.control(h, "LINK"));
+  auto* plain = qobject_cast<QPushButton*>(screen.backend.control(h, "PLAIN"));
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_TRUE(link->isFlat());
+  EXPECT_TRUE(link->styleSheet().contains("color: #0000ff")) << link->styleSheet().toStdString();
+  EXPECT_TRUE(link->styleSheet().contains(":hover { color: #800080")) << link->styleSheet().toStdString();
+  EXPECT_NE(plain->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_FALSE(plain->isFlat());
+}
