@@ -69,7 +69,7 @@ class IntegrityWindow {
       } else if (ev->accepted("AVSLUTT")) {
         w_.close();
       } else if (ev->accepted("HELP")) {
-        fw::StartProcedure("Hjelp", 25000);
+        fw::ShowHelp();
       } else if (ev->is(ui::Ev::Rejected)) {
         ui::beep();
         w_.select(ev->control);

@@ -68,4 +68,6 @@ ThreadId StartProcedure(std::string_view name, size_t stack) { return START(reso
 
 void CallProcedure(std::string_view name) { resolve(name)(); }
 
+void ShowHelp() { StartProcedure("Hjelp", 25000); }
+
 }  // namespace tav::framework

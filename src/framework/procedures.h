@@ -38,6 +38,10 @@ ThreadId StartProcedure(std::string_view name, size_t stack);
 // Runs `name` on the calling thread and returns when it has.
 void CallProcedure(std::string_view name);
 
+// What a window's help button and the help menu open: the procedure "Hjelp"
+// on a thread of its own (a placeholder while there is no help file).
+void ShowHelp();
+
 // The placeholder window: caption `name`, the line "<name>: kommer", the
 // purpose, and a button that closes it.
 void Placeholder(std::string_view name, std::string_view purpose);

@@ -54,7 +54,7 @@ class AvdelingList final : public fw::EditInPlaceBrowse {
 
   bool handle(const ui::Event& ev) override {
     if (ev.accepted("HELP")) {
-      fw::StartProcedure("Hjelp", 25000);
+      fw::ShowHelp();
       return true;
     }
     return EditInPlaceBrowse::handle(ev);

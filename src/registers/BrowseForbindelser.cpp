@@ -1,5 +1,6 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "framework/procedures.h"
 #include "framework/browse.h"
 #include "platform/store/error.h"
 #include "registers/registers.h"
@@ -101,7 +102,10 @@ class ForbindelserList final : public fw::Browse {
       tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), FRB.URL.clip());
       return true;
     }
-    if (ev.accepted("HJELP")) return true;
+    if (ev.accepted("HJELP")) {
+      fw::ShowHelp();
+      return true;
+    }
     if (ev.is(Ev::Drag, ids.list)) {
       // A contact handed to a participant or group list.
       list().watchRow();

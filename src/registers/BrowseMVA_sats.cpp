@@ -55,7 +55,7 @@ class MVA_satsList final : public fw::EditInPlaceBrowse {
 
   bool handle(const ui::Event& ev) override {
     if (ev.accepted("HELP")) {
-      fw::StartProcedure("Hjelp", 25000);
+      fw::ShowHelp();
       return true;
     }
     return EditInPlaceBrowse::handle(ev);

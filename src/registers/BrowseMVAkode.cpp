@@ -1,4 +1,5 @@
 #include "dictionary/files.h"
+#include "framework/procedures.h"
 #include "framework/browse.h"
 #include "registers/registers.h"
 
@@ -39,7 +40,11 @@ class MVAkodeList final : public fw::Browse {
 
   void form() override { FormMVAkode(); }
 
-  bool handle(const ui::Event& ev) override { return ev.accepted("HELP"); }
+  bool handle(const ui::Event& ev) override {
+    if (!ev.accepted("HELP")) return false;
+    fw::ShowHelp();
+    return true;
+  }
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "dictionary/files.h"
+#include "framework/procedures.h"
 #include "framework/browse.h"
 #include "registers/registers.h"
 
@@ -44,7 +45,11 @@ class SeksjonList final : public fw::Browse {
 
   void form() override { FormSeksjon(); }
 
-  bool handle(const ui::Event& ev) override { return ev.accepted("HJELP"); }
+  bool handle(const ui::Event& ev) override {
+    if (!ev.accepted("HJELP")) return false;
+    fw::ShowHelp();
+    return true;
+  }
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "framework/procedures.h"
 #include "framework/browse.h"
 #include "registers/registers.h"
 #include "shell/documents.h"
@@ -61,7 +62,9 @@ class Standard_dokumentList final : public fw::Browse {
       if (!list().empty()) list().loadRowRecord();
       return true;
     }
-    return ev.accepted("HELP");
+    if (!ev.accepted("HELP")) return false;
+    fw::ShowHelp();
+    return true;
   }
 };
 

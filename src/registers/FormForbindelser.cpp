@@ -1,6 +1,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "framework/procedures.h"
 #include "framework/update_form.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
@@ -111,7 +112,9 @@ class ForbindelseForm final : public fw::UpdateForm {
       fromSupplier();
       return true;
     }
-    return ev.accepted("HJELP");
+    if (!ev.accepted("HJELP")) return false;
+    fw::ShowHelp();
+    return true;
   }
 
   // The supplier picker: a chosen supplier's contact person and address

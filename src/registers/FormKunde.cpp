@@ -1,6 +1,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "framework/procedures.h"
 #include "framework/update_form.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
@@ -155,7 +156,10 @@ class KundeForm final : public fw::UpdateForm {
       if (!SendToContact(KUN.KONTAKTPERSON, fillContact) && KUN.KONTAKTPERSON.blank()) w.select("KUN_KONTAKTPERSON");
       return true;
     }
-    if (ev.accepted("HELP")) return true;
+    if (ev.accepted("HELP")) {
+      fw::ShowHelp();
+      return true;
+    }
     if (ev.accepted("KUN_EMAIL") || ev.is(Ev::NewSelection, "SHEET1")) {
       refreshForm();
       return true;

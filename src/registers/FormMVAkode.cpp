@@ -1,5 +1,6 @@
 #include "dictionary/files.h"
 #include "dictionary/integrity.h"
+#include "framework/procedures.h"
 #include "framework/update_form.h"
 #include "platform/ui/services.h"
 #include "registers/registers.h"
@@ -54,7 +55,11 @@ class MVAkodeForm final : public fw::UpdateForm {
     actionMessage(w.root());
   }
 
-  bool handle(const ui::Event& ev) override { return ev.accepted("HJELP"); }
+  bool handle(const ui::Event& ev) override {
+    if (!ev.accepted("HJELP")) return false;
+    fw::ShowHelp();
+    return true;
+  }
 
   // A blank code would be stored outside the key the list reads, and never
   // be seen again.

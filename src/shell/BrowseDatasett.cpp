@@ -55,7 +55,7 @@ class DatasettList final : public fw::Browse {
 
   bool handle(const ui::Event& ev) override {
     if (ev.accepted("HELP")) {
-      tav::framework::StartProcedure("Hjelp", 25000);
+      tav::framework::ShowHelp();
       return true;
     }
     return false;

@@ -66,7 +66,7 @@ class SaksbehList final : public fw::Browse {
       return true;
     }
     if (ev.accepted("HELP")) {
-      tav::framework::StartProcedure("Hjelp", 25000);
+      tav::framework::ShowHelp();
       return true;
     }
     if (ev.is(Ev::Drag, ids.list)) {

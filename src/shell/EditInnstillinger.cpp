@@ -208,7 +208,7 @@ void EditInnstillinger() {
           } else if (id == "CANCELBUTTON") {
             w.post(Ev::CloseWindow);
           } else if (id == "HELPBUTTON") {
-            tav::framework::StartProcedure("Hjelp", 25000);
+            tav::framework::ShowHelp();
           }
           w.display();
           break;

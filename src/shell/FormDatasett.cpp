@@ -99,7 +99,7 @@ class DatasettForm final : public fw::UpdateForm {
       return true;
     }
     if (ev.control == "HELPBUTTON") {
-      tav::framework::StartProcedure("Hjelp", 25000);
+      tav::framework::ShowHelp();
       return true;
     }
     return false;

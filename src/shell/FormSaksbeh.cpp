@@ -97,7 +97,7 @@ class SaksbehForm final : public fw::UpdateForm {
 
   bool handle(const ui::Event& ev) override {
     if (ev.accepted("HELPBUTTON")) {
-      tav::framework::StartProcedure("Hjelp", 25000);
+      tav::framework::ShowHelp();
       return true;
     }
     return false;

@@ -58,7 +58,7 @@ bool LoginDialog() {
     } else if (ev->accepted("CANCELBUTTON")) {
       w.close();
     } else if (ev->accepted("HELPBUTTON")) {
-      tav::framework::StartProcedure("Hjelp", 25000);
+      tav::framework::ShowHelp();
     } else if (ev->is(Ev::Rejected)) {
       refuse(ev->control.c_str());
     }

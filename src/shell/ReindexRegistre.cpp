@@ -61,7 +61,7 @@ void ReindexRegistre() {
     } else if (ev->accepted("CANCELBUTTON")) {
       w.close();
     } else if (ev->accepted("HJELP")) {
-      tav::framework::StartProcedure("Hjelp", 25000);
+      tav::framework::ShowHelp();
     } else if (ev->is(Ev::Rejected)) {
       ui::beep();
       w.select(ev->control);

@@ -38,7 +38,7 @@ void ShowAbout() {
     else if (ev->accepted("CLOSEBUTTON"))
       w.close();
     else if (ev->accepted("HELPBUTTON"))
-      tav::framework::StartProcedure("Hjelp", 25000);
+      tav::framework::ShowHelp();
   }
 }
 
