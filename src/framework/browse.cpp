@@ -3,6 +3,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "platform/ui/services.h"
+#include "shell/documents.h"
 #include "shell/paths.h"
 
 namespace tav::framework {
@@ -336,6 +337,20 @@ void RowColours(ui::Control& list) {
 void ColourRows(std::vector<ui::Row>& rows) {
   for (size_t i = 0; i < rows.size(); ++i)
     for (auto& cell : rows[i]) cell.style = i % 2 == 0 ? 1 : 2;
+}
+
+void Browse::dragRow(std::string_view listName, const std::function<std::string()>& value,
+                     std::string_view project) {
+  list_.watchRow();
+  tav::dict::GLO_DragListe = std::string(listName);
+  tav::dict::GLO_DragOppdrag_Nr = std::string(project);
+  w_.dropValue(value());
+}
+
+void Browse::openForRow(const std::function<std::string()>& target) {
+  if (!list_.watchRow()) return;
+  const std::string t = target();
+  if (!tav::clipView(t).empty()) tav::shell::OpenDocument(static_cast<int32_t>(w_.handle()), t);
 }
 
 }  // namespace tav::framework

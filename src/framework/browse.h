@@ -128,6 +128,17 @@ class Browse {
   void afterUpdate(int request, int r);
   void postNewSelection();
 
+  // ---- the current row handed on ----
+  // While handling Drag on the list: reads the row's record again, names
+  // this list in GLO_DragListe (the row's project, blank for a register, in
+  // GLO_DragOppdrag_Nr) and hands `value()` to the target.
+  void dragRow(std::string_view listName, const std::function<std::string()>& value,
+               std::string_view project = {});
+  // Opens what `target()` names for the row (a "mailto:" or web address)
+  // with the desktop's program; nothing when the row's record is gone or
+  // the target is blank.
+  void openForRow(const std::function<std::string()>& target);
+
  private:
   void loop();
   void onList(const tav::ui::Event& ev);

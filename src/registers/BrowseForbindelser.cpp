@@ -81,7 +81,6 @@ class ForbindelserList final : public fw::Browse {
   }
 
   bool handle(const ui::Event& ev) override {
-    ui::Window& w = window();
     if (ev.accepted("KOPI")) {
       // A new contact from the current one's values (a blank one on an
       // empty list); the name must change before OK can save it.
@@ -92,14 +91,11 @@ class ForbindelserList final : public fw::Browse {
       return true;
     }
     if (ev.accepted("EMAILBUTTON")) {
-      if (!list().watchRow()) return true;
-      const std::string to = !FRB.LOKAL_EMAIL.blank() ? FRB.LOKAL_EMAIL.clip() : FRB.EMAIL.clip();
-      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), "mailto:" + to);
+      openForRow([] { return "mailto:" + (!FRB.LOKAL_EMAIL.blank() ? FRB.LOKAL_EMAIL : FRB.EMAIL).clip(); });
       return true;
     }
     if (ev.accepted("URLBUTTON")) {
-      if (!list().watchRow()) return true;
-      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), FRB.URL.clip());
+      openForRow([] { return FRB.URL.clip(); });
       return true;
     }
     if (ev.accepted("HJELP")) {
@@ -108,10 +104,7 @@ class ForbindelserList final : public fw::Browse {
     }
     if (ev.is(Ev::Drag, ids.list)) {
       // A contact handed to a participant or group list.
-      list().watchRow();
-      GLO_DragListe = "FrbList";
-      GLO_DragOppdrag_Nr = "";
-      w.dropValue(FRB.NAVN.clip());
+      dragRow("FrbList", [] { return FRB.NAVN.clip(); });
       return true;
     }
     if (ev.is(Ev::Drop, ids.list)) {

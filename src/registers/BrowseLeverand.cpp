@@ -17,7 +17,6 @@ class LeverandList final : public fw::Browse {
  public:
   LeverandList() : Browse("Tabell Leverandører", LEV) {
     LOC_FILTER.clear();
-    LOC_EMAIL.clear();
     files = {File_Lever, File_PostAdr, File_Kontr_P};
     addOrder({&LEV.LEVER_KEY1, 0, {}, true, true});
     addOrder({&LEV.LEVER_KEY2, 0, {}, true, true});
@@ -85,27 +84,17 @@ class LeverandList final : public fw::Browse {
   }
 
   bool handle(const ui::Event& ev) override {
-    ui::Window& w = window();
     if (ev.accepted("EMAILBUTTON")) {
-      list().watchRow();
-      if (!LEV.LOKAL_EMAIL.blank())
-        LOC_EMAIL = LEV.LOKAL_EMAIL;
-      else if (!LEV.EMAIL.blank())
-        LOC_EMAIL = LEV.EMAIL;
-      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), "mailto:" + LOC_EMAIL.clip());
+      openForRow([] { return "mailto:" + (!LEV.LOKAL_EMAIL.blank() ? LEV.LOKAL_EMAIL : LEV.EMAIL).clip(); });
       return true;
     }
     if (ev.accepted("URLBUTTON")) {
-      list().watchRow();
-      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), LEV.URL.clip());
+      openForRow([] { return LEV.URL.clip(); });
       return true;
     }
     if (ev.is(Ev::Drag, ids.list)) {
       // A supplier handed to a contact or contract-party list.
-      list().watchRow();
-      GLO_DragListe = "LevList";
-      GLO_DragOppdrag_Nr = "";
-      w.dropValue(LEV.LEVER_NR.clip());
+      dragRow("LevList", [] { return LEV.LEVER_NR.clip(); });
       return true;
     }
     if (ev.is(Ev::Drop, ids.list)) {
@@ -141,7 +130,6 @@ class LeverandList final : public fw::Browse {
   }
 
   Str<50> LOC_FILTER;
-  Str<50> LOC_EMAIL;
 };
 
 }  // namespace
