@@ -117,6 +117,13 @@ class UpdateForm {
     track(id, fieldOf(file_, member));
     return parent.entry(std::move(id), tav::ui::bind(member), std::move(picture));
   }
+  // The same with its prompt before it (id "<id>_PROMPT"), as a form row.
+  template <class T>
+  tav::ui::Control& field(tav::ui::Control& parent, std::string id, std::string prompt, T& member,
+                          std::string picture) {
+    parent.prompt(id + "_PROMPT", std::move(prompt));
+    return field(parent, std::move(id), member, std::move(picture));
+  }
   tav::ui::Control& checkField(tav::ui::Control& parent, std::string id, std::string text, tav::Byte& member) {
     track(id, fieldOf(file_, member));
     return parent.check(std::move(id), std::move(text), tav::ui::bind(member));

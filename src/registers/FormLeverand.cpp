@@ -63,18 +63,12 @@ class LeverandForm final : public fw::UpdateForm {
     w.help("FormLeverand").icon("Tavrik.ico").resizable(true);
     ui::Control& sheet = w.sheet("SHEET1");
     ui::Control& general = sheet.tab("TAB1", "Generelt");
-    general.prompt("LEV_LEVER_NR_PROMPT", "Lever nr:");
-    field(general, "LEV_LEVER_NR", LEV.LEVER_NR, "@s15");
-    general.prompt("LEV_NAVN_PROMPT", "Navn:");
-    field(general, "LEV_NAVN", LEV.NAVN, "@s50");
-    general.prompt("LEV_KONTAKTPERSON_PROMPT", "Kontaktperson:");
-    field(general, "LEV_KONTAKTPERSON", LEV.KONTAKTPERSON, "@s50");
-    general.prompt("LEV_FUNKSJON_PROMPT", "Funksjon:");
-    field(general, "LEV_FUNKSJON", LEV.FUNKSJON, "@s50");
-    general.prompt("LEV_AVDELING_PROMPT", "Avdeling:");
-    field(general, "LEV_AVDELING", LEV.AVDELING, "@s50");
-    general.prompt("LEV_ADRESSE_PROMPT", "Adresse:");
-    field(general, "LEV_ADRESSE", LEV.ADRESSE, "@s50");
+    field(general, "LEV_LEVER_NR", "Lever nr:", LEV.LEVER_NR, "@s15");
+    field(general, "LEV_NAVN", "Navn:", LEV.NAVN, "@s50");
+    field(general, "LEV_KONTAKTPERSON", "Kontaktperson:", LEV.KONTAKTPERSON, "@s50");
+    field(general, "LEV_FUNKSJON", "Funksjon:", LEV.FUNKSJON, "@s50");
+    field(general, "LEV_AVDELING", "Avdeling:", LEV.AVDELING, "@s50");
+    field(general, "LEV_ADRESSE", "Adresse:", LEV.ADRESSE, "@s50");
     general.prompt("LEV_POSTNR_PROMPT", "Postnr:");
     ui::Control& post = general.row("POSTNR_ROW");
     field(post, "LEV_POSTNR", LEV.POSTNR, "@s4");
@@ -83,16 +77,11 @@ class LeverandForm final : public fw::UpdateForm {
     checkField(general, "LEV_FAKTURAADRESSE", "Fakturaadresse", LEV.FAKTURAADRESSE);
 
     ui::Control& invoice = sheet.tab("TAB2", "Fakturaadresse");
-    invoice.prompt("LEV_FAK_NAVN_PROMPT", "Navn:");
-    field(invoice, "LEV_FAK_NAVN", LEV.FAK_NAVN, "@s50");
-    invoice.prompt("LEV_FAK_KONTAKTPERSON_PROMPT", "Kontaktperson:");
-    field(invoice, "LEV_FAK_KONTAKTPERSON", LEV.FAK_KONTAKTPERSON, "@s50");
-    invoice.prompt("LEV_FAK_FUNKSJON_PROMPT", "Funksjon:");
-    field(invoice, "LEV_FAK_FUNKSJON", LEV.FAK_FUNKSJON, "@s50");
-    invoice.prompt("LEV_FAK_AVDELING_PROMPT", "Avdeling:");
-    field(invoice, "LEV_FAK_AVDELING", LEV.FAK_AVDELING, "@s50");
-    invoice.prompt("LEV_FAK_ADRESSE_PROMPT", "Adresse:");
-    field(invoice, "LEV_FAK_ADRESSE", LEV.FAK_ADRESSE, "@s50");
+    field(invoice, "LEV_FAK_NAVN", "Navn:", LEV.FAK_NAVN, "@s50");
+    field(invoice, "LEV_FAK_KONTAKTPERSON", "Kontaktperson:", LEV.FAK_KONTAKTPERSON, "@s50");
+    field(invoice, "LEV_FAK_FUNKSJON", "Funksjon:", LEV.FAK_FUNKSJON, "@s50");
+    field(invoice, "LEV_FAK_AVDELING", "Avdeling:", LEV.FAK_AVDELING, "@s50");
+    field(invoice, "LEV_FAK_ADRESSE", "Adresse:", LEV.FAK_ADRESSE, "@s50");
     invoice.prompt("LEV_FAK_POSTNR_PROMPT", "Postnr:");
     ui::Control& fakPost = invoice.row("FAK_POSTNR_ROW");
     field(fakPost, "LEV_FAK_POSTNR", LEV.FAK_POSTNR, "@s4");
@@ -100,14 +89,10 @@ class LeverandForm final : public fw::UpdateForm {
     fakPost.string("LOC_FAK_POSTSTED", ui::bind(LOC_FAK_POSTSTED), "@s20");
 
     ui::Control& common = w.group("CONTACT_GROUP", "");
-    common.prompt("LEV_TELEFON_PROMPT", "Telefon:");
-    field(common, "LEV_TELEFON", LEV.TELEFON, "@s20");
-    common.prompt("LEV_MOBILTELEFON_PROMPT", "Mobiltelefon:");
-    field(common, "LEV_MOBILTELEFON", LEV.MOBILTELEFON, "@s20");
-    common.prompt("LEV_TELEFAX_PROMPT", "Telefax:");
-    field(common, "LEV_TELEFAX", LEV.TELEFAX, "@s20");
-    common.prompt("LEV_LOKAL_EMAIL_PROMPT", "Lokal Email:");
-    field(common, "LEV_LOKAL_EMAIL", LEV.LOKAL_EMAIL, "@s50");
+    field(common, "LEV_TELEFON", "Telefon:", LEV.TELEFON, "@s20");
+    field(common, "LEV_MOBILTELEFON", "Mobiltelefon:", LEV.MOBILTELEFON, "@s20");
+    field(common, "LEV_TELEFAX", "Telefax:", LEV.TELEFAX, "@s20");
+    field(common, "LEV_LOKAL_EMAIL", "Lokal Email:", LEV.LOKAL_EMAIL, "@s50");
     common.prompt("LEV_EMAIL_PROMPT", "Email:");
     ui::Control& mail = common.row("EMAIL_ROW");
     field(mail, "LEV_EMAIL", LEV.EMAIL, "@s50");
@@ -116,8 +101,7 @@ class LeverandForm final : public fw::UpdateForm {
     ui::Control& web = common.row("URL_ROW");
     field(web, "LEV_URL", LEV.URL, "@s255");
     web.button("URL_BUTTON", "").icon("IntExplorer.ico").tip("Åpne web-side");
-    common.prompt("LEV_GIRO_PROMPT", "Giro:");
-    field(common, "LEV_GIRO", LEV.GIRO, "@P###########PB");
+    field(common, "LEV_GIRO", "Giro:", LEV.GIRO, "@P###########PB");
 
     ui::Control& bottom = w.row("BUTTON_ROW");
     bottom.button("SEND_BUTTON", "").icon("Sendto.ico").tip("Send til forbindelse");

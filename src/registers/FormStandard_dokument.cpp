@@ -43,8 +43,7 @@ class Standard_dokumentForm final : public fw::UpdateForm {
     w.icon("Tavrik.ico");
     w.prompt("S_D_DOKUMENTTYPE_PROMPT", "Dokumenttype:");
     w.string("S_D_DOKUMENTTYPE", ui::bind(S_D.DOKUMENTTYPE), "@s50");
-    w.prompt("S_D_DOKUMENTNAVN_PROMPT", "Dokumentnavn:");
-    field(w.root(), "S_D_DOKUMENTNAVN", S_D.DOKUMENTNAVN, "@s50");
+    field(w.root(), "S_D_DOKUMENTNAVN", "Dokumentnavn:", S_D.DOKUMENTNAVN, "@s50");
     w.prompt("S_D_BREVMAL_PROMPT", "Brevmal:");
     ui::Control& file = w.row("BREVMAL_ROW");
     field(file, "S_D_BREVMAL", S_D.BREVMAL, "@s200").msg("Filnavn for brevmal");

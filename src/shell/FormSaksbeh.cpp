@@ -74,8 +74,7 @@ class SaksbehForm final : public fw::UpdateForm {
     field(w.root(), "SBH_IDENT", SBH.IDENT, "@s10").upper().required();
     w.prompt("SBH_NAVN_PROMPT", "Navn:");
     field(w.root(), "SBH_NAVN", SBH.NAVN, "@s30").required();
-    w.prompt("SBH_STILLING_PROMPT", "Stilling:");
-    field(w.root(), "SBH_STILLING", SBH.STILLING, "@s20");
+    field(w.root(), "SBH_STILLING", "Stilling:", SBH.STILLING, "@s20");
     w.prompt("SBH_AVDELING_PROMPT", "Avdeling:");
     ui::Control& department = w.row("AVDELING_ROW");
     field(department, "SBH_AVDELING", SBH.AVDELING, "@s60");
