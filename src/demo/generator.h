@@ -52,6 +52,21 @@ struct Contact {
   std::string name, function, firm, department, address, postcode, phone, mobile, email;
 };
 
+// A contact's person fields into a record laid out like a contact (the
+// contacts themselves, project participants).
+template <class Person>
+void FillPerson(Person& rec, const Contact& c) {
+  rec.NAVN = c.name;
+  rec.FUNKSJON = c.function;
+  rec.FIRMA = c.firm;
+  rec.AVDELING = c.department;
+  rec.ADRESSE = c.address;
+  Put(rec.POSTNR, c.postcode);
+  rec.TELEFON = c.phone;
+  rec.MOBILTELEFON = c.mobile;
+  rec.EMAIL = c.email;
+}
+
 // The reference date of the demo ("today" when the data was taken), fixed so
 // the same seed gives the same data on any day.
 int32_t DemoToday();

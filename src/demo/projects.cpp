@@ -375,15 +375,7 @@ void Generator::writeProject(int index) {
     const Contact& c = contacts_[p];
     P_D.clear();
     Put(P_D.OPPDRAG_NR, number);
-    P_D.NAVN = c.name;
-    P_D.FUNKSJON = c.function;
-    P_D.FIRMA = c.firm;
-    P_D.AVDELING = c.department;
-    P_D.ADRESSE = c.address;
-    Put(P_D.POSTNR, c.postcode);
-    P_D.TELEFON = c.phone;
-    P_D.MOBILTELEFON = c.mobile;
-    P_D.EMAIL = c.email;
+    FillPerson(P_D, c);
     P_D.REG_DATO = start;
     Put(P_D.REG_IDENT, leader.ident);
     add(P_D);

@@ -438,15 +438,7 @@ void Generator::writeRegisters() {
 
   for (const auto& c : contacts_) {
     FRB.clear();
-    FRB.NAVN = c.name;
-    FRB.FUNKSJON = c.function;
-    FRB.FIRMA = c.firm;
-    FRB.AVDELING = c.department;
-    FRB.ADRESSE = c.address;
-    Put(FRB.POSTNR, c.postcode);
-    FRB.TELEFON = c.phone;
-    FRB.MOBILTELEFON = c.mobile;
-    FRB.EMAIL = c.email;
+    FillPerson(FRB, c);
     FRB.REG_DATO = regDate;
     Put(FRB.REG_IDENT, admin);
     add(FRB);
