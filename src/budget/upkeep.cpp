@@ -72,7 +72,7 @@ bool Probe(File& f, const Key& k) {
 
 bool Put(File& f) {
   if (state.failed) return false;
-  f.put();
+  f.putRead();
   if (st::errorCode() == 0) return true;
   NoteFailure();
   return false;
@@ -88,7 +88,7 @@ bool Append(File& f) {
 
 bool Erase(File& f) {
   if (state.failed) return false;
-  f.erase();
+  f.eraseRead();
   if (st::errorCode() == 0) return true;
   NoteFailure();
   return false;

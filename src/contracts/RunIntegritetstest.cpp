@@ -37,7 +37,7 @@ bool IntegritetRun::fail() {
 
 bool PutChanged(st::File& f, const void* before) {
   if (std::memcmp(f.record(), before, f.decl().recordSize) == 0) return true;
-  f.put();
+  f.putRead();
   return st::errorCode() == 0;
 }
 

@@ -113,7 +113,7 @@ bool TestFaktura(IntegritetRun& run) {
         F_L.reget(l.at);
         if (st::errorCode() != 0) return run.fail();
         F_L.KONTRAKT_NR = FAK.KONTRAKT_NR.get();
-        F_L.put();
+        F_L.putRead();
         if (st::errorCode() != 0) return run.fail();
         l.kontrakt = FAK.KONTRAKT_NR;
       }

@@ -30,7 +30,7 @@ int DeleteChildren(const Relation& r) {
     for (const Relation& own : RelationsOf(r.child))
       if (own.cascadeDelete && DeleteChildren(own)) return 1;
     // The next read continues with the record that followed this one.
-    child.erase();
+    child.eraseRead();
     if (st::errorCode() != st::NoError) {
       SaveErrorState();
       ShowWarningText(17, child.label());
@@ -55,7 +55,7 @@ int DeleteCascade(int file) {
   }
   for (const Relation& r : RelationsOf(file))
     if (r.cascadeDelete && DeleteChildren(r)) return 1;
-  f.erase();
+  f.eraseRead();
   if (st::errorCode() != st::NoError) {
     SaveErrorState();
     ShowWarningText(17, f.label());

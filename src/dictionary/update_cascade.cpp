@@ -36,7 +36,7 @@ int Relink(const Relation& r) {
       for (const Relation& own : RelationsOf(r.child))
         if (Relink(own)) return 1;
     // The next read continues from the record's old place in the walk key.
-    child.put();
+    child.putRead();
     if (st::errorCode() != st::NoError) {
       SaveErrorState();
       ShowWarningText(15, child.label());

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -225,7 +226,33 @@ std::string Connection::attach(const std::string& dir, bool create, const char* 
   }
   sqlite3_finalize(st);
   attached.emplace_back(dir, alias);
+  ensurePositions(alias);
   return alias;
+}
+
+bool Connection::hasPositions(const std::string& alias) const {
+  return std::find(withPositions.begin(), withPositions.end(), alias) != withPositions.end();
+}
+
+// Gives a newly attached database its positions table when it has none. A
+// database that cannot take it (read-only) still works; its adds then take
+// SQLite's next position, as before the table existed.
+void Connection::ensurePositions(const std::string& alias) {
+  const std::string schema = quoted(alias) + ".sqlite_master";
+  const std::string probe = "SELECT 1 FROM " + schema + " WHERE type='table' AND name='" +
+                            kPositionsTable + "'";
+  bool there = false;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, probe.c_str(), -1, &st, nullptr) == SQLITE_OK)
+    there = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_finalize(st);
+  if (!there) {
+    const std::string make = "CREATE TABLE IF NOT EXISTS " + quoted(alias) + "." +
+                             quoted(kPositionsTable) +
+                             "(\"label\" TEXT PRIMARY KEY, \"top\" INTEGER NOT NULL)";
+    there = sqlite3_exec(db, make.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  if (there) withPositions.push_back(alias);
 }
 
 TableHandle* Connection::table(const std::string& alias, const Layout& layout) {
@@ -271,11 +298,24 @@ sqlite3_stmt* TableHandle::fileStmt(FileStmt kind) {
   switch (kind) {
     case S_Insert: {
       std::string names = "\"_rev\"", values = "1";
+      if (conn->hasPositions(alias)) {
+        // Above every position the table has, and every one it ever had.
+        names = "\"_id\"," + names;
+        values = "max(coalesce((SELECT max(\"_id\") FROM " + qname + "),0),coalesce((SELECT \"top\" FROM " +
+                 quoted(alias) + "." + quoted(kPositionsTable) + " WHERE \"label\"='" +
+                 l.decl->label + "'),0))+1," + values;
+      }
       for (const Column& c : l.cols) names += "," + quoted(c.name), values += ",?";
       if (l.hasMemo) names += "," + quoted(l.memoName), values += ",?";
       sql = "INSERT INTO " + qname + "(" + names + ") VALUES(" + values + ")";
       break;
     }
+    case S_NoteTop:
+      if (!conn->hasPositions(alias)) return nullptr;
+      sql = "INSERT INTO " + quoted(alias) + "." + quoted(kPositionsTable) +
+            "(\"label\",\"top\") VALUES('" + l.decl->label +
+            "',?1) ON CONFLICT(\"label\") DO UPDATE SET \"top\"=max(\"top\",?1)";
+      break;
     case S_Update:
     case S_UpdateWatched: {
       sql = "UPDATE " + qname + " SET \"_rev\"=\"_rev\"+1";

@@ -166,6 +166,115 @@ void missed(File& f, TableHandle* th, bool watched) {
     sqlError(th->conn, rc, f.label());
 }
 
+// ---- known versions ---------------------------------------------------------------
+
+constexpr size_t kKnownPerFile = 16;
+
+// Brings an entry up to date with the end of the transaction that last
+// changed it: committed, it stays; rolled back, it is the version before.
+// False when the entry is to be dropped.
+bool settle(Known& k, uint64_t openTxn) {
+  if (k.txn == 0 || k.txn == openTxn) return true;
+  if (wasRolledBack(k.txn)) {
+    if (!k.hadPrev) return false;
+    k.rev = k.prevRev;
+    k.rec.swap(k.prevRec);
+    k.memo.swap(k.prevMemo);
+    k.present = true;
+  }
+  k.txn = 0;
+  k.hadPrev = false;
+  k.prevRec.clear();
+  k.prevMemo.clear();
+  return true;
+}
+
+uint64_t openTxnOf(TableHandle* th) { return th ? th->conn->openTxn() : 0; }
+
+// The entry of `id`, settled; null when this station knows no version.
+Known* findKnown(File::Impl& im, int64_t id, uint64_t openTxn) {
+  for (size_t i = 0; i < im.known.size(); ++i) {
+    Known& k = im.known[i];
+    if (k.id != id) continue;
+    if (!settle(k, openTxn)) {
+      im.known.erase(im.known.begin() + static_cast<std::ptrdiff_t>(i));
+      return nullptr;
+    }
+    if (!k.present) return nullptr;
+    k.used = ++im.knownClock;
+    return &k;
+  }
+  return nullptr;
+}
+
+// Records the version `rev` of `id`, as the record buffer now holds it
+// (present) or as gone (erased by this station).
+void setKnown(File& f, int64_t id, int64_t rev, bool present, uint64_t openTxn) {
+  File::Impl& im = f.impl();
+  Known* k = nullptr;
+  for (size_t i = 0; i < im.known.size(); ++i)
+    if (im.known[i].id == id) {
+      if (!settle(im.known[i], openTxn)) {
+        im.known.erase(im.known.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        k = &im.known[i];
+      }
+      break;
+    }
+  if (!k) {
+    if (!present && openTxn == 0) return;
+    if (im.known.size() >= kKnownPerFile) {
+      auto oldest = std::min_element(im.known.begin(), im.known.end(),
+                                     [](const Known& a, const Known& b) { return a.used < b.used; });
+      im.known.erase(oldest);
+    }
+    im.known.emplace_back();
+    k = &im.known.back();
+    k->id = id;
+    k->present = false;  // nothing known before: a rollback drops it
+    k->txn = 0;
+  }
+  if (openTxn != 0 && k->txn != openTxn) {
+    // The first change inside this transaction keeps what it replaces.
+    k->hadPrev = k->present;
+    k->prevRev = k->rev;
+    k->prevRec = k->rec;
+    k->prevMemo = k->memo;
+    k->txn = openTxn;
+  }
+  if (!present && openTxn == 0) {
+    for (size_t i = 0; i < im.known.size(); ++i)
+      if (im.known[i].id == id) {
+        im.known.erase(im.known.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    return;
+  }
+  k->rev = rev;
+  k->present = present;
+  if (present) {
+    k->rec.assign(static_cast<const char*>(f.record()), f.decl().recordSize);
+    if (f.memo() && f.decl().memoSize)
+      k->memo.assign(f.memo(), f.decl().memoSize);
+    else
+      k->memo.clear();
+  }
+  k->used = ++im.knownClock;
+}
+
+}  // namespace
+
+// A read of a record has just set curId and curRev: with the watch armed it
+// becomes the version this station knows.
+void noteRead(File& f, TableHandle* th) {
+  File::Impl& im = f.impl();
+  if (!im.watchArmed) return;
+  im.watchArmed = false;
+  setKnown(f, im.curId, im.curRev, true, openTxnOf(th));
+}
+
+namespace {
+
 }  // namespace
 
 // The open file's table through the calling thread's connection.
@@ -236,7 +345,7 @@ void File::open() {
   im.dir = t.dir;
   im.th = nullptr;
   im.curId = im.curRev = 0;
-  im.watched = false;
+  im.watchArmed = false;
   im.cursor.state = Cursor::State::None;
   im.cursor.reset();
   clearError();
@@ -254,7 +363,7 @@ void File::close() {
   im.open = false;
   im.th = nullptr;
   im.curId = 0;
-  im.watched = false;
+  im.watchArmed = false;
   im.cursor.state = Cursor::State::None;
   im.cursor.reset();
   clearError();
@@ -410,8 +519,10 @@ void File::get(const Key& key) {
     readRecord(st, l, static_cast<char*>(record_), memo_);
     impl_->curId = sqlite3_column_int64(st, 0);
     impl_->curRev = sqlite3_column_int64(st, 1);
+    noteRead(*this, th);
     clearError();
   } else if (rc == SQLITE_DONE) {
+    impl_->watchArmed = false;
     setError(RecNotFoundErr, label());
   } else {
     sqlError(th->conn, rc, label());
@@ -436,8 +547,10 @@ void File::reget(Position pos) {
     readRecord(st, *impl_->layout, static_cast<char*>(record_), memo_);
     impl_->curId = pos;
     impl_->curRev = sqlite3_column_int64(st, 1);
+    noteRead(*this, th);
     clearError();
   } else if (rc == SQLITE_DONE) {
+    impl_->watchArmed = false;
     setError(RecNotFoundErr, label());
   } else {
     sqlError(th->conn, rc, label());
@@ -447,8 +560,18 @@ void File::reget(Position pos) {
 
 void File::watch() {
   Guard g(*impl_);
-  impl_->watched = true;
+  impl_->watchArmed = true;
   clearError();
+}
+
+bool File::known(Position pos, void* rec, char* memo) const {
+  Guard g(*impl_);
+  Connection* c = currentConnection();
+  const Known* k = findKnown(*impl_, pos, c ? c->openTxn() : 0);
+  if (!k) return false;
+  std::memcpy(rec, k->rec.data(), k->rec.size());
+  if (memo && !k->memo.empty()) std::memcpy(memo, k->memo.data(), k->memo.size());
+  return true;
 }
 
 // ---- writing --------------------------------------------------------------------
@@ -464,7 +587,7 @@ void File::add() {
   bindRecord(st, 1, l, static_cast<const char*>(record_), memo_, c->scratchFor(l.textBytes));
   const int rc = sqlite3_step(st);
   noteChange();
-  impl_->watched = false;
+  impl_->watchArmed = false;
   if (rc == SQLITE_DONE) {
     impl_->curId = sqlite3_last_insert_rowid(c->db);
     impl_->curRev = 1;
@@ -475,74 +598,120 @@ void File::add() {
   sqlite3_reset(st);
 }
 
-void File::put() {
-  Guard g(*impl_);
-  TableHandle* th = handle(*this);
-  if (!th) return;
-  Impl& im = *impl_;
-  if (im.curId == 0) {
-    setError(NoRecErr, label());
-    return;
-  }
+namespace {
+
+// put() and putRead(): `against` is the revision the row must still have
+// (0: not checked); `known` whether that is this station's known version.
+void putChecked(File& f, TableHandle* th, int64_t against) {
+  File::Impl& im = f.impl();
   const Layout& l = *im.layout;
   Connection* c = th->conn;
-  const bool watched = im.watched;
-  im.watched = false;
-  sqlite3_stmt* st = th->fileStmt(watched ? S_UpdateWatched : S_Update);
+  const uint64_t txn = c->openTxn();
+  // The version this write replaces is the known one when the row still has
+  // it; only then does the write move the known version on.
+  const Known* k = findKnown(im, im.curId, txn);
+  const int64_t knownRev = k ? k->rev : 0;
+  sqlite3_stmt* st = th->fileStmt(against ? S_UpdateWatched : S_Update);
   if (!st) return;
-  int p = bindRecord(st, 1, l, static_cast<const char*>(record_), memo_, c->scratchFor(l.textBytes));
+  int p = bindRecord(st, 1, l, static_cast<const char*>(f.record()), f.memo(),
+                     c->scratchFor(l.textBytes));
   sqlite3_bind_int64(st, p++, im.curId);
-  if (watched) sqlite3_bind_int64(st, p, im.curRev);
+  if (against) sqlite3_bind_int64(st, p, against);
   int rc = sqlite3_step(st);
   noteChange();
+  int64_t rev = 0;
   if (rc == SQLITE_ROW) {
-    im.curRev = sqlite3_column_int64(st, 0);
+    rev = sqlite3_column_int64(st, 0);
     rc = sqlite3_step(st);  // RETURNING finishes its row before the change is done
   }
   if (rc != SQLITE_DONE) {
-    sqlError(c, rc, label());
-    sqlite3_reset(st);
-    return;
-  }
-  const bool changed = sqlite3_changes(c->db) > 0;
-  sqlite3_reset(st);
-  if (changed)
-    clearError();
-  else
-    missed(*this, th, watched);
-}
-
-void File::erase() {
-  Guard g(*impl_);
-  TableHandle* th = handle(*this);
-  if (!th) return;
-  Impl& im = *impl_;
-  if (im.curId == 0) {
-    setError(NoRecErr, label());
-    return;
-  }
-  Connection* c = th->conn;
-  const bool watched = im.watched;
-  im.watched = false;
-  sqlite3_stmt* st = th->fileStmt(watched ? S_DeleteWatched : S_Delete);
-  if (!st) return;
-  sqlite3_bind_int64(st, 1, im.curId);
-  if (watched) sqlite3_bind_int64(st, 2, im.curRev);
-  const int rc = sqlite3_step(st);
-  noteChange();
-  if (rc != SQLITE_DONE) {
-    sqlError(c, rc, label());
+    sqlError(c, rc, f.label());
     sqlite3_reset(st);
     return;
   }
   const bool changed = sqlite3_changes(c->db) > 0;
   sqlite3_reset(st);
   if (!changed) {
-    missed(*this, th, watched);
+    missed(f, th, against != 0);
     return;
   }
+  im.curRev = rev;
+  if (k && knownRev == rev - 1) setKnown(f, im.curId, rev, true, txn);
+  clearError();
+}
+
+void eraseChecked(File& f, TableHandle* th, int64_t against) {
+  File::Impl& im = f.impl();
+  Connection* c = th->conn;
+  sqlite3_stmt* st = th->fileStmt(against ? S_DeleteWatched : S_Delete);
+  if (!st) return;
+  sqlite3_bind_int64(st, 1, im.curId);
+  if (against) sqlite3_bind_int64(st, 2, against);
+  const int rc = sqlite3_step(st);
+  noteChange();
+  if (rc != SQLITE_DONE) {
+    sqlError(c, rc, f.label());
+    sqlite3_reset(st);
+    return;
+  }
+  const bool changed = sqlite3_changes(c->db) > 0;
+  sqlite3_reset(st);
+  if (!changed) {
+    missed(f, th, against != 0);
+    return;
+  }
+  // The position is never given to another record.
+  if (sqlite3_stmt* top = th->fileStmt(S_NoteTop)) {
+    sqlite3_bind_int64(top, 1, im.curId);
+    const int trc = sqlite3_step(top);
+    sqlite3_reset(top);
+    if (trc != SQLITE_DONE) {
+      sqlError(c, trc, f.label());
+      return;
+    }
+  }
+  setKnown(f, im.curId, 0, false, c->openTxn());
   im.curId = 0;
   clearError();
+}
+
+// The record to write: 33 when there is none.
+TableHandle* writable(File& f) {
+  TableHandle* th = handle(f);
+  if (!th) return nullptr;
+  f.impl().watchArmed = false;
+  if (f.impl().curId == 0) {
+    setError(NoRecErr, f.label());
+    return nullptr;
+  }
+  return th;
+}
+
+int64_t knownRevOf(File& f, TableHandle* th) {
+  const Known* k = findKnown(f.impl(), f.impl().curId, th->conn->openTxn());
+  return k ? k->rev : 0;
+}
+
+}  // namespace
+
+void File::put() {
+  Guard g(*impl_);
+  if (TableHandle* th = writable(*this)) putChecked(*this, th, knownRevOf(*this, th));
+}
+
+void File::putRead() {
+  Guard g(*impl_);
+  if (TableHandle* th = writable(*this)) putChecked(*this, th, impl_->curRev);
+}
+
+void File::erase() {
+  Guard g(*impl_);
+  if (TableHandle* th = writable(*this)) eraseChecked(*this, th, knownRevOf(*this, th));
+}
+
+void File::eraseRead() {
+  Guard g(*impl_);
+  if (TableHandle* th = writable(*this)) eraseChecked(*this, th, impl_->curRev);
 }
 
 // ---- bulk and locking -------------------------------------------------------------

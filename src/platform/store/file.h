@@ -85,13 +85,34 @@ class File {
   void get(const Key& key);     // first record with the buffer's key values; 35 if none
   Position position() const;    // of the record last read or written
   void reget(Position pos);     // read the record at pos again; 35 if gone
-  void watch();                 // the next put/erase fails with 89 if another
-                                // connection changed the record since it was read
+
+  // ---- the watch ----
+  // Arms the watch: the next read of a record sets the version of it that
+  // this station knows. Until then, and whatever else this station reads,
+  // put() and erase() of that record are checked against that version (89
+  // when another station changed or deleted it since); this station's own
+  // successful writes of it move the version on. Positions and revisions
+  // never repeat within a file, so a version names one state of one record.
+  void watch();
+  // The version of the record at `pos` this station knows, copied into
+  // `rec` (recordSize bytes) and `memo` (memoSize bytes, or null); false
+  // when it knows none (never watched, or forgotten: a station remembers a
+  // few records per file).
+  bool known(Position pos, void* rec, char* memo) const;
 
   // ---- writing ----
   void add();    // 40 on a duplicate unique key
-  void put();    // changes the record last read; 40, 89, 35
-  void erase();  // deletes the record last read; 89, 35
+  // Changes the record last read: checked against its known version when
+  // there is one (89, or 35 when gone and never watched), otherwise not
+  // checked at all; 40 on a duplicate key.
+  void put();
+  void erase();  // deletes the record last read; checked as put()
+  // The same, checked against the record as last read instead: for writes
+  // that read the record inside their own transaction (cascades, the upkeep
+  // of stored totals), which must not depend on what a form of this station
+  // watched earlier.
+  void putRead();
+  void eraseRead();
   // After erase, next() continues with the record that followed. After a put
   // that moves the record in the walk key, next() continues from the record's
   // old place.

@@ -93,8 +93,15 @@ int collate(void*, int n1, const void* p1, int n2, const void* p2);
 
 enum FileStmt : int {
   S_Insert, S_Update, S_UpdateWatched, S_Delete, S_DeleteWatched, S_ById, S_RevById, S_Count,
-  S_FileStmts
+  S_NoteTop, S_FileStmts
 };
+
+// Each database keeps, per table, the highest position a deleted record had,
+// so that an add never takes a position a record once had: a station that
+// still holds that position (a list row, a form's record) must never reach
+// another record through it. Data sets made before this table existed get it
+// when they are first attached.
+inline constexpr const char* kPositionsTable = "_tav_positions";
 enum WalkStmt : int {
   W_First, W_Last, W_After, W_Before, W_SameAfter, W_SameBefore, W_AfterRow, W_BeforeRow,
   W_AtOrAfter, W_AtOrBefore, W_Get, W_WalkStmts
@@ -132,6 +139,11 @@ struct Connection {
   int nextAlias = 1;
   std::unordered_map<std::string, std::unique_ptr<TableHandle>> tables;  // alias.label
   std::vector<char> scratch;  // UTF-8 texts bound with SQLITE_STATIC
+  // Aliases whose database has the positions table (see kPositionsTable).
+  std::vector<std::string> withPositions;
+  // The transaction open on this connection (0: none): what a station's
+  // known versions changed inside it are undone by, should it roll back.
+  uint64_t txn = 0;
   sqlite3_stmt* beginStmt = nullptr;
   sqlite3_stmt* commitStmt = nullptr;
   bool streamTxn = false;     // the open transaction was begun by stream()
@@ -144,6 +156,10 @@ struct Connection {
   const std::string* aliasOf(const std::string& dir) const;
   TableHandle* table(const std::string& alias, const Layout& layout);
   bool inTransaction() const { return db && !sqlite3_get_autocommit(db); }
+  bool hasPositions(const std::string& alias) const;
+  void ensurePositions(const std::string& alias);
+  // The serial of the open transaction, 0 when none is open.
+  uint64_t openTxn() const { return inTransaction() ? txn : 0; }
   // A read transaction around several statements, when none is open; false
   // (error set) when it cannot begin. endRead() ends only what beginRead began.
   bool beginRead(bool& began);
@@ -189,6 +205,13 @@ std::vector<std::string> registeredPaths();
 
 // ---- transactions ---------------------------------------------------------------
 
+// A new transaction serial, unique for the process's life.
+uint64_t newTxn();
+// Whether transaction `txn` ended in a rollback (known versions changed in
+// it are then taken back).
+void noteRolledBack(uint64_t txn);
+bool wasRolledBack(uint64_t txn);
+
 // stream() and flush() of one file: the first opens a transaction when none
 // is open, and the flush of the last streaming file commits it.
 void beginStream(File& f);
@@ -222,6 +245,24 @@ struct Cursor {
   }
 };
 
+// The version of a record this station (this File instance) last read under
+// watch or last wrote itself: what a checked write is compared with. Only a
+// read made after watch() sets it; this station's own successful write of
+// the record moves it on; no other read moves it. A change made inside a
+// transaction keeps the version it replaced until the transaction is known to
+// have committed, so a rollback takes it back.
+struct Known {
+  int64_t id = 0;
+  int64_t rev = 0;
+  bool present = true;   // false: this station erased it (inside `txn`)
+  std::string rec, memo;
+  uint64_t txn = 0;      // the transaction that set it; 0 once settled
+  bool hadPrev = false;  // the version before `txn` (when there was one)
+  int64_t prevRev = 0;
+  std::string prevRec, prevMemo;
+  uint64_t used = 0;
+};
+
 struct File::Impl {
   const Layout* layout;
   bool shared;
@@ -235,7 +276,9 @@ struct File::Impl {
   // The current record: the last read or written.
   int64_t curId = 0;
   int64_t curRev = 0;
-  bool watched = false;
+  bool watchArmed = false;  // the next read of a record sets its known version
+  std::vector<Known> known; // a few records, least recently used dropped
+  uint64_t knownClock = 0;
   bool streaming = false;
   bool locked = false;
   Cursor cursor;
@@ -260,6 +303,9 @@ class Guard {
 // The open file's table through the calling thread's connection, attaching
 // its directory when needed; null with the error state set.
 TableHandle* handle(File& f);
+// A read of a record has just set the file's current record: with the watch
+// armed, that version becomes the one this station knows.
+void noteRead(File& f, TableHandle* th);
 // False (error set) when the key is not one of the file's.
 bool validKey(File& f, const Key& key);
 

@@ -8,11 +8,33 @@
 // every file name the program has set: files that cascades open during the
 // transaction are then already there.
 #include <algorithm>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/store/error.h"
 #include "platform/store/internal.h"
 
 namespace tav::store {
+
+namespace {
+std::atomic<uint64_t> gTxnSerial{0};
+std::mutex gRolledBackMutex;
+std::unordered_set<uint64_t> gRolledBack;
+}  // namespace
+
+uint64_t newTxn() { return gTxnSerial.fetch_add(1) + 1; }
+
+void noteRolledBack(uint64_t txn) {
+  if (txn == 0) return;
+  std::lock_guard<std::mutex> g(gRolledBackMutex);
+  gRolledBack.insert(txn);
+}
+
+bool wasRolledBack(uint64_t txn) {
+  std::lock_guard<std::mutex> g(gRolledBackMutex);
+  return gRolledBack.count(txn) != 0;
+}
+
 namespace {
 
 int exec(Connection* c, const char* sql) { return sqlite3_exec(c->db, sql, nullptr, nullptr, nullptr); }
@@ -38,6 +60,7 @@ int beginImmediate(Connection* c, int millis) {
   sqlite3_busy_timeout(c->db, millis);
   const int rc = exec(c, "BEGIN IMMEDIATE");
   sqlite3_busy_timeout(c->db, kBusyMillis);
+  if (rc == SQLITE_OK) c->txn = newTxn();
   return rc;
 }
 
@@ -80,6 +103,7 @@ void begin(std::span<File* const> files, int timeoutSeconds) {
     noteChange();
     c->streamTxn = false;
     c->streamers = 0;
+    c->txn = 0;
   }
   if (!attachAll(c, own)) return;
   const int rc = beginImmediate(c, std::max(timeoutSeconds, 0) * 1000);
@@ -105,6 +129,7 @@ void commit() {
   noteChange();
   c->streamTxn = false;
   c->streamers = 0;
+  c->txn = 0;
   clearError();
 }
 
@@ -116,6 +141,8 @@ void rollback() {
   }
   const int rc = exec(c, "ROLLBACK");
   noteChange();
+  noteRolledBack(c->txn);
+  c->txn = 0;
   c->streamTxn = false;
   c->streamers = 0;
   if (rc != SQLITE_OK) {
@@ -170,6 +197,7 @@ void endStream(File& f) {
         return;  // still open; the next begin() or the thread's end commits it
       }
       noteChange();
+      c->txn = 0;
     }
     c->streamTxn = false;
   }

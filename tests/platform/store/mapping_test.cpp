@@ -20,7 +20,7 @@ TEST(StoreMapping, ColumnsFollowTheLayoutWithWholeAndSplitGroups) {
             "ART|TEXT;NAVN|TEXT;BELOP|INTEGER;SATS|REAL;FLAGG|INTEGER;KORT|INTEGER;KOMMENTAR|TEXT");
   EXPECT_TRUE(std::filesystem::exists(f.data + "/Tavrik.db"));
   RawDb common(f.common);
-  EXPECT_EQ(common.rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
+  EXPECT_EQ(common.rows("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE '\\_tav%' ESCAPE '\\' ORDER BY name"),
             "Person;Rate");
 }
 
@@ -139,7 +139,7 @@ TEST(StoreMapping, AKeyNamedLikeItsFileTakesItsFullName) {
   k.create();
   k.open();
   ASSERT_EQ(errorCode(), 0) << fileErrorText();
-  EXPECT_EQ(RawDb(tmp.path()).rows("SELECT name FROM sqlite_master ORDER BY name"), "K_I:KIND;Kind");
+  EXPECT_EQ(RawDb(tmp.path()).rows("SELECT name FROM sqlite_master WHERE tbl_name NOT LIKE '\\_tav%' ESCAPE '\\' ORDER BY name"), "K_I:KIND;Kind");
 }
 
 TEST(StoreMapping, AThreadMayUseMoreDirectoriesThanCanBeAttachedAtOnce) {

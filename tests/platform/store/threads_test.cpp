@@ -90,6 +90,7 @@ TEST(StoreThreads, WatchedRecordErasedElsewhereGives89) {
   Files f;
   addPerson(f.person, "1", "x");
   f.person.watch();
+  f.person.reget(f.person.position());
   onThread([&] {
     Person_File p(&f.personName);
     p.open();
