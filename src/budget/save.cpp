@@ -1,6 +1,7 @@
 #include "budget/save.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "budget/upkeep.h"
@@ -27,31 +28,108 @@ namespace {
 
 const char* const kAborted = "Transaksjonen er avbrudt! Forsøk igjen eller avbryt";
 
-// Whether the record `added` (as its form added it) is on file under its
-// primary key. The buffer is given back with that stored record as the one
-// last read, so a put writes the buffer over it.
-bool OnFile(File& f, const void* added) {
+struct KeptTotals {
+  int file;
+  std::initializer_list<const char*> fields;
+};
+const KeptTotals kKept[] = {
+    {dict::File_Kontrakt, {"SUM", "FAKTURERT", "INNEST"}},
+    {dict::File_Faktura, {"SUM"}},
+    {dict::File_Kontr_L, {"FAKTURERT"}},
+    {dict::File_Budsjett, {"KONTRAKT", "FAKTURERT"}},
+    {dict::File_Budsjett_Perioder, {"FAKTURERT"}},
+    {dict::File_Prosjekt,
+     {"KONTRAKT", "FAKTURA", "INNESTAAENDE", "BUDSJETT", "FORVENTET", "FINANSIERT"}},
+};
+
+// A record's bytes and memo, as a station holds them.
+struct Image {
+  std::string rec, memo;
+  static Image of(File& f) {
+    Image i;
+    i.rec.assign(static_cast<const char*>(f.record()), f.decl().recordSize);
+    if (f.memo() && f.decl().memoSize) i.memo.assign(f.memo(), f.decl().memoSize);
+    return i;
+  }
+  void into(File& f) const {
+    std::memcpy(f.record(), rec.data(), rec.size());
+    if (!memo.empty()) std::memcpy(f.memo(), memo.data(), memo.size());
+  }
+};
+
+// Whether another station changed what a form's save writes: any field but
+// the stored totals, or the memo when both sides have it.
+bool EditedDiffer(int file, const File& f, const Image& a, const Image& b) {
   const auto& d = f.decl();
-  std::string rec(static_cast<const char*>(f.record()), d.recordSize), memo;
-  if (f.memo() && d.memoSize) memo.assign(f.memo(), d.memoSize);
+  for (int i = 0; i < d.fieldCount; ++i) {
+    const auto& fd = d.fields[i];
+    if (fd.type == st::FieldType::Group || IsKeptTotal(file, i)) continue;
+    if (std::memcmp(a.rec.data() + fd.offset, b.rec.data() + fd.offset, fd.size) != 0) return true;
+  }
+  return !a.memo.empty() && !b.memo.empty() && a.memo != b.memo;
+}
+
+// The stored totals of `from` into the record `to`.
+void KeepTotals(int file, const File& f, const std::string& from, char* to) {
+  const auto& d = f.decl();
+  for (int i = 0; i < d.fieldCount; ++i)
+    if (IsKeptTotal(file, i)) std::memcpy(to + d.fields[i].offset, from.data() + d.fields[i].offset, d.fields[i].size);
+}
+
+// The position of the record `added` (by its primary key) when it is this
+// station's own added record; 0 when there is none or it is another's.
+st::Position OwnAdded(File& f, const void* added) {
+  const auto& d = f.decl();
+  const Image keep = Image::of(f);
   int primary = 0;
   for (int i = 0; i < d.keyCount; ++i)
     if (d.keys[i].primary) primary = i;
   std::memcpy(f.record(), added, d.recordSize);
   f.get(Key(f, primary));
-  const bool found = st::errorCode() == 0;
-  std::memcpy(f.record(), rec.data(), rec.size());
-  if (!memo.empty()) std::memcpy(f.memo(), memo.data(), memo.size());
-  return found;
+  st::Position at = st::errorCode() == 0 ? f.position() : 0;
+  if (at) {
+    Image known;
+    known.rec.resize(d.recordSize);
+    known.memo.resize(keep.memo.size());
+    if (!f.known(at, known.rec.data(), known.memo.empty() ? nullptr : known.memo.data())) at = -1;
+  }
+  keep.into(f);
+  return at;
+}
+
+// What a save found of its record on file, inside its transaction.
+enum class Found { Ok, Changed, Gone };
+
+// Reads the record at `pos` inside the transaction and judges it against
+// the version the form started from. With no change, the buffer keeps the
+// form's record with the stored totals, and the stored version becomes the
+// one this station knows, so the write that follows is checked against it.
+Found Stored(const SaveSteps& s, File& f, st::Position pos, const Image& base, Image& fresh) {
+  const Image mine = Image::of(f);
+  f.reget(pos);
+  if (st::errorCode() != 0) {
+    mine.into(f);
+    return Found::Gone;
+  }
+  fresh = Image::of(f);
+  if (s.request != 3 && EditedDiffer(s.file, f, fresh, base)) return Found::Changed;
+  f.watch();
+  f.reget(pos);
+  Image write = mine;
+  KeepTotals(s.file, f, fresh.rec, write.rec.data());
+  write.into(f);
+  if (s.record) KeepTotals(s.file, f, fresh.rec, static_cast<char*>(s.record));
+  if (s.stored) std::memcpy(s.stored, fresh.rec.data(), fresh.rec.size());
+  return Found::Ok;
 }
 
 // Writes the record as the request says. 0 written; 1 failed (warned, rolled
 // back); 2 changed by another station (warned, rolled back, re-read).
-int Write(const SaveSteps& s) {
+int Write(const SaveSteps& s, bool overOwn) {
   File& f = dict::FileOf(s.file);
   switch (s.request) {
     case 1: {
-      if (s.added && OnFile(f, s.added))
+      if (overOwn)
         f.put();
       else
         f.add();
@@ -66,17 +144,48 @@ int Write(const SaveSteps& s) {
     }
     case 2:
       if (s.unchanged) return 0;
-      return dict::UpdateCascade(s.file, 0);
+      return dict::UpdateCascade(s.file, s.flag);
     case 3:
       return dict::DeleteCascade(s.file);
   }
   return 1;
 }
 
+void ShowChanged(int flag) {
+  if (flag)
+    dict::ShowWarning(38);
+  else
+    dict::ShowWarningText(15, "Record Changed by Another Station");
+}
+
 }  // namespace
+
+bool IsKeptTotal(int file, int field) {
+  for (const KeptTotals& k : kKept) {
+    if (k.file != file) continue;
+    const char* name = dict::FileOf(file).decl().fields[field].name;
+    for (const char* t : k.fields)
+      if (std::strcmp(t, name) == 0) return true;
+  }
+  return false;
+}
 
 SaveResult RunSave(const SaveSteps& s) {
   dict::OpenFiles files(kEconomyFiles, kEconomyFileCount);
+  File& f = dict::FileOf(s.file);
+
+  // The version the form started from: what this station last read under
+  // watch or wrote itself, or else the form's opening copy.
+  st::Position pos = s.request == 1 ? 0 : f.position();
+  Image base;
+  base.rec.resize(f.decl().recordSize);
+  base.memo.resize(f.memo() ? f.decl().memoSize : 0);
+  const auto knownBase = [&](st::Position at) {
+    if (f.known(at, base.rec.data(), base.memo.empty() ? nullptr : base.memo.data())) return;
+    if (s.old) std::memcpy(base.rec.data(), s.old, base.rec.size());
+    base.memo.clear();
+  };
+  if (pos) knownBase(pos);
 
   for (;;) {
     ResetUpkeep();
@@ -88,6 +197,31 @@ SaveResult RunSave(const SaveSteps& s) {
       return {};
     }
 
+    bool overOwn = false;
+    if (s.request == 1 && s.added) {
+      const st::Position own = OwnAdded(f, s.added);
+      if (own > 0) {
+        overOwn = true;
+        pos = own;
+        knownBase(pos);
+      }
+    }
+    if (pos && (s.request != 1 || overOwn)) {
+      Image fresh;
+      const Found found = Stored(s, f, pos, base, fresh);
+      if (found != Found::Ok) {
+        st::rollback();
+        FlushSaid(false);
+        ShowChanged(s.flag);
+        if (found == Found::Gone) return {};
+        // The other station's version, watched, for the form to show and
+        // save again.
+        f.watch();
+        f.reget(pos);
+        return {2, true, false};
+      }
+    }
+
     if (s.check && !s.check()) {
       st::rollback();
       FlushSaid(false);
@@ -95,7 +229,7 @@ SaveResult RunSave(const SaveSteps& s) {
     }
     if (s.before) s.before();
     if (!UpkeepFailed()) {
-      const int written = Write(s);
+      const int written = Write(s, overOwn);
       if (written != 0) {
         if (st::inTransaction()) st::rollback();
         FlushSaid(false);

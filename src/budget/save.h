@@ -30,11 +30,28 @@ extern const int kEconomyFileCount;
 struct SaveSteps {
   int request = 0;  // 1 insert, 2 change, 3 delete
   int file = -1;    // FileIndex of the record's file; its buffer holds the record
+  // Which warning tells the user another station changed the record first:
+  // 0 warning 15 "Record Changed by Another Station", 1 warning 38.
+  int flag = 0;
   // Insert: the record as the form added it when it opened (its number
-  // taken at once), or null. The save writes over that record, also when the
-  // form has changed its key meanwhile, and adds the record when it is not
-  // there.
+  // taken at once, the record then read under watch), or null. The save
+  // writes over that record, also when the form has changed its key
+  // meanwhile, and adds the record when it is not there. A record of that
+  // key that this station did not add is another station's: the add is
+  // refused as a duplicate.
   const void* added = nullptr;
+  // Change and delete: the form's opening copy. What another station may
+  // have changed since is judged against the version this station last read
+  // under watch or wrote itself, and against this copy when the store no
+  // longer knows that version.
+  const void* old = nullptr;
+  // Filled inside the transaction, before `check`: the record as stored
+  // (change, delete, and an insert over the form's own added record), which
+  // the upkeep takes out of the totals in place of the opening copy.
+  void* stored = nullptr;
+  // The entry's copy of the record to write: its stored totals are set to
+  // those on file, as they are in the buffer; a form never writes a total.
+  void* record = nullptr;
   // Change: the record equals the form's copy, so nothing is written (the
   // upkeep still runs).
   bool unchanged = false;
@@ -49,6 +66,11 @@ struct SaveSteps {
   // Forsøk igjen eller avbryt".
   std::function<std::string()> abortText;
 };
+
+// The stored totals of a file (fields kept by the upkeep and the integrity
+// test, never by a form): a change of them by another station is no reason
+// to refuse a form's save, and a form's save leaves them as they are on file.
+bool IsKeptTotal(int file, int field);
 
 // Runs one save as described above. A Yes to warning 16 or 18 (save again)
 // runs the whole save again in a new transaction.

@@ -47,18 +47,24 @@ bool CheckForventet(int request, const dict::ForventetRecord& rec,
 
 SaveResult SaveForventet(int request, const dict::ForventetRecord& old, bool replace) {
   const dict::ForventetRecord rec = FOR;
+  // The expected change as stored, once the save has read it: what its upkeep
+  // takes out.
+  dict::ForventetRecord was = old;
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Forventet;
+  s.flag = 1;
   s.added = &old;
+  s.old = &old;
+  s.stored = &was;
   s.duplicateText = [&] {
     FOR.get(FOR.FORVENTET_KEY);
     const bool first = tav::store::errorCode() == 0;
     static_cast<dict::ForventetRecord&>(FOR) = rec;
     return std::string(first ? "For:Forventet_Key" : "For:Forventet_Key2");
   };
-  s.check = [&] { return CheckForventet(request, rec, old); };
-  s.after = [&] { UpdateTotalsForventet(request, rec, old, replace); };
+  s.check = [&] { return CheckForventet(request, rec, was); };
+  s.after = [&] { UpdateTotalsForventet(request, rec, was, replace); };
   s.abortText = [] { return std::string("Transaksjonen er avbrudt! Fors°k igjen eller avbryt"); };
   SaveResult r = RunSave(s);
   if (r.response == 1 && request != 3) {

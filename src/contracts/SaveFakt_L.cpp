@@ -54,9 +54,13 @@ bool CheckFakt_L(int request, const dict::Fakt_LRecord& line, const dict::Fakt_L
 
 SaveResult SaveFakt_L(int request, const dict::Fakt_LRecord& old) {
   const dict::Fakt_LRecord line = F_L;
+  // The line as stored, once the save has read it: what its upkeep takes out.
+  dict::Fakt_LRecord was = old;
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Fakt_L;
+  s.old = &old;
+  s.stored = &was;
   s.unchanged = std::memcmp(&line, &old, sizeof line) == 0;
   s.duplicateText = [&] {
     // Which unique key refused the line: the first, or the fourth.
@@ -65,8 +69,8 @@ SaveResult SaveFakt_L(int request, const dict::Fakt_LRecord& old) {
     static_cast<dict::Fakt_LRecord&>(F_L) = line;
     return std::string(first ? "Nøkkel på Oppdrag_nr, Bilag_nr, Konto_nr mm" : "F_L:Fakt_L_Key_4");
   };
-  s.check = [&] { return CheckFakt_L(request, line, old); };
-  s.after = [&] { UpdateTotalsFakt_L(request, line, old); };
+  s.check = [&] { return CheckFakt_L(request, line, was); };
+  s.after = [&] { UpdateTotalsFakt_L(request, line, was); };
   SaveResult r = RunSave(s);
   if (r.response == 1 && request != 3) {
     static_cast<dict::Fakt_LRecord&>(F_L) = line;

@@ -64,19 +64,25 @@ SaveResult SaveFaktura(int request, const dict::FakturaRecord& old) {
     dict::SnapshotLinksFaktura();
     static_cast<dict::FakturaRecord&>(FAK) = invoice;
   }
+  // The invoice as stored, once the save has read it: what its upkeep takes
+  // out.
+  dict::FakturaRecord was = old;
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Faktura;
   s.added = &old;
+  s.old = &old;
+  s.stored = &was;
+  s.record = &invoice;
   s.unchanged = std::memcmp(&invoice, &old, sizeof invoice) == 0;
   s.duplicateText = [] { return std::string("Fak:Fakt_Key"); };
-  s.check = [&] { return CheckFaktura(request, invoice, old); };
+  s.check = [&] { return CheckFaktura(request, invoice, was); };
   // The invoice's upkeep runs before the invoice is written or deleted.
   // Its sum is the sum of its lines, which the line saves keep.
   s.before = [&] {
-    UpdateTotalsFaktura(request, invoice, old);
+    UpdateTotalsFaktura(request, invoice, was);
     if (request == 3 || s.unchanged) return;
-    const dict::FakturaRecord& at = request == 2 ? old : invoice;
+    const dict::FakturaRecord& at = request == 2 ? was : invoice;
     invoice.SUM = SumLines(at.OPPDRAG_NR, at.BILAG_NR);
     static_cast<dict::FakturaRecord&>(FAK) = invoice;
   };

@@ -88,18 +88,23 @@ SaveResult SaveKontr_L(int request, const dict::Kontr_LRecord& old) {
     dict::SnapshotLinksKontr_L();
     static_cast<dict::Kontr_LRecord&>(K_L) = line;
   }
+  // The line as stored, once the save has read it: what its upkeep takes out.
+  dict::Kontr_LRecord was = old;
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Kontr_L;
+  s.old = &old;
+  s.stored = &was;
+  s.record = &line;
   s.unchanged = std::memcmp(&line, &old, sizeof line) == 0;
   s.duplicateText = [] { return std::string("Nøkkel på Oppdrag, kontrakt, konto og endring"); };
-  s.check = [&] { return CheckKontr_L(request, line, old); };
+  s.check = [&] { return CheckKontr_L(request, line, was); };
   s.before = [&] {
     if (request != 1) return;
     line.FAKTURERT = Invoiced(line);
     static_cast<dict::Kontr_LRecord&>(K_L) = line;
   };
-  s.after = [&] { UpdateTotalsKontr_L(request, line, old); };
+  s.after = [&] { UpdateTotalsKontr_L(request, line, was); };
   s.abortText = [] { return "Transaksjonsfeil - " + Upkeep().text.substr(0, 32); };
   SaveResult r = RunSave(s);
   if (r.response == 1 && request != 3) {

@@ -65,14 +65,19 @@ SaveResult SaveKontrakt(int request, const dict::KontraktRecord& old) {
     dict::SnapshotLinksKontrakt();
     static_cast<dict::KontraktRecord&>(KON) = kontrakt;
   }
+  // The contract as stored, once the save has read it.
+  dict::KontraktRecord was = old;
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Kontrakt;
   s.added = &old;
+  s.old = &old;
+  s.stored = &was;
+  s.record = &kontrakt;
   s.duplicateText = [] { return std::string("Primærnøkkel på oppdrag og kontrakt"); };
   s.check = [&] {
-    if (request == 3) return !CheckDeleteKontraktFaktura(old) && !CheckDeleteKontraktForventet(old);
-    if (request == 2 && !SameKey(kontrakt.OPPDRAG_NR, old.OPPDRAG_NR)) {
+    if (request == 3) return !CheckDeleteKontraktFaktura(was) && !CheckDeleteKontraktForventet(was);
+    if (request == 2 && !SameKey(kontrakt.OPPDRAG_NR, was.OPPDRAG_NR)) {
       Say("Kontrakten kan ikke flyttes til et annet prosjekt!");
       return false;
     }
@@ -80,10 +85,10 @@ SaveResult SaveKontrakt(int request, const dict::KontraktRecord& old) {
   };
   s.before = [&] {
     if (request == 3) {
-      ReverseTotalsKontrakt(old);
+      ReverseTotalsKontrakt(was);
       return;
     }
-    const dict::KontraktRecord& at = request == 2 ? old : kontrakt;
+    const dict::KontraktRecord& at = request == 2 ? was : kontrakt;
     Totals(kontrakt, at.OPPDRAG_NR, at.KONTRAKT_NR);
     static_cast<dict::KontraktRecord&>(KON) = kontrakt;
   };

@@ -122,6 +122,8 @@ TEST_F(Saves, AnInsertWritesOverTheRecordItsFormAddedAlsoUnderANewNumber) {
   FAK.BILAG_NR = 5;
   FAK.KONTRAKT_NR = 1;
   FAK.add();
+  FAK.watch();
+  FAK.reget(FAK.position());
   const dict::FakturaRecord added = FAK;
   FAK.BILAG_NR = 6;
   FAK.TEKST = "Avdrag";
