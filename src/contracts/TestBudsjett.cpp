@@ -22,6 +22,10 @@ bool WalkEnded() {
 // A budget line for an account that a detail record uses; false when the
 // run breaks off.
 bool EnsureBudgetLine(IntegritetRun& run, const Str<8>& project, const Str<8>& konto) {
+  // A record without an account is a form's numbered record not yet saved
+  // (or left by a station that died with its form open): no budget line is
+  // made for it, and it is left where it is, since its form may be open now.
+  if (konto.rawClip().empty()) return true;
   BUD.OPPDRAG_NR = project;
   BUD.KONTO_NR = konto;
   BUD.get(BUD.BUDSJETT_KEY);

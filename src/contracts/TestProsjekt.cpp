@@ -23,6 +23,14 @@ bool TestProsjekt(IntegritetRun& run) {
 
   st::begin({&PRO, &FIN, &FAK, &F_L, &B_P, &KON, &K_L, &FOR, &BUD}, 1);
   if (st::errorCode() != 0) return run.fail();
+  // Read, compared and corrected inside one transaction: the project as the
+  // walk read it may be older than what other stations saved since.
+  PRO.get(PRO.PROSJEKT_KEY);
+  if (st::errorCode() == st::RecNotFoundErr) {
+    st::rollback();
+    return true;
+  }
+  if (st::errorCode() != 0) return run.fail();
   run.pro = PRO;
   const dict::ProsjektRecord old = PRO;
   if (!TestFinans(run) || !TestFaktura(run) || !TestKontrakt(run) || !TestBudsjett(run))

@@ -1,0 +1,319 @@
+// Two stations saving the same records: this thread is station A, with its
+// form's watched read and opening copy; a second thread, with its own
+// instances of the files, is station B. Each case ends with the answer A's
+// save gets, what is stored, and every stored total as the oracle sums it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "contracts/oracle.h"
+#include "dictionary/integrity.h"
+#include "contracts/ops.h"
+
+namespace tav::contracts {
+namespace {
+
+using namespace tav::economy_testing;
+
+const std::string P = "24001001";
+
+// Station B: runs `what` on a thread of its own, with the economy's files
+// open there, and waits for it.
+void StationB(const std::function<void()>& what) {
+  std::thread t([&] {
+    {
+      dict::OpenFiles files{dict::File_Oppdrag,  dict::File_Prosjekt, dict::File_Budsjett,
+                            dict::File_Budsjett_Perioder, dict::File_Konto_Pl,
+                            dict::File_Kontrakt, dict::File_Kontr_L,  dict::File_Kontr_P,
+                            dict::File_Faktura,  dict::File_Fakt_L,   dict::File_Forventet,
+                            dict::File_Endring,  dict::File_Varsel,   dict::File_Varsel_L,
+                            dict::File_Lever};
+      what();
+    }
+    tav::store::closeThreadConnection();
+  });
+  t.join();
+}
+
+class Stations : public ::testing::Test {
+ protected:
+  EconomyDataSet ds;
+  void SetUp() override {
+    AddProsjekt({.nr = P});
+    AddBudsjett(P, {.konto = "21", .b2 = 1000, .forventet = 1000, .forvEndr = true});
+    AddBudsjett(P, {.konto = "22", .b2 = 1000});
+    ASSERT_EQ(NyKontrakt(P, 1).response, 1);
+    ASSERT_EQ(NyKontr_L(P, 1, "21", 100).response, 1);
+    ASSERT_EQ(NyFaktura(P, 1, 1).response, 1);
+    ASSERT_EQ(NyFakt_L(P, 1, "21", 40).response, 1);
+    ds.messages.reset();
+  }
+  std::vector<std::string> Disagreements() const {
+    Oracle oracle(ds.database(Directory::Data), ds.database(Directory::Assignment));
+    return oracle.disagreements(false);
+  }
+  // The titles and texts of the boxes A saw.
+  std::vector<std::string> Warnings() const {
+    std::vector<std::string> out;
+    for (const auto& m : ds.messages.shown()) out.push_back(m.text);
+    return out;
+  }
+};
+
+// A form's read: under watch, as the browse hands the record over.
+void WatchKontr_L() {
+  K_L.clear();
+  K_L.OPPDRAG_NR = P;
+  K_L.KONTRAKT_NR = 1;
+  K_L.KONTO_NR = "21";
+  K_L.watch();
+  K_L.get(K_L.KONTR_L_KEY);
+  ASSERT_EQ(tav::store::errorCode(), 0);
+}
+void WatchKontrakt() {
+  KON.clear();
+  KON.OPPDRAG_NR = P;
+  KON.KONTRAKT_NR = 1;
+  KON.watch();
+  KON.get(KON.KONTR_KEY);
+  ASSERT_EQ(tav::store::errorCode(), 0);
+}
+void WatchFaktura() {
+  FAK.clear();
+  FAK.OPPDRAG_NR = P;
+  FAK.BILAG_NR = 1;
+  FAK.watch();
+  FAK.get(FAK.FAKT_KEY);
+  ASSERT_EQ(tav::store::errorCode(), 0);
+}
+
+// Warning 15 as the message service shows it.
+const char* const kChanged = "This record was changed by another station.";
+
+TEST_F(Stations, AContractLineSavedByTwoStations) {
+  struct Case {
+    const char* what;
+    std::function<void()> b;          // station B, after A's watched read
+    std::function<void()> aBetween;   // A again, before its save
+    int request;                      // A's save: 2 change (amount 300), 3 delete
+    int response;
+    bool reread;
+    double stored;                    // the line's amount afterwards; -1: gone
+  };
+  const auto bChanges = [] {
+    ASSERT_EQ(EndreKontr_L(P, 1, "21", 0, [] { K_L.BELOP = 200.0; }).response, 1);
+  };
+  const auto bDeletes = [] { ASSERT_EQ(SlettKontr_L(P, 1, "21").response, 1); };
+  const Case cases[] = {
+      {"change/change", bChanges, [] {}, 2, 2, true, 200},
+      {"change after a re-read", bChanges,
+       [] {
+         // A question re-reads the record; the watched version stays.
+         const dict::Kontr_LRecord mine = K_L;
+         K_L.get(K_L.KONTR_L_KEY);
+         static_cast<dict::Kontr_LRecord&>(K_L) = mine;
+       },
+       2, 2, true, 200},
+      {"change/delete: the stored amount is taken out", bChanges, [] {}, 3, 1, false, -1},
+      {"delete/change", bDeletes, [] {}, 2, 2, false, -1},
+      {"delete/delete", bDeletes, [] {}, 3, 2, false, -1},
+      {"another station's add took the old position",
+       [] {
+         ASSERT_EQ(SlettKontr_L(P, 1, "21").response, 1);
+         ASSERT_EQ(NyKontr_L(P, 1, "22", 70).response, 1);
+       },
+       [] {}, 2, 2, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh line 100 on account 21 for each case.
+    if (LesKontr_L(P, 1, "22")) ASSERT_EQ(SlettKontr_L(P, 1, "22").response, 1);
+    if (LesFakt_L(P, 1, "21")) ASSERT_EQ(SlettFakt_L(P, 1, "21").response, 1);
+    if (LesKontr_L(P, 1, "21")) ASSERT_EQ(SlettKontr_L(P, 1, "21").response, 1);
+    ASSERT_EQ(NyKontr_L(P, 1, "21", 100).response, 1);
+    ds.messages.reset();
+
+    WatchKontr_L();
+    const dict::Kontr_LRecord opening = K_L;
+    StationB(c.b);
+    c.aBetween();
+    K_L.BELOP = 300.0;
+    const SaveResult r = SaveKontr_L(c.request, opening);
+    EXPECT_EQ(r.response, c.response);
+    EXPECT_EQ(r.reread, c.reread);
+    if (c.reread) EXPECT_EQ(K_L.BELOP, 200.0);  // the other station's version, shown
+    if (c.response == 2) EXPECT_EQ(Warnings(), std::vector<std::string>{kChanged});
+    else EXPECT_EQ(Warnings(), std::vector<std::string>{});
+    EXPECT_EQ(LesKontr_L(P, 1, "21") ? double(K_L.BELOP) : -1.0, c.stored);
+    EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+    if (c.reread) {
+      // The re-read version is the new opening copy: saving again works.
+      const dict::Kontr_LRecord again = K_L;
+      K_L.BELOP = 300.0;
+      ASSERT_EQ(SaveKontr_L(2, again).response, 1);
+      EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+    }
+  }
+}
+
+TEST_F(Stations, AnAddOfAKeyAnotherStationAddedIsRefused) {
+  StationB([] { ASSERT_EQ(NyKontr_L(P, 1, "22", 50).response, 1); });
+  ASSERT_EQ(NyKontr_L(P, 1, "22", 80).response, 2);
+  ASSERT_FALSE(Warnings().empty());
+  EXPECT_NE(Warnings()[0].find("Nøkkel på Oppdrag, kontrakt, konto og endring"), std::string::npos)
+      << Warnings()[0];
+  ASSERT_TRUE(LesKontr_L(P, 1, "22"));
+  EXPECT_EQ(K_L.BELOP, 50.0);
+  EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+}
+
+TEST_F(Stations, ANumberedRecordIsWrittenOverOnlyByTheStationThatAddedIt) {
+  // B's save of invoice 2 is a plain add; A's form had not taken number 2.
+  StationB([] { ASSERT_EQ(NyFaktura(P, 2, 1).response, 1); });
+  FAK.clear();
+  FAK.OPPDRAG_NR = P;
+  FAK.BILAG_NR = 2;
+  FAK.KONTRAKT_NR = 1;
+  const dict::FakturaRecord primed = FAK;
+  FAK.TEKST = "Mine";
+  EXPECT_EQ(SaveFaktura(1, primed).response, 2);
+  ASSERT_TRUE(LesFaktura(P, 2));
+  EXPECT_EQ(FAK.TEKST.clip(), "Faktura 2");
+
+  // A's own numbered record (added, then read under watch) is written over.
+  FAK.clear();
+  FAK.OPPDRAG_NR = P;
+  FAK.BILAG_NR = 3;
+  FAK.KONTRAKT_NR = 1;
+  FAK.add();
+  FAK.watch();
+  FAK.reget(FAK.position());
+  const dict::FakturaRecord added = FAK;
+  FAK.TEKST = "Mine";
+  EXPECT_EQ(SaveFaktura(1, added).response, 1);
+  ASSERT_TRUE(LesFaktura(P, 3));
+  EXPECT_EQ(FAK.TEKST.clip(), "Mine");
+  EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+}
+
+TEST_F(Stations, ATotalPostedWhileAFormIsOpenIsNoReasonToRefuseAndIsKept) {
+  struct Case {
+    const char* what;
+    std::function<void()> posting;  // a line save posting to the open record's total
+    bool byA;                       // A's own line save, or station B's
+  };
+  const Case cases[] = {
+      {"contract, B posts a line", [] { ASSERT_EQ(NyKontr_L(P, 1, "22", 60).response, 1); },
+       false},
+      {"contract, A's own line save rewrote it",
+       [] { ASSERT_EQ(NyKontr_L(P, 1, "22", 60).response, 1); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (LesKontr_L(P, 1, "22")) ASSERT_EQ(SlettKontr_L(P, 1, "22").response, 1);
+    ds.messages.reset();
+    WatchKontrakt();
+    const dict::KontraktRecord opening = KON;
+    if (c.byA) {
+      c.posting();
+      // The form's record is its own copy; the line save used the buffer.
+      static_cast<dict::KontraktRecord&>(KON) = opening;
+      KON.reget(KON.position());
+      static_cast<dict::KontraktRecord&>(KON) = opening;
+    } else {
+      StationB(c.posting);
+    }
+    KON.TEKST = "Endret";
+    const SaveResult r = SaveKontrakt(2, opening);
+    EXPECT_EQ(r.response, 1);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+    ASSERT_TRUE(LesKontrakt(P, 1));
+    EXPECT_EQ(KON.TEKST.clip(), "Endret");
+    EXPECT_EQ(KON.SUM, 160.0);
+    EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+  }
+
+  // An invoice open in A's form while B books a line on it.
+  WatchFaktura();
+  const dict::FakturaRecord opening = FAK;
+  StationB([] { ASSERT_EQ(NyFakt_L(P, 1, "22", 25).response, 1); });
+  FAK.TEKST = "Endret";
+  EXPECT_EQ(SaveFaktura(2, opening).response, 1);
+  ASSERT_TRUE(LesFaktura(P, 1));
+  EXPECT_EQ(FAK.SUM, 65.0);
+  EXPECT_EQ(FAK.TEKST.clip(), "Endret");
+  EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+}
+
+TEST_F(Stations, AnInvoiceChangedByTwoStations) {
+  WatchFaktura();
+  const dict::FakturaRecord opening = FAK;
+  StationB([] { ASSERT_EQ(EndreFaktura(P, 1, [] { FAK.TEKST = "Theirs"; }).response, 1); });
+  FAK.TEKST = "Mine";
+  const SaveResult r = SaveFaktura(2, opening);
+  EXPECT_EQ(r.response, 2);
+  EXPECT_TRUE(r.reread);
+  EXPECT_EQ(FAK.TEKST.clip(), "Theirs");
+  // Even a save that never watched is refused: it is judged against its copy.
+  LesFaktura(P, 1);
+  const dict::FakturaRecord unwatched = FAK;
+  StationB([] { ASSERT_EQ(EndreFaktura(P, 1, [] { FAK.TEKST = "Again"; }).response, 1); });
+  FAK.TEKST = "Mine";
+  EXPECT_EQ(SaveFaktura(2, unwatched).response, 2);
+  ASSERT_TRUE(LesFaktura(P, 1));
+  EXPECT_EQ(FAK.TEKST.clip(), "Again");
+  EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+}
+
+TEST_F(Stations, ARegisterRecordChangedByTwoStations) {
+  dict::OpenFiles lever{dict::File_Lever};
+  struct Case {
+    const char* what;
+    bool deleteIt;        // A deletes instead of changing
+    bool theyDelete;      // B deletes instead of changing
+    int result;           // of A's entry
+    const char* stored;   // NAVN afterwards; "" gone
+  };
+  const Case cases[] = {
+      {"change/change", false, false, 2, "Theirs"},
+      {"change/delete", true, false, 0, ""},
+      {"delete/change", false, true, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LEV.clear();
+    LEV.LEVER_NR = "L1";
+    LEV.get(LEV.LEVER_KEY1);
+    if (tav::store::errorCode() == 0) LEV.erase();
+    LEV.clear();
+    LEV.LEVER_NR = "L1";
+    LEV.NAVN = "Original";
+    LEV.add();
+    ds.messages.reset();
+    LEV.watch();
+    LEV.get(LEV.LEVER_KEY1);
+    StationB([&] {
+      LEV.clear();
+      LEV.LEVER_NR = "L1";
+      LEV.get(LEV.LEVER_KEY1);
+      if (c.theyDelete) {
+        ASSERT_EQ(dict::DeleteCascade(dict::File_Lever), 0);
+      } else {
+        LEV.NAVN = "Theirs";
+        ASSERT_EQ(dict::UpdateCascade(dict::File_Lever, 1), 0);
+      }
+    });
+    LEV.NAVN = "Mine";
+    EXPECT_EQ(c.deleteIt ? dict::DeleteCascade(dict::File_Lever)
+                         : dict::UpdateCascade(dict::File_Lever, 1),
+              c.result);
+    LEV.clear();
+    LEV.LEVER_NR = "L1";
+    LEV.get(LEV.LEVER_KEY1);
+    EXPECT_EQ(tav::store::errorCode() == 0 ? LEV.NAVN.clip() : std::string(), c.stored);
+  }
+}
+
+}  // namespace
+}  // namespace tav::contracts
