@@ -206,6 +206,25 @@ TEST_F(Integrity, CorrectsExactlyTheDamageAndLogsEachCorrection) {
   EXPECT_EQ(RunIntegritetstest(All(P)).corrections, 0);
 }
 
+TEST_F(Integrity, ANumberedRecordNotYetSavedIsLeftAloneAndMakesNoBudgetLine) {
+  Build();
+  // An expected change a form added when it opened, on another station that
+  // may still have it open (or died with it): no account yet.
+  FOR.clear();
+  FOR.OPPDRAG_NR = P;
+  FOR.FORVENTET_NR = 2;
+  FOR.add();
+  ASSERT_EQ(tav::store::errorCode(), 0);
+  const auto r = RunIntegritetstest(All(P));
+  EXPECT_EQ(r.corrections, 0);
+  EXPECT_FALSE(HasBudsjett(P, ""));
+  EXPECT_TRUE(LesForventet(P, 2));
+  EXPECT_EQ(ReadLog(log()),
+            (std::vector<std::string>{kSeparator, "Oppdrag nr.: 24001001", "- Sted 24001001",
+                                      "- Sak 24001001", "Alt var i orden!", kSeparator, "Ferdig!",
+                                      "Alt var i orden!"}));
+}
+
 TEST_F(Integrity, TheRangeAndTheUnfinishedSwitchChooseTheProjects) {
   AddProsjekt({.nr = "24001001"});
   AddProsjekt({.nr = "24002001"});

@@ -135,7 +135,7 @@ class Oracle {
           "f.KONTRAKT_NR <> i.KONTRAKT_NR");
     check("budget line missing",
           "SELECT DISTINCT d.OPPDRAG_NR, d.KONTO_NR FROM (SELECT OPPDRAG_NR, KONTO_NR FROM "
-          "Kontr_L UNION SELECT OPPDRAG_NR, KONTO_NR FROM Forventet) d WHERE NOT EXISTS (SELECT "
+          "Kontr_L UNION SELECT OPPDRAG_NR, KONTO_NR FROM Forventet) d WHERE d.KONTO_NR <> '' AND NOT EXISTS (SELECT "
           "1 FROM Budsjett b WHERE b.OPPDRAG_NR = d.OPPDRAG_NR AND b.KONTO_NR = d.KONTO_NR)");
     // Projects.
     check("PRO:KONTRAKT", project("KONTRAKT", "SELECT SUM(c.SUM) FROM Kontrakt c", true));
