@@ -31,6 +31,14 @@ using tav::store::Directory;
 // only one).
 class EconomyDataSet {
  public:
+  // The files of the economy, which a station (a thread) opens to save.
+  static constexpr int kFiles[] = {
+      dict::File_Oppdrag,  dict::File_Prosjekt, dict::File_Budsjett, dict::File_Budsjett_Perioder,
+      dict::File_Konto_Pl, dict::File_Kontrakt, dict::File_Kontr_L,  dict::File_Kontr_P,
+      dict::File_Faktura,  dict::File_Fakt_L,   dict::File_Forventet, dict::File_Endring,
+      dict::File_Varsel,   dict::File_Varsel_L, dict::File_Finans};
+  static constexpr int kFileCount = sizeof kFiles / sizeof kFiles[0];
+
   explicit EconomyDataSet(bool oneDirectory = false) : one_(oneDirectory) {
     // A memory file system where there is one: these tests commit often, and
     // a commit's syncs are what they would otherwise spend their time on.
@@ -51,12 +59,7 @@ class EconomyDataSet {
     dict::Glo_Ident = "TEST";
     dict::SetMessageService(&messages);
     // The files of the economy, created empty by their first open.
-    files_ = new dict::OpenFiles{dict::File_Oppdrag,   dict::File_Prosjekt,  dict::File_Budsjett,
-                                 dict::File_Budsjett_Perioder, dict::File_Konto_Pl,
-                                 dict::File_Kontrakt,  dict::File_Kontr_L,   dict::File_Kontr_P,
-                                 dict::File_Faktura,   dict::File_Fakt_L,    dict::File_Forventet,
-                                 dict::File_Endring,   dict::File_Varsel,    dict::File_Varsel_L,
-                                 dict::File_Finans};
+    files_ = new dict::OpenFiles(kFiles, kFileCount);
   }
   ~EconomyDataSet() {
     tav::store::rollback();

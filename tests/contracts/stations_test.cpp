@@ -23,12 +23,8 @@ const std::string P = "24001001";
 void StationB(const std::function<void()>& what) {
   std::thread t([&] {
     {
-      dict::OpenFiles files{dict::File_Oppdrag,  dict::File_Prosjekt, dict::File_Budsjett,
-                            dict::File_Budsjett_Perioder, dict::File_Konto_Pl,
-                            dict::File_Kontrakt, dict::File_Kontr_L,  dict::File_Kontr_P,
-                            dict::File_Faktura,  dict::File_Fakt_L,   dict::File_Forventet,
-                            dict::File_Endring,  dict::File_Varsel,   dict::File_Varsel_L,
-                            dict::File_Lever};
+      dict::OpenFiles files(EconomyDataSet::kFiles, EconomyDataSet::kFileCount);
+      dict::OpenFiles lever{dict::File_Lever};
       what();
     }
     tav::store::closeThreadConnection();

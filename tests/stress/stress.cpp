@@ -89,12 +89,7 @@ void UseDataSet(const std::string& root, const std::string& ident) {
 }
 
 struct Economy {
-  dict::OpenFiles files{dict::File_Oppdrag,   dict::File_Prosjekt, dict::File_Budsjett,
-                        dict::File_Budsjett_Perioder, dict::File_Konto_Pl,
-                        dict::File_Kontrakt,  dict::File_Kontr_L,  dict::File_Kontr_P,
-                        dict::File_Faktura,   dict::File_Fakt_L,   dict::File_Forventet,
-                        dict::File_Endring,   dict::File_Varsel,   dict::File_Varsel_L,
-                        dict::File_Finans};
+  dict::OpenFiles files{EconomyDataSet::kFiles, EconomyDataSet::kFileCount};
 };
 
 // ---- the log of a station --------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/store/error.h"
 #include "platform/store/file.h"
@@ -263,6 +264,13 @@ inline void addLine(Line_File& f, const char* proj, const char* konto, const cha
   f.BELOP = belop;
   f.KTO_GRUPPE = gruppe;
   f.add();
+}
+
+// Runs `f` on a thread of its own and waits for it.
+template <class F>
+void onThread(F f) {
+  std::thread t(f);
+  t.join();
 }
 
 inline void addPerson(Person_File& f, const char* nr, const char* navn) {

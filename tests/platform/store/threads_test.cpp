@@ -9,13 +9,6 @@
 namespace tav::store::testing {
 namespace {
 
-// Runs `f` on a thread of its own and waits for it.
-template <class F>
-void onThread(F f) {
-  std::thread t(f);
-  t.join();
-}
-
 TEST(StoreThreads, EachThreadKeepsItsOwnCurrentRecord) {
   Files f;
   for (const char* nr : {"1", "2", "3"}) addPerson(f.person, nr, "x");

@@ -11,12 +11,6 @@
 namespace tav::store::testing {
 namespace {
 
-template <class F>
-void onThread(F f) {
-  std::thread t(f);
-  t.join();
-}
-
 // Another station changes (or erases) person `nr`.
 void theyChange(Files& f, const char* nr, const char* navn) {
   onThread([&] {
