@@ -4,6 +4,9 @@
 // save gets, what is stored, and every stored total as the oracle sums it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <thread>
 
@@ -18,24 +21,44 @@ using namespace tav::economy_testing;
 
 const std::string P = "24001001";
 
-// Station B: runs `what` on a thread of its own, with the economy's files
-// open there, and waits for it.
+// Station B runs in a thread of this process, or in a process of its own.
+bool gOwnProcess = false;
+
+// Station B: runs `what` on a thread of its own (in a child process when the
+// stations are processes), with the economy's files open there, and waits.
 void StationB(const std::function<void()>& what) {
-  std::thread t([&] {
-    {
-      dict::OpenFiles files(EconomyDataSet::kFiles, EconomyDataSet::kFileCount);
-      dict::OpenFiles lever{dict::File_Lever};
-      what();
-    }
-    tav::store::closeThreadConnection();
-  });
-  t.join();
+  const auto station = [&] {
+    std::thread t([&] {
+      {
+        dict::OpenFiles files(EconomyDataSet::kFiles, EconomyDataSet::kFileCount);
+        dict::OpenFiles lever{dict::File_Lever};
+        what();
+      }
+      tav::store::closeThreadConnection();
+    });
+    t.join();
+  };
+  if (!gOwnProcess) {
+    station();
+    return;
+  }
+  // The child starts a thread of its own, so that it opens its own
+  // connection and file instances; it never uses what the parent holds.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    station();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "station B failed";
 }
 
-class Stations : public ::testing::Test {
+class Stations : public ::testing::TestWithParam<bool> {
  protected:
   EconomyDataSet ds;
   void SetUp() override {
+    gOwnProcess = GetParam();
     AddProsjekt({.nr = P});
     AddBudsjett(P, {.konto = "21", .b2 = 1000, .forventet = 1000, .forvEndr = true});
     AddBudsjett(P, {.konto = "22", .b2 = 1000});
@@ -87,7 +110,7 @@ void WatchFaktura() {
 // Warning 15 as the message service shows it.
 const char* const kChanged = "This record was changed by another station.";
 
-TEST_F(Stations, AContractLineSavedByTwoStations) {
+TEST_P(Stations, AContractLineSavedByTwoStations) {
   struct Case {
     const char* what;
     std::function<void()> b;          // station B, after A's watched read
@@ -153,7 +176,7 @@ TEST_F(Stations, AContractLineSavedByTwoStations) {
   }
 }
 
-TEST_F(Stations, AnAddOfAKeyAnotherStationAddedIsRefused) {
+TEST_P(Stations, AnAddOfAKeyAnotherStationAddedIsRefused) {
   StationB([] { ASSERT_EQ(NyKontr_L(P, 1, "22", 50).response, 1); });
   ASSERT_EQ(NyKontr_L(P, 1, "22", 80).response, 2);
   ASSERT_FALSE(Warnings().empty());
@@ -164,7 +187,7 @@ TEST_F(Stations, AnAddOfAKeyAnotherStationAddedIsRefused) {
   EXPECT_EQ(Disagreements(), std::vector<std::string>{});
 }
 
-TEST_F(Stations, ANumberedRecordIsWrittenOverOnlyByTheStationThatAddedIt) {
+TEST_P(Stations, ANumberedRecordIsWrittenOverOnlyByTheStationThatAddedIt) {
   // B's save of invoice 2 is a plain add; A's form had not taken number 2.
   StationB([] { ASSERT_EQ(NyFaktura(P, 2, 1).response, 1); });
   FAK.clear();
@@ -193,7 +216,7 @@ TEST_F(Stations, ANumberedRecordIsWrittenOverOnlyByTheStationThatAddedIt) {
   EXPECT_EQ(Disagreements(), std::vector<std::string>{});
 }
 
-TEST_F(Stations, ATotalPostedWhileAFormIsOpenIsNoReasonToRefuseAndIsKept) {
+TEST_P(Stations, ATotalPostedWhileAFormIsOpenIsNoReasonToRefuseAndIsKept) {
   struct Case {
     const char* what;
     std::function<void()> posting;  // a line save posting to the open record's total
@@ -242,7 +265,7 @@ TEST_F(Stations, ATotalPostedWhileAFormIsOpenIsNoReasonToRefuseAndIsKept) {
   EXPECT_EQ(Disagreements(), std::vector<std::string>{});
 }
 
-TEST_F(Stations, AnInvoiceChangedByTwoStations) {
+TEST_P(Stations, AnInvoiceChangedByTwoStations) {
   WatchFaktura();
   const dict::FakturaRecord opening = FAK;
   StationB([] { ASSERT_EQ(EndreFaktura(P, 1, [] { FAK.TEKST = "Theirs"; }).response, 1); });
@@ -262,7 +285,7 @@ TEST_F(Stations, AnInvoiceChangedByTwoStations) {
   EXPECT_EQ(Disagreements(), std::vector<std::string>{});
 }
 
-TEST_F(Stations, ARegisterRecordChangedByTwoStations) {
+TEST_P(Stations, ARegisterRecordChangedByTwoStations) {
   dict::OpenFiles lever{dict::File_Lever};
   struct Case {
     const char* what;
@@ -310,6 +333,9 @@ TEST_F(Stations, ARegisterRecordChangedByTwoStations) {
     EXPECT_EQ(tav::store::errorCode() == 0 ? LEV.NAVN.clip() : std::string(), c.stored);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stations, Stations, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Processes" : "Threads"; });
 
 }  // namespace
 }  // namespace tav::contracts
