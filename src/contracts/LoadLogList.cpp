@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "contracts/integrity_window.h"
@@ -5,7 +6,7 @@
 #include "platform/os/paths.h"
 #include "platform/text/picture.h"
 #include "platform/text/types.h"
-#include "platform/ui/window.h"
+#include "platform/ui/progress.h"
 
 namespace tav::contracts {
 
@@ -90,33 +91,18 @@ LogLoad LoadLogList(const std::string& fileName, std::vector<std::string>& lines
   if (size < 0) return LogLoad::Unreadable;
   if (size == 0) return LogLoad::Empty;
 
-  std::string completed = "0% Completed";
-  int percent = 0;
-  ui::Window w("Reading File");
-  w.modal().timer(1);
-  w.string("PROGRESS_USERSTRING", "LogFile");
-  w.string("PROGRESS_PCTTEXT", ui::bind(completed));
-  w.row().button("PROGRESS_CANCEL", "Cancel");
-  LogLoad result = LogLoad::Loaded;
-  while (auto ev = w.accept()) {
-    if (ev->is(ui::Ev::Timer)) {
-      const long start = file.read();
-      while (!file.atEnd() && file.read() - start < kBytesPerTick) lines.push_back(file.line());
-      const int now = static_cast<int>(std::min<long>(100, file.read() * 100 / size));
-      if (now != percent) {
-        percent = now;
-        completed = formatPicture("@n3", percent) + "% Completed (" + std::to_string(file.read()) + ") bytes";
-      }
-      if (file.atEnd()) w.close();
-    } else if (ev->accepted("PROGRESS_CANCEL")) {
-      if (tav::dict::ShowWarningText(27, fileName) == tav::dict::Button_Ok) {
-        result = LogLoad::Stopped;
-        w.close();
-      }
-    } else if (ev->is(ui::Ev::CloseWindow)) {
-      result = LogLoad::Stopped;
-    }
-  }
+  ui::ProgressWindow progress("Reading File");
+  progress.text("LogFile").percentText("0% Completed");
+  progress.confirmCancel([&] { return tav::dict::ShowWarningText(27, fileName) == tav::dict::Button_Ok; });
+  const auto outcome = progress.run([&] {
+    const long start = file.read();
+    while (!file.atEnd() && file.read() - start < kBytesPerTick) lines.push_back(file.line());
+    const int now = static_cast<int>(std::min<long>(100, file.read() * 100 / size));
+    if (now != progress.percent())
+      progress.percent(now, formatPicture("@n3", now) + "% Completed (" + std::to_string(file.read()) + ") bytes");
+    return !file.atEnd();
+  });
+  const LogLoad result = outcome == ui::ProgressWindow::Outcome::Done ? LogLoad::Loaded : LogLoad::Stopped;
   return result;
 }
 

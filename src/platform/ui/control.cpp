@@ -196,6 +196,7 @@ Control& Control::rows(std::vector<Row> rows) {
   const size_t n = st_.list.format.fields.size();
   for (auto& r : rows) r.resize(n);
   st_.list.rows = std::move(rows);
+  if (st_.list.tree) st_.list.levels.resize(st_.list.rows.size(), 0);
   if (st_.list.selected > static_cast<int>(st_.list.rows.size()))
     st_.list.selected = static_cast<int>(st_.list.rows.size());
   touch();
@@ -297,6 +298,186 @@ Control& Control::endEdit() {
   return *this;
 }
 
+// ---- trees -------------------------------------------------------------------
+
+namespace {
+
+int depth(int level) { return level < 0 ? -level : level; }
+
+// The rows under `row` (0-based) are [row + 1, end).
+size_t subtreeEnd(const std::vector<int>& levels, size_t row) {
+  const int d = depth(levels[row]);
+  size_t end = row + 1;
+  while (end < levels.size() && depth(levels[end]) > d) ++end;
+  return end;
+}
+
+}  // namespace
+
+Control& Control::tree(bool on) {
+  LISTONLY;
+  st_.list.tree = on;
+  st_.list.levels.resize(on ? st_.list.rows.size() : 0, 0);
+  touch();
+  return *this;
+}
+
+Control& Control::treeRows(std::vector<TreeRow> rows) {
+  LISTONLY;
+  need(st_.list.tree, st_.id, "not a tree");
+  const size_t n = st_.list.format.fields.size();
+  auto& L = st_.list;
+  L.rows.clear();
+  L.levels.clear();
+  L.rows.reserve(rows.size());
+  L.levels.reserve(rows.size());
+  for (auto& r : rows) {
+    r.cells.resize(n);
+    L.rows.push_back(std::move(r.cells));
+    L.levels.push_back(r.level);
+  }
+  L.selected = std::min(L.selected, static_cast<int>(L.rows.size()));
+  touch();
+  return *this;
+}
+
+int Control::level(int row) const {
+  const auto& L = st_.list.levels;
+  return row >= 1 && row <= static_cast<int>(L.size()) ? L[row - 1] : 0;
+}
+
+Control& Control::setTreeRow(int row, TreeRow r) {
+  LISTONLY;
+  need(st_.list.tree && row >= 1 && row <= static_cast<int>(st_.list.rows.size()), st_.id, "no such tree row");
+  r.cells.resize(st_.list.format.fields.size());
+  st_.list.rows[row - 1] = std::move(r.cells);
+  st_.list.levels[row - 1] = r.level;
+  touch();
+  return *this;
+}
+
+Control& Control::openRow(int row, std::vector<TreeRow> children) {
+  LISTONLY;
+  auto& L = st_.list;
+  need(L.tree && row >= 1 && row <= static_cast<int>(L.rows.size()), st_.id, "no such tree row");
+  const size_t i = row - 1;
+  const size_t end = subtreeEnd(L.levels, i);
+  const int removed = static_cast<int>(end - i - 1);
+  const int added = static_cast<int>(children.size());
+  L.levels[i] = depth(L.levels[i]);
+  L.rows.erase(L.rows.begin() + i + 1, L.rows.begin() + end);
+  L.levels.erase(L.levels.begin() + i + 1, L.levels.begin() + end);
+  std::vector<Row> cells;
+  std::vector<int> levels;
+  cells.reserve(children.size());
+  levels.reserve(children.size());
+  for (auto& c : children) {
+    c.cells.resize(L.format.fields.size());
+    cells.push_back(std::move(c.cells));
+    levels.push_back(c.level);
+  }
+  L.rows.insert(L.rows.begin() + i + 1, std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+  L.levels.insert(L.levels.begin() + i + 1, levels.begin(), levels.end());
+  if (L.selected > row + removed)
+    L.selected += added - removed;
+  else if (L.selected > row)
+    L.selected = row;
+  touch();
+  return *this;
+}
+
+Control& Control::closeRow(int row) {
+  LISTONLY;
+  auto& L = st_.list;
+  need(L.tree && row >= 1 && row <= static_cast<int>(L.rows.size()), st_.id, "no such tree row");
+  const size_t i = row - 1;
+  const size_t end = subtreeEnd(L.levels, i);
+  const int removed = static_cast<int>(end - i - 1);
+  if (removed == 0) return *this;
+  L.rows.erase(L.rows.begin() + i + 1, L.rows.begin() + end);
+  L.levels.erase(L.levels.begin() + i + 1, L.levels.begin() + end);
+  L.levels[i] = -depth(L.levels[i]);
+  if (L.selected > row + removed)
+    L.selected -= removed;
+  else if (L.selected > row)
+    L.selected = row;
+  touch();
+  return *this;
+}
+
+int Control::parentRow(int row) const {
+  const auto& L = st_.list.levels;
+  if (row < 1 || row > static_cast<int>(L.size())) return 0;
+  const int d = depth(L[row - 1]);
+  for (int r = row - 1; r >= 1; --r)
+    if (depth(L[r - 1]) < d) return r;
+  return 0;
+}
+
+Control& Control::openAll(const std::function<std::vector<TreeRow>(const Row& row)>& childrenOf) {
+  LISTONLY;
+  auto& L = st_.list;
+  need(L.tree, st_.id, "not a tree");
+  const size_t fields = L.format.fields.size();
+  std::vector<Row> rows;
+  std::vector<int> levels;
+  rows.reserve(L.rows.size());
+  levels.reserve(L.rows.size());
+  // A closed row goes in open, followed by the rows it brings in, each of
+  // those opened the same way.
+  std::function<void(Row&&, int)> add = [&](Row&& cells, int level) {
+    rows.push_back(std::move(cells));
+    levels.push_back(depth(level));
+    if (level >= 0) return;
+    std::vector<TreeRow> children = childrenOf(rows.back());
+    for (auto& c : children) {
+      c.cells.resize(fields);
+      add(std::move(c.cells), c.level);
+    }
+  };
+  int selected = 0;
+  for (size_t i = 0; i < L.rows.size(); ++i) {
+    if (static_cast<int>(i) + 1 == L.selected) selected = static_cast<int>(rows.size()) + 1;
+    add(std::move(L.rows[i]), L.levels[i]);
+  }
+  L.rows = std::move(rows);
+  L.levels = std::move(levels);
+  L.selected = selected;
+  touch();
+  return *this;
+}
+
+Control& Control::closeAll(int level) {
+  LISTONLY;
+  auto& L = st_.list;
+  need(L.tree, st_.id, "not a tree");
+  size_t out = 0;
+  int selected = 0;
+  int skippingUnder = -1;  // the row (new index) whose rows are being dropped
+  for (size_t i = 0; i < L.rows.size(); ++i) {
+    const int d = depth(L.levels[i]);
+    if (skippingUnder >= 0 && d > level) {
+      if (static_cast<int>(i) + 1 == L.selected) selected = skippingUnder + 1;
+      continue;
+    }
+    skippingUnder = -1;
+    if (static_cast<int>(i) + 1 == L.selected) selected = static_cast<int>(out) + 1;
+    int lv = L.levels[i];
+    if (d == level && i + 1 < L.rows.size() && depth(L.levels[i + 1]) > d) {
+      lv = -d;
+      skippingUnder = static_cast<int>(out);
+    }
+    if (out != i) L.rows[out] = std::move(L.rows[i]);
+    L.levels[out] = lv;
+    ++out;
+  }
+  L.rows.resize(out);
+  L.levels.resize(out);
+  L.selected = selected;
+  touch();
+  return *this;
+}
+
 #undef LISTONLY
 
 // ---- values ------------------------------------------------------------------
@@ -313,6 +494,10 @@ void Control::refresh() {
         }
       }
       return;
+    case Kind::Progress:
+      if (!var_.bound()) return;
+      v = std::to_string(std::clamp(static_cast<int>(var_.numeric() ? var_.getNumber() : plainNumber(var_.getText()).value_or(0)), 0, 100));
+      break;
     case Kind::Check:
       if (!var_.bound()) return;
       v = sameChoice(var_.numeric() ? plainText(var_.getNumber()) : var_.getText(),
@@ -445,5 +630,8 @@ Control& Control::menu(std::string id, std::string text) { return add(Kind::Menu
 Control& Control::item(std::string id, std::string text) { return add(Kind::Item, std::move(id), std::move(text), {}); }
 Control& Control::separator() { return add(Kind::Separator, {}, {}, {}); }
 Control& Control::toolbar(std::string id) { return add(Kind::Toolbar, std::move(id), {}, {}); }
+Control& Control::progress(std::string id, Binding percent) {
+  return add(Kind::Progress, std::move(id), {}, std::move(percent));
+}
 
 }  // namespace tav::ui

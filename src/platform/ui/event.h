@@ -23,6 +23,8 @@ enum class Key : int {
   Char,            // a typed character; Event::text holds it (UTF-8)
   Backspace,       // the incremental locators take it back
   CtrlH,           // the history key of the forms that use Ctrl+H
+  CtrlRight,       // a tree: open the selected row
+  CtrlLeft,        // a tree: close the selected row
 };
 const char* keyName(Key k);
 
@@ -49,6 +51,8 @@ enum class Ev {
   EditKey,      // a key ended input in a list's in-place editor
   EditLeave,    // the in-place editor lost the focus; Event::text names the
                 // control that took it (empty: another window)
+  Expanded,     // a tree row's box was opened (or Ctrl+Right on a closed row); Event::row
+  Contracted,   // a tree row's box was closed (or Ctrl+Left on an open row); Event::row
 };
 const char* evName(Ev e);
 

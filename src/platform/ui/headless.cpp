@@ -1,6 +1,7 @@
 #include "platform/ui/headless.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/ui/listnav.h"
 
@@ -403,7 +404,17 @@ void Driver::key(Win w, std::string_view id, Key k, std::string ch) {
     };
     const bool isList = c.kind == Kind::List;
     in.ev.row = isList ? c.list.selected : 0;
-    if (!has(c) && !has(root)) {
+    if (isList && c.list.tree && (k == Key::CtrlRight || k == Key::CtrlLeft) && !has(c) && !has(root)) {
+      // The tree's own keys: open or close the selected row when it can be.
+      const auto& lv = c.list.levels;
+      const int r = c.list.selected;
+      if (r < 1 || r > static_cast<int>(lv.size())) return;
+      const bool closed = lv[r - 1] < 0;
+      const bool open = !closed && r < static_cast<int>(lv.size()) && std::abs(lv[r]) > lv[r - 1];
+      if (k == Key::CtrlRight ? !closed : !open) return;
+      in.ev.kind = k == Key::CtrlRight ? Ev::Expanded : Ev::Contracted;
+      in.ev.key = Key::None;
+    } else if (!has(c) && !has(root)) {
       auto move = isList ? listMove(k, c.list.imm, static_cast<int>(c.list.rows.size()),
                                     c.list.selected, c.list.items)
                          : std::nullopt;
@@ -596,6 +607,30 @@ void Driver::tick(Win w) {
   settle(w);
 }
 
+void Driver::clickBox(Win w, std::string_view tree, int row) {
+  Input in = input(Ev::Expanded, tree);
+  in.ev.row = row;
+  {
+    std::lock_guard<std::mutex> g(m_);
+    const ControlState& c = usable(w, tree);
+    if (c.kind != Kind::List || !c.list.tree) throw std::logic_error("'" + c.id + "' is not a tree");
+    const auto& lv = c.list.levels;
+    if (row < 1 || row > static_cast<int>(lv.size()))
+      throw std::logic_error("tree '" + c.id + "' has no row " + std::to_string(row));
+    const bool closed = lv[row - 1] < 0;
+    const bool open = !closed && row < static_cast<int>(lv.size()) && std::abs(lv[row]) > lv[row - 1];
+    if (!closed && !open) throw std::logic_error("row " + std::to_string(row) + " of '" + c.id + "' has no box");
+    if (open) in.ev.kind = Ev::Contracted;
+  }
+  post(w, std::move(in));
+}
+
+std::vector<int> Driver::levels(Win w, std::string_view tree) const {
+  ControlState c = control(w, tree);
+  if (c.kind != Kind::List || !c.list.tree) throw std::logic_error("'" + std::string(tree) + "' is not a tree");
+  return c.list.levels;
+}
+
 void Driver::drag(Win from, std::string_view fromList, int row, Win to, std::string_view toList) {
   std::string matched;
   ThreadId target = 0;
@@ -642,6 +677,8 @@ Request Driver::waitRequest(std::initializer_list<Request::Type> types, const ch
 
 Request Driver::waitMessage() { return waitRequest({Request::Message}, "message box"); }
 Request Driver::waitPopup() { return waitRequest({Request::Popup}, "popup menu"); }
+Request Driver::waitCalendar() { return waitRequest({Request::Calendar}, "calendar"); }
+
 Request Driver::waitDialog() {
   return waitRequest({Request::OpenFile, Request::SaveFile, Request::Directory, Request::Printer}, "dialog");
 }
@@ -681,6 +718,13 @@ void Driver::choosePopup(const Request& r, int item) {
 void Driver::answerDialog(const Request& r, std::optional<std::string> choice) {
   if (r.type == Request::Message || r.type == Request::Popup) throw std::logic_error("not a dialog");
   reply(r, Answer{r.id, choice ? 1 : 0, choice.value_or("")});
+}
+
+void Driver::answerCalendar(const Request& r, std::optional<int32_t> date) {
+  if (r.type != Request::Calendar) throw std::logic_error("not a calendar");
+  Answer a{r.id, date ? 1 : 0, {}};
+  a.date = date.value_or(0);
+  reply(r, std::move(a));
 }
 
 bool Driver::pending() const {

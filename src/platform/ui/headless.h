@@ -89,6 +89,11 @@ class Driver final : public Backend {
   void activate(Win w);                                 // GainFocus
   void resize(Win w, std::string_view list, int lines);  // the list now shows `lines`; then Sized
   void tick(Win w);                                     // one timer tick
+  // A click on the box of tree row `row`: Expanded on a closed row,
+  // Contracted on an open one (a row without a box has nothing to click).
+  void clickBox(Win w, std::string_view tree, int row);
+  // A tree's levels, one per row.
+  std::vector<int> levels(Win w, std::string_view tree) const;
   // Drags row `row` of `fromList` onto `toList`; returns when both threads
   // have reacted.
   void drag(Win from, std::string_view fromList, int row, Win to, std::string_view toList);
@@ -97,12 +102,15 @@ class Driver final : public Backend {
   Request waitMessage();
   Request waitPopup();
   Request waitDialog();  // file, directory or printer dialog
+  Request waitCalendar();
   // Answers with a Button value (or a custom button's number).
   void answer(const Request& r, int button);
   // 0 dismisses the popup.
   void choosePopup(const Request& r, int item);
   // nullopt cancels the dialog.
   void answerDialog(const Request& r, std::optional<std::string> choice);
+  // Picks day number `date` in the calendar; nullopt closes it without.
+  void answerCalendar(const Request& r, std::optional<int32_t> date);
   bool pending() const;                    // a request waits for an answer
   std::vector<Request> answered() const;   // every request answered, in order
 

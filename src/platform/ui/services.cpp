@@ -109,6 +109,16 @@ bool printerDialog(std::string_view title, std::string& printer) {
   return true;
 }
 
+std::optional<int32_t> calendar(std::string_view title, int32_t date) {
+  Request r;
+  r.type = Request::Calendar;
+  r.title = std::string(title);
+  r.date = date;
+  Answer a = ask(std::move(r));
+  if (a.result != 1 || a.date <= 0) return std::nullopt;
+  return a.date;
+}
+
 void beep() { tell(Notice{Notice::Beep}); }
 
 WaitCursor::WaitCursor() { tell(Notice{Notice::WaitCursor, 0, 1}); }

@@ -7,6 +7,8 @@
 // the thread's windows.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,10 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
                 FileMode mode = FileMode::Open);
 // The printer dialog; on true `printer` names the printer chosen.
 bool printerDialog(std::string_view title, std::string& printer);
+
+// The calendar titled `title` ("Velg en dato"), opened on day number `date`
+// (today when 0). The day picked; nullopt when the user closed it without.
+std::optional<int32_t> calendar(std::string_view title, int32_t date);
 
 void beep();
 // The wait cursor over the program while at least one is alive on any thread.

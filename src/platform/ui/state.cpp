@@ -32,6 +32,8 @@ const char* keyName(Key k) {
     case Key::Char: return "Char";
     case Key::Backspace: return "Backspace";
     case Key::CtrlH: return "CtrlH";
+    case Key::CtrlRight: return "CtrlRight";
+    case Key::CtrlLeft: return "CtrlLeft";
   }
   return "?";
 }
@@ -61,6 +63,8 @@ const char* evName(Ev e) {
     case Ev::Drop: return "Drop";
     case Ev::EditKey: return "EditKey";
     case Ev::EditLeave: return "EditLeave";
+    case Ev::Expanded: return "Expanded";
+    case Ev::Contracted: return "Contracted";
   }
   return "?";
 }
@@ -90,6 +94,7 @@ const char* kindName(Kind k) {
     case Kind::Item: return "item";
     case Kind::Separator: return "separator";
     case Kind::Toolbar: return "toolbar";
+    case Kind::Progress: return "progress";
   }
   return "?";
 }

@@ -42,6 +42,7 @@ enum class Kind {
   Item,       // menu item
   Separator,  // in a menu
   Toolbar,
+  Progress,   // a bar over 0..100: its value is the percentage shown
 };
 const char* kindName(Kind k);
 // Controls whose value the user edits and the accept-all pass visits.
@@ -85,6 +86,11 @@ struct ListFormat {
 
 constexpr int32_t kDefaultColor = -1;
 constexpr int32_t rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
+// A colour written the old way, 0x00BBGGRR (red 0xFF, green 0x8000,
+// yellow 0xFFFF), taken as written; -1 (the default colour) stays -1.
+constexpr int32_t bgr(int32_t bbggrr) {
+  return bbggrr < 0 ? kDefaultColor : rgb(bbggrr & 0xFF, (bbggrr >> 8) & 0xFF, (bbggrr >> 16) & 0xFF);
+}
 
 struct Cell {
   std::string text;  // as shown
@@ -124,6 +130,18 @@ struct ListState {
   std::vector<std::string> icons;
   std::vector<CellStyle> styles;
   CellEdit edit;
+  // A tree holds all its rows (never a page) and one level per row: 0 the
+  // root, 1 below it and so on. A negative level is a closed row with rows
+  // under it (shown with a box to open it); a row followed by deeper rows
+  // is open (its box closes it).
+  bool tree = false;
+  std::vector<int> levels;
+};
+
+// One row of a tree as a procedure builds it.
+struct TreeRow {
+  int level = 0;  // see ListState::levels
+  Row cells;
 };
 
 // ---- controls and windows ---------------------------------------------------
@@ -198,7 +216,7 @@ constexpr int Ok = 1, Yes = 2, No = 4, Abort = 8, Retry = 16, Ignore = 32, Cance
 
 // A question a procedure waits on: the backend answers through ui::answer().
 struct Request {
-  enum Type { Message, Popup, OpenFile, SaveFile, Directory, Printer, Clipboard } type = Message;
+  enum Type { Message, Popup, OpenFile, SaveFile, Directory, Printer, Clipboard, Calendar } type = Message;
   uint64_t id = 0;
   ThreadId thread = 0;
   WindowHandle window = 0;  // the asking thread's top window; 0 none
@@ -209,6 +227,7 @@ struct Request {
   int defaultButton = 0;              // a button value, or a 1-based index of `custom`
   std::vector<std::string> custom;    // own button texts; the answer is their 1-based index
   std::string path, filter;           // dialogs: starting path, file patterns
+  int32_t date = 0;                   // calendar: the day number it opens on (0 today)
 
   std::vector<std::string> lines() const;  // text split at '|'
   // The answer when the user dismisses the box (Esc, close box).
@@ -219,6 +238,7 @@ struct Answer {
   uint64_t request = 0;
   int result = 0;    // button, popup item (0 none), 1 chosen / 0 cancelled for dialogs
   std::string text;  // dialogs: the path or printer; clipboard: its text
+  int32_t date = 0;  // calendar: the day number picked
 };
 
 // Things a procedure tells the screen without waiting.

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,6 +121,31 @@ class Control {
   Control& edit(int row, int field, Binding b, std::string picture = {}, bool upper = false);
   Control& endEdit();
   bool editing() const { return st_.list.edit.row > 0; }
+
+  // ---- tree (a list that holds every row, each with a level) ----
+  // The screen draws the levels as indented rows with lines and a box on
+  // each row that has rows under it; the box, Ctrl+Right and Ctrl+Left
+  // arrive as Expanded and Contracted with the row. What opening a row
+  // means (reading the rows under it) is the procedure's: it answers with
+  // openRow() or closeRow().
+  Control& tree(bool on = true);
+  Control& treeRows(std::vector<TreeRow> rows);
+  int level(int row) const;  // 0 for a row that is not there
+  const std::vector<int>& levels() const { return st_.list.levels; }
+  // Replaces one row (its text, colours, icon and level).
+  Control& setTreeRow(int row, TreeRow r);
+  // Opens `row`: its level made positive, the rows under it replaced by `children`.
+  Control& openRow(int row, std::vector<TreeRow> children);
+  // Closes `row`: the rows under it are removed and, when there were any,
+  // its level made negative so its box opens it again.
+  Control& closeRow(int row);
+  // The nearest row above `row` with a lower level; 0 none.
+  int parentRow(int row) const;
+  // Opens every closed row, those it brings in too, in one pass; `childrenOf`
+  // gives the rows under a closed row (a hidden field tells its record).
+  Control& openAll(const std::function<std::vector<TreeRow>(const Row& row)>& childrenOf);
+  // Closes every open row of `level` (and so everything under them).
+  Control& closeAll(int level = 1);
   int editRow() const { return st_.list.edit.row; }
   int editField() const { return st_.list.edit.field; }
 
@@ -147,6 +173,8 @@ class Control {
   Control& item(std::string id, std::string text);
   Control& separator();
   Control& toolbar(std::string id);
+  // A bar over 0..100 showing the number in `percent`.
+  Control& progress(std::string id, Binding percent);
 
  private:
   friend class Window;
@@ -218,6 +246,7 @@ class Window {
   Control& row(std::string id = {}) { return root().row(std::move(id)); }
   Control& menu(std::string id, std::string text) { return root().menu(std::move(id), std::move(text)); }
   Control& toolbar(std::string id) { return root().toolbar(std::move(id)); }
+  Control& progress(std::string id, Binding b) { return root().progress(std::move(id), std::move(b)); }
 
   // ---- running ----
   // Shows the window. accept() opens it when the procedure has not.

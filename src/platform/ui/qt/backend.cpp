@@ -235,6 +235,7 @@ void QtBackend::doRequest(Request r) {
     case Request::Message: showMessage(this, r, parent); break;
     case Request::Popup: showPopup(this, r, parent); break;
     case Request::Printer: showPrinterDialog(this, r, parent); break;
+    case Request::Calendar: showCalendar(this, r, parent); break;
     default: showFileDialog(this, r, parent); break;
   }
 }

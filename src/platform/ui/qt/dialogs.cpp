@@ -1,6 +1,10 @@
 #include "platform/ui/qt/dialogs.h"
 
+#include <QCalendarWidget>
 #include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -11,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/text/date.h"
 #include "platform/ui/qt/backend.h"
 
 namespace tav::ui::qt {
@@ -140,6 +145,40 @@ void showPrinterDialog(QtBackend* b, const Request& r, QWidget* parent) {
       b->finish(r, Answer{r.id, 1, printer->printerName().toStdString()});
     else
       b->finish(r, Answer{r.id, 0, {}});
+  });
+  dlg->show();
+}
+
+void showCalendar(QtBackend* b, const Request& r, QWidget* parent) {
+  auto* dlg = new QDialog(parent);
+  dlg->setAttribute(Qt::WA_DeleteOnClose);
+  dlg->setWindowModality(Qt::NonModal);
+  dlg->setWindowTitle(qs(r.title));
+  auto* box = new QVBoxLayout(dlg);
+  auto* cal = new QCalendarWidget(dlg);
+  cal->setObjectName("calendar");
+  cal->setFirstDayOfWeek(Qt::Monday);
+  cal->setGridVisible(true);
+  cal->setMinimumDate(QDate(1801, 1, 1));
+  cal->setMaximumDate(QDate(9999, 12, 31));
+  const int32_t day = r.date > 0 && r.date <= kLastDay ? r.date : Today();
+  cal->setSelectedDate(QDate(Year(day), Month(day), Day(day)));
+  box->addWidget(cal);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
+  buttons->button(QDialogButtonBox::Cancel)->setText("Avbryt");
+  box->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
+  // A double click or Enter on a day picks it.
+  QObject::connect(cal, &QCalendarWidget::activated, dlg, &QDialog::accept);
+  QObject::connect(dlg, &QDialog::finished, dlg, [b, r, cal](int result) {
+    Answer a{r.id, 0, {}};
+    if (result == QDialog::Accepted) {
+      const QDate d = cal->selectedDate();
+      a.date = Date(d.month(), d.day(), d.year());
+      a.result = a.date > 0 ? 1 : 0;
+    }
+    b->finish(r, std::move(a));
   });
   dlg->show();
 }

@@ -14,5 +14,6 @@ void showMessage(QtBackend* b, const Request& r, QWidget* parent);
 void showPopup(QtBackend* b, const Request& r, QWidget* parent);
 void showFileDialog(QtBackend* b, const Request& r, QWidget* parent);
 void showPrinterDialog(QtBackend* b, const Request& r, QWidget* parent);
+void showCalendar(QtBackend* b, const Request& r, QWidget* parent);
 
 }  // namespace tav::ui::qt

@@ -14,6 +14,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/listnav.h"
 #include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/tree.h"
 #include "platform/ui/qt/window.h"
 
 namespace tav::ui::qt {
@@ -202,6 +203,16 @@ void ListView::apply(const ControlState& c) {
     setMinimumHeight(horizontalHeader()->sizeHint().height() + verticalHeader()->defaultSectionSize() + 4);
     updateGeometry();
   }
+  if (c.list.tree) {
+    // Every row is here: the view scrolls them itself.
+    if (!tree_) {
+      tree_ = new TreeDelegate(this);
+      setItemDelegateForColumn(0, tree_);
+      setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      setShowGrid(false);
+    }
+    tree_->setLevels(c.list.levels);
+  }
   setDragEnabled(!c.list.dragIds.empty());
   setAcceptDrops(!c.list.dropIds.empty());
   viewport()->setAcceptDrops(!c.list.dropIds.empty());
@@ -211,6 +222,7 @@ void ListView::apply(const ControlState& c) {
     if (currentIndex().row() != sel - 1 || !selectionModel()->isRowSelected(sel - 1, {})) {
       setCurrentIndex(model_->index(sel - 1, 0));
       selectRow(sel - 1);
+      if (c.list.tree) scrollTo(model_->index(sel - 1, 0));
     }
   } else {
     clearSelection();
@@ -253,6 +265,10 @@ void ListView::keyPressEvent(QKeyEvent* e) {
     win_->send(std::move(in));
     return;
   }
+  if (c_.list.tree && (k == Key::CtrlRight || k == Key::CtrlLeft)) {
+    toggleBox(c_.list.selected, k == Key::CtrlRight);
+    return;
+  }
   if (auto m = listMove(k, c_.list.imm, rows, c_.list.selected, visibleLines())) {
     Input in;
     in.ev.kind = m->event;
@@ -261,6 +277,7 @@ void ListView::keyPressEvent(QKeyEvent* e) {
     if (m->event == Ev::NewSelection) {
       applying_ = true;
       selectRow(m->row - 1);
+      if (c_.list.tree) scrollTo(model_->index(m->row - 1, 0));
       applying_ = false;
       c_.list.selected = m->row;
     }
@@ -274,8 +291,31 @@ void ListView::keyPressEvent(QKeyEvent* e) {
   e->ignore();
 }
 
+bool ListView::toggleBox(int row, bool open) {
+  if (!tree_) return false;
+  const TreeDelegate::Box b = tree_->box(row - 1);
+  if (b != (open ? TreeDelegate::Box::Closed : TreeDelegate::Box::Open)) return false;
+  Input in;
+  in.ev.kind = open ? Ev::Expanded : Ev::Contracted;
+  in.ev.control = id_;
+  in.ev.row = row;
+  win_->send(std::move(in));
+  return true;
+}
+
 void ListView::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::RightButton) return;  // the context-menu event handles it
+  if (tree_ && e->button() == Qt::LeftButton) {
+    const QModelIndex i = indexAt(e->position().toPoint());
+    if (i.isValid() && i.column() == 0 && i.row() < static_cast<int>(c_.list.levels.size())) {
+      const QRect box = TreeDelegate::boxRect(visualRect(i), c_.list.levels[i.row()]).adjusted(-3, -3, 3, 3);
+      const TreeDelegate::Box b = tree_->box(i.row());
+      if (b != TreeDelegate::Box::None && box.contains(e->position().toPoint())) {
+        toggleBox(i.row() + 1, b == TreeDelegate::Box::Closed);
+        return;
+      }
+    }
+  }
   QTableView::mousePressEvent(e);
 }
 
@@ -536,7 +576,7 @@ void ListBox::apply(const ControlState& c) {
     QSignalBlocker block(bar_);
     bar_->setValue(thumb_);
   }
-  bar_->setVisible(c.list.scrollbar);
+  bar_->setVisible(c.list.scrollbar && !c.list.tree);
 }
 
 }  // namespace tav::ui::qt

@@ -74,11 +74,14 @@ class ListView final : public QTableView {
   void closeEditor();
   std::string acceptedDrag(const QMimeData* m, quint64* src, std::string* srcList, int* row) const;
   bool alerted(Key k) const;
+  // A tree: the box of `row` (1-based) opened or closed; false when it has none.
+  bool toggleBox(int row, bool open);
 
   QtWindow* win_;
   std::string id_;
   ControlState c_;
   ListModel* model_;
+  class TreeDelegate* tree_ = nullptr;  // a tree's first column
   bool applying_ = false;
   int columnsWidth_ = 0;  // the columns' widths as given, for the hint
   QPointer<QLineEdit> editor_;

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -145,6 +146,8 @@ Key toKey(const QKeyEvent* e, QString* text) {
     case Qt::Key_H: if (ctrl) return Key::CtrlH; break;
     case Qt::Key_Apostrophe: if (ctrl) return Key::CtrlApostrophe; break;
     case Qt::Key_QuoteLeft: if (ctrl) return Key::CtrlGrave; break;
+    case Qt::Key_Right: if (ctrl) return Key::CtrlRight; break;
+    case Qt::Key_Left: if (ctrl) return Key::CtrlLeft; break;
     default: break;
   }
   if (!(mods & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -578,6 +581,14 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
     case Kind::Image:
       w = new QLabel(parent);
       break;
+    case Kind::Progress: {
+      auto* bar = new QProgressBar(parent);
+      bar->setRange(0, 100);
+      bar->setTextVisible(false);  // the procedure's own percentage text says it
+      if (c.width > 0) bar->setMinimumWidth(c.width * bar->fontMetrics().averageCharWidth());
+      w = bar;
+      break;
+    }
     default:
       w = new QWidget(parent);
       break;
@@ -826,6 +837,9 @@ void QtWindow::applyState(const ControlState& c) {
     }
     case Kind::List:
       static_cast<ListBox*>(w)->apply(c);
+      break;
+    case Kind::Progress:
+      static_cast<QProgressBar*>(w)->setValue(std::clamp(qs(c.value).toInt(), 0, 100));
       break;
     case Kind::DropList:
     case Kind::Combo: {
