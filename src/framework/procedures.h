@@ -43,7 +43,8 @@ void CallProcedure(std::string_view name);
 void ShowHelp();
 
 // The placeholder window: caption `name`, the line "<name>: kommer", the
-// purpose, and a button that closes it.
+// purpose, and a button that closes it. Like a form or picker it takes the
+// request (Thr_Request becomes 0) and answers "cancelled" (Thr_Response 2).
 void Placeholder(std::string_view name, std::string_view purpose);
 
 }  // namespace tav::framework

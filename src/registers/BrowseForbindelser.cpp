@@ -91,7 +91,7 @@ class ForbindelserList final : public fw::Browse {
       return true;
     }
     if (ev.accepted("EMAILBUTTON")) {
-      openForRow([] { return "mailto:" + (!FRB.LOKAL_EMAIL.blank() ? FRB.LOKAL_EMAIL : FRB.EMAIL).clip(); });
+      openForRow([] { return tav::shell::MailLink({(!FRB.LOKAL_EMAIL.blank() ? FRB.LOKAL_EMAIL : FRB.EMAIL).clip()}); });
       return true;
     }
     if (ev.accepted("URLBUTTON")) {

@@ -85,7 +85,7 @@ class LeverandList final : public fw::Browse {
 
   bool handle(const ui::Event& ev) override {
     if (ev.accepted("EMAILBUTTON")) {
-      openForRow([] { return "mailto:" + (!LEV.LOKAL_EMAIL.blank() ? LEV.LOKAL_EMAIL : LEV.EMAIL).clip(); });
+      openForRow([] { return tav::shell::MailLink({(!LEV.LOKAL_EMAIL.blank() ? LEV.LOKAL_EMAIL : LEV.EMAIL).clip()}); });
       return true;
     }
     if (ev.accepted("URLBUTTON")) {

@@ -133,7 +133,7 @@ class KundeForm final : public fw::UpdateForm {
       return true;
     }
     if (ev.accepted("INTERNETLINK")) {
-      if (!KUN.EMAIL.blank()) tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), "mailto:" + KUN.EMAIL.clip());
+      if (!KUN.EMAIL.blank()) tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), tav::shell::MailLink({KUN.EMAIL.clip()}));
       return true;
     }
     if (ev.accepted("SENDFORBINDELSE_BUTTON")) {

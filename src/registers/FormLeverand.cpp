@@ -129,7 +129,7 @@ class LeverandForm final : public fw::UpdateForm {
         LOC_EMAIL = LEV.LOKAL_EMAIL.clip();
       else if (!LEV.EMAIL.blank())
         LOC_EMAIL = LEV.EMAIL.clip();
-      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), "mailto:" + LOC_EMAIL.clip());
+      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), tav::shell::MailLink({LOC_EMAIL.clip()}));
       return true;
     }
     if (ev.accepted("URL_BUTTON")) {

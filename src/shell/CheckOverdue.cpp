@@ -3,6 +3,7 @@
 #include "dictionary/messages.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
+#include "platform/text/strfun.h"
 #include "shell/startup.h"
 
 namespace tav::shell {
@@ -11,6 +12,13 @@ namespace {
 using namespace tav::dict;
 using tav::store::errorCode;
 using tav::store::NoError;
+
+// Idents are keys, and keys ignore letter case: the scans walk a key
+// positioned on the user's ident, so a record written "ola" belongs to OLA.
+template <size_t N>
+bool sameIdent(const Str<N>& field, const Str<10>& ident) {
+  return tav::upper(field.clip()) == tav::upper(ident.clip());
+}
 
 bool ask(const std::string& text) {
   return Messages().message("Advarsel-Fenvald", text, Icon::Information, Button_Yes | Button_No,
@@ -56,7 +64,7 @@ void alertScan(const Str<10>& ident, int32_t today, bool& alertFlag, const std::
   for (;;) {
     V_L.next();
     if (errorCode() != NoError) return;
-    if (!(V_L.ANSVARLIG == ident)) return;
+    if (!sameIdent(V_L.ANSVARLIG, ident)) return;
     if (V_L.IVARETATT_DATO != 0) continue;  // handled
     V_T.STANDARD = V_L.STANDARD;
     V_T.TYPE = V_L.TYPE;
@@ -86,7 +94,7 @@ void changeScan(const Str<10>& ident, int32_t today, bool& changeFlag) {
   for (;;) {
     END.previous();
     if (errorCode() != NoError) return;
-    if (!(END.ANSVARLIG_IDENT == ident)) return;
+    if (!sameIdent(END.ANSVARLIG_IDENT, ident)) return;
     if (END.FRIST_DATO == 0) return;  // no deadline: these sort first
     if (END.BESTILT_DATO != 0) continue;  // ordered
 

@@ -34,7 +34,7 @@ void ShowAbout() {
     if (ev->accepted("WEB_LINK"))
       OpenDocument(static_cast<int32_t>(w.handle()), kSupplierWeb);
     else if (ev->accepted("MAIL_LINK"))
-      OpenDocument(static_cast<int32_t>(w.handle()), "mailto:" + std::string(kSupplierMail));
+      OpenDocument(static_cast<int32_t>(w.handle()), MailLink({std::string(kSupplierMail)}));
     else if (ev->accepted("CLOSEBUTTON"))
       w.close();
     else if (ev->accepted("HELPBUTTON"))

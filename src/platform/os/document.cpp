@@ -1,16 +1,10 @@
 #include "platform/os/document.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cctype>
-#include <thread>
 
 #include "platform/os/paths.h"
-
-extern char** environ;
+#include "platform/os/program.h"
 
 namespace tav::os {
 namespace {
@@ -31,20 +25,8 @@ bool hasUrlScheme(std::string_view s) {
 class DesktopDocumentService : public DocumentService {
  public:
   void openDocument(const DocumentRequest& request) override {
-    if (request.target.empty()) return;
-    std::vector<std::string> args = desktopOpenArgv(request.target);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return;
-    // The opener may live as long as the program it started; reap it on a
-    // thread of its own so the caller never waits and no zombie remains.
-    std::thread([pid] {
-      int status = 0;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
+    // What became of it is the desktop's to show; the request reports nothing.
+    if (!request.target.empty()) startProgram(desktopOpenArgv(request.target));
   }
 };
 

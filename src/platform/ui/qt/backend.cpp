@@ -61,6 +61,14 @@ void globe(QPainter& g) {
   g.drawLine(QPointF(6, 23), QPointF(26, 23));
 }
 
+void calendarPage(QPainter& g) {
+  g.drawRect(QRectF(4, 6, 24, 22));
+  g.setBrush(QColor(50, 70, 110));
+  g.drawRect(QRectF(4, 6, 24, 6));
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 4; ++col) g.drawPoint(QPointF(8 + col * 5.5, 16 + row * 4.5));
+}
+
 // A picture the program directory lacks: the common ones have a stand-in
 // from the desktop's icon theme, the style or drawn here, so that a button
 // drawn only with its picture is not left blank (or showing its tip as its
@@ -88,6 +96,7 @@ QIcon standIn(const QString& file) {
       {{"sendto", "sendtil"}, "document-send", QStyle::SP_ArrowForward, nullptr},
       {{"rapport", "report"}, "document-print", QStyle::SP_FileDialogContentsView, nullptr},
       {{"info"}, "dialog-information", QStyle::SP_MessageBoxInformation, nullptr},
+      {{"calendar", "kalender"}, "x-office-calendar", QStyle::SP_CustomBase, calendarPage},
   };
   for (const Picture& p : pictures)
     for (const char* s : p.stems)
