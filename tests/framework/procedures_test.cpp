@@ -4,7 +4,9 @@
 
 #include <atomic>
 
+#include "dictionary/globals.h"
 #include "framework/procedures.h"
+#include "framework/requests.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/window.h"
@@ -89,4 +91,23 @@ TEST_F(Procedures, CallRunsOnTheCallersThreadAndReturnsWhenItHasEnded) {
   drv.press(w, "CLOSEBUTTON");
   ASSERT_TRUE(tav::thread::join(caller, drv.timeout()));
   EXPECT_TRUE(returned);
+}
+
+// A form or picker not built yet answers as a cancelled one, so a caller
+// never reads the request or answer of an earlier call.
+TEST_F(Procedures, APlaceholderInPlaceOfAFormAnswersCancelled) {
+  fw::RegisterPlaceholder("TestPicker", "Velger.");
+  std::atomic<int> request{-1}, response{-1};
+  const tav::ThreadId caller = tav::START([&] {
+    tav::dict::Thr_Request = fw::kSelect;
+    tav::dict::Thr_Response = fw::kCompleted;  // left by an earlier call
+    fw::CallProcedure("TestPicker");
+    request = tav::dict::Thr_Request;
+    response = tav::dict::Thr_Response;
+  });
+  auto w = drv.waitWindow("TestPicker");
+  drv.closeBox(w);
+  ASSERT_TRUE(tav::thread::join(caller, drv.timeout()));
+  EXPECT_EQ(request, 0);
+  EXPECT_EQ(response, fw::kCancelled);
 }

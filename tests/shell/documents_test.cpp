@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dictionary/messages.h"
 #include "platform/os/document.h"
 #include "shell/documents.h"
 
@@ -51,4 +52,49 @@ TEST(OpenDocument, HandsTheClippedTextToTheDesktop) {
   EXPECT_EQ(r[2].verb, "Open");
   EXPECT_EQ(r[2].show, tav::os::ShowMode::Maximized);
   EXPECT_EQ(r[3].verb, std::string(19, 'v'));
+}
+
+// Names and addresses with the characters a link treats specially must not
+// cut the link short or lose recipients.
+TEST(MailLink, AddressesAndSubjectArePercentEncodedWhole) {
+  struct Case {
+    std::vector<std::string> addresses;
+    std::string subject, link;
+  } cases[] = {
+      {{"post@firma.no"}, "", "mailto:post@firma.no"},
+      {{"post@firma.no  "}, "Bjørvika - Kontorbygg  ", "mailto:post@firma.no?subject=Bj%C3%B8rvika%20-%20Kontorbygg"},
+      {{"a@b.no", "  ", "c@d.no"}, "Riv & bygg", "mailto:a@b.no,c@d.no?subject=Riv%20%26%20bygg"},
+      {{"x&y@b.no", "o'neil+1@b.no"}, "100% ? #2, ja=nei", "mailto:x%26y@b.no,o%27neil%2B1@b.no?subject=100%25%20%3F%20%232%2C%20ja%3Dnei"},
+      {{"a,b@c.no"}, "", "mailto:a%2Cb@c.no"},
+      {{}, "Sted-Sak", "mailto:?subject=Sted-Sak"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MailLink(c.addresses, c.subject), c.link) << c.subject;
+}
+
+TEST(MailLink, ALinkLongerThanTheDesktopTakesIsRefusedNeverCut) {
+  tav::os::RecordingDocumentService rec;
+  tav::os::setDocumentService(&rec);
+  tav::dict::HeadlessMessages messages;
+  tav::dict::SetMessageService(&messages);
+
+  // 2000 characters goes whole, past 255; one more is refused with a message.
+  std::vector<std::string> group;
+  std::string link = MailLink(group);
+  for (int i = 0; link.size() < 1900; ++i) {
+    group.push_back("deltaker" + std::to_string(i) + "@firma.no");
+    link = MailLink(group);
+  }
+  const std::string subject(2000 - link.size() - 9, 'x');
+  ASSERT_EQ(MailLink(group, subject).size(), 2000u);
+  OpenDocument(7, MailLink(group, subject));
+  OpenDocument(7, MailLink(group, subject + "&"));  // "%26": 2003
+  tav::dict::SetMessageService(nullptr);
+  tav::os::setDocumentService(nullptr);
+
+  auto r = rec.requests();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].target, MailLink(group, subject));
+  auto shown = messages.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "E-postlenken er for lang (over 2000 tegn). Send til færre mottakere om gangen.");
 }

@@ -110,6 +110,13 @@ TEST_F(OverdueTest, PromptsFlagsAndProject) {
        },
        0, {Button_Yes, Button_Yes}, {kAlert1, changeText("24002002", "Lysaker - Skole", "    3")}, 1, true,
        true, "24002002"},
+      {"idents differing in letter case are the same user",
+       [=] {
+         AddAlert("anne", "24001001", 1, today - 1, "Frist");
+         AddChange("Anne", "24002002", 4, today);
+       },
+       0, {Button_No, Button_Yes}, {kAlert1, changeText("24002002", "Lysaker - Skole", "    4")}, 1, false, true,
+       "24002002"},
       {"a missing project: no prompt", [=] { AddChange("ANNE", "24004004", 5, today); }, 0, {}, {}, 0,
        false, false, "START"},
       {"a missing assignment gives a blank place and case",
