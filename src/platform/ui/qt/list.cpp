@@ -212,6 +212,9 @@ void ListView::apply(const ControlState& c) {
       setShowGrid(false);
     }
     tree_->setLevels(c.list.levels);
+    bool headings = false;
+    for (const Field& f : c.list.format.fields) headings |= !f.heading.empty();
+    horizontalHeader()->setVisible(headings);
   }
   setDragEnabled(!c.list.dragIds.empty());
   setAcceptDrops(!c.list.dropIds.empty());

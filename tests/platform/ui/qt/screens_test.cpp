@@ -1,0 +1,198 @@
+// The calendar, a tree and a progress window on the Qt screen (offscreen),
+// each used as a user would and grabbed to PNG under the build directory
+// for people to look at; nothing compares the pictures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "platform/text/date.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/list.h"
+#include "platform/ui/services.h"
+#include "platform/ui/window.h"
+
+namespace ui = tav::ui;
+namespace fs = std::filesystem;
+using ui::Ev;
+
+namespace {
+
+QApplication& app() {
+  static int argc = 1;
+  static char arg0[] = "ui_qt_test";
+  static char* argv[] = {arg0, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
+}
+
+bool spinUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > 5000) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  return true;
+}
+
+fs::path artifacts() {
+  const fs::path dir = fs::path(TAVRIK_ARTIFACTS) / "ui";
+  fs::create_directories(dir);
+  return dir;
+}
+
+void save(QWidget* w, const std::string& name) {
+  ASSERT_NE(w, nullptr) << name;
+  QCoreApplication::processEvents();
+  const QPixmap shot = w->grab();
+  EXPECT_FALSE(shot.isNull()) << name;
+  const fs::path file = artifacts() / name;
+  EXPECT_TRUE(shot.save(QString::fromStdString(file.string()))) << file;
+}
+
+QWidget* topLevel(const QString& title) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == title) return w;
+  return nullptr;
+}
+
+struct Installed {
+  ui::qt::QtBackend backend;
+  Installed() {
+    app();
+    ui::setBackend(&backend);
+  }
+  ~Installed() { ui::setBackend(nullptr); }
+};
+
+ui::TreeRow node(int level, std::string text, int32_t fg = ui::kDefaultColor) {
+  ui::Cell c{std::move(text)};
+  c.fg = fg;
+  return {level, {c}};
+}
+
+}  // namespace
+
+TEST(QtScreens, TheCalendarOpensOnTheDateAndAnswersTheDayPicked) {
+  Installed s;
+  std::atomic<bool> done{false};
+  std::optional<int32_t> picked;
+  const auto t = tav::START([&] {
+    picked = ui::calendar("Velg en dato", tav::Date(5, 17, 2024));
+    done = true;
+  });
+  QWidget* dlg = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (dlg = topLevel("Velg en dato")) != nullptr; }));
+  auto* cal = dlg->findChild<QCalendarWidget*>();
+  ASSERT_NE(cal, nullptr);
+  EXPECT_EQ(cal->selectedDate(), QDate(2024, 5, 17));
+  save(dlg, "calendar.png");
+  cal->setSelectedDate(QDate(2024, 6, 3));
+  dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  ASSERT_TRUE(spinUntil([&] { return done.load(); }));
+  EXPECT_EQ(picked, tav::Date(6, 3, 2024));
+  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+}
+
+TEST(QtScreens, ATreeOpensAndClosesByKeyAndByItsBox) {
+  Installed s;
+  std::atomic<ui::WindowHandle> handle{0};
+  std::atomic<int> expanded{0}, contracted{0};
+  const auto t = tav::START([&] {
+    ui::Window w("Varsler");
+    w.icon("Fare.ico");
+    ui::ListFormat f;
+    f.add({"", 70});
+    auto& tree = w.list("RELTREE", f, 12).tree();
+    std::vector<ui::TreeRow> rows{node(0, " Saker med varsler")};
+    const int32_t red = ui::bgr(0xFF), green = ui::bgr(0x8000), yellow = ui::bgr(0xC6C6);
+    rows.push_back(node(1, "Sak: 12/2019 Kontr: 3 - Grunnforhold - Endr. nr. 7 - Fundament", green));
+    rows.push_back(node(2, "Varsel nr. 1 Type: Frist Mottatt: 02.01.24  Frist: 15.01.24 - Grunn"));
+    rows.push_back(node(2, "Varsel nr. 2 Type: Frist Mottatt: 03.01.24  Frist: 16.01.24 - Pæling", yellow));
+    rows.push_back(node(-1, "Sak: 13/2019 - Tilkomst", red));
+    rows.push_back(node(1, "Sak: 14/2019 - Uten varsler", red));
+    tree.treeRows(rows).select(2);
+    w.row().button("CANCELBUTTON", "Lukk");
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow)) handle = w.handle();
+      if (ev->is(Ev::Expanded, "RELTREE")) {
+        ++expanded;
+        tree.openRow(ev->row, {node(2, "Varsel nr. 1 Type: Frist Mottatt: 05.02.24  Frist: 01.03.24 - Adkomst", red)});
+      }
+      if (ev->is(Ev::Contracted, "RELTREE")) {
+        ++contracted;
+        tree.closeRow(ev->row);
+      }
+      if (ev->accepted("CANCELBUTTON")) w.close();
+    }
+  });
+  auto view = [&]() -> ui::qt::ListView* {
+    auto* box = qobject_cast<ui::qt::ListBox*>(s.backend.control(handle, "RELTREE"));
+    return box ? box->view() : nullptr;
+  };
+  ASSERT_TRUE(spinUntil([&] { return handle != 0 && view() && view()->model()->rowCount() == 6; }));
+
+  // Ctrl+Right on the closed case opens it; Ctrl+Left closes it again.
+  view()->selectRow(4);
+  ASSERT_TRUE(spinUntil([&] { return view()->currentIndex().row() == 4; }));
+  QTest::keyClick(view(), Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return view()->model()->rowCount() == 7; }));
+  save(s.backend.widget(handle), "tree.png");
+  QTest::keyClick(view(), Qt::Key_Left, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return view()->model()->rowCount() == 6; }));
+
+  // The box in front of the first case closes it.
+  const QRect cell = view()->visualRect(view()->model()->index(1, 0));
+  QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 18 + 9, cell.center().y()));
+  ASSERT_TRUE(spinUntil([&] { return view()->model()->rowCount() == 4; }));
+  EXPECT_EQ(expanded, 1);
+  EXPECT_EQ(contracted, 2);
+
+  ui::Input in;
+  in.ev.kind = Ev::Accepted;
+  in.ev.control = "CANCELBUTTON";
+  ui::deliver(handle, std::move(in));
+  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+}
+
+TEST(QtScreens, AProgressWindowShowsItsBarAndStopsOnCancel) {
+  Installed s;
+  std::atomic<int> outcome{-1};
+  const auto t = tav::START([&] {
+    ui::ProgressWindow p("Generating Report");
+    p.text("Lager rapport").percentText("0% Completed");
+    int done = 0;
+    outcome = static_cast<int>(p.run([&] {
+      if (done < 40) p.percent(++done);  // then waits at 40 % for Cancel
+      return true;
+    }));
+  });
+  QWidget* win = nullptr;
+  QProgressBar* bar = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    win = topLevel("Generating Report");
+    bar = win ? win->findChild<QProgressBar*>() : nullptr;
+    return bar && bar->value() == 40;
+  }));
+  save(win, "progress.png");
+  for (QPushButton* b : win->findChildren<QPushButton*>())
+    if (b->text() == "Cancel") b->click();
+  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  EXPECT_EQ(outcome, static_cast<int>(ui::ProgressWindow::Outcome::Cancelled));
+}
