@@ -84,10 +84,7 @@ class ForbindelserList final : public fw::Browse {
     if (ev.accepted("KOPI")) {
       // A new contact from the current one's values (a blank one on an
       // empty list); the name must change before OK can save it.
-      if (list().empty())
-        insertAction();
-      else
-        changeAction(fw::kInsert);
+      copyAction();
       return true;
     }
     if (ev.accepted("EMAILBUTTON")) {
