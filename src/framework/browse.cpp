@@ -3,7 +3,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "platform/ui/services.h"
-#include "shell/paths.h"
+#include "shell/core/paths.h"
 
 namespace tav::framework {
 

@@ -4,7 +4,7 @@
 
 #include "dictionary/globals.h"
 #include "platform/text/types.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 #include "platform/ui/services.h"
 
 namespace tav::framework {

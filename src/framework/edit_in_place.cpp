@@ -8,7 +8,7 @@
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
 #include "platform/ui/services.h"
-#include "shell/access.h"
+#include "shell/core/access.h"
 
 namespace tav::framework {
 

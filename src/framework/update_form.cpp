@@ -9,7 +9,7 @@
 #include "framework/thumb.h"
 #include "platform/text/types.h"
 #include "platform/ui/services.h"
-#include "shell/access.h"
+#include "shell/core/access.h"
 
 namespace tav::framework {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/os/document.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 
 using namespace tav::shell;
 
