@@ -195,6 +195,18 @@ class Orders final : public fw::Browse {
   std::vector<fw::BrowseList*> children;
 };
 
+int collateNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
+  auto a = static_cast<const unsigned char*>(p1);
+  auto b = static_cast<const unsigned char*>(p2);
+  for (int i = 0, n = n1 > n2 ? n1 : n2; i < n; ++i) {
+    unsigned char x = i < n1 ? a[i] : ' ', y = i < n2 ? b[i] : ' ';
+    if (x >= 'a' && x <= 'z') x -= 32;
+    if (y >= 'a' && y <= 'z') y -= 32;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
 // The plain program: a page of change orders, and a child's page and sum.
 struct Plain {
   sqlite3* db = nullptr;
@@ -204,19 +216,27 @@ struct Plain {
   int row = 0;
   explicit Plain(const std::string& dir) {
     sqlite3_open_v2((dir + "/Tavrik.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_create_collation_v2(db, "TAVNOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
     auto prep = [&](const std::string& sql, sqlite3_stmt** s) {
       if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "multi_list_bench: %s\n", sqlite3_errmsg(db));
     };
-    prep("SELECT \"OPPDRAG_NR\",\"ENDRING_NR\",\"TEKST\" FROM \"Endring\" ORDER BY \"OPPDRAG_NR\",\"ENDRING_NR\" "
-         "LIMIT 10 OFFSET ?",
+    // Each query names its key's own condition, so SQLite walks that
+    // (partial) index as the list does.
+    prep("SELECT \"OPPDRAG_NR\",\"ENDRING_NR\",\"TEKST\" FROM \"Endring\" WHERE NOT (\"OPPDRAG_NR\" = '' AND "
+         "\"ENDRING_NR\" = 0) ORDER BY \"OPPDRAG_NR\",\"ENDRING_NR\" LIMIT 10 OFFSET ?",
          &parents);
     const char* files[3] = {"Forventet", "Varsel", "Kontr_L"};
     const char* cols[3] = {"\"KONTO_NR\",\"TEKST\",\"FORVENTET_NR\"", "\"NR\",\"TEKST\"", "\"KONTO_NR\",\"BELOP\",\"KONTRAKT_NR\""};
     const char* order[3] = {"\"KONTO_NR\",\"FORVENTET_NR\"", "\"NR\"", "\"KONTRAKT_NR\",\"KONTO_NR\""};
     const char* sum[3] = {"SUM(\"BELOP\")", "COUNT(*)", "SUM(\"BELOP\")"};
+    const char* key[3] = {
+        "NOT (\"OPPDRAG_NR\" = '' AND \"ENDRING_NR\" = 0 AND \"KONTO_NR\" = '' AND \"FORVENTET_NR\" = 0)",
+        "NOT (\"OPPDRAG_NR\" = '' AND \"ENDRING_NR\" = 0 AND \"NR\" = 0)",
+        "NOT (\"OPPDRAG_NR\" = '' AND \"ENDRING_NR\" = 0 AND \"KONTRAKT_NR\" = 0 AND \"KONTO_NR\" = '')"};
     for (int i = 0; i < 3; ++i) {
-      const std::string where = std::string(" FROM \"") + files[i] + "\" WHERE \"OPPDRAG_NR\"=? AND \"ENDRING_NR\"=?";
+      const std::string where =
+          std::string(" FROM \"") + files[i] + "\" WHERE " + key[i] + " AND \"OPPDRAG_NR\"=? AND \"ENDRING_NR\"=?";
       prep(std::string("SELECT ") + cols[i] + where + " ORDER BY " + order[i] + " LIMIT 10", &pages[i]);
       prep(std::string("SELECT ") + sum[i] + where, &sums[i]);
     }
