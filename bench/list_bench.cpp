@@ -30,7 +30,7 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/headless.h"
 #include "registers/registers.h"
-#include "shell/paths.h"
+#include "shell/core/paths.h"
 
 namespace {
 

@@ -1,23 +1,27 @@
-// The browse: a window over one data file with a page-loaded list, the
-// standard buttons and the update dispatch.
+// The browse: a window over data files with one or several page-loaded
+// lists, the standard buttons and the update dispatch.
 //
 // A browse takes its request from Thr_Request (4: select, a picker), opens
-// its files, refreshes its list on open, on focus, after a resize, a tab, a
-// filter and every button, and answers in Thr_Response. Insert, Change and
-// Delete call update(request), which by default calls the register's update
-// form through Thr_Request/Thr_Response; an edit-in-place browse runs its
-// manager there instead (edit_in_place.h).
+// its files, refreshes its lists on open, on focus, after a resize, a tab, a
+// filter and every button, and answers in Thr_Response. Its main list is
+// declared through the virtual hooks below (formatRow, form, keep ...);
+// Insert, Change and Delete call update(request), which by default calls the
+// update form through Thr_Request/Thr_Response; an edit-in-place browse runs
+// its manager there instead (edit_in_place.h). Further lists are added with
+// addList() and declared through their own hooks (browse_list.h); which of
+// them a refresh resets is the window's choice (lists().policy).
 //
-// A register is a class derived from Browse: its constructor states its
-// choices (files, ids, orders), build() lays out its window, formatRow()
-// builds a row from the record buffers, and handle() takes the events of its
-// own controls. See docs/framework.md.
+// A window is a class derived from Browse: its constructor states its
+// choices (files, ids, orders, further lists), build() lays out its window,
+// formatRow() builds a row from the record buffers, and handle() takes the
+// events of its own controls. See docs/framework.md.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/browse_list.h"
 #include "framework/page_list.h"
 #include "framework/record.h"
 #include "framework/requests.h"
@@ -92,25 +96,40 @@ class Browse {
   // The popup of the list (right button, Apps key) and what its items do.
   virtual std::string popupMenu();
   virtual void popupChoice(int item);
-  // Events of the register's own controls; true when taken.
+  // Events of the window's own controls; true when taken. Before a button
+  // reaches it, every list has re-read its highlighted row.
   virtual bool handle(const tav::ui::Event&) { return false; }
-  // After the page or the current row changed: enabling that depends on it.
+  // The window's refresh before its lists are reset (records the header
+  // shows, the ranges' values).
+  virtual void beforeReset() {}
+  // After the lists of a refresh: enabling that depends on the rows.
   virtual void rowChanged() {}
-  // After every refill and every update: totals over the list's range.
+  // After every refill and every update of the main list: totals over its
+  // range (list().walk()).
   virtual void afterReset() {}
+
+  // ---- further lists (in the constructor) ----
+  // A list over `file` shown in control `listId`, declared through its
+  // hooks; reset after the lists declared before it.
+  BrowseList& addList(tav::store::File& file, std::string listId);
+  // The window's lists and its refresh choices (policy, refreshFlag).
+  ListSet& lists() { return lists_; }
 
   // ---- for build() ----
   // The list control with the standard keys; `lines` its design height.
   tav::ui::Control& makeList(tav::ui::Control& parent, tav::ui::ListFormat f, int lines = 10);
-  // A sort order, with the tab that chooses it (its order of adding is its
-  // tab number).
+  // A sort order of the main list, with the tab that chooses it (its order
+  // of adding is its tab number on `ids.sheet`).
   void addOrder(SortOrder o) { list_.addOrder(std::move(o)); }
-  // The free-text filter reads its text here.
-  void freeTextFilter(std::function<std::string()> text) { filterText_ = std::move(text); }
+  // The main list's free-text filter reads its text here; it also searches
+  // the records of `joined`.
+  void freeTextFilter(std::function<std::string()> text, std::vector<tav::store::File*> joined = {}) {
+    list_.freeTextFilter(std::move(text), std::move(joined));
+  }
 
   // ---- running ----
   tav::ui::Window& window() { return w_; }
-  PageList& list() { return list_; }
+  BrowseList& list() { return list_; }
   tav::store::File& file() { return file_; }
   int request() const { return request_; }
   bool selecting() const { return opening_ == kSelect; }
@@ -118,44 +137,38 @@ class Browse {
 
   // The window's refresh: a changed tab or range, or `force`, refills.
   void refreshWindow(bool force);
-  // The button actions.
-  void insertAction();
-  void changeAction(int request = kChange);
-  void deleteAction();
+  // The main list's button actions.
+  void insertAction() { list_.insertAction(); }
+  void changeAction(int request = kChange) { list_.changeAction(request); }
+  void deleteAction() { list_.deleteAction(); }
+  void copyAction() { list_.copyAction(); }
   void selectAction();
   void closeAction();
   // After an update returned `r` for `request`.
-  void afterUpdate(int request, int r);
-  void postNewSelection();
+  void afterUpdate(int request, int r) { list_.afterUpdate(request, r); }
+  void postNewSelection() { list_.postNewSelection(); }
 
-  // ---- the current row handed on ----
-  // While handling Drag on the list: reads the row's record again, names
-  // this list in GLO_DragListe (the row's project, blank for a register, in
-  // GLO_DragOppdrag_Nr) and hands `value()` to the target.
+  // ---- the current row handed on (main list; see BrowseList) ----
+  // While handling Drag on the list: the row read again is handed over as
+  // `value()`; `listName` (with the row's project) goes into GLO_DragListe
+  // for the lists that name themselves there.
   void dragRow(std::string_view listName, const std::function<std::string()>& value,
-               std::string_view project = {});
-  // Opens what `target()` names for the row (a "mailto:" or web address)
-  // with the desktop's program; nothing when the row's record is gone or
-  // the target is blank.
-  void openForRow(const std::function<std::string()>& target);
+               std::string_view project = {}) {
+    list_.dragRow(value, listName, project);
+  }
+  void openForRow(const std::function<std::string()>& target) { list_.openForRow(target); }
 
  private:
   void loop();
-  void onList(const tav::ui::Event& ev);
-  void newSelection(const tav::ui::Event& ev);
-  void popup();
   void syncButtons();
   bool has(const std::string& id) { return !id.empty() && w_.has(id); }
 
   tav::ui::Window w_;
   tav::store::File& file_;
-  PageList list_;
+  ListSet lists_;
+  BrowseList list_;
+  std::vector<std::unique_ptr<BrowseList>> more_;
   int request_ = 0, opening_ = 0;
-  bool firstRefresh_ = true;
-  bool posted_ = false;
-  FreeTextFilter filter_;
-  std::function<std::string()> filterText_;
-  int recordSize_;
 };
 
 // The standard row colours: odd rows the list's own, even rows a light green

@@ -8,7 +8,7 @@
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
 #include "platform/ui/services.h"
-#include "shell/access.h"
+#include "shell/core/access.h"
 
 namespace tav::framework {
 
@@ -87,6 +87,17 @@ EditInPlaceManager::End EditInPlaceManager::save() {
   BeforeSave();
   for (const Pair& p : pairs_) copyField(f.record(), row_.data(), f.decl().fields[p.field]);
   const int r = insert_ ? InsertRecord() : ChangeRecord();
+  if (!insert_ && r == kReread) {
+    // The other station's version stands; the user sees it before anything
+    // of theirs is written, and gets their values back on a fresh edit.
+    offered_ = row_;
+    offeredAt_ = f.position();
+    AfterSave();
+    FillRow();
+    list_->show();
+    response_ = 2;
+    return End::Discarded;
+  }
   // The row shows what was written, at the record's position.
   if (r == 0) FillRow();
   AfterSave();
@@ -164,6 +175,9 @@ int EditInPlaceManager::Run(int request) {
   nextCol_ = 0;
   startField_ = 0;
   row_ = imageOf(f);
+  if (!insert_ && !offered_.empty() && f.position() == offeredAt_)
+    for (const Pair& p : pairs_) copyField(row_.data(), offered_.data(), f.decl().fields[p.field]);
+  offered_.clear();
   showValues();
 
   ui::Window& w = *w_;
@@ -292,7 +306,12 @@ int RegisterEditInPlace::ChangeRecord() {
       r = entries_.update ? entries_.update(0) : 1;
     }
     if (r == 0) return 0;
-    if (r == 2) return 3;
+    if (r == 2) {
+      // The entry re-read the record with a watch: that version is the one
+      // AfterSave leaves in the buffer.
+      copy_ = imageOf(file_);
+      return kReread;
+    }
     if (tav::dict::ShowWarning(16) != tav::dict::Button_Yes) return 3;
   }
 }

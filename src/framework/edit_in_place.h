@@ -15,6 +15,11 @@
 // the paired fields in. "Nothing typed" means every pair's row value equals
 // the buffer's field.
 //
+// A change that another station made first (ChangeRecord answers 2 after
+// the RI entry's warning and re-read) is never written over by pressing
+// Enter again: the row leaves editing showing the stored version, and what
+// the user typed is offered again when that record is next edited.
+//
 // RegisterEditInPlace is the manager of the register lists; EditInPlaceBrowse
 // a browse whose Insert, Change and Delete run it.
 #pragma once
@@ -61,7 +66,10 @@ class EditInPlaceManager {
   virtual void AfterCancelInsert() {}
   virtual int DeleteRecord(bool /*ask*/) { return 3; }
   virtual int InsertRecord() { return 3; }
+  // 0 written; 2 another station changed the record first and the buffer
+  // holds its version now; anything else not written.
   virtual int ChangeRecord() { return 3; }
+  static constexpr int kReread = 2;
 
   // One request (1 insert, 2 change, 3 delete) on the current row.
   int Run(int request);
@@ -104,6 +112,8 @@ class EditInPlaceManager {
   bool insert_ = false;
   bool primed_ = false;  // an insert that started with values in the buffer
   int response_ = 2;
+  Image offered_;        // typed values a re-read kept from being written
+  tav::store::Position offeredAt_ = 0;
 };
 
 // The register lists' manager: the operations of every list that keeps a

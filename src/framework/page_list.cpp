@@ -17,6 +17,42 @@ namespace ui = tav::ui;
 PageList::PageList(ui::Window& w, std::string listId, st::File& file)
     : w_(w), id_(std::move(listId)), file_(file) {}
 
+void PageList::join(st::File& file, const st::Key& key, std::function<void()> prime) {
+  joins_.push_back({&file, &key, std::move(prime)});
+}
+
+// One read per joined file and row; the filter and the row formatter then
+// look at the buffers as often as they like.
+void PageList::readJoins(bool watched) {
+  for (const Join& j : joins_) {
+    j.prime();
+    if (watched) j.file->watch();
+    j.file->get(*j.key);
+    if (st::errorCode() != st::NoError) j.file->clear();
+  }
+}
+
+PageList::Buffers PageList::keepBuffers() {
+  Buffers b;
+  b.record = imageOf(file_);
+  const auto& d = file_.decl();
+  if (file_.memo() && d.memoSize) b.memo.assign(file_.memo(), d.memoSize);
+  for (const Join& j : joins_) b.joined.push_back(imageOf(*j.file));
+  return b;
+}
+
+void PageList::putBuffers(const Buffers& b) {
+  restore(file_, b.record);
+  if (!b.memo.empty() && file_.memo()) std::memcpy(file_.memo(), b.memo.data(), b.memo.size());
+  for (size_t i = 0; i < joins_.size() && i < b.joined.size(); ++i) restore(*joins_[i].file, b.joined[i]);
+}
+
+void PageList::restoreRow(const PageRow& r) {
+  restore(file_, r.record);
+  if (!r.memo.empty() && file_.memo()) std::memcpy(file_.memo(), r.memo.data(), r.memo.size());
+  for (size_t i = 0; i < joins_.size() && i < r.joined.size(); ++i) restore(*joins_[i].file, r.joined[i]);
+}
+
 int PageList::addOrder(SortOrder o) {
   orders_.push_back(std::move(o));
   savedRange_.emplace_back();
@@ -162,6 +198,7 @@ PageList::Got PageList::readOne(bool forward) {
     restoreRange();
     return Got::End;
   }
+  if (!joins_.empty()) readJoins(false);
   return Got::Row;
 }
 
@@ -178,6 +215,8 @@ void PageList::addRow(bool forward) {
   PageRow r;
   r.cells = formatRow ? formatRow() : ui::Row{};
   r.record = imageOf(file_);
+  if (file_.memo() && file_.decl().memoSize) r.memo.assign(file_.memo(), file_.decl().memoSize);
+  for (const Join& j : joins_) r.joined.push_back(imageOf(*j.file));
   r.pos = file_.position();
   if (forward) {
     page_.push_back(std::move(r));
@@ -210,7 +249,37 @@ void PageList::clearPage(bool clearBuffer) {
 
 void PageList::loadRowRecord() {
   if (current_ < 1 || current_ > rows()) return;
-  restore(file_, page_[current_ - 1].record);
+  restoreRow(page_[current_ - 1]);
+}
+
+void PageList::withRowRecord(const std::function<void()>& f) {
+  const Buffers keep = keepBuffers();
+  if (current_ >= 1 && current_ <= rows()) {
+    restoreRow(page_[current_ - 1]);
+  } else {
+    file_.clear();
+    for (const Join& j : joins_) j.file->clear();
+  }
+  f();
+  putBuffers(keep);
+}
+
+void PageList::walk(const std::function<void()>& each) {
+  if (failed_ || orders_.empty()) return;
+  const Buffers keep = keepBuffers();
+  const Read lastKeep = last_;
+  openView(true);
+  Got g;
+  while ((g = readOne(true)) == Got::Row) {
+    if (rowFilter && !rowFilter()) continue;
+    each();
+  }
+  putBuffers(keep);
+  last_ = lastKeep;
+}
+
+void PageList::forgetRange() {
+  for (auto& s : savedRange_) s.clear();
 }
 
 void PageList::choose(int row) {
@@ -342,6 +411,9 @@ bool PageList::watchRow() {
     loadRowRecord();
     return false;
   }
+  // The joined records as they stand too: a form started on one of them
+  // must notice another station's change as well.
+  if (!joins_.empty()) readJoins(true);
   return true;
 }
 
@@ -427,7 +499,7 @@ void PageList::buildThumbTable() {
   t.clear();
   const st::FieldDecl* f = locatorField();
   if (!so().dynamicThumb || !f || failed_) return;
-  const Image keep = imageOf(file_);
+  const Buffers keep = keepBuffers();
   const Read lastKeep = last_;
   auto edge = [&](bool forward, Image& out) {
     openView(forward);
@@ -441,7 +513,7 @@ void PageList::buildThumbTable() {
   };
   Image high, low;
   const bool found = edge(false, high) && edge(true, low);
-  restore(file_, keep);
+  putBuffers(keep);
   last_ = lastKeep;
   if (!found) return;
   if (isText(*f))

@@ -15,9 +15,14 @@
 //    operation that moves the current row (LoadRowRecord), and is cleared
 //    when the page is empty.
 //
-// The list reads and writes only this thread's buffer of its file. What it
-// shows goes to the control when show() runs; every operation below that
-// changes the page calls it.
+// The list reads and writes only this thread's buffers of its file and of
+// the files joined to it. What it shows goes to the control when show()
+// runs; every operation below that changes the page calls it.
+//
+// Joined files: each record read is followed by one read of every joined
+// record (by its key, primed from the record read); a row keeps them, so
+// the row filter, formatRow and the window see them, and a joined record
+// that is missing is a cleared buffer. A file's memo travels with its row.
 #pragma once
 
 #include <functional>
@@ -62,6 +67,8 @@ class PageList {
 
   // ---- declaration ----
   int addOrder(SortOrder o);  // its number, from 1
+  int orderCount() const { return static_cast<int>(orders_.size()); }
+  SortOrder& orderAt(int n) { return orders_.at(n - 1); }
   // Builds a row from the record buffers (the file's holds the record).
   std::function<tav::ui::Row()> formatRow;
   // Whether the record in the buffer is shown; unset: every record.
@@ -70,6 +77,9 @@ class PageList {
   std::function<void(std::vector<tav::ui::Row>&)> restyle;
   // Asks the window to handle a new selection of the list once.
   std::function<void()> postNewSelection;
+  // A file read with every row: `prime` puts the row's values into the
+  // key fields of `key` (in the joined file's buffer).
+  void join(tav::store::File& file, const tav::store::Key& key, std::function<void()> prime);
 
   tav::store::File& file() { return file_; }
   tav::ui::Control& control() { return w_[id_]; }
@@ -113,6 +123,16 @@ class PageList {
   bool watchRow();
   // Copies the current row's record into the buffer (nothing when empty).
   void loadRowRecord();
+  // Runs `f` with the current row's records in the buffers (cleared ones
+  // when the page is empty) and puts the buffers back afterwards.
+  void withRowRecord(const std::function<void()>& f);
+  // Every record of the range that passes the row filter, with its joined
+  // records, from the first: `each` sees them in the buffers. The buffers
+  // and the page stay as they were (totals over the whole list).
+  void walk(const std::function<void()>& each);
+  // Forgets the saved range values: the next reset counts its range as
+  // changed.
+  void forgetRange();
   // The row the user highlighted becomes current and is loaded.
   void choose(int row);
   void removeCurrent();
@@ -149,9 +169,22 @@ class PageList {
   void show();
 
  private:
+  struct Join {
+    tav::store::File* file;
+    const tav::store::Key* key;
+    std::function<void()> prime;
+  };
+  // The buffers a row restores: the record, its memo and the joined records.
+  struct Buffers {
+    Image record;
+    std::string memo;
+    std::vector<Image> joined;
+  };
   struct PageRow {
     tav::ui::Row cells;
     Image record;
+    std::string memo;
+    std::vector<Image> joined;
     tav::store::Position pos = 0;
   };
   struct Read {
@@ -177,11 +210,16 @@ class PageList {
   void restoreRange();
   void addRow(bool forward);
   void fail();
+  void readJoins(bool watched);
+  Buffers keepBuffers();
+  void putBuffers(const Buffers& b);
+  void restoreRow(const PageRow& r);
 
   tav::ui::Window& w_;
   std::string id_;
   tav::store::File& file_;
   std::vector<SortOrder> orders_;
+  std::vector<Join> joins_;
   std::vector<Image> savedRange_;  // per order
   int order_ = 1, previousOrder_ = 0;
   std::vector<PageRow> page_;

@@ -6,8 +6,10 @@
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "dictionary/warnings.h"
+#include "framework/thumb.h"
+#include "platform/text/types.h"
 #include "platform/ui/services.h"
-#include "shell/access.h"
+#include "shell/core/access.h"
 
 namespace tav::framework {
 
@@ -30,7 +32,14 @@ std::string memoOf(const st::File& f) {
 
 }  // namespace
 
-UpdateForm::UpdateForm(std::string caption, st::File& file) : w_(std::move(caption)), file_(file) {}
+UpdateForm::UpdateForm(std::string caption, st::File& file) : w_(std::move(caption)), file_(file), lists_(w_) {
+  lists_.refreshWindow = [this] { refreshForm(); };
+}
+
+BrowseList& UpdateForm::addList(st::File& file, std::string listId) {
+  lists_own_.push_back(std::make_unique<BrowseList>(lists_, file, std::move(listId)));
+  return *lists_own_.back();
+}
 
 UpdateForm::~UpdateForm() = default;
 
@@ -60,7 +69,22 @@ void UpdateForm::selectFirst() {
 void UpdateForm::refreshForm() {
   if (w_.acceptingAll()) return;
   refresh();
+  lists_.reset(forced_);
+  forced_ = false;
   w_.display();
+}
+
+void UpdateForm::takeOpeningCopy() { opening_ = imageOf(file_); }
+
+void UpdateForm::showAction(const std::string& text) {
+  if (w_.has(actionId)) w_[actionId].text(text);
+  if (actionInStatus) ui::frameStatus(2, text);
+}
+
+void UpdateForm::linesSaved(const std::string& message) {
+  linesSaved_ = true;
+  if (w_.has(actionId)) w_[actionId].text(message);
+  if (w_.has(cancelId)) w_[cancelId].disable();
 }
 
 // ---- the run ---------------------------------------------------------------------
@@ -82,7 +106,10 @@ void UpdateForm::run() {
       go = prime() && answer != kCancelled;
       answer = kCancelled;
       takeSavedCopy();
+      // The number is taken at once: the record is on file from here on.
+      if (go && numbering.key) go = addNumbered();
     }
+    takeOpeningCopy();
     if (go) {
       build(w_);
       if (!rememberKey.empty()) w_.remember(rememberKey);
@@ -90,12 +117,13 @@ void UpdateForm::run() {
                                : request_ == kChange ? changeText
                                : request_ == kDelete ? deleteText
                                                      : viewText;
-      if (w_.has(actionId)) w_[actionId].text(text);
-      if (actionInStatus) ui::frameStatus(2, text);
+      showAction(text);
       if (historyKey != Key::None)
         for (auto& [id, f] : fields_) w_[id].alert(historyKey);
       loop();
     }
+    // An insert that ended unsaved takes its number back.
+    if (numbered_ && answer != kCompleted && request_ == kInsert) removeNumbered();
     closeUpkeep();
   }
   Thr_Response = answer ? answer : kCancelled;
@@ -103,11 +131,13 @@ void UpdateForm::run() {
 
 void UpdateForm::loop() {
   while (auto ev = w_.accept()) {
+    lists_.seen(*ev);
     if (ev->is(Ev::CloseWindow)) {
       closingCheck();
       continue;
     }
     if (handle(*ev)) continue;
+    if (lists_.handle(*ev)) continue;
     if (lookupEvent(*ev)) continue;
     switch (ev->kind) {
       case Ev::OpenWindow:
@@ -116,7 +146,11 @@ void UpdateForm::loop() {
         selectFirst();
         break;
       case Ev::GainFocus:
+        forced_ = true;
         refreshForm();
+        break;
+      case Ev::NewSelection:
+        if (ui::Control* c = w_.find(ev->control); c && c->kind() == ui::Kind::Sheet) refreshForm();
         break;
       case Ev::Sized:
         if (ev->control.empty()) w_.post(Ev::User, {}, kRefreshEvent);
@@ -262,9 +296,16 @@ bool UpdateForm::finish() {
 
 void UpdateForm::save() {
   if (history) *history = imageOf(file_);
+  if (saveEntry) {
+    saveThroughEntry();
+    return;
+  }
   if (request_ == kInsert) {
     if (!begin()) return;
-    file_.add();
+    if (numbered_)
+      putOverNumbered();
+    else
+      file_.add();
     const int e = st::errorCode();
     if (e == st::NoError) {
       if (!finish()) {
@@ -274,6 +315,7 @@ void UpdateForm::save() {
         return;
       }
       answer = kCompleted;
+      numbered_ = false;
       w_.close();
       return;
     }
@@ -360,6 +402,153 @@ void UpdateForm::save() {
       return;
     }
   }
+}
+
+// ---- saving through an entry ------------------------------------------------------
+
+void UpdateForm::saveThroughEntry() {
+  EntryResult r;
+  {
+    ui::WaitCursor busy;
+    r = saveEntry(request_, opening_.data());
+  }
+  if (r.response == kCompleted) {
+    answer = kCompleted;
+    numbered_ = false;
+    w_.close();
+    return;
+  }
+  answer = kCancelled;
+  Thr_VCRRequest = 0;
+  if (r.reread) {
+    // The entry has told the user and put the stored version in the buffer:
+    // it is what the next save starts from. The user's own values stay in
+    // the history record.
+    takeOpeningCopy();
+    w_.display();
+    selectFirst();
+    return;
+  }
+  if (r.close) {
+    // No to "save again?": the closing check decides (a delete closes).
+    w_.post(Ev::CloseWindow);
+    return;
+  }
+  w_.display();
+  selectFirst();
+}
+
+// ---- the numbered insert -------------------------------------------------------------
+
+namespace {
+
+bool sameRangeField(const void* a, const void* b, const st::FieldDecl& d) {
+  if (!isText(d)) return sameField(a, b, d);
+  const char* pa = static_cast<const char*>(a) + d.offset;
+  const char* pb = static_cast<const char*>(b) + d.offset;
+  return upperPadded(std::string_view(pa, d.size), d.size) == upperPadded(std::string_view(pb, d.size), d.size);
+}
+
+}  // namespace
+
+bool UpdateForm::addNumbered() {
+  const st::KeyDecl& k = numbering.key->decl();
+  const auto& decl = file_.decl();
+  const st::FieldDecl& number = decl.fields[k.components[numbering.rangeFields]];
+  const Image primed = imageOf(file_);
+  const std::string primedMemo = memoOf(file_);
+  auto putPrimed = [&] {
+    restore(file_, primed);
+    if (!primedMemo.empty()) std::memcpy(file_.memo(), primedMemo.data(), primedMemo.size());
+  };
+  for (;;) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      // The range's highest number, read backwards from its end.
+      file_.clear(1);
+      for (int i = 0; i < numbering.rangeFields; ++i)
+        copyField(file_.record(), primed.data(), decl.fields[k.components[i]]);
+      file_.setAt(*numbering.key);
+      file_.previous();
+      double next = 1;
+      const int e = st::errorCode();
+      if (e == st::NoError) {
+        bool same = true;
+        for (int i = 0; i < numbering.rangeFields && same; ++i)
+          same = sameRangeField(file_.record(), primed.data(), decl.fields[k.components[i]]);
+        if (same) next = fieldNumber(file_.record(), number) + 1;
+      } else if (e != st::NoRecErr) {
+        tav::dict::ShowWarningText(35, file_.label());
+        putPrimed();
+        return false;
+      }
+      putPrimed();
+      setFieldNumber(file_.record(), number, next);
+      file_.add();
+      if (st::errorCode() == st::NoError) {
+        numbered_ = true;
+        numberedAt_ = file_.position();
+        return true;
+      }
+    }
+    if (tav::dict::ShowWarning(25) != tav::dict::Button_Retry) {
+      putPrimed();
+      return false;
+    }
+  }
+}
+
+void UpdateForm::putOverNumbered() {
+  const Image rec = imageOf(file_);
+  const std::string memo = memoOf(file_);
+  file_.reget(numberedAt_);
+  const bool there = st::errorCode() == st::NoError;
+  restore(file_, rec);
+  if (!memo.empty()) std::memcpy(file_.memo(), memo.data(), memo.size());
+  if (there)
+    file_.put();
+  else
+    file_.add();
+}
+
+void UpdateForm::removeNumbered() {
+  // The record as it is stored (the user may have typed over its key).
+  file_.reget(numberedAt_);
+  if (st::errorCode() != st::NoError) return;  // already gone
+  const Image stored = imageOf(file_);
+  if (saveEntry)
+    saveEntry(kDelete, stored.data());
+  else if (deleteEntry)
+    deleteEntry();
+  else
+    file_.erase();
+  numbered_ = false;
+}
+
+// ---- save without closing --------------------------------------------------------------
+
+bool UpdateForm::saveWithoutClosing() {
+  if (request_ != kInsert) return false;
+  if (numbered_)
+    putOverNumbered();
+  else
+    file_.add();
+  const int e = st::errorCode();
+  if (e != st::NoError) {
+    if (e == st::DupKeyErr)
+      tav::dict::ShowWarningText(24, duplicateKeyText);
+    else
+      tav::dict::ShowWarning(14);
+    selectFirst();
+    return false;
+  }
+  numbered_ = false;
+  request_ = received_ = kChange;
+  answer = kCancelled;
+  showAction(changeText);
+  if (snapshot) snapshot();
+  takeSavedCopy();
+  savedWithoutClosing();
+  return true;
 }
 
 }  // namespace tav::framework

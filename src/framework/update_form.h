@@ -13,6 +13,17 @@
 // A form is a class derived from UpdateForm: its constructor states its
 // choices, build() lays out its window with field() for the record's
 // fields, and the hooks add its own rules. See docs/framework.md.
+//
+// A form may instead hand its save to a windowless save entry (saveEntry,
+// saveThrough): the entry runs the whole save with its own transaction and
+// messages, and the form maps its answer onto its own (saved: close with 1;
+// re-read after another station's change: the re-read record is shown and
+// becomes the opening copy, so the next save starts from the stored
+// version; No to "save again?": close with 2; anything else: stay open).
+// A numbered form adds its record with the next number before its window
+// opens (numbering) and deletes it again, through the same entries, when
+// the insert ends without a save. A form may hold lists of its lines
+// (addList); once a line was saved there, linesSaved() disables Cancel.
 #pragma once
 
 #include <functional>
@@ -20,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/browse_list.h"
 #include "framework/record.h"
 #include "framework/requests.h"
 #include "platform/store/error.h"
@@ -42,6 +54,19 @@ class UpdateForm {
   void run();
 
   enum class Closing { None, Ask33, Ask23 };
+
+  // What a save entry answers (the economy's entries answer these three).
+  struct EntryResult {
+    int response = kCancelled;  // 1 saved
+    bool reread = false;        // another station changed the record: the buffer holds it now
+    bool close = false;         // No to "save again?": close unsaved
+  };
+  // Numbered insert: the key whose component after `rangeFields` is the
+  // number, counted within the leading `rangeFields` components.
+  struct Numbering {
+    const tav::store::Key* key = nullptr;
+    int rangeFields = 1;
+  };
 
   // A code field checked against another file's key.
   struct Lookup {
@@ -84,6 +109,12 @@ class UpdateForm {
   bool transaction = false;           // save inside a transaction over `transactionFiles`
   std::vector<int> transactionFiles;
   int transactionSeconds = 2;         // how long the begin waits for other writers
+  // The save entry: saves the record in the buffer for `request`, with
+  // `opening` (the opening copy, the stored version the upkeep takes out)
+  // as the old record; replaces the own write and transaction.
+  std::function<EntryResult(int request, const void* opening)> saveEntry;
+  // An insert adds the record with the next number before the window opens.
+  Numbering numbering;
   std::string rememberKey;            // keep the window's place for the program's run
   std::string firstControl;           // "" the first field made with field()
   std::string okId = "OK", cancelId = "CANCEL", actionId = "ACTIONMESSAGE";
@@ -109,6 +140,23 @@ class UpdateForm {
   virtual bool handle(const tav::ui::Event&) { return false; }
   // The project the access check is made on (default GLO_OPPDRAG_NR).
   virtual std::string accessProject();
+  // After saveWithoutClosing() wrote the record (renewOpening() keeps
+  // fields of the opening copy in step with what was stored).
+  virtual void savedWithoutClosing() {}
+
+  // ---- choices that take the record's type ----
+  // The save entry `entry(request, old)` of a file whose record is `Rec`.
+  template <class Rec, class R>
+  void saveThrough(R (*entry)(int, const Rec&)) {
+    saveEntry = [entry](int request, const void* opening) {
+      const R r = entry(request, *static_cast<const Rec*>(opening));
+      return EntryResult{r.response, r.reread, r.close};
+    };
+  }
+  // A list of the form's lines over `file` in control `listId`, declared
+  // through its hooks; reset at every refresh of the form.
+  BrowseList& addList(tav::store::File& file, std::string listId);
+  ListSet& lists() { return lists_; }
 
   // ---- for build() ----
   // An entry bound to a field of the record (history key and first field).
@@ -148,6 +196,26 @@ class UpdateForm {
   bool changed() const;
   // The saved copy (a form that sets defaults after it takes it again).
   void takeSavedCopy();
+  // The opening copy: the record as stored when the window opened (as
+  // added, for a numbered insert; as re-read after another station's
+  // change). A save entry gets it as the old record.
+  const Image& openingCopy() const { return opening_; }
+  template <class T>
+  void renewOpening(const T& member) {
+    const int f = fieldOf(file_, member);
+    if (f >= 0 && opening_.size() == file_.decl().recordSize)
+      copyField(opening_.data(), file_.record(), file_.decl().fields[f]);
+  }
+  // Saves a new record without closing the window, outside any transaction:
+  // the request becomes a change (a later Cancel no longer deletes a
+  // numbered record), the link snapshot and the saved copy are taken again,
+  // then savedWithoutClosing(). False after warning 24 or 14 (and for a
+  // request other than insert).
+  bool saveWithoutClosing();
+  // A line of the form was saved through one of its lists: `message` in the
+  // action message and Cancel disabled, as the form can now only be saved.
+  void linesSaved(const std::string& message);
+  bool hasSavedLines() const { return linesSaved_; }
 
  private:
   void loop();
@@ -159,12 +227,26 @@ class UpdateForm {
   void historyAt(const std::string& id);
   bool lookupEvent(const tav::ui::Event& ev);
   void runPicker(const Lookup& l, bool fromField);
+  void saveThroughEntry();
+  bool addNumbered();
+  // Writes the buffer over the numbered record (added when it is gone).
+  void putOverNumbered();
+  void removeNumbered();
+  void takeOpeningCopy();
+  void showAction(const std::string& text);
 
   tav::ui::Window w_;
   tav::store::File& file_;
+  ListSet lists_;
+  std::vector<std::unique_ptr<BrowseList>> lists_own_;
   int request_ = 0, received_ = 0;
+  bool forced_ = false;
   Image saved_;
   std::string savedMemo_;
+  Image opening_;
+  bool numbered_ = false;  // the record this insert added is on file
+  tav::store::Position numberedAt_ = 0;
+  bool linesSaved_ = false;
   std::map<std::string, int> fields_;  // control id -> field index
   std::string firstField_;
   std::vector<Lookup> lookups_;

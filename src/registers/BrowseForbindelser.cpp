@@ -4,7 +4,7 @@
 #include "framework/browse.h"
 #include "platform/store/error.h"
 #include "registers/registers.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 
 namespace tav::registers {
 namespace {
@@ -84,10 +84,7 @@ class ForbindelserList final : public fw::Browse {
     if (ev.accepted("KOPI")) {
       // A new contact from the current one's values (a blank one on an
       // empty list); the name must change before OK can save it.
-      if (list().empty())
-        insertAction();
-      else
-        changeAction(fw::kInsert);
+      copyAction();
       return true;
     }
     if (ev.accepted("EMAILBUTTON")) {

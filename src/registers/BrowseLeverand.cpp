@@ -3,7 +3,7 @@
 #include "framework/browse.h"
 #include "platform/store/error.h"
 #include "registers/registers.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 
 namespace tav::registers {
 namespace {

@@ -3,7 +3,7 @@
 #include "framework/procedures.h"
 #include "framework/browse.h"
 #include "registers/registers.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 
 namespace tav::registers {
 namespace {

@@ -9,7 +9,7 @@
 #include "registers/registers.h"
 #include "registers/party_address.h"
 #include "registers/send_to_contact.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 
 namespace tav::registers {
 namespace {

@@ -6,7 +6,7 @@
 #include "framework/update_form.h"
 #include "platform/ui/services.h"
 #include "registers/registers.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 
 namespace tav::registers {
 namespace {

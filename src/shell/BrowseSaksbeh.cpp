@@ -56,12 +56,12 @@ class SaksbehList final : public fw::Browse {
   }
 
   bool handle(const ui::Event& ev) override {
-    ui::Window& w = window();
     if (ev.accepted(ids.filter)) {
       filter_.set(LOC_FILTER.clip());
       return false;  // the browse refreshes the list
     }
     if (ev.accepted("COPY_3")) {
+      // A new case officer that starts as a full copy of the highlighted one.
       copyAction();
       return true;
     }
@@ -71,7 +71,7 @@ class SaksbehList final : public fw::Browse {
     }
     if (ev.is(Ev::Drag, ids.list)) {
       // The whole record, read again, is what the other list receives.
-      if (list().watchRow()) w.dropValue(SaksbehDragText(SBH));
+      list().dragRow([] { return SaksbehDragText(SBH); });
       return true;
     }
     if (ev.is(Ev::Drop, ids.list)) {
@@ -83,15 +83,6 @@ class SaksbehList final : public fw::Browse {
       return true;
     }
     return false;
-  }
-
-  // A new case officer that starts as a full copy of the highlighted one.
-  void copyAction() {
-    if (!list().empty() && !list().watchRow()) {
-      afterUpdate(fw::kInsert, fw::kCancelled);
-      return;
-    }
-    afterUpdate(fw::kInsert, update(fw::kInsert));
   }
 
   Str<200> LOC_FILTER;

@@ -4,7 +4,7 @@
 #include "framework/procedures.h"
 #include "framework/update_form.h"
 #include "platform/store/error.h"
-#include "shell/access.h"
+#include "shell/core/access.h"
 #include "shell/windows.h"
 
 namespace tav::shell {

@@ -2,7 +2,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "platform/store/error.h"
-#include "shell/paths.h"
+#include "shell/core/paths.h"
 #include "shell/startup.h"
 
 namespace tav::shell {

@@ -1,7 +1,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/messages.h"
-#include "shell/access.h"
-#include "shell/paths.h"
+#include "shell/core/access.h"
+#include "shell/core/paths.h"
 #include "shell/reindex.h"
 
 namespace tav::shell {

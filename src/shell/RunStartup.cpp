@@ -4,7 +4,7 @@
 #include "platform/ini/ini.h"
 #include "platform/os/paths.h"
 #include "platform/store/error.h"
-#include "shell/paths.h"
+#include "shell/core/paths.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 

@@ -1,9 +1,9 @@
 #include "dictionary/globals.h"
 #include "framework/procedures.h"
 #include "platform/ui/window.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 #include "shell/frame.h"
-#include "shell/paths.h"
+#include "shell/core/paths.h"
 
 namespace tav::shell {
 

@@ -138,6 +138,33 @@ TEST_F(EditInPlaceTest, LeavingTheRowSavesIt) {
   EXPECT_FALSE(drv->control(w, "BROWSE_1").list.edit.row);
 }
 
+TEST_F(EditInPlaceTest, AnotherStationsChangeIsShownNotWrittenOverAndOursOfferedOnAFreshEdit) {
+  drv->choose(w, "BROWSE_1", 2);
+  drv->press(w, "CHANGE_3");
+  const tav::ThreadId t = tav::START([] {
+    OpenDataFile(I_T);
+    I_T.INDEKS_TYPE = "B";
+    I_T.get(I_T.I_TYPE);
+    I_T.BETEGNELSE = "Beta X";
+    I_T.put();
+    I_T.close();
+  });
+  ASSERT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  Edit("B", Key::Tab);
+  Edit("Beta 2", Key::Enter);
+  EXPECT_EQ(drv->waitMessage().title, "Update Operation Error");  // warning 15
+  drv->answer(drv->waitMessage(), ui::Button::Ok);
+  drv->settle(w);
+  // Enter again cannot write over it: the row shows the stored version.
+  EXPECT_EQ(Shown(), "A=Alfa B=Beta X C=Gamma");
+  EXPECT_EQ(Stored(), "A=Alfa B=Beta X C=Gamma");
+  // A fresh edit of that row offers what was typed; saving it is a choice.
+  drv->press(w, "CHANGE_3");
+  EXPECT_EQ(Shown(), "A=Alfa B=Beta 2 C=Gamma [2.1]");
+  Edit("B", Key::Enter);
+  EXPECT_EQ(Stored(), "A=Alfa B=Beta 2 C=Gamma");
+}
+
 TEST_F(EditInPlaceTest, DeleteAsksNothing) {
   drv->choose(w, "BROWSE_1", 2);
   drv->key(w, "BROWSE_1", Key::Delete);

@@ -26,7 +26,7 @@
 #include "platform/store/file.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/headless.h"
-#include "shell/paths.h"
+#include "shell/core/paths.h"
 
 namespace fwtest {
 

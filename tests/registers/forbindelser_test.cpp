@@ -137,6 +137,24 @@ TEST_F(ForbindelserTest, AContactIsDraggedToAParticipantListOnAnotherThread) {
   EXPECT_EQ(GLO_DragOppdrag_Nr.clip(), "");
 }
 
+TEST_F(ForbindelserTest, AContactDeletedMeanwhileIsNotHandedOver) {
+  Add("Anne Berg", "Firma A");
+  Add("Per Dahl", "Firma B");
+  Win w = Start();
+  auto got = std::make_shared<Outcome>();
+  tav::START([got] { ParticipantList(got); });
+  Win participants = drv->waitWindow("Tabell prosjektdeltakere");
+  FRB.NAVN = "Per Dahl";  // another station deletes the contact
+  FRB.get(FRB.FORBINDELSESE_KEY);
+  FRB.erase();
+  GLO_DragListe = "Tidligere";
+  drv->drag(w, "LIST", 2, participants, "LIST");
+  drv->settle(participants);
+  EXPECT_EQ(got->text, "");
+  EXPECT_EQ(GLO_DragListe.clip(), "Tidligere");
+  EXPECT_EQ(Column(w, "LIST"), (std::vector<std::string>{"Anne Berg"}));
+}
+
 TEST_F(ForbindelserTest, TypedTextFindsAContactInEitherOrder) {
   for (auto [name, firm] : {std::pair{"Ola", "Charlie"}, {"Kari", "Brann"}, {"Per", "Bravo"},
                             {"Anne", "Alfa"}, {"Pål", "Delta"}})

@@ -1,7 +1,7 @@
 #include "dictionary/open.h"
 #include "fixture.h"
-#include "shell/access.h"
-#include "shell/paths.h"
+#include "shell/core/access.h"
+#include "shell/core/paths.h"
 
 using namespace tav::dict;
 using namespace tav::shell;

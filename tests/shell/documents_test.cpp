@@ -4,7 +4,7 @@
 
 #include "dictionary/messages.h"
 #include "platform/os/document.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 
 using namespace tav::shell;
 

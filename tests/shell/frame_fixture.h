@@ -14,7 +14,7 @@
 #include "platform/ui/headless.h"
 #include "seed.h"
 #include "shell/frame.h"
-#include "shell/paths.h"
+#include "shell/core/paths.h"
 
 namespace shelltest {
 

@@ -3,7 +3,7 @@
 #include "fixture.h"
 #include "platform/text/date.h"
 #include "seed.h"
-#include "shell/paths.h"
+#include "shell/core/paths.h"
 #include "shell/startup.h"
 
 using namespace tav::dict;

@@ -2,7 +2,7 @@
 
 #include "fixture.h"
 #include "shell/directories.h"
-#include "shell/paths.h"
+#include "shell/core/paths.h"
 
 using namespace tav::dict;
 using namespace tav::shell;

@@ -1,6 +1,6 @@
 #include "fixture.h"
 #include "seed.h"
-#include "shell/paths.h"
+#include "shell/core/paths.h"
 #include "shell/reindex.h"
 
 using namespace tav::dict;

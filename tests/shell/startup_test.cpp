@@ -4,7 +4,7 @@
 #include "platform/ini/ini.h"
 #include "platform/text/date.h"
 #include "seed.h"
-#include "shell/paths.h"
+#include "shell/core/paths.h"
 #include "shell/startup.h"
 
 using namespace tav::dict;

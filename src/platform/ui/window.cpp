@@ -288,6 +288,8 @@ void Window::dropValue(std::string value) {
   if (drag_) drag_->value = std::move(value);
 }
 
+void Window::cancelDrag() { drag_.reset(); }
+
 void Window::select(std::string_view id) {
   (*this)[id];  // must exist
   pendingFocus_ = std::string(id);

@@ -275,6 +275,8 @@ class Window {
   void post(Ev kind, std::string control = {}, int code = 0);
   // While handling Drag: the value the target receives.
   void dropValue(std::string value);
+  // While handling Drag: nothing is handed over; the target gets no Drop.
+  void cancelDrag();
 
  private:
   friend class Control;

@@ -1,5 +1,5 @@
 #include "platform/text/types.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 
 namespace tav::shell {
 

@@ -1,6 +1,6 @@
 #include "platform/os/document.h"
 #include "platform/text/types.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 
 namespace tav::shell {
 

@@ -2,7 +2,7 @@
 #include "dictionary/messages.h"
 #include "dictionary/open.h"
 #include "platform/store/error.h"
-#include "shell/access.h"
+#include "shell/core/access.h"
 
 namespace tav::shell {
 

@@ -2,7 +2,7 @@
 #include "platform/os/document.h"
 #include "platform/text/strfun.h"
 #include "platform/text/types.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 
 namespace tav::shell {
 

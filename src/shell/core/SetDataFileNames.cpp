@@ -1,6 +1,6 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
-#include "shell/paths.h"
+#include "shell/core/paths.h"
 
 namespace tav::shell {
 namespace {
