@@ -487,6 +487,12 @@ bool UpdateForm::addNumbered() {
       if (st::errorCode() == st::NoError) {
         numbered_ = true;
         numberedAt_ = file_.position();
+        // Read under watch: the save writes over this record only while it
+        // is still the version this station added.
+        const Image rec = imageOf(file_);
+        file_.watch();
+        file_.reget(numberedAt_);
+        restore(file_, rec);
         return true;
       }
     }
