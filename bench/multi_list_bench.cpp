@@ -11,6 +11,9 @@
 //   ResetAll   the window regaining the focus after a save elsewhere (the
 //              program-wide flag set): every list read again; against the
 //              parent's page and the children's pages and sums.
+//   Bare*      the same three steps of the lists themselves, on this thread
+//              with no window traffic (no thread start, no events, no
+//              driver round trip): what the framework adds to the reads.
 // The counters give both times and their ratio (window / plain). The data
 // set is built once and kept in $TMPDIR/tavrik-bench/multi.
 #include <benchmark/benchmark.h>
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "dictionary/files.h"
@@ -229,7 +233,8 @@ struct Plain {
     const char* files[3] = {"Forventet", "Varsel", "Kontr_L"};
     const char* cols[3] = {"\"KONTO_NR\",\"TEKST\",\"FORVENTET_NR\"", "\"NR\",\"TEKST\"", "\"KONTO_NR\",\"BELOP\",\"KONTRAKT_NR\""};
     const char* order[3] = {"\"KONTO_NR\",\"FORVENTET_NR\"", "\"NR\"", "\"KONTRAKT_NR\",\"KONTO_NR\""};
-    const char* sum[3] = {"SUM(\"BELOP\")", "COUNT(*)", "SUM(\"BELOP\")"};
+    // The sums read the same rows the lists walk: every row of the range.
+    const char* sum[3] = {"\"BELOP\"", "1", "\"BELOP\""};
     const char* key[3] = {
         "NOT (\"OPPDRAG_NR\" = '' AND \"ENDRING_NR\" = 0 AND \"KONTO_NR\" = '' AND \"FORVENTET_NR\" = 0)",
         "NOT (\"OPPDRAG_NR\" = '' AND \"ENDRING_NR\" = 0 AND \"NR\" = 0)",
@@ -270,7 +275,10 @@ struct Plain {
         sqlite3_bind_int(s, 2, at % kPerProject + 1);
       }
       rows += run(pages[i]);
-      run(sums[i]);
+      double total = 0;
+      while (sqlite3_step(sums[i]) == SQLITE_ROW) total += sqlite3_column_double(sums[i], 0);
+      sqlite3_reset(sums[i]);
+      benchmark::DoNotOptimize(total);
     }
     return rows;
   }
@@ -385,11 +393,147 @@ void ResetAll(benchmark::State& state) {
   report(state, t);
 }
 
+// The lists of the window on this thread, with no window traffic.
+struct BareLists {
+  ui::Window w{"Endringer bench"};
+  fw::ListSet set{w};
+  fw::BrowseList parent{set, END, "LIST"};
+  fw::BrowseList forList{set, FOR, "FOR_LIST"}, varList{set, VAR, "VAR_LIST"}, klList{set, K_L, "K_L_LIST"};
+  double sums[3] = {0, 0, 0};
+  BareLists() {
+    set.policy = fw::ListSet::Policy::EveryList;
+    ui::ListFormat f;
+    f.add({"Nr", 6}).add({"Tekst", 30});
+    parent.addOrder({&END.ENDRING_KEY, 0, {}, false, true});
+    parent.formatRow = [] {
+      return ui::Row{ui::Cell{std::to_string(END.ENDRING_NR.get())}, ui::Cell{END.TEKST.clip()}};
+    };
+    parent.makeList(w.root(), f, kPage);
+    child(forList, FOR.FORVENTET_KEY3, 0,
+          [] {
+            FOR.OPPDRAG_NR = END.OPPDRAG_NR;
+            FOR.ENDRING_NR = END.ENDRING_NR.get();
+          },
+          [] { return ui::Row{ui::Cell{FOR.KONTO_NR.clip()}, ui::Cell{FOR.TEKST.clip()}}; },
+          [this] { sums[0] += FOR.BELOP; });
+    child(varList, VAR.VARSEL_E_KEY, 1,
+          [] {
+            VAR.OPPDRAG_NR = END.OPPDRAG_NR;
+            VAR.ENDRING_NR = END.ENDRING_NR.get();
+          },
+          [] { return ui::Row{ui::Cell{std::to_string(VAR.NR.get())}, ui::Cell{VAR.TEKST.clip()}}; },
+          [this] { sums[1] += 1; });
+    child(klList, K_L.KONTR_L_KEY3, 2,
+          [] {
+            K_L.OPPDRAG_NR = END.OPPDRAG_NR;
+            K_L.ENDRING_NR = END.ENDRING_NR.get();
+          },
+          [] { return ui::Row{ui::Cell{K_L.KONTO_NR.clip()}, ui::Cell{std::to_string(K_L.BELOP.get())}}; },
+          [this] { sums[2] += K_L.BELOP; });
+  }
+  template <class Tie, class Row, class Add>
+  void child(fw::BrowseList& l, const st::Key& key, int n, Tie tie, Row row, Add add) {
+    l.addOrder({&key, 2});
+    l.follows(parent, tie);
+    l.formatRow = row;
+    l.afterReset = [this, &l, n, add] {
+      sums[n] = 0;
+      l.walk(add);
+    };
+    ui::ListFormat cf;
+    cf.add({"A", 10}).add({"B", 30});
+    l.makeList(w.root(), cf, kPage);
+  }
+  bool full() {
+    for (fw::BrowseList* l : {&parent, &forList, &varList, &klList})
+      if (l->rows() != kPage) return false;
+    return true;
+  }
+};
+
+void BareFirstShow(benchmark::State& state) {
+  const std::string dir = benchDir();
+  if (!fixture(dir)) return state.SkipWithError("the change orders could not be stored");
+  Plain plain(dir);
+  ui::headless::Driver drv;
+  Timing t;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    plain.show(0, 0);
+    t.plain += since(t0);
+    state.PauseTiming();
+    auto lists = std::make_unique<BareLists>();
+    state.ResumeTiming();
+    t0 = Clock::now();
+    lists->set.reset(true);
+    t.list += since(t0);
+    if (!lists->full()) return state.SkipWithError("bare: lists not full");
+    ++t.n;
+  }
+  report(state, t);
+}
+
+void BareNextParent(benchmark::State& state) {
+  const std::string dir = benchDir();
+  if (!fixture(dir)) return state.SkipWithError("the change orders could not be stored");
+  Plain plain(dir);
+  ui::headless::Driver drv;
+  BareLists lists;
+  lists.set.reset(true);
+  Timing t;
+  int at = 0;
+  for (auto _ : state) {
+    if (at + 1 >= kPage) {
+      state.PauseTiming();
+      lists.parent.scroll(ui::Ev::ScrollTop);
+      lists.set.reset(false);
+      at = 0;
+      state.ResumeTiming();
+    }
+    ++at;
+    auto t0 = Clock::now();
+    plain.show(0, at);
+    t.plain += since(t0);
+    t0 = Clock::now();
+    lists.parent.scroll(ui::Ev::ScrollDown);
+    lists.set.reset(false);
+    t.list += since(t0);
+    ++t.n;
+  }
+  if (!lists.full()) return state.SkipWithError("bare: lists not full");
+  report(state, t);
+}
+
+void BareResetAll(benchmark::State& state) {
+  const std::string dir = benchDir();
+  if (!fixture(dir)) return state.SkipWithError("the change orders could not be stored");
+  Plain plain(dir);
+  ui::headless::Driver drv;
+  BareLists lists;
+  lists.set.reset(true);
+  Timing t;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    plain.show(0, 0);
+    t.plain += since(t0);
+    t0 = Clock::now();
+    lists.set.resetAll();
+    lists.set.reset(true);
+    t.list += since(t0);
+    ++t.n;
+  }
+  if (!lists.full()) return state.SkipWithError("bare: lists not full");
+  report(state, t);
+}
+
 }  // namespace
 
 BENCHMARK(FirstShow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(NextParent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 BENCHMARK(ResetAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BareFirstShow)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BareNextParent)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BareResetAll)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 int main(int argc, char** argv) {
   tav::thread::onThreadEnd(st::closeThreadConnection);
