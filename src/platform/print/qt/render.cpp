@@ -42,11 +42,34 @@ QString cutToWidth(const QString& s, const QFontMetricsF& fm, double width) {
   return lo ? s.left(ends[lo - 1]) : QString();
 }
 
-void paintText(QPainter& p, const Text& t, double sx, double sy) {
+// The fonts of one page with their metrics on the painter's device: a page
+// uses a few fonts for many texts.
+class Fonts {
+ public:
+  explicit Fonts(QPainter& p) : p_(p) {}
+  const QFontMetricsF& use(const Font& f) {
+    auto key = std::make_tuple(f.family, f.size, f.bold);
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+      const QFont q = qfont(f);
+      it = fonts_.emplace(key, std::pair{q, QFontMetricsF(q, p_.device())}).first;
+    }
+    if (current_ != &it->second) {
+      p_.setFont(it->second.first);
+      current_ = &it->second;
+    }
+    return it->second.second;
+  }
+
+ private:
+  QPainter& p_;
+  std::map<std::tuple<std::string, double, bool>, std::pair<QFont, QFontMetricsF>> fonts_;
+  const std::pair<QFont, QFontMetricsF>* current_ = nullptr;
+};
+
+void paintText(QPainter& p, Fonts& fonts, const Text& t, double sx, double sy) {
   if (t.text.empty()) return;
-  const QFont f = qfont(t.font);
-  p.setFont(f);
-  const QFontMetricsF fm(f, p.device());
+  const QFontMetricsF& fm = fonts.use(t.font);
   QString s = QString::fromStdString(t.text);
   const double box = t.width * sx;
   if (t.width > 0 && fm.horizontalAdvance(s) > box) s = cutToWidth(s, fm, box);
@@ -93,9 +116,10 @@ void paintPage(QPainter& p, const Page& page) {
   const double sx = dev->logicalDpiX() / 25.4, sy = dev->logicalDpiY() / 25.4;
   p.save();
   p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  Fonts fonts(p);
   for (const Item& item : page.items) {
     if (const Text* t = std::get_if<Text>(&item)) {
-      paintText(p, *t, sx, sy);
+      paintText(p, fonts, *t, sx, sy);
     } else if (const Rule* r = std::get_if<Rule>(&item)) {
       paintRule(p, *r, sx, sy);
     } else if (const Band* b = std::get_if<Band>(&item)) {
