@@ -1,5 +1,6 @@
 #include "platform/print/qt/preview.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -197,7 +198,20 @@ void PreviewWindow::finish() {
 
 // ---- the service ---------------------------------------------------------------------
 
-QtPreview::QtPreview(ui::qt::QtBackend* backend, QObject* parent) : QObject(parent), backend_(backend) {}
+QtPreview::QtPreview(ui::qt::QtBackend* backend, QObject* parent) : QObject(parent), backend_(backend) {
+  // A preview left open when the program ends answers "closed", so its
+  // thread can go on to close its windows.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] { closeAll(); });
+}
+
+QtPreview::~QtPreview() { closeAll(); }
+
+void QtPreview::closeAll() {
+  for (const QPointer<PreviewWindow>& w : open_)
+    if (w) w->close();
+  open_.clear();
+}
 
 void QtPreview::setPrinterFactory(PrinterFactory f) { printers_ = std::move(f); }
 
@@ -215,11 +229,17 @@ void QtPreview::open(std::shared_ptr<const Document> doc, PrintJob job, ThreadId
   QPointer<ui::qt::QtBackend> backend = backend_;
   if (backend) backend->hold(asker);
   auto done = [backend, asker, ticket](PreviewResult r) {
-    if (backend) backend->release(asker);
+    // The window may be going with the frame, inside the backend's own
+    // work: the release waits for the event loop (and is dropped with the
+    // backend), ahead of anything the thread asks next.
+    if (backend)
+      QMetaObject::invokeMethod(backend, [backend, asker] { backend->release(asker); }, Qt::QueuedConnection);
     answer(asker, ticket, std::move(r));
   };
   QWidget* parent = backend ? backend->frame() : nullptr;
   auto* w = new PreviewWindow(std::move(doc), std::move(job), printers_, std::move(done), parent);
+  open_.removeAll(nullptr);
+  open_.append(w);
   w->show();
   emit opened(w);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -76,6 +77,8 @@ class QtPreview final : public QObject, public PreviewService {
   // Create on the GUI thread. With `backend` the preview is a window over
   // the program's frame and holds the asking thread's windows.
   explicit QtPreview(ui::qt::QtBackend* backend = nullptr, QObject* parent = nullptr);
+  // Closes the previews still open; their threads get "closed".
+  ~QtPreview() override;
 
   // GUI thread: where "Skriv ut" prints (tests print to a file).
   void setPrinterFactory(PrinterFactory f);
@@ -88,9 +91,11 @@ class QtPreview final : public QObject, public PreviewService {
 
  private:
   void open(std::shared_ptr<const Document> doc, PrintJob job, ThreadId asker, uint64_t ticket);
+  void closeAll();
 
   QPointer<ui::qt::QtBackend> backend_;
   PrinterFactory printers_;
+  QList<QPointer<PreviewWindow>> open_;
 };
 
 }  // namespace tav::print::qt

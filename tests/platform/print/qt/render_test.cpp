@@ -174,7 +174,29 @@ int pdfPages(const QString& file) {
   return -1;
 }
 
+// pdfinfo's "Page size:" line.
+std::string pdfPageSize(const QString& file) {
+  for (const std::string& l : lines(run("pdfinfo '" + file + "'")))
+    if (l.rfind("Page size:", 0) == 0) return l;
+  return {};
+}
+
 }  // namespace
+
+TEST_F(PrintQt, PdfPagesAreA4InTheDocumentsOrientation) {
+  const QString portrait = path("staaende.pdf"), landscape = path("liggende.pdf");
+  ASSERT_TRUE(pq::writePdf(doc, portrait));
+  doc.orientation = print::Orientation::Landscape;
+  ASSERT_TRUE(pq::writePdf(doc, landscape));
+  EXPECT_NE(pdfPageSize(portrait).find("595 x 842 pts (A4)"), std::string::npos) << pdfPageSize(portrait);
+  EXPECT_NE(pdfPageSize(landscape).find("842 x 595 pts (A4)"), std::string::npos) << pdfPageSize(landscape);
+  // Positions stay measured from the paper's corner.
+  for (const Word& w : pdfWords(landscape))
+    if (w.text == "Riving") EXPECT_NEAR(w.xMin, mmToPt(45), 0.3);
+  QString error;
+  EXPECT_FALSE(pq::writePdf(doc, path("finnes-ikke/rapport.pdf"), &error));
+  EXPECT_EQ(error, "Kan ikke skrive PDF-filen " + path("finnes-ikke/rapport.pdf") + ".");
+}
 
 TEST_F(PrintQt, PdfHoldsTheTextsOnTheirLinesWithAmountsRightAlignedAndItsFontsEmbedded) {
   const QString pdf = path("rapport.pdf");
@@ -443,4 +465,21 @@ TEST_F(PrintQt, TheAskingThreadsWindowTakesNoInputWhileThePreviewIsOpen) {
   EXPECT_TRUE(spinUntil([&] { return tav::thread::ended(t); }));
   print::setPreviewService(nullptr);
   tav::ui::setBackend(nullptr);
+}
+
+TEST_F(PrintQt, APreviewLeftOpenWhenTheProgramEndsAnswersClosed) {
+  std::atomic<bool> back{false};
+  {
+    pq::QtPreview preview;
+    print::setPreviewService(&preview);
+    QPointer<pq::PreviewWindow> win;
+    QObject::connect(&preview, &pq::QtPreview::opened, [&](pq::PreviewWindow* w) { win = w; });
+    tav::START([&] {
+      const print::PreviewResult r = print::preview(doc);
+      back = !r.printed && r.pdf.empty();
+    });
+    ASSERT_TRUE(spinUntil([&] { return win && win->isVisible(); }));
+    print::setPreviewService(nullptr);
+  }
+  EXPECT_TRUE(spinUntil([&] { return back.load(); }));
 }
