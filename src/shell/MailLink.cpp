@@ -1,7 +1,7 @@
 #include <string>
 
 #include "platform/text/types.h"
-#include "shell/documents.h"
+#include "shell/core/documents.h"
 
 namespace tav::shell {
 namespace {
