@@ -26,6 +26,8 @@
 #include "dictionary/messages.h"
 #include "framework/procedures.h"
 #include "framework/ui_messages.h"
+#include "platform/print/qt/preview.h"
+#include "platform/print/qt/render.h"
 #include "platform/store/file.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/qt/backend.h"
@@ -87,6 +89,13 @@ int main(int argc, char** argv) {
   tav::ui::setBackend(&backend);
   if (QFileInfo::exists("Tavrik.ico")) QApplication::setWindowIcon(QIcon("Tavrik.ico"));
 
+  // Printed reports: the preview over the frame, and text measured in the
+  // fonts the pages are rendered with.
+  tav::print::qt::QtPreview preview(&backend);
+  tav::print::qt::QtMeasure measure;
+  tav::print::setPreviewService(&preview);
+  tav::print::setMeasureService(&measure);
+
   tav::framework::UiMessages messages;
   tav::dict::SetMessageService(&messages);
   tav::thread::onThreadEnd(tav::store::closeThreadConnection);
@@ -123,6 +132,8 @@ int main(int argc, char** argv) {
     std::fflush(nullptr);
     std::_Exit(rc);
   }
+  tav::print::setPreviewService(nullptr);
+  tav::print::setMeasureService(nullptr);
   tav::ui::setBackend(nullptr);
   return rc;
 }

@@ -236,8 +236,7 @@ void QtBackend::doRequest(Request r) {
     ui::answer(r.thread, Answer{r.id, 1, QGuiApplication::clipboard()->text().toStdString()});
     return;
   }
-  ++asking_[r.thread];
-  restack(r.thread);
+  hold(r.thread);
   QWidget* parent = widget(r.window);
   if (!parent) parent = dialogParent();
   switch (r.type) {
@@ -250,9 +249,18 @@ void QtBackend::doRequest(Request r) {
 }
 
 void QtBackend::finish(const Request& r, Answer a) {
-  if (--asking_[r.thread] <= 0) asking_.erase(r.thread);
-  restack(r.thread);
+  release(r.thread);
   ui::answer(r.thread, std::move(a));
+}
+
+void QtBackend::hold(ThreadId t) {
+  ++asking_[t];
+  restack(t);
+}
+
+void QtBackend::release(ThreadId t) {
+  if (--asking_[t] <= 0) asking_.erase(t);
+  restack(t);
 }
 
 void QtBackend::doNotify(Notice n) {

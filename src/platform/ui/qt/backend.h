@@ -52,6 +52,10 @@ class QtBackend final : public QObject, public Backend {
   // A dialog was answered: the asking thread gets the answer and its
   // windows take input again.
   void finish(const Request& r, Answer a);
+  // A thread waits on a window of another layer (the print preview): its
+  // windows take no input until as many releases as holds have come.
+  void hold(ThreadId t);
+  void release(ThreadId t);
 
   // ---- Backend (any thread) ----
   void open(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) override;
