@@ -368,6 +368,9 @@ bool ReplacedFile::begin(std::string_view target, std::string* error) {
 }
 
 bool ReplacedFile::commit(std::string* error) {
+  // A writer may have replaced the file with one of its own making, with
+  // permissions of its own.
+  ::chmod(temp_.c_str(), mode_);
   int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || ::fsync(fd) != 0) {
     *error = message("Cannot write", target_, std::strerror(errno));
@@ -375,8 +378,6 @@ bool ReplacedFile::commit(std::string* error) {
     return false;
   }
   ::close(fd);
-  // A writer may have replaced the file with one of its own making.
-  ::chmod(temp_.c_str(), mode_);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     *error = message("Cannot write", target_, std::strerror(errno));
     return false;

@@ -554,17 +554,21 @@ bool TemplateWorkbook::flushRow() {
   if (rowCells_.empty()) return true;
   // Within a row the columns may come in any order; the last value put into
   // a cell is the one it keeps.
-  std::stable_sort(rowCells_.begin(), rowCells_.end(),
-                   [](const Cell& a, const Cell& b) { return a.column < b.column; });
-  std::vector<Cell> unique;
-  unique.reserve(rowCells_.size());
-  for (Cell& c : rowCells_) {
-    if (!unique.empty() && unique.back().column == c.column)
-      unique.back() = std::move(c);
-    else
-      unique.push_back(std::move(c));
+  auto byColumn = [](const Cell& a, const Cell& b) { return a.column < b.column; };
+  auto strictly = [](const Cell& a, const Cell& b) { return a.column >= b.column; };
+  // Rows mostly come in column order already, each cell once.
+  if (std::adjacent_find(rowCells_.begin(), rowCells_.end(), strictly) != rowCells_.end()) {
+    std::stable_sort(rowCells_.begin(), rowCells_.end(), byColumn);
+    std::vector<Cell> unique;
+    unique.reserve(rowCells_.size());
+    for (Cell& c : rowCells_) {
+      if (!unique.empty() && unique.back().column == c.column)
+        unique.back() = std::move(c);
+      else
+        unique.push_back(std::move(c));
+    }
+    rowCells_.swap(unique);
   }
-  rowCells_.swap(unique);
 
   emitTemplateRowsBefore(currentRow_);
   if (nextRow_ && nextRowNumber_ == currentRow_) {

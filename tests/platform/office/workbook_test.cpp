@@ -94,6 +94,7 @@ TEST_F(TemplateWorkbookTest, CellsReadBackAsTheirTypes) {
       {"zero written", [](Workbook& b, int r) { return b.setNumber(r, 1, 0, "0"); }, "", "0", "", "0"},
       {"zero absent when asked", [](Workbook& b, int r) { return b.setNumber(r, 1, 0, "0", Zero::NoCell); }, "absent", "", "", ""},
       {"a formula with its value", [](Workbook& b, int r) { return b.setFormula(r, 1, "=D5-B5", 7); }, "", "7", "D5-B5", "General"},
+      {"a formula with markup", [](Workbook& b, int r) { return b.setFormula(r, 1, "IF(A5<1,\"a&b\",\"c\")", 0); }, "", "0", "IF(A5<1,\"a&b\",\"c\")", "General"},
       {"a formula without '='", [](Workbook& b, int r) { return b.setFormula(r, 1, "E5+F5+G5", 12.5, "0.00"); }, "", "12.5", "E5+F5+G5", "0.00"},
   };
   auto book = open();
@@ -212,9 +213,11 @@ TEST_F(TemplateWorkbookTest, CalculationChainDroppedAndFullCalculationOnLoad) {
 TEST_F(TemplateWorkbookTest, AReadOnlyTemplateIsAccepted) {
   ::chmod(path("t.xlsx").c_str(), 0444);
   auto book = open();
-  ASSERT_TRUE(book->setText(4, 1, "x"));
+  ASSERT_TRUE(book->setText(1, 1, "x"));
   ASSERT_TRUE(book->save()) << book->error();
-  EXPECT_EQ(readSheet(path("out.xlsx"))["A4"].value, "x");
+  auto cells = readSheet(path("out.xlsx"));
+  EXPECT_EQ(cells["A1"].value, "x");
+  EXPECT_EQ(cells["A3"].value, "Konto");  // the template's rows after the last one written
 }
 
 TEST_F(TemplateWorkbookTest, AFailureLeavesTheOldFileAndNoHalfWrittenOne) {
@@ -261,6 +264,9 @@ TEST_F(TemplateWorkbookTest, AnOldTargetIsReplacedWhenTheNewOneIsComplete) {
   ASSERT_TRUE(book->save()) << book->error();
   EXPECT_EQ(readSheet(path("out.xlsx"))["A4"].value, "ny");
   EXPECT_THAT(names(), ElementsAre("out.xlsx", "t.xlsx"));
+  // The permissions any new file gets here, not a temporary file's.
+  writeFile(path("plain"), "");
+  EXPECT_EQ(fs::status(path("out.xlsx")).permissions(), fs::status(path("plain")).permissions());
 }
 
 TEST_F(TemplateWorkbookTest, TemplateWithoutStylesGetsThem) {
