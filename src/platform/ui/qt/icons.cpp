@@ -1,9 +1,11 @@
 #include "platform/ui/qt/icons.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QStyle>
 
 namespace tav::ui::qt {
@@ -97,6 +99,15 @@ QIcon drawn(void (*paint)(QPainter&)) {
 std::span<const IconName> IconTable() { return kIcons; }
 
 void useIconTheme() {
+  // Not every platform plugin names the desktop's icon directories (the
+  // offscreen one names none): the freedesktop places are added.
+  QStringList paths = QIcon::themeSearchPaths();
+  QStringList dirs = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                               QStandardPaths::LocateDirectory);
+  dirs.prepend(QDir::homePath() + QStringLiteral("/.icons"));
+  for (const QString& d : dirs)
+    if (!paths.contains(d) && QFileInfo(d).isDir()) paths << d;
+  QIcon::setThemeSearchPaths(paths);
   QIcon::setFallbackThemeName(QString::fromLatin1(kIconTheme));
   const QString desktop = QIcon::themeName();
   if (desktop.isEmpty() || desktop == QLatin1String("hicolor")) QIcon::setThemeName(QString::fromLatin1(kIconTheme));

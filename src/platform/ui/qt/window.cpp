@@ -963,6 +963,7 @@ void QtWindow::applyStatus(QStatusBar* bar) {
   if (!bar) return;
   while (zones_.size() < ws_.statusWidths.size()) {
     auto* l = new QLabel(bar);
+    l->setObjectName(QStringLiteral("zone%1").arg(zones_.size() + 1));
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     const int width = ws_.statusWidths[zones_.size()];
@@ -1112,8 +1113,8 @@ void QtWindow::setInputEnabled(bool on) {
 
 // ---- input ---------------------------------------------------------------------------
 
-void QtWindow::commitFocused(const std::string& target) {
-  QWidget* f = QApplication::focusWidget();
+void QtWindow::commitFocused(const std::string& target, QWidget* typedIn) {
+  QWidget* f = typedIn ? typedIn : QApplication::focusWidget();
   if (!f) return;
   const std::string id = controlOf(f);
   const ControlState* s = state(id);
@@ -1195,7 +1196,7 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
       (k == Key::Char ? s->alertChars : std::find(s->alerts.begin(), s->alerts.end(), k) != s->alerts.end()) ||
       windowAlerted(k);
   if (alerted) {
-    commitFocused(id);
+    commitFocused(id, w);
     Input in;
     in.ev.kind = Ev::AlertKey;
     in.ev.control = id;

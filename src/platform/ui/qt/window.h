@@ -77,8 +77,9 @@ class QtWindow final : public QObject {
   // A menu of the window's menu bar opens with Alt and this letter.
   bool menuTakes(QChar letter) const;
   // Before a button or menu item acts: the value being typed in the focused
-  // control reaches the procedure first.
-  void commitFocused(const std::string& target);
+  // control (or in `typedIn`, the control a key was pressed in) reaches the
+  // procedure first.
+  void commitFocused(const std::string& target, QWidget* typedIn = nullptr);
   // Enter outside a multi-line control: presses the default button.
   void enterPressed();
   void closeRequested();
