@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/icon/program_icon.h"
 #include "contracts/integrity_window.h"
 #include "dictionary/messages.h"
 #include "framework/procedures.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
   tav::ui::qt::QtBackend backend;
   backend.setIconPath({QDir::currentPath()});
   tav::ui::setBackend(&backend);
-  if (QFileInfo::exists("Tavrik.ico")) QApplication::setWindowIcon(QIcon("Tavrik.ico"));
+  tav::app::InstallProgramIcon(backend);
 
   // Printed reports: the preview over the frame, and text measured in the
   // fonts the pages are rendered with.

@@ -74,7 +74,8 @@ void Browse::run() {
         sel.hide().disable().defaultButton(false);
     }
     if (has(ids.sheet)) w_[ids.sheet].choose(1);
-    if (selecting()) w_.alert(Key::Esc);
+    // Esc is the Close button, from any control.
+    w_.alert(Key::Esc);
     loop();
   }
   Thr_Response = response ? response : kCancelled;
@@ -93,8 +94,8 @@ void Browse::loop() {
       syncButtons();
       continue;
     }
-    // The main list of a picker: a double click and Esc choose and close.
-    if (ev->kind == Ev::AlertKey && ev->key == Key::Esc && selecting()) {
+    // Esc closes as "Lukk" does; a double click in a picker's main list chooses.
+    if (ev->kind == Ev::AlertKey && ev->key == Key::Esc) {
       closeAction();
       continue;
     }

@@ -120,6 +120,8 @@ void UpdateForm::run() {
       showAction(text);
       if (historyKey != Key::None)
         for (auto& [id, f] : fields_) w_[id].alert(historyKey);
+      // Esc is the Cancel button, from any control.
+      w_.alert(Key::Esc);
       loop();
     }
     // An insert that ended unsaved takes its number back.
@@ -163,16 +165,16 @@ void UpdateForm::loop() {
         w_.select(ev->control);
         break;
       case Ev::AlertKey:
-        if (ev->key == historyKey && historyKey != Key::None) historyAt(ev->control);
+        if (ev->key == Key::Esc)
+          cancel();
+        else if (ev->key == historyKey && historyKey != Key::None)
+          historyAt(ev->control);
         break;
       case Ev::Accepted:
         if (ev->control == okId)
           pressOk();
-        else if (ev->control == cancelId) {
-          answer = kCancelled;
-          Thr_VCRRequest = 0;
-          w_.post(Ev::CloseWindow);
-        }
+        else if (ev->control == cancelId)
+          cancel();
         break;
       case Ev::Completed:
         if (completed()) save();
@@ -181,6 +183,12 @@ void UpdateForm::loop() {
         break;
     }
   }
+}
+
+void UpdateForm::cancel() {
+  answer = kCancelled;
+  Thr_VCRRequest = 0;
+  w_.post(Ev::CloseWindow);
 }
 
 void UpdateForm::pressOk() {

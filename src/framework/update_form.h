@@ -224,6 +224,8 @@ class UpdateForm {
   bool finish();  // upkeep and commit; false: rolled back
   void abortTransaction();
   void closingCheck();
+  // The Cancel button (and Esc): the window is asked to close, unsaved.
+  void cancel();
   void historyAt(const std::string& id);
   bool lookupEvent(const tav::ui::Event& ev);
   void runPicker(const Lookup& l, bool fromField);

@@ -113,7 +113,7 @@ void build(ui::Window& w) {
   ds.prompt("GLO_KTO_MVA_UT_PROMPT", "Konto utgående MVA:");
   ds.entry("GLO_KTO_MVA_UT", ui::bind(GLO_KTO_MVA_UT), "@s4");
   ds.prompt("GLO_VARSLINGSFRIST_PROMPT", "Frist for å bli varslet i dager:");
-  ds.entry("GLO_VARSLINGSFRIST", bindAtomic(GLO_VARSLINGSFRIST), "@n2B").tip("Frist for å bli varslet i dager");
+  ds.spin("GLO_VARSLINGSFRIST", bindAtomic(GLO_VARSLINGSFRIST), "@n2B", 0, 99).tip("Frist for å bli varslet i dager");
   ds.button("STANDARD_BUTTON", "Standard- innstillinger avgift");
 
   ui::Control& buttons = w.row("BUTTON_ROW");

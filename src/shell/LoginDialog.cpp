@@ -16,7 +16,7 @@ bool LoginDialog() {
 
   ui::Window w("Lumo Fenvald - Påmelding");
   w.modal().help("Login").icon("Tavrik.ico");
-  w.string("PRODUCT", "Fenvald");
+  w.string("PRODUCT", "Fenvald").font("Arial", 26, true);
   w.string("VERSION", ui::bind(GLO_VERSJON_STRING));
   w.prompt("GLO_IDENT_PROMPT", "Brukernavn:");
   w.entry("GLO_IDENT", ui::bind(Glo_Ident), "@s10").upper().tip("Ident til saksbehandler");

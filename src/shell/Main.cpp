@@ -117,6 +117,7 @@ void Main() {
   ui::Window w("Fenvald");
   build(w);
   if (w.timer() < 1 || w.timer() > 100) w.timer(100);
+  w.statusText(3, today());
   w.statusText(4, timeOfDay());
 
   std::string shown;  // the project number the title shows

@@ -15,10 +15,13 @@ void ShowAbout() {
 
   ui::Window w("Om Lumo Fenvald");
   w.icon("Tavrik.ico");
-  w.string("HEADING", "Om Lumo Fenvald");
-  w.image("ICON", "Tavrik.ico");
-  w.string("PRODUCT", "Fenvald");
-  w.string("VERSION", ui::bind(GLO_VERSJON_STRING));
+  w.string("HEADING", "Om Lumo Fenvald").font("Arial", 12, true);
+  // The program's icon beside its name in large type and the version.
+  ui::Control& title = w.row("TITLE_ROW");
+  title.image("ICON", "Tavrik.ico").at(-1, -1, 36, 30);
+  ui::Control& name = title.region("NAME");
+  name.string("PRODUCT", "Fenvald").font("Arial", 26, true);
+  name.string("VERSION", ui::bind(GLO_VERSJON_STRING));
   ui::Control& tab = w.sheet("SHEET1").tab("TAB1", "&Leverandørdata");
   ui::Control& web = tab.row("WEB_ROW");
   web.prompt("WEB_PROMPT", "Internett:");

@@ -106,12 +106,12 @@ TEST_F(BrowseTest, InsertAndDeleteRefreshTheList) {
   EXPECT_EQ(Range(w), "S16..S25");
   EXPECT_EQ(Current(w, "BROWSE_1"), "S16");  // the row that followed
 
-  drv->press(w, "CHANGE_3");  // a form cancelled leaves the page as it was
+  drv->press(w, "CHANGE_3");  // a form cancelled (Esc) leaves the page as it was
   f = drv->waitWindow("Skjema test");
-  drv->press(f, "CANCEL");
+  drv->key(f, "LEV_NAVN", Key::Esc);
   drv->waitClosed(f);
   EXPECT_EQ(Range(w), "S16..S25");
-  drv->press(w, "CLOSE");
+  drv->key(w, "BROWSE_1", Key::Esc);  // Esc is "Lukk"
   drv->waitClosed(w);
   EXPECT_EQ(outcome->response, fw::kCompleted);  // "Lukk" outside select mode
 }

@@ -208,13 +208,18 @@ TEST_F(FormTest, TheClosingQuestion) {
       {"23 Yes", C::Ask23, true, "Are you sure you want to cancel?", Yes, false, 2, "Første"},
       {"none", C::None, true, "", 0, false, 2, "Første"},
   };
+  // Cancel, or Esc from any field, which is the Cancel button.
+  for (const bool esc : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (esc ? " by Esc" : " by Cancel"));
     SetName("S01", "Første");
     formSetup.closing = c.closing;
     Win f = Call(fw::kChange, "S01");
     if (c.edit) drv->set(f, "LEV_NAVN", "Endret");
-    drv->press(f, "CANCEL");
+    if (esc)
+      drv->key(f, "LEV_LEVER_NR", ui::Key::Esc);
+    else
+      drv->press(f, "CANCEL");
     if (*c.question) Answer(c.question, c.answer);
     EXPECT_FALSE(drv->pending());
     if (c.stays) {

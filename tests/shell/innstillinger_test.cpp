@@ -84,6 +84,9 @@ TEST_F(InnstillingerTest, OkSavesBothFilesWithWhatTheDialogsChose) {
 
   drv->set(w, "GLO_SATS_MVA", "12,5");
   drv->set(w, "GLO_VARSLINGSFRIST", "7");
+  // A spin box of two digits: nothing beyond its range can be typed.
+  EXPECT_EQ(drv->control(w, "GLO_VARSLINGSFRIST").kind, tav::ui::Kind::Spin);
+  EXPECT_THROW(drv->set(w, "GLO_VARSLINGSFRIST", "100"), std::logic_error);
   drv->check(w, "GLO_DOCX", true);
   drv->set(w, "GLO_POSTERINGSANVRAPPORT", "Zeta");
   drv->press(w, "OKBUTTON");

@@ -233,7 +233,14 @@ std::string lowerUtf8(std::string_view s) {
 
 // ---- comparison -------------------------------------------------------------------
 
-int cmpNum(double a, double b) { return (a > b) - (a < b); }
+// -1, 0 or 1; kUnordered when either side is NaN, which equals nothing,
+// itself included, and is neither less nor greater than anything.
+constexpr int kUnordered = 2;
+
+int cmpNum(double a, double b) {
+  if (a != a || b != b) return kUnordered;
+  return (a > b) - (a < b);
+}
 
 bool ascii(std::string_view s) {
   for (unsigned char c : s)
@@ -579,10 +586,10 @@ class Evaluator {
       case Op::Sub: return a.number() - b.number();
       case Op::Eq: return compare(a, b) == 0 ? 1 : 0;
       case Op::Ne: return compare(a, b) != 0 ? 1 : 0;
-      case Op::Lt: return compare(a, b) < 0 ? 1 : 0;
-      case Op::Gt: return compare(a, b) > 0 ? 1 : 0;
-      case Op::Le: return compare(a, b) <= 0 ? 1 : 0;
-      case Op::Ge: return compare(a, b) >= 0 ? 1 : 0;
+      case Op::Lt: return compare(a, b) == -1 ? 1 : 0;
+      case Op::Gt: return compare(a, b) == 1 ? 1 : 0;
+      case Op::Le: { const int c = compare(a, b); return c == -1 || c == 0 ? 1 : 0; }
+      case Op::Ge: { const int c = compare(a, b); return c == 1 || c == 0 ? 1 : 0; }
       default: return Value();
     }
   }

@@ -70,9 +70,16 @@ bool keyOf(std::string_view line, std::string_view& key, std::string_view& value
   return true;
 }
 
+// A file as lines, each with the line end it had (one or more '\r' and a
+// '\n', or nothing for a last line without one), so a rewrite puts back
+// every byte it did not change.
+struct Line {
+  std::string text;  // Windows-1252, without its line end
+  std::string eol;
+};
 struct IniText {
-  std::vector<std::string> lines;  // Windows-1252, without line ends
-  bool crlf = true;                // a new file gets the code page's line ends
+  std::vector<Line> lines;
+  std::string eol = "\r\n";  // for new lines: the code page's, or the file's own
 };
 
 // Reads the whole file. False when it cannot be read (missing, a directory,
@@ -88,16 +95,24 @@ bool load(const std::string& path, IniText& out) {
   std::fclose(f);
   if (bad) return false;
 
-  size_t firstEnd = data.find('\n');
-  out.crlf = firstEnd == std::string::npos || (firstEnd > 0 && data[firstEnd - 1] == '\r');
+  bool first = true;
   size_t pos = 0;
   while (pos < data.size()) {
     size_t end = data.find('\n', pos);
-    if (end == std::string::npos) end = data.size();
-    std::string_view line(data.data() + pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    out.lines.emplace_back(line);
-    pos = end + 1;
+    Line l;
+    if (end == std::string::npos) {
+      l.text = data.substr(pos);
+      pos = data.size();
+    } else {
+      size_t textEnd = end;
+      while (textEnd > pos && data[textEnd - 1] == '\r') --textEnd;
+      l.text = data.substr(pos, textEnd - pos);
+      l.eol = data.substr(textEnd, end + 1 - textEnd);
+      pos = end + 1;
+      if (first) out.eol = l.eol.size() > 1 ? "\r\n" : "\n";
+      first = false;
+    }
+    out.lines.push_back(std::move(l));
   }
   return true;
 }
@@ -123,11 +138,10 @@ bool store(const std::string& path, const IniText& text) {
   std::string tmp = target + ".~" + std::to_string(::getpid());
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
-  const char* eol = text.crlf ? "\r\n" : "\n";
   bool ok = true;
   for (const auto& l : text.lines) {
-    ok = ok && std::fwrite(l.data(), 1, l.size(), f) == l.size();
-    ok = ok && std::fputs(eol, f) >= 0;
+    ok = ok && std::fwrite(l.text.data(), 1, l.text.size(), f) == l.text.size();
+    ok = ok && std::fwrite(l.eol.data(), 1, l.eol.size(), f) == l.eol.size();
   }
   ok = (std::fflush(f) == 0) && ok;
   ok = (::fsync(::fileno(f)) == 0) && ok;
@@ -144,10 +158,66 @@ bool hasLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// Whether a name survives the trip to the code page and back. Two names
+// that differ only in characters the code page lacks would be written as
+// one and overwrite each other's value.
+bool inCodePage(std::string_view utf8) { return fromCp1252(toCp1252(utf8)) == utf8; }
+
+// A section and key that read back as themselves; Windows-1252 in `sec`, `k`.
+bool validName(std::string_view section, std::string_view key, std::string& sec, std::string& k) {
+  const std::string_view secT = trim(section), keyT = trim(key);
+  // A name that would not read back as the same section or key is refused:
+  // writing it would damage the file's structure.
+  if (secT.empty() || keyT.empty() || hasLineBreak(section) || hasLineBreak(key) ||
+      secT.find(']') != std::string_view::npos || keyT.find('=') != std::string_view::npos ||
+      keyT.front() == '[' || keyT.front() == ';' || !inCodePage(secT) || !inCodePage(keyT))
+    return false;
+  sec = toCp1252(secT);
+  k = toCp1252(keyT);
+  return true;
+}
+
+// Sets the key in the lines (Windows-1252 throughout).
+void setKey(IniText& text, const std::string& sec, const std::string& k, std::string v) {
+  for (auto& c : v)
+    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+  auto& lines = text.lines;
+  auto newLine = [&](std::string t) { return Line{std::move(t), text.eol}; };
+  // A line that gets a line after it needs a line end of its own.
+  auto endLine = [&](size_t at) {
+    if (at < lines.size() && lines[at].eol.empty()) lines[at].eol = text.eol;
+  };
+  size_t i = 0;
+  std::string_view name, lk, lv;
+  while (i < lines.size() && !(sectionOf(lines[i].text, name) && sameName(name, sec))) ++i;
+  if (i == lines.size()) {
+    if (!lines.empty()) endLine(lines.size() - 1);
+    lines.push_back(newLine("[" + sec + "]"));
+    lines.push_back(newLine(k + "=" + v));
+    return;
+  }
+  // Within the section: replace the key's line, or add the key after the
+  // section's last non-blank line so blank lines before the next section
+  // stay where they are.
+  size_t last = i;
+  for (size_t j = i + 1; j < lines.size(); ++j) {
+    if (sectionOf(lines[j].text, name)) break;
+    if (keyOf(lines[j].text, lk, lv) && sameName(lk, k)) {
+      lines[j].text = std::string(lk) + "=" + v;
+      return;
+    }
+    if (!trim(lines[j].text).empty()) last = j;
+  }
+  endLine(last);
+  lines.insert(lines.begin() + static_cast<long>(last) + 1, newLine(k + "=" + v));
+}
+
 }  // namespace
 
 std::string GetIni(std::string_view section, std::string_view key,
                    std::string_view def, std::string_view path) {
+  // A name outside the code page cannot be in the file.
+  if (!inCodePage(trim(section)) || !inCodePage(trim(key))) return std::string(def);
   const std::string sec = toCp1252(trim(section));
   const std::string k = toCp1252(trim(key));
   const std::string file = normalisePath(path);
@@ -159,7 +229,8 @@ std::string GetIni(std::string_view section, std::string_view key,
     if (!load(file, text)) return std::string(def);
   }
   bool inSection = false;
-  for (const auto& line : text.lines) {
+  for (const auto& l : text.lines) {
+    const std::string& line = l.text;
     std::string_view name, lk, lv;
     if (sectionOf(line, name)) {
       // Only the first section of the name counts.
@@ -172,53 +243,32 @@ std::string GetIni(std::string_view section, std::string_view key,
   return std::string(def);
 }
 
-void PutIni(std::string_view section, std::string_view key,
-            std::string_view value, std::string_view path) {
-  const std::string_view secT = trim(section), keyT = trim(key);
-  // A name that would not read back as the same section or key is refused:
-  // writing it would damage the file's structure.
-  if (secT.empty() || keyT.empty() || hasLineBreak(section) || hasLineBreak(key) ||
-      secT.find(']') != std::string_view::npos || keyT.find('=') != std::string_view::npos ||
-      keyT.front() == '[' || keyT.front() == ';')
-    return;
-  const std::string file = normalisePath(path);
-  if (file.empty()) return;
+bool PutIni(std::string_view section, std::string_view key, std::string_view value,
+            std::string_view path) {
+  const IniKey one{std::string(section), std::string(key), std::string(value)};
+  return PutIniKeys(std::span<const IniKey>(&one, 1), path);
+}
 
-  const std::string sec = toCp1252(secT);
-  const std::string k = toCp1252(keyT);
-  std::string v = toCp1252(value);
-  for (auto& c : v)
-    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+bool PutIniKeys(std::span<const IniKey> keys, std::string_view path) {
+  const std::string file = normalisePath(path);
+  if (file.empty()) return false;
+  struct Named {
+    std::string sec, k, v;
+  };
+  std::vector<Named> named;
+  named.reserve(keys.size());
+  for (const IniKey& e : keys) {
+    Named n;
+    if (!validName(e.section, e.key, n.sec, n.k)) return false;
+    n.v = toCp1252(e.value);
+    named.push_back(std::move(n));
+  }
 
   std::lock_guard<std::mutex> g(gIniLock);
   IniText text;
   load(file, text);  // a missing file is an empty one
-
-  auto& lines = text.lines;
-  size_t i = 0;
-  std::string_view name, lk, lv;
-  while (i < lines.size() && !(sectionOf(lines[i], name) && sameName(name, sec))) ++i;
-  if (i == lines.size()) {
-    lines.push_back("[" + sec + "]");
-    lines.push_back(k + "=" + v);
-  } else {
-    // Within the section: replace the key's line, or add the key after the
-    // section's last non-blank line so blank lines before the next section
-    // stay where they are.
-    size_t last = i;
-    bool replaced = false;
-    for (size_t j = i + 1; j < lines.size(); ++j) {
-      if (sectionOf(lines[j], name)) break;
-      if (keyOf(lines[j], lk, lv) && sameName(lk, k)) {
-        lines[j] = std::string(lk) + "=" + v;
-        replaced = true;
-        break;
-      }
-      if (!trim(lines[j]).empty()) last = j;
-    }
-    if (!replaced) lines.insert(lines.begin() + static_cast<long>(last) + 1, k + "=" + v);
-  }
-  store(file, text);
+  for (const Named& n : named) setKey(text, n.sec, n.k, n.v);
+  return store(file, text);
 }
 
 }  // namespace tav::ini

@@ -8,10 +8,11 @@
 // already end in a separator. A name without a directory is taken relative to
 // the current directory.
 //
-// Both functions are safe to call from any thread; every read and write of a
+// The functions are safe to call from any thread; every read and write of a
 // settings file in this process is serialised.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,13 +26,25 @@ std::string GetIni(std::string_view section, std::string_view key,
                    std::string_view def, std::string_view path);
 
 // Sets `key` in `section` of the file at `path` to `value`, keeping every
-// other line (other keys, sections, comments, blank lines) and their order.
-// Creates the file and the section when missing (the directory must exist).
-// A failure (unwritable file or directory, a key containing '=' or a line
-// break, an empty key or section) leaves the file as it was and is not
-// reported. Line breaks in `value` become blanks, so a value stays one line.
-// The file is replaced as a whole, so a reader never sees it half written.
-void PutIni(std::string_view section, std::string_view key,
+// other byte of the file as it was (other keys, sections, comments, blank
+// lines, their order and their line ends). Creates the file and the section
+// when missing (the directory must exist). Line breaks in `value` become
+// blanks, so a value stays one line; characters the code page lacks become
+// '?'. The file is replaced as a whole, so a reader never sees it half
+// written. Returns false, the file left as it was, when the file or its
+// directory cannot be written, or the section or key is refused: empty, a
+// line break, ']' in the section, '=' in the key, a key starting with '['
+// or ';', or a character outside Windows-1252 (two such names would be
+// written as one).
+bool PutIni(std::string_view section, std::string_view key,
             std::string_view value, std::string_view path);
+
+struct IniKey {
+  std::string section, key, value;
+};
+// Sets several keys, in order, in one replacement of the file: either all
+// of them are written or, when one is refused or the file cannot be
+// written, none. Returns whether they were written.
+bool PutIniKeys(std::span<const IniKey> keys, std::string_view path);
 
 }  // namespace tav::ini

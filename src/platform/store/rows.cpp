@@ -87,7 +87,11 @@ void readRow(sqlite3_stmt* st, const Layout& l, char* rec) {
     switch (c.kind) {
       case ColKind::Text: {
         const unsigned char* t = sqlite3_column_text(st, i);
-        toField(t, t ? static_cast<size_t>(sqlite3_column_bytes(st, i)) : 0, f, c.size);
+        // NULL (a row written by another tool) reads as a blank field.
+        if (t)
+          toField(t, static_cast<size_t>(sqlite3_column_bytes(st, i)), f, c.size);
+        else
+          std::memset(f, ' ', c.size);
         break;
       }
       case ColKind::Integer: setInt(c, f, sqlite3_column_int64(st, i)); break;
@@ -113,7 +117,10 @@ void readRecord(sqlite3_stmt* st, const Layout& l, char* rec, char* memo) {
   readRow(st, l, rec);
   if (l.hasMemo && memo) {
     const std::string_view m = memoText(st, l);
-    toField(reinterpret_cast<const unsigned char*>(m.data()), m.size(), memo, l.decl->memoSize);
+    if (m.data())
+      toField(reinterpret_cast<const unsigned char*>(m.data()), m.size(), memo, l.decl->memoSize);
+    else
+      std::memset(memo, ' ', l.decl->memoSize);
   }
 }
 

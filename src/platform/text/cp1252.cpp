@@ -85,6 +85,12 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
 
 }  // namespace
 
+size_t utf8Length(std::string_view s, size_t i) {
+  const size_t at = i;
+  decodeUtf8(s, i);
+  return i - at;
+}
+
 std::string toCp1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

@@ -74,6 +74,14 @@ std::vector<std::string> digitGroups(std::string_view s, std::string_view seps) 
   }
 }
 
+// Whether every group holds only zeros: the picture's own image of date or
+// time 0 (" 0/00/00", " 0:00"), which reads back as 0.
+bool allZero(const std::vector<std::string>& groups) {
+  for (const auto& g : groups)
+    if (g.find_first_not_of('0') != std::string::npos) return false;
+  return !groups.empty();
+}
+
 }  // namespace
 
 int expandYear(int yy, int thisYear) {
@@ -154,6 +162,9 @@ bool Picture::parseNumber(std::string_view p) {
   if (i < p.size() && lower(p[i]) == 'b') blankZero_ = true, ++i;
   if (i != p.size()) return false;
   if (places_ > 0 && group_ == decimal_) return false;
+  // The decimals and their separator must fit in the size, or no value
+  // could ever be shown.
+  if (size_ && places_ > 0 && places_ >= size_) return false;
   if (!group_ && !fill_) group_ = decimal_ == ',' && places_ > 0 ? '.' : ',';
   return true;
 }
@@ -242,7 +253,8 @@ std::string Picture::format(std::string_view text) const {
   }
 }
 
-std::string Picture::formatNumber(double v) const {
+std::string Picture::formatNumber(double v, bool* overflow) const {
+  if (overflow) *overflow = false;
   const Decimal d = toDecimal(v, places_);
   if (blankZero_ && d.zero()) return spaces(width());
   const std::string frac = places_ ? std::string(1, decimal_) + d.fraction : "";
@@ -261,7 +273,10 @@ std::string Picture::formatNumber(double v) const {
     }
     if (!group_) break;  // nothing more to drop
   }
-  if (num.empty()) num = std::string(size_, '#');
+  if (num.empty()) {
+    num = std::string(size_, '#');
+    if (overflow) *overflow = true;
+  }
   return prefix_ + num + suffix_;
 }
 
@@ -311,9 +326,12 @@ std::optional<double> Picture::parse(std::string_view text) const {
     case Kind::Pattern: {
       const auto s = parsePatternText(text);
       if (!s) return std::nullopt;
+      // Only the digit positions carry the value; a digit written into the
+      // pattern is part of its literal.
       std::string digits;
-      for (char c : *s)
-        if (isDigit(c)) digits += c;
+      if (s->size() == pattern_.size())
+        for (size_t i = 0; i < s->size(); ++i)
+          if (pattern_[i] == '#') digits += (*s)[i];
       return digits.empty() ? 0.0 : std::strtod(digits.c_str(), nullptr);
     }
     default:
@@ -388,14 +406,20 @@ std::optional<double> Picture::parseNumberText(std::string_view text) const {
   v = std::strtod((d.whole + "." + d.fraction).c_str(), nullptr);
   if (d.negative) v = -v;
   // A value the field cannot show is refused rather than stored unseen.
-  if (size_ && formatNumber(v).find('#') != std::string::npos) return std::nullopt;
+  bool overflow = false;
+  formatNumber(v, &overflow);
+  if (overflow) return std::nullopt;
   return v;
 }
 
 std::optional<double> Picture::parseDateText(std::string_view text) const {
   const std::string_view s = trim(text);
   if (s.empty()) return 0.0;
-  const auto g = digitGroups(s, "./-");
+  // The separators anyone types, and the one this picture shows.
+  std::string seps = "./-";
+  if (sep_ != ' ') seps += sep_;
+  const auto g = digitGroups(s, seps);
+  if (allZero(g)) return 0.0;
   const bool ymd = format_ == 11;
   const int thisYear = Year(Today());
   std::string ds, ms, ys;
@@ -423,13 +447,19 @@ std::optional<double> Picture::parseDateText(std::string_view text) const {
   if (ys.size() <= 2) year = expandYear(year, thisYear);
   const int month = std::atoi(ms.c_str()), day = std::atoi(ds.c_str());
   if (!ValidDate(month, day, year)) return std::nullopt;
+  // A picture that shows two digits of the year would show another date
+  // than the one typed: refused rather than stored unseen.
+  if (format_ != 6 && expandYear(year % 100, thisYear) != year) return std::nullopt;
   return Date(month, day, year);
 }
 
 std::optional<double> Picture::parseTimeText(std::string_view text) const {
   const std::string_view s = trim(text);
   if (s.empty()) return 0.0;
-  const auto g = digitGroups(s, ":.");
+  std::string seps = ":.";
+  if (sep_ != ' ') seps += sep_;
+  const auto g = digitGroups(s, seps);
+  if (allZero(g)) return 0.0;
   std::vector<int> parts;
   if (g.size() == 1 && g[0].size() > 2) {
     const std::string& a = g[0];
@@ -443,6 +473,8 @@ std::optional<double> Picture::parseTimeText(std::string_view text) const {
     }
   }
   parts.resize(3, 0);
+  // Seconds the picture does not show would be stored unseen.
+  if (format_ == 1 && parts[2] != 0) return std::nullopt;
   const int32_t t = TimeOf(parts[0], parts[1], parts[2]);
   if (!t) return std::nullopt;
   return t;
@@ -451,7 +483,8 @@ std::optional<double> Picture::parseTimeText(std::string_view text) const {
 std::optional<std::string> Picture::parsePatternText(std::string_view text) const {
   std::string_view s = text;
   if (s.size() != pattern_.size()) s = trim(text);
-  if (s.empty() && positions_ > 0) return std::string();
+  // Blank is no value, as a picture with 'B' shows it.
+  if (positions_ > 0 && trim(text).empty()) return std::string();
   if (s.size() == pattern_.size()) {
     bool match = true;
     for (size_t i = 0; i < s.size() && match; ++i)

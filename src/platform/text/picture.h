@@ -23,6 +23,8 @@
 //              cannot be grouping, as in "12.5", is taken as the decimal).
 //   ~text~     literal text before or after the number, outside the size.
 //   B          blank (all spaces) when the value shows as zero.
+//   A picture whose decimals (and their separator) exceed its size is not
+//   ok().
 //   Values round to the places, halves away from zero, decimally. A value
 //   too wide for the size loses its grouping first; if it still does not
 //   fit, the field shows '#' in every position.
@@ -35,14 +37,20 @@
 //   for a blank. Date 0 shows zeros ("00.00.00"), or blanks with B; a day
 //   number outside the calendar shows '#'.
 //   Typed dates: day, month and year in the format's order, separated by
-//   any of . / - or blank, or as bare digits in the format's layout
-//   (ddmmyy, ddmmyyyy, yymmdd). Day and month alone take this year. A
-//   two-digit year lies in the century window from 80 years before to 19
-//   years after this year (expandYear). Blank text is date 0.
+//   any of . / - or blank or the picture's own separator, or as bare digits
+//   in the format's layout (ddmmyy, ddmmyyyy, yymmdd). Day and month alone
+//   take this year. A two-digit year lies in the century window from 80
+//   years before to 19 years after this year (expandYear). Blank text, and
+//   the zeros date 0 shows as, are date 0. A date the picture would show
+//   as another one (a year outside the window under a two-digit year) is
+//   refused.
 //
 // Times, @t[0]format[separator][B], value a time of day (see date.h):
 //   1 hh:mm, 4 hh:mm:ss; '0' and the separator as for dates (':' unless
-//   given). Typed times: hh:mm or hh:mm:ss, or bare digits hhmm / hhmmss.
+//   given). Typed times: hh:mm or hh:mm:ss, or bare digits hhmm / hhmmss,
+//   separated as dates are. Zeros alone (" 0:00", how time 0 shows) are
+//   time 0, not midnight; seconds under format 1, which drops them, are
+//   refused.
 //
 // Text, @s[size]: the text cut or padded with blanks to `size` characters.
 //
@@ -52,7 +60,8 @@
 //   "@P####P" stays "0150"). Too many digits show '#' everywhere; with no
 //   digit position ("@p p") the literal is shown whatever the value. B: blank
 //   for 0 or blank text. Typed text must match the pattern or be just its
-//   digits; it reads back as the pattern filled in.
+//   digits; it reads back as the pattern filled in, blank as no value.
+//   Digits written into the pattern ("@P1#P") are literal, never value.
 //
 // A picture that does not follow these forms is not ok(); it formats a
 // number as plain number text and a text as itself, and parses plain text.
@@ -95,7 +104,8 @@ class Picture {
  private:
   bool parseNumber(std::string_view p);
   bool parseDateTime(std::string_view p, bool time);
-  std::string formatNumber(double v) const;
+  // `overflow`: the value did not fit the size and shows as '#'.
+  std::string formatNumber(double v, bool* overflow = nullptr) const;
   std::string formatDate(int32_t d) const;
   std::string formatTime(int32_t t) const;
   std::string formatPattern(std::string digits, bool empty) const;

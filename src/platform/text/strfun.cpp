@@ -10,15 +10,9 @@
 namespace tav {
 namespace {
 
-// Length in bytes of the character that starts at s[i] (1 for a stray byte).
-size_t charLen(std::string_view s, size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-  if (i + n > s.size()) return 1;
-  for (size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-  return n;
-}
+// Length in bytes of the character that starts at s[i], by the same rule
+// as the conversion to a field, so LEN and the stored field agree.
+size_t charLen(std::string_view s, size_t i) { return utf8Length(s, i); }
 
 // Byte offsets of every character start, plus s.size() at the end.
 std::vector<size_t> charStarts(std::string_view s) {
@@ -124,7 +118,11 @@ double roundTo(double v, double step) {
   if (!(step > 0) || !std::isfinite(v) || !std::isfinite(step)) return v;
   // Count steps decimally, then multiply back; the product is read back as
   // its 15 significant digits so 268 * 0.01 gives 2.68, not 2.6800000000000002.
-  const Decimal q = toDecimal(v / step, 0);
+  // A value too large to count in steps is already as round as a double
+  // can hold it; it is kept, never turned into 0.
+  const double steps = v / step;
+  if (!std::isfinite(steps)) return v;
+  const Decimal q = toDecimal(steps, 0);
   double n = std::strtod(q.whole.c_str(), nullptr);
   if (q.negative) n = -n;
   return std::strtod(numberText(n * step).c_str(), nullptr);

@@ -18,6 +18,10 @@ namespace tav {
 
 // ---- Windows-1252 <-> UTF-8 -------------------------------------------------
 
+// One rule for text that is not valid UTF-8, in the whole text layer: a
+// malformed, overlong, surrogate or truncated sequence is one character
+// (U+FFFD, '?' in a field) per byte. Bytes the character at s[i] takes.
+size_t utf8Length(std::string_view s, size_t i);
 // Converts UTF-8 to Windows-1252. A character the code page lacks becomes '?'.
 std::string toCp1252(std::string_view utf8);
 // Converts Windows-1252 bytes to UTF-8.

@@ -118,6 +118,14 @@ SETTER(msg, std::string, msg)
 SETTER(alertChars, bool, alertChars)
 #undef SETTER
 
+Control& Control::font(std::string face, int points, bool bold) {
+  st_.font = std::move(face);
+  st_.fontSize = points;
+  st_.bold = bold;
+  touch();
+  return *this;
+}
+
 Control& Control::at(int x, int y, int w, int h) {
   st_.x = x, st_.y = y, st_.w = w, st_.h = h;
   touch();
@@ -618,6 +626,13 @@ Control& Control::list(std::string id, ListFormat f, int lines) {
 Control& Control::dropList(std::string id, Binding b) { return add(Kind::DropList, std::move(id), {}, std::move(b)); }
 Control& Control::combo(std::string id, Binding b, std::string pic) {
   return add(Kind::Combo, std::move(id), {}, std::move(b)).picture(std::move(pic));
+}
+Control& Control::spin(std::string id, Binding b, std::string pic, int low, int high) {
+  need(low <= high, id, "a spin box's range runs upward");
+  Control& c = add(Kind::Spin, std::move(id), {}, std::move(b)).picture(std::move(pic));
+  c.st_.low = low;
+  c.st_.high = high;
+  return c;
 }
 Control& Control::sheet(std::string id) { return add(Kind::Sheet, std::move(id), {}, {}); }
 Control& Control::tab(std::string id, std::string text) { return add(Kind::Tab, std::move(id), std::move(text), {}); }

@@ -342,6 +342,17 @@ void Driver::set(Win w, std::string_view id, std::string value) {
       case Kind::Combo:
         if (c.readOnly) throw std::logic_error("'" + c.id + "' is read-only");
         break;
+      case Kind::Spin: {
+        // Its box takes only whole numbers within its range (blank is 0).
+        const size_t from = value.find_first_not_of(' '), to = value.find_last_not_of(' ');
+        const std::string t = from == std::string::npos ? std::string() : value.substr(from, to - from + 1);
+        char* end = nullptr;
+        const long n = t.empty() ? 0 : std::strtol(t.c_str(), &end, 10);
+        if ((!t.empty() && *end) || n < c.low || n > c.high)
+          throw std::logic_error("spin box '" + c.id + "' takes " + std::to_string(c.low) + " to " +
+                                 std::to_string(c.high) + ", not '" + value + "'");
+        break;
+      }
       case Kind::Check:
         if (value != c.trueValue && value != c.falseValue)
           throw std::logic_error("check box '" + c.id + "' has no value '" + value + "'");

@@ -83,6 +83,7 @@ const char* kindName(Kind k) {
     case Kind::List: return "list";
     case Kind::DropList: return "droplist";
     case Kind::Combo: return "combo";
+    case Kind::Spin: return "spin";
     case Kind::Sheet: return "sheet";
     case Kind::Tab: return "tab";
     case Kind::Group: return "group";
@@ -107,6 +108,7 @@ bool takesInput(Kind k) {
     case Kind::Option:
     case Kind::DropList:
     case Kind::Combo:
+    case Kind::Spin:
       return true;
     default:
       return false;

@@ -31,6 +31,7 @@ enum class Kind {
   List,
   DropList,   // choose one of the items
   Combo,      // type or choose
+  Spin,       // a whole number typed or stepped with arrows, within its range
   Sheet,      // tabs; children are Tab
   Tab,
   Group,      // a titled box
@@ -162,6 +163,10 @@ struct ControlState {
   bool hidden = false, disabled = false, required = false;
   bool upper = false, password = false, readOnly = false, isDefault = false;
   int32_t fontColor = kDefaultColor, backColor = kDefaultColor;
+  std::string font;      // typeface; empty the window's
+  int fontSize = 0;      // points; 0 the window's
+  bool bold = false;
+  int low = 0, high = 0;  // spin: the range
   bool link = false;  // button: shown as a link (hand pointer, purple while the pointer is on it)
   std::string trueValue = "1", falseValue = "0";  // check
   std::string radioValue;                         // radio

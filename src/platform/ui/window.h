@@ -75,6 +75,8 @@ class Control {
   Control& defaultButton(bool on = true);
   Control& fontColor(int32_t rgb);
   Control& backColor(int32_t rgb);
+  // Typeface, size in points (0 the window's) and weight.
+  Control& font(std::string face, int points = 0, bool bold = false);
   // A button shown as a link text: the hand pointer over it, its text
   // purple while the pointer is on it and its own colour (blue unless set)
   // otherwise. Pressing it is still Accepted.
@@ -162,6 +164,8 @@ class Control {
   Control& list(std::string id, ListFormat f, int lines = 10);
   Control& dropList(std::string id, Binding b);
   Control& combo(std::string id, Binding b, std::string picture = {});
+  // A spin box: a whole number from `low` to `high`, shown in `picture`.
+  Control& spin(std::string id, Binding b, std::string picture, int low, int high);
   Control& sheet(std::string id);
   Control& tab(std::string id, std::string text);
   Control& group(std::string id, std::string text);
@@ -238,6 +242,7 @@ class Window {
   Control& list(std::string id, ListFormat f, int lines = 10) { return root().list(std::move(id), std::move(f), lines); }
   Control& dropList(std::string id, Binding b) { return root().dropList(std::move(id), std::move(b)); }
   Control& combo(std::string id, Binding b, std::string pic = {}) { return root().combo(std::move(id), std::move(b), std::move(pic)); }
+  Control& spin(std::string id, Binding b, std::string pic, int low, int high) { return root().spin(std::move(id), std::move(b), std::move(pic), low, high); }
   Control& sheet(std::string id) { return root().sheet(std::move(id)); }
   Control& group(std::string id, std::string text) { return root().group(std::move(id), std::move(text)); }
   Control& image(std::string id, std::string file) { return root().image(std::move(id), std::move(file)); }

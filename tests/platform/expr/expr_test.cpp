@@ -241,6 +241,28 @@ TEST_F(ExprTest, KindsAndTruth) {
   for (const auto& c : cases) EXPECT_EQ(c.v.truth(), c.truth) << c.v.str();
 }
 
+// A NaN (a REAL written by another tool) matches no filter: it equals
+// nothing, not even itself, and orders against nothing.
+TEST_F(ExprTest, NaNComparesWithNothing) {
+  OPP.BELOP = NAN;
+  struct Case {
+    const char* expr;
+    double want;
+  } cases[] = {
+      {"OPP:BELOP = OPP:BELOP", 0}, {"OPP:BELOP <> OPP:BELOP", 1}, {"OPP:BELOP = 0", 0},
+      {"OPP:BELOP < 1", 0},         {"OPP:BELOP > 1", 0},          {"OPP:BELOP <= 1", 0},
+      {"OPP:BELOP >= 1", 0},        {"'5' = OPP:BELOP", 0},        {"1 <= 1", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tav::expr::evaluate(c.expr).value.number(), c.want) << c.expr;
+}
+
+TEST_F(ExprTest, RoundKeepsHugeValues) {
+  OPP.BELOP = 1e300;
+  EXPECT_EQ(tav::expr::evaluate("ROUND(OPP:BELOP, 0.01)").value.number(), 1e300);
+  OPP.BELOP = -1.7e308;
+  EXPECT_EQ(tav::expr::evaluate("ROUND(OPP:BELOP, 0.5)").value.number(), -1.7e308);
+}
+
 TEST_F(ExprTest, Errors) {
   struct Case {
     std::string expr;

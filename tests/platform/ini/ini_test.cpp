@@ -13,7 +13,9 @@
 
 namespace fs = std::filesystem;
 using tav::ini::GetIni;
+using tav::ini::IniKey;
 using tav::ini::PutIni;
+using tav::ini::PutIniKeys;
 
 namespace {
 
@@ -123,7 +125,12 @@ TEST_F(IniTest, WritesKeepEveryOtherLine) {
       {"missing file is created", nullptr,
        {{"Run", "LIBRARY", "rapp.txr   "}, {"Run", "REPORT", "R1"}, {"Run", "LIBRARY", "b.txr"}},
        "[Run]\r\nLIBRARY=b.txr\r\nREPORT=R1\r\n"},
-      {"last line without line end", "[A]\r\nx=1", {{"A", "x", "2"}}, "[A]\r\nx=2\r\n"},
+      {"last line keeps having no line end", "[A]\r\nx=1", {{"A", "x", "2"}}, "[A]\r\nx=2"},
+      {"a line added after a last line without line end", "[A]\r\nx=1", {{"A", "y", "2"}},
+       "[A]\r\nx=1\r\ny=2\r\n"},
+      {"each line keeps its own line end", "[A]\nx=1\r\r\ny=2\r\n\r\r\n[B]\rz=3\n",
+       {{"A", "y", "5"}, {"B", "w", "6"}},
+       "[A]\nx=1\r\r\ny=5\r\n\r\r\n[B]\rz=3\nw=6\n"},
       {"Latin-1 text is Windows-1252 on disk", nullptr, {{"Økonomi", "Navn", "Åse Ærø"}},
        "[\xD8konomi]\r\nNavn=\xC5se \xC6r\xF8\r\n"},
       {"a line break in a value stays on one line", nullptr, {{"A", "x", "a\r\nb"}},
@@ -145,7 +152,7 @@ TEST_F(IniTest, WritesKeepEveryOtherLine) {
   EXPECT_EQ(GetIni("run", "library", "", path("t.ini")), "rapp.txr");
 }
 
-TEST_F(IniTest, FailedWritesAreSilentAndHarmless) {
+TEST_F(IniTest, FailedWritesAreReportedAndHarmless) {
   write("t.ini", "[A]\r\nx=1\r\n");
   fs::create_directory(path("adir"));
   const std::string cases[][3] = {
@@ -158,20 +165,53 @@ TEST_F(IniTest, FailedWritesAreSilentAndHarmless) {
       {"A]", "x", path("t.ini")},
       {"A", "x\ny", path("t.ini")},
       {"A", "[B]", path("t.ini")},
+      {"A", "x\xE2\x9C\x93", path("t.ini")},  // a key outside the code page
+      {"\xE2\x9C\x93", "x", path("t.ini")},
+      {"A", "x\xC3", path("t.ini")},           // not UTF-8
   };
-  for (const auto& c : cases) {
-    EXPECT_NO_THROW(PutIni(c[0], c[1], "2", c[2])) << c[1] << " " << c[2];
-  }
+  for (const auto& c : cases) EXPECT_FALSE(PutIni(c[0], c[1], "2", c[2])) << c[1] << " " << c[2];
   EXPECT_EQ(read("t.ini"), "[A]\r\nx=1\r\n");
   EXPECT_FALSE(fs::exists(path("mangler")));
   EXPECT_TRUE(fs::is_directory(path("adir")));
   EXPECT_TRUE(fs::is_empty(dir_ / "adir"));
 }
 
+TEST_F(IniTest, KeysDifferingOutsideTheCodePageAreNotMerged) {
+  const std::string f = path("t.ini");
+  EXPECT_TRUE(PutIni("A", "Merke", "1", f));
+  EXPECT_FALSE(PutIni("A", "Merke\xE2\x9C\x93", "2", f));  // ✓
+  EXPECT_FALSE(PutIni("A", "Merke\xE2\x9C\x97", "3", f));  // ✗
+  EXPECT_EQ(read("t.ini"), "[A]\r\nMerke=1\r\n");
+  EXPECT_EQ(GetIni("A", "Merke\xE2\x9C\x93", "def", f), "def");
+  EXPECT_TRUE(PutIni("A", "Merke\xE2\x82\xAC", "4", f));  // € is in the code page
+  EXPECT_EQ(GetIni("A", "Merke\xE2\x82\xAC", "", f), "4");
+}
+
+// Several keys in one write: all or none, and the caller learns which.
+TEST_F(IniTest, BatchWriteIsAllOrNothing) {
+  const std::string f = path("t.ini");
+  write("t.ini", "; keep\r\n[Run]\r\nREPORT=old\r\n");
+  std::vector<IniKey> keys;
+  for (int i = 1; i <= 27; ++i) keys.push_back({"Variables", "Rpt:V" + std::to_string(i), std::to_string(i)});
+  keys.push_back({"Run", "REPORT", "Prosjektliste"});
+  ASSERT_TRUE(PutIniKeys(keys, f));
+  for (int i = 1; i <= 27; ++i) EXPECT_EQ(GetIni("Variables", "Rpt:V" + std::to_string(i), "", f), std::to_string(i));
+  EXPECT_EQ(GetIni("Run", "REPORT", "", f), "Prosjektliste");
+  EXPECT_EQ(read("t.ini").rfind("; keep\r\n[Run]\r\nREPORT=Prosjektliste\r\n[Variables]\r\nRpt:V1=1\r\n", 0), 0u);
+
+  const std::string before = read("t.ini");
+  keys[5].key = "bad=key";
+  keys[0].value = "changed";
+  EXPECT_FALSE(PutIniKeys(keys, f));
+  EXPECT_EQ(read("t.ini"), before);
+  EXPECT_FALSE(PutIniKeys({}, path("mangler/t.ini")));
+  EXPECT_TRUE(PutIniKeys({}, f));
+}
+
 TEST_F(IniTest, ReadOnlyFileIsLeftAlone) {
   write("t.ini", "[A]\nx=1\n");
   fs::permissions(path("t.ini"), fs::perms::owner_read);
-  PutIni("A", "x", "2", path("t.ini"));
+  EXPECT_FALSE(PutIni("A", "x", "2", path("t.ini")));
   EXPECT_EQ(GetIni("A", "x", "", path("t.ini")), "1");
 }
 

@@ -220,6 +220,7 @@ class RawDb {
     return out;
   }
   int exec(const std::string& sql) const { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+  std::string error() const { return sqlite3_errmsg(db_); }
 
  private:
   sqlite3* db_ = nullptr;

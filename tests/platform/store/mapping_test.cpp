@@ -2,6 +2,8 @@
 // columns and keys named and shaped as the record layouts say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -89,6 +91,34 @@ TEST(StoreMapping, TextTheCodePageLacksReadsAsQuestionMark) {
   f.rate.reget(f.rate.position());
   ASSERT_EQ(errorCode(), 0) << errorText();
   EXPECT_EQ(f.rate.TEKST.clip(), "a?b");
+}
+
+TEST(StoreMapping, NullTextWrittenByAnotherToolReadsBlank) {
+  Files f;
+  f.line.clear();
+  f.line.OPPDRAG_NR = "1";
+  f.line.KONTO_NR = "1";
+  f.line.NAVN = "Navn";
+  f.line.KOMMENTAR = "Merknad";
+  f.line.add();
+  ASSERT_EQ(errorCode(), 0);
+  // Another tool made the table without the store's NOT NULL and wrote NULLs.
+  RawDb db(f.data);
+  sqlite3_create_collation(db.db(), "TAVNOCASE", SQLITE_UTF8, nullptr,
+                           [](void*, int n1, const void* a, int n2, const void* b) {
+                             const int c = std::memcmp(a, b, static_cast<size_t>(std::min(n1, n2)));
+                             return c ? c : n1 - n2;
+                           });
+  for (const char* sql : {"CREATE TABLE Copy AS SELECT * FROM Line", "DROP TABLE Line",
+                          "ALTER TABLE Copy RENAME TO Line",
+                          "UPDATE Line SET NAVN = NULL, ANSVAR = NULL, KOMMENTAR = NULL"})
+    ASSERT_EQ(db.exec(sql), SQLITE_OK) << sql << ": " << db.error();
+  f.line.reget(f.line.position());
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  EXPECT_EQ(f.line.NAVN.str(), std::string(f.line.NAVN.size(), ' '));
+  EXPECT_TRUE(f.line.ANSVAR.blank());
+  EXPECT_EQ(f.line.KOMMENTAR.clip(), "");
+  EXPECT_EQ(f.line.OPPDRAG_NR.clip(), "1");
 }
 
 TEST(StoreMapping, AMemoOfExactlyItsSizeComesBackWhole) {

@@ -256,13 +256,71 @@ TEST(Picture, TextAndPatterns) {
   EXPECT_EQ(parseNumber("@P####P", "0150"), 150);
 }
 
+// What a field shows must read back as the same value: the screen hands the
+// shown text back when the user leaves the field unchanged.
+TEST(Picture, ReadsBackWhatItShows) {
+  const double jan5 = Date(1, 5, 2024);
+  struct Case {
+    const char* picture;
+    double value;
+    const char* shown;
+  } cases[] = {
+      {"@d5", 0, " 0/00/00"},                 // date 0 without B: not refused
+      {"@d05.", 0, "00.00.00"},
+      {"@d6.", 0, " 0.00.0000"},
+      {"@d11", 0, "000000"},
+      {"@d6:", jan5, " 5:01:2024"},           // the picture's own separator
+      {"@d5_", jan5, " 5 01 24"},
+      {"@d6.", double(Date(12, 31, 9999)), "31.12.9999"},
+      {"@t1", 0, " 0:00"},                    // time 0, not midnight
+      {"@t4", 0, " 0:00:00"},
+      {"@t1-", double(TimeOf(12, 30, 0)), "12-30"},
+      {"@t4/", double(TimeOf(7, 5, 9)), " 7/05/09"},
+      {"@P####PB", 0, "    "},                // a pattern's own blank
+      {"@P1#P", 5, "15"},                     // literal digits are no value digits
+      {"@P##-1#P", 125, "12-15"},
+      {"@n5~#~", 42, "   42#"},               // '#' in a literal is no overflow
+      {"@n-7`2~ #~", -1.5, "  -1,50 #"},
+  };
+  for (const auto& c : cases) {
+    const Picture p(c.picture);
+    ASSERT_TRUE(p.ok()) << c.picture;
+    EXPECT_EQ(p.format(c.value), c.shown) << c.picture;
+    const auto back = p.parse(c.shown);
+    ASSERT_TRUE(back.has_value()) << c.picture << " '" << c.shown << "'";
+    EXPECT_EQ(*back, c.value) << c.picture << " '" << c.shown << "'";
+  }
+  EXPECT_EQ(Picture("@P1#P").parseText("5"), "15");
+  EXPECT_EQ(Picture("@P####PB").parseText("    "), "");
+}
+
+// A value the picture cannot show is refused, not stored as another one.
+TEST(Picture, RefusesWhatItCannotShow) {
+  struct Case {
+    const char* picture;
+    const char* typed;
+  } cases[] = {
+      {"@d5", "1.1.1850"},    // would show as 1950
+      {"@d05.", "31.12.9999"},
+      {"@d11", "18500101"},
+      {"@t1", "12:30:15"},    // the picture drops the seconds
+      {"@t1", "123015"},
+      {"@n5~#~", "123456"},   // too wide for the size
+  };
+  for (const auto& c : cases) EXPECT_FALSE(Picture(c.picture).parse(c.typed).has_value()) << c.picture << " '" << c.typed << "'";
+  EXPECT_TRUE(Picture("@d6.").parse("1.1.1850").has_value());
+  EXPECT_TRUE(Picture("@t4").parse("12:30:15").has_value());
+}
+
 TEST(Picture, Malformed) {
-  for (const char* bad : {"", "@", "@x5", "@n5q", "@d7", "@d", "@t2", "@n9..2", "@n5~x", "@s5x", "@pab"}) {
+  for (const char* bad : {"", "@", "@x5", "@n5q", "@d7", "@d", "@t2", "@n9..2", "@n5~x", "@s5x", "@pab",
+                          "@n3.5", "@n2`2", "@n-4`4"}) {
     const Picture p(bad);
     EXPECT_FALSE(p.ok()) << bad;
     EXPECT_EQ(p.format(2.5), "2.5") << bad;
     EXPECT_EQ(p.format(std::string_view("abc")), "abc") << bad;
   }
+  EXPECT_TRUE(Picture("@n4`2").ok());
   EXPECT_EQ(Picture("@n5").width(), 5u);
   EXPECT_EQ(Picture("@n7`2~ %~B").width(), 9u);
   EXPECT_EQ(Picture("@d6.").width(), 10u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/strfun.h"
+#include "platform/text/types.h"
 
 namespace tav {
 namespace {
@@ -17,6 +18,17 @@ TEST(StrFun, SubCountsCharacters) {
       {"", 1, 1, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(sub(c.s, c.start, c.len), c.out) << c.s << " " << c.start;
+}
+
+// LEN, SUB and the stored field count text that is not valid UTF-8 alike:
+// each byte of a bad sequence is one character.
+TEST(StrFun, MalformedTextCountsAsStored) {
+  for (const char* s : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "ab\xE2\x82", "\x80x",
+                        "\xF8\x88\x80\x80\x80", "Pr\xC3\xB8ve\xE2\x82\xAC"}) {
+    EXPECT_EQ(charCount(s), toCp1252(s).size()) << s;
+    EXPECT_EQ(sub(s, 2, 1000).size() > 0, charCount(s) > 1) << s;
+  }
+  EXPECT_EQ(charCount("Pr\xC3\xB8ve\xE2\x82\xAC"), 6u);
 }
 
 TEST(StrFun, Instring) {
@@ -79,7 +91,7 @@ TEST(StrFun, RoundTo) {
   } cases[] = {
       {2.675, 0.01, 2.68},   {-2.675, 0.01, -2.68}, {1.005, 0.01, 1.01}, {2.5, 1, 3},
       {-2.5, 1, -3},         {0.3, 0.1, 0.3},       {1234.5, 100, 1200}, {12.25, 0.5, 12.5},
-      {7.0, 0, 7.0},         {0.004, 0.01, 0},
+      {7.0, 0, 7.0},         {0.004, 0.01, 0},      {1e300, 1e-10, 1e300}, {-1e308, 0.01, -1e308},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(roundTo(c.v, c.step), c.out) << c.v << " " << c.step;
 }

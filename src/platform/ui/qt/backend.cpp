@@ -14,6 +14,7 @@
 #include <QStyle>
 
 #include "platform/ui/qt/dialogs.h"
+#include "platform/ui/qt/icons.h"
 #include "platform/ui/qt/window.h"
 
 namespace tav::ui::qt {
@@ -36,80 +37,9 @@ void arrange(QMdiArea* area, int how) {
   }
 }
 
-// Pictures for the e-mail and web buttons, drawn here: neither the styles
-// nor every desktop's icon theme have them.
-QIcon drawn(void (*paint)(QPainter&)) {
-  QPixmap p(32, 32);
-  p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  g.setPen(QPen(QColor(50, 70, 110), 2));
-  g.setBrush(QColor(235, 242, 252));
-  paint(g);
-  return QIcon(p);
-}
-void envelope(QPainter& g) {
-  g.drawRect(QRectF(3, 7, 26, 18));
-  g.drawPolyline(QPolygonF({QPointF(3, 7), QPointF(16, 18), QPointF(29, 7)}));
-}
-void globe(QPainter& g) {
-  g.drawEllipse(QRectF(3, 3, 26, 26));
-  g.setBrush(Qt::NoBrush);
-  g.drawEllipse(QRectF(10, 3, 12, 26));
-  g.drawLine(QPointF(3, 16), QPointF(29, 16));
-  g.drawLine(QPointF(6, 9), QPointF(26, 9));
-  g.drawLine(QPointF(6, 23), QPointF(26, 23));
-}
-
-void calendarPage(QPainter& g) {
-  g.drawRect(QRectF(4, 6, 24, 22));
-  g.setBrush(QColor(50, 70, 110));
-  g.drawRect(QRectF(4, 6, 24, 6));
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 4; ++col) g.drawPoint(QPointF(8 + col * 5.5, 16 + row * 4.5));
-}
-
-// A picture the program directory lacks: the common ones have a stand-in
-// from the desktop's icon theme, the style or drawn here, so that a button
-// drawn only with its picture is not left blank (or showing its tip as its
-// text).
-QIcon standIn(const QString& file) {
-  const QString stem = QFileInfo(file).completeBaseName().toLower();
-  struct Picture {
-    std::initializer_list<const char*> stems;
-    const char* theme;
-    QStyle::StandardPixmap pixmap;
-    void (*paint)(QPainter&);  // instead of the style's pixmap
-  };
-  static const Picture pictures[] = {
-      {{"help", "hjelp"}, "help-contents", QStyle::SP_DialogHelpButton, nullptr},
-      {{"ok"}, "dialog-ok", QStyle::SP_DialogOkButton, nullptr},
-      {{"cancel", "avbryt"}, "dialog-cancel", QStyle::SP_DialogCancelButton, nullptr},
-      {{"insert", "ny", "new", "add"}, "list-add", QStyle::SP_FileIcon, nullptr},
-      {{"change", "endre", "edit"}, "document-edit", QStyle::SP_FileDialogDetailedView, nullptr},
-      {{"delete", "slett", "slette"}, "edit-delete", QStyle::SP_TrashIcon, nullptr},
-      {{"close", "lukk", "exit", "avslutt"}, "window-close", QStyle::SP_DialogCloseButton, nullptr},
-      {{"mail", "email", "e-mail", "epost", "e-post"}, "mail-send", QStyle::SP_CustomBase, envelope},
-      {{"intexplorer", "internet", "web", "www", "url"}, "internet-web-browser", QStyle::SP_CustomBase, globe},
-      {{"explorer"}, "folder-open", QStyle::SP_DirOpenIcon, nullptr},
-      {{"doc", "document"}, "x-office-document", QStyle::SP_FileIcon, nullptr},
-      {{"sendto", "sendtil"}, "document-send", QStyle::SP_ArrowForward, nullptr},
-      {{"rapport", "report"}, "document-print", QStyle::SP_FileDialogContentsView, nullptr},
-      {{"info"}, "dialog-information", QStyle::SP_MessageBoxInformation, nullptr},
-      {{"calendar", "kalender"}, "x-office-calendar", QStyle::SP_CustomBase, calendarPage},
-  };
-  for (const Picture& p : pictures)
-    for (const char* s : p.stems)
-      if (stem == QLatin1String(s)) {
-        if (QIcon::hasThemeIcon(p.theme)) return QIcon::fromTheme(p.theme);
-        return p.paint ? drawn(p.paint) : QApplication::style()->standardIcon(p.pixmap);
-      }
-  return {};
-}
-
 }  // namespace
 
-QtBackend::QtBackend(QObject* parent) : QObject(parent) {}
+QtBackend::QtBackend(QObject* parent) : QObject(parent) { useIconTheme(); }
 
 QtBackend::~QtBackend() {
   if (backend() == this) setBackend(nullptr);
@@ -117,6 +47,10 @@ QtBackend::~QtBackend() {
 }
 
 void QtBackend::setIconPath(QStringList dirs) { iconPath_ = std::move(dirs); }
+
+void QtBackend::addIcon(const std::string& name, QIcon icon) {
+  ownIcons_[QString::fromStdString(name).toLower()] = std::move(icon);
+}
 
 QIcon QtBackend::icon(const std::string& name) const {
   if (name.empty()) return {};
@@ -129,7 +63,8 @@ QIcon QtBackend::icon(const std::string& name) const {
     for (const QString& f : d.entryList(QDir::Files))
       if (f.compare(n, Qt::CaseInsensitive) == 0) return QIcon(d.filePath(f));
   }
-  return standIn(n);
+  if (auto it = ownIcons_.find(n.toLower()); it != ownIcons_.end()) return it->second;
+  return namedIcon(name);
 }
 
 QWidget* QtBackend::widget(WindowHandle h) const {

@@ -13,6 +13,7 @@
 // Of each thread's windows only the newest takes input.
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -41,6 +42,10 @@ class QtBackend final : public QObject, public Backend {
 
   // Directories searched for icon and image files named by the models.
   void setIconPath(QStringList dirs);
+  // A picture of the program's own under an icon file's name (case ignored).
+  void addIcon(const std::string& name, QIcon icon);
+  // The picture for an icon file's name: a file in the icon directories,
+  // one added with addIcon(), or the icon table's (icons.h); null when none.
   QIcon icon(const std::string& name) const;
 
   // GUI thread only.
@@ -84,6 +89,7 @@ class QtBackend final : public QObject, public Backend {
   std::map<std::string, QRect> positions_;
   WindowHandle frame_ = 0;
   QStringList iconPath_;
+  std::map<QString, QIcon> ownIcons_;
   int waitCursor_ = 0;
 };
 

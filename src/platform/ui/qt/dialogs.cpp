@@ -8,8 +8,14 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPrintDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPageSetupDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <map>
@@ -133,16 +139,61 @@ void showFileDialog(QtBackend* b, const Request& r, QWidget* parent) {
   dlg->show();
 }
 
+// The printer set-up dialog: which printer, and its page settings through
+// the printer's own set-up (paper, orientation, margins); OK or Cancel.
+// Nothing is printed from here. The settings chosen stay with the printer's
+// name for the program's run.
 void showPrinterDialog(QtBackend* b, const Request& r, QWidget* parent) {
-  auto printer = std::make_shared<QPrinter>();
-  if (!r.path.empty()) printer->setPrinterName(qs(r.path));
-  auto* dlg = new QPrintDialog(printer.get(), parent);
+  static std::map<QString, std::shared_ptr<QPrinter>> printers;
+  auto printerNamed = [](const QString& name) {
+    std::shared_ptr<QPrinter>& p = printers[name];
+    if (!p) {
+      p = std::make_shared<QPrinter>();
+      if (!name.isEmpty()) p->setPrinterName(name);
+    }
+    return p;
+  };
+
+  auto* dlg = new QDialog(parent);
   dlg->setAttribute(Qt::WA_DeleteOnClose);
   dlg->setWindowModality(Qt::NonModal);
-  if (!r.title.empty()) dlg->setWindowTitle(qs(r.title));
-  QObject::connect(dlg, &QDialog::finished, dlg, [b, r, printer](int result) {
-    if (result == QDialog::Accepted)
-      b->finish(r, Answer{r.id, 1, printer->printerName().toStdString()});
+  dlg->setWindowTitle(r.title.empty() ? QStringLiteral("Skriveroppsett") : qs(r.title));
+  auto* form = new QFormLayout;
+  auto* choice = new QComboBox(dlg);
+  choice->setEditable(true);  // a printer the desktop does not list can still be named
+  choice->setObjectName("printer");
+  const QStringList names = QPrinterInfo::availablePrinterNames();
+  choice->addItems(names);
+  const QString current = r.path.empty() ? QPrinterInfo::defaultPrinterName() : qs(r.path);
+  if (!current.isEmpty() && !names.contains(current)) choice->addItem(current);
+  choice->setCurrentText(current);
+  choice->setMinimumContentsLength(30);
+  auto* setup = new QPushButton(QStringLiteral("&Egenskaper..."), dlg);
+  setup->setObjectName("properties");
+  auto* row = new QHBoxLayout;
+  row->addWidget(choice, 1);
+  row->addWidget(setup);
+  form->addRow(QStringLiteral("&Skriver:"), row);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Avbryt"));
+  auto* box = new QVBoxLayout(dlg);
+  box->addLayout(form);
+  box->addWidget(buttons);
+
+  QObject::connect(setup, &QPushButton::clicked, dlg, [dlg, choice, printerNamed] {
+    auto printer = printerNamed(choice->currentText());
+    auto* page = new QPageSetupDialog(printer.get(), dlg);
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    // The dialog keeps the printer alive while it is open.
+    QObject::connect(page, &QDialog::finished, page, [printer](int) {});
+    page->open();
+  });
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
+  QObject::connect(dlg, &QDialog::finished, dlg, [b, r, choice](int result) {
+    const QString name = choice->currentText().trimmed();
+    if (result == QDialog::Accepted && !name.isEmpty())
+      b->finish(r, Answer{r.id, 1, name.toStdString()});
     else
       b->finish(r, Answer{r.id, 0, {}});
   });

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -118,6 +119,53 @@ QVariant ListModel::data(const QModelIndex& i, int role) const {
   }
 }
 
+namespace {
+
+QFont styleFont(const CellStyle& st, const QFont& base) {
+  QFont f = base;
+  if (!st.font.empty()) f.setFamily(QString::fromStdString(st.font));
+  if (st.size > 0) f.setPointSize(st.size);
+  f.setBold(st.bold);
+  return f;
+}
+
+}  // namespace
+
+std::vector<QFont> ListModel::fonts(const QFont& view) const {
+  std::vector<QFont> out{view};
+  for (const CellStyle& st : s_.styles) out.push_back(styleFont(st, view));
+  return out;
+}
+
+std::vector<ListModel::Line> ListModel::lines(const QModelIndex& i, const QFont& base) const {
+  std::vector<Line> out;
+  if (!i.isValid() || i.row() >= rowCount() || i.column() >= columnCount()) return out;
+  const Row& r = s_.rows[i.row()];
+  for (const auto& fields : s_.format.columns[i.column()].lines) {
+    Line l;
+    QStringList parts;
+    for (int f : fields)
+      if (f < static_cast<int>(r.size())) parts << QString::fromStdString(r[f].text);
+    l.text = parts.join("  ");
+    if (!fields.empty() && fields.front() < static_cast<int>(r.size())) {
+      const int f = fields.front();
+      const Cell& c = r[f];
+      l.align = alignment(s_.format.fields[f].align) & Qt::AlignHorizontal_Mask;
+      const CellStyle* st =
+          c.style > 0 && c.style <= static_cast<int>(s_.styles.size()) ? &s_.styles[c.style - 1] : nullptr;
+      l.font = st ? styleFont(*st, base) : base;
+      const int32_t fg = c.fg != kDefaultColor ? c.fg : st ? st->fg : kDefaultColor;
+      const int32_t selFg = c.selFg != kDefaultColor ? c.selFg : st ? st->selFg : kDefaultColor;
+      if (fg != kDefaultColor) l.fg = color(fg);
+      if (selFg != kDefaultColor) l.selFg = color(selFg);
+    } else {
+      l.font = base;
+    }
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
 QVariant ListModel::headerData(int section, Qt::Orientation o, int role) const {
   if (o != Qt::Horizontal || role != Qt::DisplayRole || section >= columnCount()) return {};
   const Column& col = s_.format.columns[section];
@@ -138,11 +186,50 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& i) const {
   return f;
 }
 
+// ---- delegate ----------------------------------------------------------------------
+
+void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& i) const {
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, i);
+  const auto lines = model_->lines(i, opt.font);
+  opt.text.clear();
+  const QWidget* w = opt.widget;
+  QStyle* style = w ? w->style() : QApplication::style();
+  // Background, selection, icon and focus as the style draws them; the text
+  // line by line below.
+  style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+  if (lines.empty()) return;
+  QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+  r.adjust(margin, 0, -margin, 0);
+  int total = 0;
+  for (const auto& l : lines) total += QFontMetrics(l.font).lineSpacing();
+  int y = r.top() + std::max(0, (r.height() - total) / 2);
+  const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                     : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                           : QPalette::Inactive;
+  const bool selected = opt.state & QStyle::State_Selected;
+  p->save();
+  p->setClipRect(opt.rect);
+  for (const auto& l : lines) {
+    const QFontMetrics fm(l.font);
+    QColor c = selected ? (l.selFg.isValid() ? l.selFg : opt.palette.color(group, QPalette::HighlightedText))
+                        : (l.fg.isValid() ? l.fg : opt.palette.color(group, QPalette::Text));
+    p->setFont(l.font);
+    p->setPen(c);
+    p->drawText(QRect(r.left(), y, r.width(), fm.lineSpacing()), static_cast<int>(l.align | Qt::AlignVCenter),
+                fm.elidedText(l.text, Qt::ElideRight, r.width()));
+    y += fm.lineSpacing();
+  }
+  p->restore();
+}
+
 // ---- view ------------------------------------------------------------------------
 
 ListView::ListView(QtWindow* win, std::string id, QWidget* parent)
     : QTableView(parent), win_(win), id_(std::move(id)), model_(new ListModel(win, this)) {
   setModel(model_);
+  setItemDelegate(new ListDelegate(model_, this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -182,8 +269,16 @@ void ListView::apply(const ControlState& c) {
   c_ = c;
   applying_ = true;
   model_->set(c.list);
-  const QFontMetrics fm(font());
-  verticalHeader()->setDefaultSectionSize(fm.lineSpacing() * c.list.format.rowLines() + 6);
+  // A row holds every line of its tallest column in the largest font the
+  // rows are drawn in, and a column its declared characters in the widest.
+  int lineHeight = 0, charWidth = 0;
+  for (const QFont& f : model_->fonts(font())) {
+    const QFontMetrics m(f);
+    lineHeight = std::max(lineHeight, m.lineSpacing());
+    charWidth = std::max(charWidth, m.averageCharWidth());
+  }
+  const int padding = std::max(6, 2 * (style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this) + 2));
+  verticalHeader()->setDefaultSectionSize(lineHeight * c.list.format.rowLines() + padding);
   if (formatChanged) {
     columnsWidth_ = 0;
     for (int col = 0; col < model_->columnCount(); ++col) {
@@ -195,7 +290,7 @@ void ListView::apply(const ControlState& c) {
       }
       // Wide enough for its data, and for its heading, which the style
       // draws in its own (often bold) font.
-      const int data = std::clamp(chars, 4, 60) * fm.averageCharWidth() + 8;
+      const int data = std::clamp(chars, 4, 60) * charWidth + 8;
       const int width = std::max(data, horizontalHeader()->sectionSizeHint(col));
       setColumnWidth(col, width);
       columnsWidth_ += width;

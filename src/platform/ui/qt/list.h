@@ -9,6 +9,8 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <QStyledItemDelegate>
+#include <vector>
 #include <QTableView>
 #include <QWidget>
 
@@ -36,9 +38,33 @@ class ListModel final : public QAbstractTableModel {
   // The column and line that show a field (0-based field index).
   std::pair<int, int> placeOf(int field) const;
 
+  // One line of a cell as drawn: its fields' texts, and the colours and font
+  // of its first field.
+  struct Line {
+    QString text;
+    QColor fg, selFg;  // invalid: the view's own
+    QFont font;
+    Qt::Alignment align = Qt::AlignLeft;
+  };
+  std::vector<Line> lines(const QModelIndex& i, const QFont& base) const;
+  // The fonts the rows may be drawn in: the view's and every row style's.
+  std::vector<QFont> fonts(const QFont& view) const;
+
  private:
   QtWindow* win_;
   ListState s_;
+};
+
+// Draws each line of a cell on its own, in its own colour and font, so
+// stacked fields show one under the other and a line is cut short ("...")
+// only where it is wider than its column.
+class ListDelegate final : public QStyledItemDelegate {
+ public:
+  explicit ListDelegate(ListModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& i) const override;
+
+ private:
+  ListModel* model_;
 };
 
 class ListView final : public QTableView {

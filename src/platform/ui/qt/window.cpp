@@ -24,7 +24,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -79,6 +81,33 @@ class TopWidget final : public QWidget {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// The letter after a text's '&' (lower case); null when it has none.
+QChar mnemonic(const QString& t) {
+  for (int i = 0; i + 1 < t.size(); ++i) {
+    if (t[i] != '&') continue;
+    if (t[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return t[i + 1].toLower();
+  }
+  return {};
+}
+
+// The text without its mnemonic ("&&" stays a literal '&').
+QString withoutMnemonic(QString t) {
+  for (int i = 0; i + 1 < t.size(); ++i) {
+    if (t[i] != '&') continue;
+    if (t[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    t.remove(i, 1);
+    break;
+  }
+  return t;
+}
+
 QString colorSheet(int32_t fg, int32_t bg) {
   QString s;
   if (fg != kDefaultColor) s += QString("color: #%1;").arg(fg & 0xFFFFFF, 6, 16, QChar('0'));
@@ -110,6 +139,7 @@ bool pairsWithPrompt(Kind k) {
     case Kind::String:
     case Kind::DropList:
     case Kind::Combo:
+    case Kind::Spin:
     case Kind::Check:
     case Kind::Row:
     case Kind::List:
@@ -263,6 +293,12 @@ std::string QtWindow::controlOf(const QWidget* w) const {
   return {};
 }
 
+bool QtWindow::menuTakes(QChar letter) const {
+  for (const ControlState* c : children(""))
+    if (c->kind == Kind::Menu && !c->hidden && mnemonic(qs(c->text)) == letter) return true;
+  return false;
+}
+
 bool QtWindow::windowAlerted(Key k) const {
   const ControlState* root = state("");
   if (!root) return false;
@@ -296,6 +332,7 @@ void QtWindow::build() {
   widgets_.clear();
   actions_.clear();
   zones_.clear();
+  zoneModel_.clear();
   status_ = nullptr;
 
   if (ws_.kind == WindowKind::Frame) {
@@ -538,6 +575,14 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
       w = cb;
       break;
     }
+    case Kind::Spin: {
+      auto* sb = new QSpinBox(parent);
+      // A value reaches the procedure when it is committed (Enter, leaving
+      // the box, an arrow), not at every digit typed.
+      sb->setKeyboardTracking(false);
+      w = sb;
+      break;
+    }
     case Kind::Sheet: {
       auto* tabs = new QTabWidget(parent);
       for (const ControlState* t : children(c.id)) {
@@ -672,6 +717,16 @@ void QtWindow::connectControl(const ControlState& c, QWidget* w) {
       });
       w->installEventFilter(this);
       break;
+    case Kind::Spin:
+      connect(static_cast<QSpinBox*>(w), &QSpinBox::valueChanged, this, [this, id](int v) {
+        Input in;
+        in.ev.kind = Ev::Accepted;
+        in.ev.control = id;
+        in.value = std::to_string(v);
+        send(std::move(in));
+      });
+      w->installEventFilter(this);
+      break;
     case Kind::Combo: {
       auto* cb = static_cast<QComboBox*>(w);
       auto post = [this, cb, id] {
@@ -748,6 +803,13 @@ void QtWindow::applyState(const ControlState& c) {
     }
     w->setStyleSheet(sheet);
   }
+  if (!c.font.empty() || c.fontSize > 0 || c.bold) {
+    QFont f = w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
+    if (!c.font.empty()) f.setFamily(qs(c.font));
+    if (c.fontSize > 0) f.setPointSize(c.fontSize);
+    f.setBold(c.bold);
+    w->setFont(f);
+  }
   switch (c.kind) {
     case Kind::Prompt:
       static_cast<QLabel*>(w)->setText(qs(c.text));
@@ -812,6 +874,10 @@ void QtWindow::applyState(const ControlState& c) {
     case Kind::Button: {
       const QIcon icon = c.icon.empty() ? QIcon() : b_->icon(c.icon);
       QString text = qs(c.text);
+      // Alt and a letter open the window's menu of that letter, as a keyboard
+      // user expects; a button whose mnemonic is the same letter keeps its
+      // text but gives up the key (the mouse and the menus still reach it).
+      if (const QChar m = mnemonic(text); !m.isNull() && menuTakes(m)) text = withoutMnemonic(text);
       if (text.isEmpty() && icon.isNull())
         text = c.tip.empty() ? qs(c.icon).section('.', 0, 0) : qs(c.tip);
       if (auto* pb = qobject_cast<QPushButton*>(w)) {
@@ -862,6 +928,19 @@ void QtWindow::applyState(const ControlState& c) {
       }
       break;
     }
+    case Kind::Spin: {
+      auto* sb = static_cast<QSpinBox*>(w);
+      sb->setRange(c.low, c.high);
+      // "Blank when 0": the lowest value 0 shows as an empty box.
+      const bool blankZero = c.low == 0 && !c.picture.empty() && (c.picture.back() == 'B' || c.picture.back() == 'b');
+      sb->setSpecialValueText(blankZero ? QStringLiteral(" ") : QString());
+      if (const int chars = pictureWidth(c.picture); chars > 0)
+        sb->setMinimumWidth(chars * sb->fontMetrics().averageCharWidth() + 40);
+      bool ok = false;
+      const int v = qs(c.value).trimmed().toInt(&ok);
+      sb->setValue(ok ? v : 0);
+      break;
+    }
     case Kind::Sheet: {
       auto* tabs = static_cast<QTabWidget*>(w);
       if (c.choice >= 1 && c.choice <= tabs->count()) tabs->setCurrentIndex(c.choice - 1);
@@ -884,6 +963,7 @@ void QtWindow::applyStatus(QStatusBar* bar) {
   if (!bar) return;
   while (zones_.size() < ws_.statusWidths.size()) {
     auto* l = new QLabel(bar);
+    l->setObjectName(QStringLiteral("zone%1").arg(zones_.size() + 1));
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     const int width = ws_.statusWidths[zones_.size()];
@@ -891,12 +971,30 @@ void QtWindow::applyStatus(QStatusBar* bar) {
     bar->addPermanentWidget(l, width > 0 ? 0 : 1);
     zones_.push_back(l);
   }
-  for (size_t i = 0; i < zones_.size(); ++i)
-    zones_[i]->setText(i < ws_.statusTexts.size() ? qs(ws_.statusTexts[i]) : QString());
+  // Each zone keeps what its owner wrote: a zone the window's model did not
+  // change since it was last shown keeps the text another thread put there
+  // (an update form's action message) or the highlighted menu item's.
+  for (size_t i = 0; i < zones_.size(); ++i) {
+    const std::string text = i < ws_.statusTexts.size() ? ws_.statusTexts[i] : std::string();
+    if (i < zoneModel_.size() && zoneModel_[i] && *zoneModel_[i] == text) continue;
+    if (zoneModel_.size() <= i) zoneModel_.resize(i + 1);
+    zoneModel_[i] = text;
+    zones_[i]->setText(qs(text));
+  }
 }
 
 void QtWindow::setStatusText(int zone, const QString& text) {
   if (zone >= 1 && zone <= static_cast<int>(zones_.size())) zones_[zone - 1]->setText(text);
+}
+
+void QtWindow::showStatusTip(const QString& tip) {
+  if (zones_.empty()) return;
+  // While a menu item is highlighted zone 1 shows its text; afterwards what
+  // the window's model has there.
+  if (!tip.isEmpty())
+    zones_[0]->setText(tip);
+  else
+    zones_[0]->setText(ws_.statusTexts.empty() ? QString() : qs(ws_.statusTexts[0]));
 }
 
 void QtWindow::applyWindow() {
@@ -1015,8 +1113,8 @@ void QtWindow::setInputEnabled(bool on) {
 
 // ---- input ---------------------------------------------------------------------------
 
-void QtWindow::commitFocused(const std::string& target) {
-  QWidget* f = QApplication::focusWidget();
+void QtWindow::commitFocused(const std::string& target, QWidget* typedIn) {
+  QWidget* f = typedIn ? typedIn : QApplication::focusWidget();
   if (!f) return;
   const std::string id = controlOf(f);
   const ControlState* s = state(id);
@@ -1057,6 +1155,12 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
   auto* w = qobject_cast<QWidget*>(o);
   if (o == top_) {
     switch (e->type()) {
+      case QEvent::StatusTip:
+        if (!zones_.empty()) {
+          showStatusTip(static_cast<QStatusTipEvent*>(e)->tip());
+          return true;
+        }
+        break;
       case QEvent::WindowActivate:
         activated();
         break;
@@ -1092,7 +1196,7 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
       (k == Key::Char ? s->alertChars : std::find(s->alerts.begin(), s->alerts.end(), k) != s->alerts.end()) ||
       windowAlerted(k);
   if (alerted) {
-    commitFocused(id);
+    commitFocused(id, w);
     Input in;
     in.ev.kind = Ev::AlertKey;
     in.ev.control = id;

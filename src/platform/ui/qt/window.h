@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ class QtWindow final : public QObject {
   // Whether the procedure takes input now (its newest window, no question open).
   void setInputEnabled(bool on);
   void setStatusText(int zone, const QString& text);
+  // A highlighted menu item's status text (empty: none highlighted now).
+  void showStatusTip(const QString& tip);
 
   // Posts input to the procedure.
   void send(Input in);
@@ -71,9 +74,12 @@ class QtWindow final : public QObject {
   // The control a widget belongs to ("" when none of this window's).
   std::string controlOf(const QWidget* w) const;
   bool windowAlerted(Key k) const;
+  // A menu of the window's menu bar opens with Alt and this letter.
+  bool menuTakes(QChar letter) const;
   // Before a button or menu item acts: the value being typed in the focused
-  // control reaches the procedure first.
-  void commitFocused(const std::string& target);
+  // control (or in `typedIn`, the control a key was pressed in) reaches the
+  // procedure first.
+  void commitFocused(const std::string& target, QWidget* typedIn = nullptr);
   // Enter outside a multi-line control: presses the default button.
   void enterPressed();
   void closeRequested();
@@ -115,6 +121,7 @@ class QtWindow final : public QObject {
   QMdiArea* mdi_ = nullptr;     // the frame's
   QStatusBar* status_ = nullptr;
   std::vector<QLabel*> zones_;
+  std::vector<std::optional<std::string>> zoneModel_;  // the model's text each zone last showed
   QTimer* timer_ = nullptr;
   bool resizePending_ = false;
   bool userResized_ = false;

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QSpinBox>
 #include <QElapsedTimer>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -21,6 +24,7 @@
 #include <mutex>
 
 #include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/icons.h"
 #include "platform/ui/qt/list.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
@@ -376,4 +380,100 @@ TEST(QtControls, ALinkButtonLooksAndPointsLikeALink) {
   EXPECT_TRUE(link->styleSheet().contains(":hover { color: #800080")) << link->styleSheet().toStdString();
   EXPECT_NE(plain->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_FALSE(plain->isFlat());
+}
+
+// Every picture the table names comes from the installed icon theme (the
+// setup script installs it, and Qt's SVG icon engine to read it).
+TEST(QtIcons, EveryNameOfTheTableHasAPicture) {
+  app();
+  ui::qt::QtBackend backend;
+  for (const ui::qt::IconName& row : ui::qt::IconTable())
+    for (const char* file : row.files) {
+      const std::string name = std::string(file) + ".ico";
+      EXPECT_FALSE(backend.icon(name).isNull()) << name;
+      if (row.theme) EXPECT_FALSE(ui::qt::themeIcon(name).isNull()) << name << " -> " << row.theme;
+    }
+  // Names as the windows write them: any case, '~' for linked-in pictures.
+  for (const char* name : {"Fare.ico", "~FARE2.ICO", "Doc.ICO", "~Mark.ico", "~Blank.ico"})
+    EXPECT_FALSE(backend.icon(name).isNull()) << name;
+  EXPECT_TRUE(backend.icon("Ukjent.ico").isNull());
+  backend.addIcon("Eget.ico", QIcon(QPixmap(8, 8)));
+  EXPECT_FALSE(backend.icon("EGET.ICO").isNull());
+}
+
+TEST(QtControls, ASpinBoxStepsWithinItsRangeAndBlankIsZero) {
+  Screen screen;
+  static tav::Long days;
+  days = 0;
+  const ui::WindowHandle h = screen.open([](ui::Window& w) {
+    w.prompt("DAYS_PROMPT", "Frist for å bli varslet i dager:");
+    w.spin("DAYS", ui::bind(days), "@n2B", 0, 99);
+  });
+  auto* spin = qobject_cast<QSpinBox*>(screen.backend.control(h, "DAYS"));
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->minimum(), 0);
+  EXPECT_EQ(spin->maximum(), 99);
+  EXPECT_EQ(spin->text().trimmed(), "");  // 0 shows blank
+  spin->stepUp();
+  spin->stepUp();
+  ASSERT_TRUE(spinUntil([] { return days.get() == 2; }));
+  spin->setValue(150);  // held to its range
+  ASSERT_TRUE(spinUntil([] { return days.get() == 99; }));
+}
+
+// Each line of a stacked column is drawn with its own field's colour (the
+// data-set list shows its second lines grey).
+TEST(QtControls, EachLineOfACellHasItsOwnColour) {
+  Screen screen;
+  const ui::WindowHandle h = screen.open([](ui::Window& w) {
+    ui::ListFormat f;
+    f.add({"Datasett navn", 30}).below({"Katalog datafiler", 40});
+    ui::Row r = row({"Demo", "/data/demo"});
+    r[1].fg = ui::rgb(0x80, 0x80, 0x80);
+    w.list("LIST", f, 5).rows({r});
+  });
+  auto* view = qobject_cast<ui::qt::ListBox*>(screen.backend.control(h, "LIST"))->view();
+  auto* model = static_cast<ui::qt::ListModel*>(view->model());
+  const auto lines = model->lines(model->index(0, 0), view->font());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "Demo");
+  EXPECT_FALSE(lines[0].fg.isValid());
+  EXPECT_EQ(lines[1].text, "/data/demo");
+  EXPECT_EQ(lines[1].fg, QColor(0x80, 0x80, 0x80));
+  EXPECT_GE(view->rowHeight(0), 2 * view->fontMetrics().lineSpacing());
+}
+
+// Print set-up chooses a printer with OK or Cancel; it prints nothing.
+TEST(QtDialogs, PrinterSetUpChoosesAPrinter) {
+  Screen screen;
+  std::atomic<int> chosen{-1};
+  std::mutex m;
+  std::string printer = "Laser1";
+  auto t = tav::START([&] {
+    std::string p = "Laser1";
+    const bool ok = ui::printerDialog("Print Setup", p);
+    std::lock_guard<std::mutex> g(m);
+    printer = p;
+    chosen = ok;
+  });
+  QDialog* dlg = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == "Print Setup") dlg = d;
+    return dlg != nullptr;
+  }));
+  auto* choice = dlg->findChild<QComboBox*>("printer");
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->currentText(), "Laser1");
+  EXPECT_NE(dlg->findChild<QPushButton*>("properties"), nullptr);
+  auto* box = dlg->findChild<QDialogButtonBox*>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->buttons().size(), 2);  // OK and Cancel, no "Print"
+  choice->setEditText("Laser2");
+  box->button(QDialogButtonBox::Ok)->click();
+  ASSERT_TRUE(spinUntil([&] { return chosen >= 0; }));
+  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  std::lock_guard<std::mutex> g(m);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(printer, "Laser2");
 }

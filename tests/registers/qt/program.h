@@ -1,0 +1,158 @@
+// The real program on the Qt screen (offscreen): a small demo data set, the
+// frame started as the program starts it, logged in as the administrator.
+// Pictures go to build/artifacts/registers for people to look at.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QStatusBar>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/icon/program_icon.h"
+#include "demo/demo.h"
+#include "dictionary/messages.h"
+#include "framework/ui_messages.h"
+#include "platform/store/file.h"
+#include "platform/thread/thread.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/qt/backend.h"
+#include "registers/registers.h"
+#include "shell/frame.h"
+
+namespace tav::testing {
+
+namespace ui = tav::ui;
+namespace fs = std::filesystem;
+
+inline QApplication& app() {
+  static int argc = 1;
+  static char arg0[] = "registers_qt_test";
+  static char* argv[] = {arg0, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
+}
+
+inline bool spinUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > 10000) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  return true;
+}
+
+// What a click on a button or menu item posts.
+inline void press(ui::WindowHandle h, const std::string& id) {
+  ui::Input in;
+  in.ev.kind = ui::Ev::Accepted;
+  in.ev.control = id;
+  ui::deliver(h, std::move(in));
+}
+
+inline void save(QWidget* w, const fs::path& file) {
+  ASSERT_NE(w, nullptr);
+  const QPixmap shot = w->grab();
+  EXPECT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(QString::fromStdString(file.string()))) << file;
+}
+
+// The open message box; null when there is none.
+inline QMessageBox* openMessage() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+class ProgramOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    out = fs::path(TAVRIK_ARTIFACTS) / "registers";
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const fs::path run = out / ("run-" + name);
+    std::error_code ec;
+    fs::remove_all(run, ec);
+    fs::create_directories(run / "tmp");
+    tav::demo::Options o;
+    o.dir = (run / "program").string();
+    o.projects = 2;
+    tav::demo::Summary summary;
+    std::string error;
+    ASSERT_TRUE(tav::demo::Generate(o, summary, error)) << error;
+    std::ofstream(run / "tmp" / "Tavrik.ini") << "[Datasett]\nDatasett_navn=Demo\n";
+
+    ui::setBackend(&backend);
+    tav::app::InstallProgramIcon(backend);
+    tav::dict::SetMessageService(&messages);
+    tav::thread::onThreadEnd(tav::store::closeThreadConnection);
+    tav::shell::RegisterShellProcedures();
+    tav::registers::RegisterRegisterProcedures();
+    tav::shell::StartupOptions options;
+    options.args = {"VEVOZU"};
+    options.programPath = o.dir;
+    options.tempPath = (run / "tmp").string() + "/";
+    tav::shell::SetStartupOptions(options);
+    tav::START(tav::shell::Main);
+
+    ASSERT_TRUE(spinUntil([&] { return backend.frame() && backend.frame()->isVisible(); }));
+    frame = backend.frame();
+    frame->resize(1200, 800);
+    for (ui::WindowHandle h : backend.windows())
+      if (backend.widget(h) == frame) frameWin = h;
+    ASSERT_NE(frameWin, 0u);
+  }
+
+  void TearDown() override {
+    if (frameWin) {
+      press(frameWin, "EXIT");
+      EXPECT_TRUE(spinUntil([&] {
+        if (QMessageBox* box = openMessage()) box->reject();  // a question left open
+        return tav::thread::running().empty();
+      }));
+    }
+    tav::dict::SetMessageService(nullptr);
+    ui::setBackend(nullptr);
+  }
+
+  // The open window with this caption, once it is there; 0 after ten seconds.
+  ui::WindowHandle waitWindow(const QString& caption) {
+    ui::WindowHandle found = 0;
+    spinUntil([&] {
+      for (ui::WindowHandle h : backend.windows())
+        if (QWidget* w = backend.widget(h); w && w->windowTitle() == caption) found = h;
+      return found != 0;
+    });
+    return found;
+  }
+  bool waitClosed(const QString& caption) {
+    return spinUntil([&] {
+      for (ui::WindowHandle h : backend.windows())
+        if (QWidget* w = backend.widget(h); w && w->windowTitle() == caption) return false;
+      return true;
+    });
+  }
+  // The text a zone (1-based) of the frame's status bar shows.
+  QString zone(int n) const {
+    auto* l = frame->statusBar()->findChild<QLabel*>(QStringLiteral("zone%1").arg(n));
+    return l ? l->text() : QStringLiteral("<no zone>");
+  }
+
+  fs::path out;
+  ui::qt::QtBackend backend;
+  tav::framework::UiMessages messages;
+  QMainWindow* frame = nullptr;
+  ui::WindowHandle frameWin = 0;
+};
+
+}  // namespace tav::testing
