@@ -21,6 +21,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
 #include "shell/core/paths.h"
+#include "qt_offscreen.h"
 
 namespace ui = tav::ui;
 namespace fs = std::filesystem;
@@ -28,24 +29,8 @@ using namespace tav::dict;
 
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char arg0[] = "framework_qt_test";
-  static char* argv[] = {arg0, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
-
-bool spinUntil(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > 10000) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
-  return true;
-}
+using tav::testing::app;
+using tav::testing::spinUntil;
 
 ui::WindowHandle windowNamed(ui::qt::QtBackend& b, const QString& caption) {
   for (ui::WindowHandle h : b.windows())

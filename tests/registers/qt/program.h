@@ -27,30 +27,15 @@
 #include "platform/ui/qt/backend.h"
 #include "registers/registers.h"
 #include "shell/frame.h"
+#include "qt_offscreen.h"
 
 namespace tav::testing {
 
+using tav::testing::app;
+using tav::testing::spinUntil;
+
 namespace ui = tav::ui;
 namespace fs = std::filesystem;
-
-inline QApplication& app() {
-  static int argc = 1;
-  static char arg0[] = "registers_qt_test";
-  static char* argv[] = {arg0, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
-
-inline bool spinUntil(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > 10000) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
-  return true;
-}
 
 // What a click on a button or menu item posts.
 inline void press(ui::WindowHandle h, const std::string& id) {

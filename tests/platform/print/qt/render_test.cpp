@@ -30,30 +30,15 @@
 #include "platform/print/qt/render.h"
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/window.h"
+#include "qt_offscreen.h"
 
 namespace print = tav::print;
 namespace pq = tav::print::qt;
 
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char arg0[] = "print_qt_test";
-  static char* argv[] = {arg0, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
-
-bool spinUntil(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using tav::testing::app;
+using tav::testing::spinUntil;
 
 // A tool's standard output.
 std::string run(const QString& command) {

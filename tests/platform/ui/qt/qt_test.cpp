@@ -28,31 +28,15 @@
 #include "platform/ui/qt/list.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
+#include "qt_offscreen.h"
 
 namespace ui = tav::ui;
 using ui::Ev;
 
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char arg0[] = "ui_qt_test";
-  static char* argv[] = {arg0, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
-
-// Runs the GUI thread's events until `done` or five seconds have passed.
-bool spinUntil(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
-  return true;
-}
+using tav::testing::app;
+using tav::testing::spinUntil;
 
 ui::Row row(std::initializer_list<const char*> texts) {
   ui::Row r;

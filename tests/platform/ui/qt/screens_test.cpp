@@ -25,6 +25,7 @@
 #include "platform/ui/qt/list.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
+#include "qt_offscreen.h"
 
 namespace ui = tav::ui;
 namespace fs = std::filesystem;
@@ -32,24 +33,8 @@ using ui::Ev;
 
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char arg0[] = "ui_qt_test";
-  static char* argv[] = {arg0, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
-
-bool spinUntil(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
-  return true;
-}
+using tav::testing::app;
+using tav::testing::spinUntil;
 
 fs::path artifacts() {
   const fs::path dir = fs::path(TAVRIK_ARTIFACTS) / "ui";
