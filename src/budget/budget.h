@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dictionary/files.h"
 
@@ -79,6 +80,37 @@ void UpdateMvaPeriode(std::string_view type, std::string_view konto, std::string
                       int periode, std::string_view project);
 void UpdateMvaPeriode(std::string_view type, std::string_view konto, std::string_view aar,
                       int periode);
+
+// The span of a periodised project: start and end year (4 characters) and
+// period of its planning start and completion, and the count of periods
+// between them, both included (0 when either date is missing; below 1 when
+// the end comes before the start in one year).
+struct PeriodeSpenn {
+  std::string startAar, sluttAar;
+  int startPeriode = 0, sluttPeriode = 0;
+  int antall = 0;
+  int perAar = 12;  // periods a year, 0 counting as 12
+};
+PeriodeSpenn CalcAntallPerioder(const dict::ProsjektRecord& pro);
+
+// A year and period of the period rows.
+struct Periode {
+  std::string aar;
+  int periode = 0;
+  bool operator==(const Periode&) const = default;
+  bool operator<(const Periode& o) const {
+    return aar != o.aar ? aar < o.aar : periode < o.periode;
+  }
+};
+
+// The distinct periods of the period rows of (project, account), in order.
+std::vector<Periode> PerioderBudsjett(std::string_view project, std::string_view konto);
+
+// Recomputes the VAT period rows of (aar, periode) for each VAT type flagged
+// on `a` or `b` (a budget line before and after a change), in the fixed
+// order, on the project's accounts of those types.
+void PostMvaBudsjett_Perioder(const dict::BudsjettRecord& a, const dict::BudsjettRecord& b,
+                              std::string_view project, const std::vector<Periode>& perioder);
 
 // ---- accounts ---------------------------------------------------------------
 

@@ -263,4 +263,34 @@ SaveResult RunSave(const SaveSteps& s) {
   }
 }
 
+bool RunWork(const std::function<bool()>& work) {
+  dict::OpenFiles files(kEconomyFiles, kEconomyFileCount);
+  ResetUpkeep();
+  DropSaid();
+  st::begin({&BUD, &B_P, &END, &F_L, &FAK, &FOR, &KPL, &K_L, &KON, &OPP, &PRO, &VAR, &V_L}, 2);
+  if (st::errorCode() != 0) {
+    Say("Feil ved lagring av posten: " + std::string(clipView(st::errorText())) +
+        "|Forsøk en gang til eller avbryt");
+    return false;
+  }
+  const bool done = work();
+  if (!done || UpkeepFailed()) {
+    st::rollback();
+    FlushSaid(false);
+    if (UpkeepFailed()) Say(kAborted);
+    return false;
+  }
+  st::commit();
+  if (st::errorCode() != 0) {
+    dict::SaveErrorState();
+    FlushSaid(false);
+    Say(kAborted);
+    return false;
+  }
+  FlushSaid(true);
+  dict::GLO_OPPDATERPROSJEKT = 1;
+  dict::GLO_OPPDATERBUDSJETT = 1;
+  return true;
+}
+
 }  // namespace tav::budget

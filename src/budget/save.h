@@ -10,7 +10,9 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "dictionary/files.h"
 #include "platform/store/file.h"
 
 namespace tav::budget {
@@ -70,10 +72,62 @@ struct SaveSteps {
 // The stored totals of a file (fields kept by the upkeep and the integrity
 // test, never by a form): a change of them by another station is no reason
 // to refuse a form's save, and a form's save leaves them as they are on file.
+// A budget line's expected amount is not among them: the budget form sets it
+// by hand, and its save writes it.
 bool IsKeptTotal(int file, int field);
 
 // Runs one save as described above. A Yes to warning 16 or 18 (save again)
 // runs the whole save again in a new transaction.
 SaveResult RunSave(const SaveSteps& steps);
+
+// A save of records that no form holds (several period rows, a comment, a
+// reserve run): the same transaction, upkeep state and messages, with
+// `work` in place of the record's write. `work` answers false to refuse
+// (its reason said); a refusal or a failed write rolls everything back.
+// True when committed.
+bool RunWork(const std::function<bool()>& work);
+
+// ---- the budget's save entries ----
+//
+// Each runs as one save: all or nothing, every stored total changed by its
+// upkeep on a record read inside the transaction.
+
+// Saves the budget line in the thread's Budsjett buffer (1 insert, 2 change,
+// 3 delete; `old` the form's opening copy): the line, through its cascades,
+// the project's approved and expected totals (what was stored taken out, the
+// new line added), the VAT budget lines of the types flagged before or
+// after, the VAT period rows of every period of the line when they may have
+// changed, and the reserve line. A delete is refused while contract lines,
+// expected changes or invoice lines use the account. The line's contract
+// and invoiced totals are kept as stored.
+SaveResult SaveBudsjett(int request, const dict::BudsjettRecord& old);
+
+// Saves the period row in the thread's Budsjett_Perioder buffer. A new row,
+// or one moved to another account, year or period, gets the invoiced amount
+// of its period; the VAT period rows of the old and the new period follow.
+SaveResult SaveBudsjett_Perioder(int request, const dict::Budsjett_PerioderRecord& old);
+
+// The invoiced amount of (project, account, year, period): the invoice
+// lines of the account whose invoice is of that year and period. Inside a
+// save; an invoice line whose invoice is missing counts nowhere.
+double SumFakturertPeriode(std::string_view project, std::string_view konto,
+                           std::string_view aar, int periode);
+
+// Replaces the period rows of a budget line by one row per period of the
+// project's span; accrued and produced amounts of a period still in the span
+// are kept. `periodebelop`: the line's budgets divided evenly over the rows.
+// Refused (false, nothing changed) while the project has no span.
+bool CreateBudsjettPerioder(std::string_view project, std::string_view konto, bool periodebelop);
+
+// Sets every period row of the budget line's accrued amount to its invoiced
+// amount (whole part); the VAT period rows follow.
+bool SetPaaloptFromFakturert(std::string_view project, std::string_view konto);
+
+// Writes only the stored comment of the budget line.
+bool SaveBudsjettKommentar(std::string_view project, std::string_view konto,
+                           std::string_view kommentar);
+
+// The reserve run the user asks for, as one save.
+bool SaveReconcileReserve(std::string_view project, bool budsjett1);
 
 }  // namespace tav::budget

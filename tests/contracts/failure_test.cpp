@@ -10,6 +10,7 @@
 
 #include "contracts/ops.h"
 #include "contracts/oracle.h"
+#include "platform/text/date.h"
 
 namespace tav::contracts {
 namespace {
@@ -132,6 +133,44 @@ const Case kCases[] = {
          FOR.KONTO_NR = "21";
          FOR.BELOP = 5000;
        });
+     }},
+    {"BudgetLineChange", [](const std::string&) {},
+     [](const std::string& p) {
+       return EndreBudsjett(p, "22", [] {
+         BUD.BUDSJETT_2 = 250000;
+         BUD.FORVENTET = 100;
+         BUD.AVG_MVA_INN = 1;
+       });
+     }},
+    {"BudgetLineDelete",
+     [](const std::string& p) {
+       ASSERT_EQ(NyBudsjettLinje(p, "23", [] {
+                   BUD.BUDSJETT_2 = 5000;
+                   BUD.AVG_MVA_INN = 1;
+                   BUD.AVG_MVA_SATS = 25.0;
+                   BUD.FORV_ENDR = 0;
+                 }).response, 1);
+       ASSERT_EQ(NyPeriodeRad(p, "23", "2024", 3, 1000).response, 1);
+     },
+     [](const std::string& p) { return SlettBudsjett(p, "23"); }},
+    {"PeriodRowMove",
+     [](const std::string& p) {
+       ASSERT_EQ(NyPeriodeRad(p, "21", "2024", 5, 1000).response, 1);
+     },
+     [](const std::string& p) {
+       return EndrePeriodeRad(p, "21", "2024", 5, [] { B_P.PERIODE = 3; });
+     }},
+    {"CreatePeriods",
+     [](const std::string& p) {
+       PRO.OPPDRAG_NR = p;
+       PRO.get(PRO.PROSJEKT_KEY);
+       PRO.PLANLEGGING_STARTER = tav::Date(1, 1, 2024);
+       PRO.GJENNOMF_AVSLUTTES = tav::Date(12, 31, 2024);
+       PRO.put();
+       ASSERT_EQ(EndrePeriodeRad(p, "21", "2024", 3, [] { B_P.PAALOPT = 500; }).response, 1);
+     },
+     [](const std::string& p) {
+       return budget::SaveResult{budget::CreateBudsjettPerioder(p, "21", true) ? 1 : 2};
      }},
 };
 

@@ -197,4 +197,85 @@ inline SaveResult SlettForventet(const std::string& project, int nr) {
   return changes::SaveForventet(3, old, false);
 }
 
+// ---- budget lines and their period rows ----
+
+// Read under watch, as the budget table hands a line to its form.
+inline bool LesBudsjett(const std::string& project, const std::string& konto) {
+  BUD.clear();
+  BUD.OPPDRAG_NR = project;
+  BUD.KONTO_NR = konto;
+  BUD.watch();
+  BUD.get(BUD.BUDSJETT_KEY);
+  return tav::store::errorCode() == 0;
+}
+
+// A new line as the form leaves it: primed, then filled in by `edit`.
+inline SaveResult NyBudsjettLinje(const std::string& project, const std::string& konto,
+                                  const std::function<void()>& edit) {
+  BUD.clear();
+  BUD.OPPDRAG_NR = project;
+  BUD.FORV_ENDR = 1;
+  const dict::BudsjettRecord opening = BUD;
+  BUD.KONTO_NR = konto;
+  BUD.KONTO_TEKST = "Konto " + konto;
+  edit();
+  return budget::SaveBudsjett(1, opening);
+}
+
+inline SaveResult EndreBudsjett(const std::string& project, const std::string& konto,
+                                const std::function<void()>& edit) {
+  LesBudsjett(project, konto);
+  const dict::BudsjettRecord old = BUD;
+  edit();
+  return budget::SaveBudsjett(2, old);
+}
+
+inline SaveResult SlettBudsjett(const std::string& project, const std::string& konto) {
+  LesBudsjett(project, konto);
+  const dict::BudsjettRecord old = BUD;
+  return budget::SaveBudsjett(3, old);
+}
+
+inline SaveResult NyPeriodeRad(const std::string& project, const std::string& konto,
+                               const std::string& aar, int periode, int32_t b2,
+                               int32_t paalopt = 0) {
+  B_P.clear();
+  B_P.OPPDRAG_NR = project;
+  B_P.KONTO_NR = konto;
+  const dict::Budsjett_PerioderRecord opening = B_P;
+  B_P.AAR = aar;
+  B_P.PERIODE = periode;
+  B_P.BUDSJETT_2 = b2;
+  B_P.PAALOPT = paalopt;
+  return budget::SaveBudsjett_Perioder(1, opening);
+}
+
+inline bool LesPeriodeRad(const std::string& project, const std::string& konto,
+                          const std::string& aar, int periode) {
+  B_P.clear();
+  B_P.OPPDRAG_NR = project;
+  B_P.KONTO_NR = konto;
+  B_P.AAR = aar;
+  B_P.PERIODE = periode;
+  B_P.watch();
+  B_P.get(B_P.BUDSJETT_PERIODER_KEY1);
+  return tav::store::errorCode() == 0;
+}
+
+inline SaveResult EndrePeriodeRad(const std::string& project, const std::string& konto,
+                                  const std::string& aar, int periode,
+                                  const std::function<void()>& edit) {
+  LesPeriodeRad(project, konto, aar, periode);
+  const dict::Budsjett_PerioderRecord old = B_P;
+  edit();
+  return budget::SaveBudsjett_Perioder(2, old);
+}
+
+inline SaveResult SlettPeriodeRad(const std::string& project, const std::string& konto,
+                                  const std::string& aar, int periode) {
+  LesPeriodeRad(project, konto, aar, periode);
+  const dict::Budsjett_PerioderRecord old = B_P;
+  return budget::SaveBudsjett_Perioder(3, old);
+}
+
 }  // namespace tav::economy_testing

@@ -159,6 +159,100 @@ class Oracle {
     return out;
   }
 
+  // The automatic VAT budget lines and VAT period rows of the projects that
+  // keep their VAT budget automatically, summed afresh: for each type, the
+  // flagged lines (period rows) of the other accounts in account order, each
+  // one's VAT added to a whole-number sum that is truncated toward zero after
+  // every line. A missing VAT line (row) must then sum to zero (for rows: both
+  // budgets). One text per disagreement.
+  std::vector<std::string> vatDisagreements() const {
+    std::vector<std::string> out;
+    struct Type {
+      const char *name, *flag, *account;
+      bool ut;
+    };
+    const Type types[] = {{"MVA-inn", "AVG_MVA_INN", "KTO_MVA_INN", false},
+                          {"MVA-ut", "AVG_MVA_UT", "KTO_MVA_UT", true},
+                          {"Inv.avg", "AVG_INV", "KTO_INV", false}};
+    for (const auto& pr : rows("SELECT OPPDRAG_NR, KTO_MVA_INN, KTO_MVA_UT, KTO_INV, "
+                               "PERIODISERT_BUDSJETT FROM " + pro_ + " WHERE AUTO_AVG_BUDSJ <> 0")) {
+      const std::string P = "'" + pr[0] + "'";
+      const std::string others = "('" + pr[1] + "', '" + pr[2] + "', '" + pr[3] + "')";
+      for (const Type& t : types) {
+        const std::string acct = t.account == std::string("KTO_MVA_INN")   ? pr[1]
+                                 : t.account == std::string("KTO_MVA_UT") ? pr[2]
+                                                                          : pr[3];
+        if (acct.empty()) continue;
+        const auto vat = [&](const std::string& col) {
+          const std::string v = "(" + col + " * 1.0) * b.AVG_MVA_SATS / 100";
+          return t.ut ? "-(" + v + " * b.ANDEL_MVA_UT / 100)" : v;
+        };
+        // The running sums of up to four columns over `from` in `order`.
+        const auto sums = [&](const std::vector<std::string>& cols, const std::string& from,
+                              const std::string& order) {
+          std::string src = "SELECT ROW_NUMBER() OVER (ORDER BY " + order + ") AS n";
+          std::string seed = "SELECT 0 AS n", step = "SELECT src.n", last = "SELECT ";
+          for (size_t i = 0; i < cols.size(); ++i) {
+            const std::string c = "c" + std::to_string(i);
+            src += ", " + vat(cols[i]) + " AS " + c;
+            seed += ", 0 AS " + c;
+            step += ", CAST(acc." + c + " + src." + c + " AS INTEGER)";
+            last += std::string(i ? ", " : "") + c;
+          }
+          auto r = rows("WITH RECURSIVE src AS (" + src + " " + from + "), acc AS (" + seed +
+                        " UNION ALL " + step + " FROM acc JOIN src ON src.n = acc.n + 1) " + last +
+                        " FROM acc ORDER BY n DESC LIMIT 1");
+          if (r.empty() || r[0].size() < cols.size()) {
+            out.push_back(r.empty() ? "no sum" : r[0][0]);
+            return std::vector<std::string>(cols.size(), "0");
+          }
+          return r[0];
+        };
+        const auto num = [](const std::string& x) { return x.empty() ? 0.0 : std::stod(x); };
+        // The budget line of the VAT account.
+        const auto want = sums({"b.BUDSJETT_2", "b.FORVENTET"},
+                               "FROM Budsjett b WHERE b.OPPDRAG_NR = " + P + " AND b." + t.flag +
+                                   " <> 0 AND b.KONTO_NR NOT IN " + others,
+                               "b.KONTO_NR COLLATE TAVNOCASE, b.rowid");
+        const auto have = rows("SELECT BUDSJETT_2, FORVENTET FROM Budsjett WHERE OPPDRAG_NR = " +
+                               P + " AND KONTO_NR = '" + acct + "'");
+        const bool ok = have.empty()
+                            ? num(want[0]) == 0 && num(want[1]) == 0
+                            : num(have[0][0]) == num(want[0]) && num(have[0][1]) == num(want[1]);
+        if (!ok)
+          out.push_back(std::string("VAT line ") + t.name + ": " + pr[0] + " " + acct + " has " +
+                        (have.empty() ? "none" : have[0][0] + "/" + have[0][1]) + ", sums " +
+                        want[0] + "/" + want[1]);
+        if (pr[4] == "0" || pr[4].empty()) continue;
+        // The VAT period rows, one per year and period of the project's rows.
+        for (const auto& per : rows("SELECT DISTINCT rtrim(AAR), PERIODE FROM Budsjett_Perioder "
+                                    "WHERE OPPDRAG_NR = " + P)) {
+          const std::string where = " AND rtrim(r.AAR) = '" + per[0] + "' AND r.PERIODE = " +
+                                    per[1];
+          const auto w = sums({"r.BUDSJETT_1", "r.BUDSJETT_2", "r.PAALOPT", "r.PRODUSERT"},
+                              "FROM Budsjett_Perioder r JOIN Budsjett b ON b.OPPDRAG_NR = "
+                              "r.OPPDRAG_NR AND b.KONTO_NR = r.KONTO_NR WHERE r.OPPDRAG_NR = " +
+                                  P + where + " AND b." + t.flag + " <> 0 AND r.KONTO_NR NOT IN " +
+                                  others,
+                              "r.KONTO_NR COLLATE TAVNOCASE, r.rowid");
+          const auto h = rows("SELECT r.BUDSJETT_1, r.BUDSJETT_2, r.PAALOPT, r.PRODUSERT FROM "
+                              "Budsjett_Perioder r WHERE r.OPPDRAG_NR = " + P +
+                              " AND r.KONTO_NR = '" + acct + "'" + where + " ORDER BY r.rowid");
+          bool good = h.empty() ? num(w[0]) == 0 && num(w[1]) == 0 : true;
+          if (!h.empty())
+            for (int i = 0; i < 4; ++i) good = good && num(h[0][i]) == num(w[i]);
+          if (!good)
+            out.push_back(std::string("VAT period row ") + t.name + ": " + pr[0] + " " + acct +
+                          " " + per[0] + "/" + per[1] + " has " +
+                          (h.empty() ? "none" : h[0][0] + "/" + h[0][1] + "/" + h[0][2] + "/" +
+                                                    h[0][3]) +
+                          ", sums " + w[0] + "/" + w[1] + "/" + w[2] + "/" + w[3]);
+        }
+      }
+    }
+    return out;
+  }
+
  private:
   // ROUND to whole kroner, halves away from zero, of a sum of cents: the
   // sum is first brought back to its cents, so 100.49999999999999 is 100.50.

@@ -334,6 +334,46 @@ TEST_P(Stations, ARegisterRecordChangedByTwoStations) {
   }
 }
 
+// A's watched read of budget line 22, its opening copy, and its save of a
+// new approved budget.
+budget::SaveResult SaveLine22(int32_t b2, const std::function<void()>& meanwhile) {
+  BUD.clear();
+  BUD.OPPDRAG_NR = P;
+  BUD.KONTO_NR = "22";
+  BUD.watch();
+  BUD.get(BUD.BUDSJETT_KEY);
+  EXPECT_EQ(tav::store::errorCode(), 0);
+  const dict::BudsjettRecord old = BUD;
+  meanwhile();
+  BUD.BUDSJETT_2 = b2;
+  return budget::SaveBudsjett(2, old);
+}
+
+TEST_P(Stations, AnotherStationsChangeOfABudgetLineIsRefused) {
+  const auto r = SaveLine22(1200, [] {
+    StationB([] { EXPECT_EQ(EndreBudsjett(P, "22", [] { BUD.BUDSJETT_2 = 700; }).response, 1); });
+  });
+  EXPECT_EQ(r.response, 2);
+  EXPECT_TRUE(r.reread);
+  EXPECT_EQ(BUD.BUDSJETT_2, 700);  // the form shows the stored line
+  EXPECT_EQ(Warnings(), std::vector<std::string>{kChanged});
+  EXPECT_EQ(Budsjett(P, "22").BUDSJETT_2, 700);
+  EXPECT_EQ(Prosjekt(P).BUDSJETT, 1700);
+  EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+}
+
+TEST_P(Stations, AnotherStationsPostingToABudgetLinesTotalIsKept) {
+  const auto r = SaveLine22(1200, [] {
+    StationB([] { EXPECT_EQ(NyKontr_L(P, 1, "22", 250).response, 1); });
+  });
+  EXPECT_EQ(r.response, 1);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{});
+  EXPECT_EQ(Budsjett(P, "22").BUDSJETT_2, 1200);
+  EXPECT_EQ(Budsjett(P, "22").KONTRAKT, 250);
+  EXPECT_EQ(Prosjekt(P).BUDSJETT, 2200);
+  EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Stations, Stations, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Processes" : "Threads"; });
 

@@ -1,0 +1,123 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "budget/budget.h"
+#include "budget/save.h"
+#include "budget/upkeep.h"
+#include "dictionary/integrity.h"
+#include "dictionary/open.h"
+
+namespace tav::budget {
+
+namespace {
+
+const char* const kWarning = "Advarsel!";
+
+// The delete guards, run again inside the transaction: a contract line or an
+// expected change would lose its budget line, and the cascade would delete
+// the account's invoice lines behind the invoices' backs.
+bool CheckDeleteBudsjett(const dict::BudsjettRecord& line) {
+  const std::string project = line.OPPDRAG_NR.clip(), konto = line.KONTO_NR.clip();
+  if (ExistsKontr_L(konto, project)) {
+    Say("Det er registrert kontraktsposter til denne budsjettposten. |Disse må slettes før "
+        "budsjettposten kan slettes!",
+        Said::Problem, kWarning);
+    return false;
+  }
+  if (ExistsForventet(konto, project)) {
+    Say("Det er registrert forventetposter til denne budsjettposten. |Disse må slettes før "
+        "budsjettposten kan slettes!",
+        Said::Problem, kWarning);
+    return false;
+  }
+  dict::OpenFiles files{dict::File_Fakt_L};
+  F_L.clear();
+  F_L.OPPDRAG_NR = line.OPPDRAG_NR;
+  F_L.KONTO_NR = line.KONTO_NR;
+  F_L.setAt(F_L.FAKT_L_KEY_2);
+  const bool any = Next(F_L) && SameKey(F_L.OPPDRAG_NR, line.OPPDRAG_NR) &&
+                   SameKey(F_L.KONTO_NR, line.KONTO_NR);
+  if (UpkeepFailed()) return false;
+  if (any) {
+    Say("Det er registrert fakturaposter til denne budsjettposten. |Disse må slettes før "
+        "budsjettposten kan slettes!",
+        Said::Problem, kWarning);
+    return false;
+  }
+  return true;
+}
+
+// Whether a change of the line may change its VAT period rows.
+bool TouchesMvaPerioder(int request, const dict::BudsjettRecord& line,
+                        const dict::BudsjettRecord& was) {
+  if (request == 3) return true;
+  if (request == 1) return false;
+  return line.AVG_MVA_INN.get() != was.AVG_MVA_INN.get() ||
+         line.AVG_MVA_UT.get() != was.AVG_MVA_UT.get() || line.AVG_INV.get() != was.AVG_INV.get() ||
+         line.AVG_MVA_SATS.get() != was.AVG_MVA_SATS.get() ||
+         line.ANDEL_MVA_UT.get() != was.ANDEL_MVA_UT.get() || !(line.KONTO_NR == was.KONTO_NR);
+}
+
+// UpdateTotalsBudsjett: the project's totals by new minus stored, on the
+// project read inside the transaction; then the VAT lines of the types
+// flagged before or after (PostMvaBudsjett), the VAT period rows, the reserve.
+void UpdateTotalsBudsjett(int request, const dict::BudsjettRecord& line,
+                          const dict::BudsjettRecord& was, const std::vector<Periode>& perioder) {
+  const std::string project = (request == 3 ? was : line).OPPDRAG_NR.clip();
+  const int64_t new2 = request == 3 ? 0 : line.BUDSJETT_2.get();
+  const int64_t newF = request == 3 ? 0 : line.FORVENTET.get();
+  const int64_t old2 = request == 1 ? 0 : was.BUDSJETT_2.get();
+  const int64_t oldF = request == 1 ? 0 : was.FORVENTET.get();
+  PRO.clear();
+  PRO.OPPDRAG_NR = project;
+  if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
+  PRO.BUDSJETT += new2 - old2;
+  PRO.FORVENTET += newF - oldF;
+  if (!Put(PRO)) return;
+  const dict::ProsjektRecord pro = PRO;
+  for (std::string_view type : {kMvaInn, kMvaUt, kInvAvg})
+    if (FeedsType(line, type) || FeedsType(was, type))
+      UpdateMvaBudsjett(type, KontoForType(pro, type), project);
+  PostMvaBudsjett_Perioder(line, was, project, perioder);
+  ReconcileReserveSilent(project);
+}
+
+}  // namespace
+
+SaveResult SaveBudsjett(int request, const dict::BudsjettRecord& old) {
+  dict::BudsjettRecord line = BUD;
+  // The update entry carries a changed account to the line's children by
+  // the link values the line had when the form loaded it.
+  if (request == 2) {
+    static_cast<dict::BudsjettRecord&>(BUD) = old;
+    dict::SnapshotLinksBudsjett();
+    static_cast<dict::BudsjettRecord&>(BUD) = line;
+  }
+  // The line as stored, once the save has read it (the form's opening copy
+  // for an insert: its flags were the line's before the user changed them).
+  dict::BudsjettRecord was = old;
+  std::vector<Periode> perioder;
+  SaveSteps s;
+  s.request = request;
+  s.file = dict::File_Budsjett;
+  s.old = &old;
+  s.stored = &was;
+  s.record = &line;
+  s.duplicateText = [] { return std::string("Nøkkel på NS3453-konto"); };
+  s.check = [&] { return request != 3 || CheckDeleteBudsjett(was); };
+  s.before = [&] {
+    if (request == 3) line = was;
+    if (TouchesMvaPerioder(request, line, was))
+      perioder = PerioderBudsjett(was.OPPDRAG_NR.clip(), was.KONTO_NR.clip());
+  };
+  s.after = [&] { UpdateTotalsBudsjett(request, line, was, perioder); };
+  SaveResult r = RunSave(s);
+  if (r.response == 1 && request != 3) {
+    static_cast<dict::BudsjettRecord&>(BUD) = line;
+    BUD.get(BUD.BUDSJETT_KEY);
+  }
+  return r;
+}
+
+}  // namespace tav::budget
