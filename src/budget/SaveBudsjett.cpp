@@ -108,6 +108,14 @@ SaveResult SaveBudsjett(int request, const dict::BudsjettRecord& old) {
   s.check = [&] { return request != 3 || CheckDeleteBudsjett(was); };
   s.before = [&] {
     if (request == 3) line = was;
+    // A new line starts with no contract or invoiced total, whatever the
+    // form's buffer held: those totals are the upkeep's alone.
+    if (request == 1) {
+      line.KONTRAKT = 0.0;
+      line.FAKTURERT = 0.0;
+      BUD.KONTRAKT = 0.0;
+      BUD.FAKTURERT = 0.0;
+    }
     if (TouchesMvaPerioder(request, line, was))
       perioder = PerioderBudsjett(was.OPPDRAG_NR.clip(), was.KONTO_NR.clip());
   };

@@ -84,6 +84,20 @@ TEST(BudgetSaveTables, BudgetLines) {
          EXPECT_EQ(Prosjekt(P).BUDSJETT, 1250);
          EXPECT_EQ(Prosjekt(P).FORVENTET, 1250);
        }},
+      {"a new line's totals are not the buffer's", vat, [] {},
+       [] {
+         return NyBudsjettLinje(P, "21", [] {
+           BUD.BUDSJETT_2 = 100;
+           BUD.FORV_ENDR = 0;
+           BUD.KONTRAKT = 55.0;  // left over in the buffer
+           BUD.FAKTURERT = 7.0;
+         });
+       },
+       1,
+       [] {
+         EXPECT_EQ(Budsjett(P, "21").KONTRAKT, 0);
+         EXPECT_EQ(Budsjett(P, "21").FAKTURERT, 0);
+       }},
       {"change adds new minus stored", vat,
        [] { ASSERT_EQ(NyBudsjettLinje(P, "21", [] { BUD.BUDSJETT_2 = 1000; BUD.FORVENTET = 300; BUD.FORV_ENDR = 0; }).response, 1); },
        [] {
