@@ -105,7 +105,16 @@ SaveResult SaveBudsjett(int request, const dict::BudsjettRecord& old) {
   s.stored = &was;
   s.record = &line;
   s.duplicateText = [] { return std::string("Nøkkel på NS3453-konto"); };
-  s.check = [&] { return request != 3 || CheckDeleteBudsjett(was); };
+  s.check = [&] {
+    if (request == 3) return CheckDeleteBudsjett(was);
+    // The project's totals take the line out of one project and add it to
+    // the same one: a line never changes project.
+    if (request == 2 && !SameKey(line.OPPDRAG_NR, was.OPPDRAG_NR)) {
+      Say("Budsjettposten kan ikke flyttes til et annet prosjekt!");
+      return false;
+    }
+    return true;
+  };
   s.before = [&] {
     if (request == 3) line = was;
     // A new line starts with no contract or invoiced total, whatever the

@@ -23,6 +23,8 @@ SaveResult SaveBudsjett_Perioder(int request, const dict::Budsjett_PerioderRecor
   // The budget line the row belongs to, as stored: its flags choose the VAT
   // period rows that follow.
   dict::BudsjettRecord line{};
+  // The line the row was on, when it moves to another account.
+  dict::BudsjettRecord oldLine{};
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Budsjett_Perioder;
@@ -32,11 +34,23 @@ SaveResult SaveBudsjett_Perioder(int request, const dict::Budsjett_PerioderRecor
   s.check = [&] {
     const dict::Budsjett_PerioderRecord& r = request == 3 ? was : row;
     dict::OpenFiles files{dict::File_Budsjett};
+    if (request == 2 && !SameKey(row.OPPDRAG_NR, was.OPPDRAG_NR)) {
+      Say("Periodeposten kan ikke flyttes til et annet prosjekt!");
+      return false;
+    }
+    if (request == 2 && !SameKey(row.KONTO_NR, was.KONTO_NR)) {
+      BUD.clear();
+      BUD.OPPDRAG_NR = was.OPPDRAG_NR;
+      BUD.KONTO_NR = was.KONTO_NR;
+      if (Probe(BUD, BUD.BUDSJETT_KEY)) oldLine = BUD;
+      if (UpkeepFailed()) return false;
+    }
     BUD.clear();
     BUD.OPPDRAG_NR = r.OPPDRAG_NR;
     BUD.KONTO_NR = r.KONTO_NR;
     const bool found = Probe(BUD, BUD.BUDSJETT_KEY);
     if (found) line = BUD;
+    if (request != 2 || SameKey(row.KONTO_NR, was.KONTO_NR)) oldLine = line;
     if (found || request == 3) return !UpkeepFailed();
     if (!UpkeepFailed()) Say("Angitt budsjettkonto finnes IKKE!");
     return false;
@@ -56,9 +70,10 @@ SaveResult SaveBudsjett_Perioder(int request, const dict::Budsjett_PerioderRecor
   };
   s.after = [&] {
     std::vector<Periode> perioder{{row.AAR.clip(), static_cast<int>(row.PERIODE.get())}};
-    if (request == 2 && !(was.AAR == row.AAR && was.PERIODE == row.PERIODE))
+    if (request == 2 && !(was.AAR == row.AAR && was.PERIODE == row.PERIODE &&
+                          SameKey(was.KONTO_NR, row.KONTO_NR)))
       perioder.push_back({was.AAR.clip(), static_cast<int>(was.PERIODE.get())});
-    PostMvaBudsjett_Perioder(line, line, row.OPPDRAG_NR.clip(), perioder);
+    PostMvaBudsjett_Perioder(oldLine, line, row.OPPDRAG_NR.clip(), perioder);
   };
   SaveResult r = RunSave(s);
   if (r.response == 1 && request != 3) {

@@ -46,8 +46,15 @@ int Rows(const std::string& project, const std::string& konto) {
   return n;
 }
 
+// A row read back (no watch: nothing is saved from it).
 dict::Budsjett_PerioderRecord Rad(const std::string& konto, const std::string& aar, int periode) {
-  if (!LesPeriodeRad(P, konto, aar, periode)) B_P.clear();
+  B_P.clear();
+  B_P.OPPDRAG_NR = P;
+  B_P.KONTO_NR = konto;
+  B_P.AAR = aar;
+  B_P.PERIODE = periode;
+  B_P.get(B_P.BUDSJETT_PERIODER_KEY1);
+  if (tav::store::errorCode() != 0) B_P.clear();
   return B_P;
 }
 
@@ -111,6 +118,10 @@ TEST(BudgetSaveTables, BudgetLines) {
          EXPECT_EQ(Prosjekt(P).BUDSJETT, 1500);
          EXPECT_EQ(Prosjekt(P).FORVENTET, 200);
        }},
+      {"a line never changes project", vat,
+       [] { ASSERT_EQ(NyBudsjettLinje(P, "21", [] { Inn(1000); }).response, 1); },
+       [] { return EndreBudsjett(P, "21", [] { BUD.OPPDRAG_NR = "24001002"; }); }, 2,
+       [] { EXPECT_EQ(Prosjekt(P).BUDSJETT, 1250); }},
       {"a cleared flag still recomputes the VAT line", vat,
        [] { ASSERT_EQ(NyBudsjettLinje(P, "21", [] { Inn(1000); }).response, 1); },
        [] { return EndreBudsjett(P, "21", [] { BUD.AVG_MVA_INN = 0; }); }, 1,
@@ -328,7 +339,26 @@ TEST_F(BudgetSaves, PeriodRowSaves) {
   EXPECT_EQ(Rows(P, "21"), 3);  // 2024/2 and two of 2024/3
   ExpectOracleAgrees();
 
-  // A row needs its budget line.
+  // A row moved to another line and period: the VAT rows of both follow,
+  // each by the flags of its own line.
+  ASSERT_EQ(NyBudsjettLinje(P, "22", [] {
+              Inn(500);
+              BUD.AVG_MVA_SATS = 10.0;
+            }).response, 1);
+  ASSERT_EQ(NyPeriodeRad(P, "21", "2024", 6, 400).response, 1);
+  EXPECT_EQ(Rad("95", "2024", 6).BUDSJETT_2, 100);
+  ASSERT_EQ(EndrePeriodeRad(P, "21", "2024", 6, [] {
+              B_P.KONTO_NR = "22";
+              B_P.PERIODE = 7;
+            }).response, 1);
+  EXPECT_EQ(Rad("95", "2024", 6).BUDSJETT_2, 0);
+  EXPECT_EQ(Rad("95", "2024", 7).BUDSJETT_2, 40);
+  ExpectOracleAgrees();
+
+  // A row needs its budget line, and stays in its project.
+  ds.messages.reset();
+  EXPECT_EQ(EndrePeriodeRad(P, "22", "2024", 7, [] { B_P.OPPDRAG_NR = "24001002"; }).response, 2);
+  EXPECT_TRUE(Said("Periodeposten kan ikke flyttes til et annet prosjekt!"));
   ds.messages.reset();
   EXPECT_EQ(NyPeriodeRad(P, "29", "2024", 2, 5).response, 2);
   EXPECT_TRUE(Said("Angitt budsjettkonto finnes IKKE!"));
@@ -373,13 +403,11 @@ TEST(BudgetSaveTables, CreatedPeriods) {
     EXPECT_EQ(budget::CreateBudsjettPerioder(P, "21", c.belop), c.done);
     EXPECT_EQ(Rows(P, "21"), c.rows);
     if (c.done) {
-      const bool has2 = LesPeriodeRad(P, "21", "2024", 2);
-      if (has2) {
-        EXPECT_EQ(B_P.PAALOPT, 500);
-        EXPECT_DOUBLE_EQ(B_P.FAKTURERT, 1234.56);
-        EXPECT_EQ(B_P.BUDSJETT_1, c.b1);
-      }
-      if (LesPeriodeRad(P, "21", "2024", 3)) EXPECT_EQ(B_P.PRODUSERT, 70);
+      const auto r2 = Rad("21", "2024", 2);
+      EXPECT_EQ(r2.PAALOPT, 500);
+      EXPECT_DOUBLE_EQ(r2.FAKTURERT, 1234.56);
+      EXPECT_EQ(r2.BUDSJETT_1, c.b1);
+      EXPECT_EQ(Rad("21", "2024", 3).PRODUSERT, 70);
     }
     Oracle oracle(fresh.database(Directory::Data), fresh.database(Directory::Assignment));
     EXPECT_EQ(oracle.disagreements(false), std::vector<std::string>{});

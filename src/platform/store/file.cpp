@@ -341,6 +341,9 @@ void File::open() {
   if (!target(*this, false, t)) return;
   if (verify(t.conn, t.alias, *impl_->layout) != 0) return;
   Impl& im = *impl_;
+  // Versions known of another database's records say nothing of this one's
+  // (the same positions hold other records there).
+  if (im.dir != t.dir) im.known.clear();
   im.open = true;
   im.dir = t.dir;
   im.th = nullptr;

@@ -189,3 +189,42 @@ TEST(StoreWatch, ADataSetMadeBeforePositionsWereKeptOpensAndKeepsThem) {
 
 }  // namespace
 }  // namespace tav::store::testing
+
+namespace tav::store::testing {
+namespace {
+
+// A file closed and opened on another data set: what this station knew of
+// the first database's records does not judge its writes in the second,
+// where the same positions hold other records.
+TEST(StoreWatch, VersionsKnownOfOneDatabaseDoNotJudgeAnother) {
+  TempDir tmp;
+  const std::string a = tmp.sub("a"), b = tmp.sub("b");
+  FileName name;
+  Person_File p(&name);
+  for (const std::string& dir : {a, b}) {
+    name = dir + "/Person.tps";
+    p.create();
+    p.open();
+    addPerson(p, "1", dir == a ? "first" : "other");
+    p.close();
+  }
+  name = a + "/Person.tps";
+  p.open();
+  readWatched(p, "1");
+  p.NAVN = "changed";
+  p.put();
+  ASSERT_EQ(errorCode(), 0);
+  p.close();
+
+  name = b + "/Person.tps";
+  p.open();
+  readPlain(p, "1");
+  p.NAVN = "mine";
+  p.put();
+  EXPECT_EQ(errorCode(), 0);
+  p.close();
+  EXPECT_EQ(RawDb(b).text("SELECT NAVN FROM Person"), "mine");
+}
+
+}  // namespace
+}  // namespace tav::store::testing
