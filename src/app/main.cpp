@@ -32,6 +32,7 @@
 #include "platform/store/file.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/qt/backend.h"
+#include "projects/projects.h"
 #include "registers/registers.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   tav::shell::RegisterShellProcedures();
   tav::registers::RegisterRegisterProcedures();
   tav::contracts::RegisterContractsProcedures();
+  tav::projects::RegisterProjectsProcedures();
 
   tav::shell::StartupOptions options;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);

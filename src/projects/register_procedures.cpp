@@ -1,0 +1,10 @@
+#include "framework/procedures.h"
+#include "projects/projects.h"
+
+namespace tav::projects {
+
+void RegisterProjectsProcedures() {
+  tav::framework::RegisterProcedure("SelectProsjekt", SelectProsjekt);
+}
+
+}  // namespace tav::projects

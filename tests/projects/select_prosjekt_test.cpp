@@ -1,0 +1,193 @@
+// The project picker: its three sort states, the shared leader and
+// "unfinished only" switches, the filter over the assignment record, where
+// it opens, and what it hands back.
+#include <chrono>
+#include <thread>
+
+#include "framework/fixture.h"
+#include "framework/requests.h"
+#include "projects/projects.h"
+
+namespace fwtest {
+namespace {
+
+using namespace tav::dict;
+namespace fw = tav::framework;
+
+class SelectProsjektTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Glo_Prosjektleder = "";
+    GLO_IKKEAVSLUTTET = 0;
+    AddLeader("ANNE", "Anne Berg");
+    AddLeader("VEVOZU", "Vera Vozu");
+    //          nr      leader    place     case         customer  finished
+    AddProject("100", "vevozu", "Bergen", "Ny skole", "K-77", 0);
+    AddProject("200", "ANNE", "Voss", "Hall", "", 20000);
+    AddProject("300", "VEVOZU", "Odda", "Bru", "", 0);
+    AddProject("400", "ANNE", "Stord", "Kai", "", 0);
+    AddProject("500", "", "Os", "Vei", "", 0);
+  }
+  static void AddLeader(const std::string& ident, const std::string& name) {
+    Open(SBH);
+    SBH.clear();
+    SBH.IDENT = ident;
+    SBH.NAVN = name;
+    SBH.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  static void AddProject(const std::string& nr, const std::string& leader, const std::string& place,
+                         const std::string& sak, const std::string& customer, int finished) {
+    Open(PRO);
+    Open(OPP);
+    PRO.clear();
+    PRO.OPPDRAG_NR = nr;
+    PRO.PROSJEKTLEDER = leader;
+    PRO.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    OPP.clear();
+    OPP.OPPDRAG_NR = nr;
+    OPP.STED = place;
+    OPP.SAK = sak;
+    OPP.KUNDE_NR = customer;
+    OPP.SAKSBEH = leader;
+    OPP.FERDIG_DATO = finished;
+    OPP.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+
+  // Calls the picker on a thread of its own as a caller does: the number in
+  // PRO:OPPDRAG_NR, the request, own projects set or not.
+  Win Call(Outcome& out, int request, const std::string& nr = "", bool own = false) {
+    tav::START([&out, request, nr, own] {
+      GLO_KUNEGNE = own;
+      PRO.OPPDRAG_NR = nr;
+      Thr_Request = request;
+      tav::projects::SelectProsjekt();
+      out.text = PRO.OPPDRAG_NR.clip() + "|" + OPP.STED.clip() + "|" + GLO_OPPDRAG_NR.clip();
+      out.response = Thr_Response;
+      out.done = true;
+    });
+    return drv->waitWindow("Velg prosjekt");
+  }
+  void Finish(Outcome& out) {
+    for (int i = 0; !out.done && i < 500; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(out.done);
+  }
+};
+
+TEST_F(SelectProsjektTest, SortStatesListOwnLeadersOrAllProjects) {
+  struct Case {
+    const char* name;
+    bool own;
+    const char* leader;
+    bool unfinished;
+    const char* filter;
+    std::vector<std::string> listed;
+    const char* leaderAfter;
+  } cases[] = {
+      {"all", false, "", false, "", {"100", "200", "300", "400", "500"}, ""},
+      {"own, whatever the leader said", true, "ANNE", false, "", {"100", "300"}, ""},
+      {"one leader", false, "ANNE", false, "", {"200", "400"}, "ANNE"},
+      {"unfinished only", false, "ANNE", true, "", {"400"}, "ANNE"},
+      {"filter in the customer number, any case", false, "", false, "k-77", {"100"}, ""},
+      {"filter in the place", false, "", false, "STORD", {"400"}, ""},
+      {"nothing passes", false, "", false, "ingen slik", {}, ""},
+  };
+  for (const Case& c : cases) {
+    Glo_Prosjektleder = c.leader;
+    GLO_IKKEAVSLUTTET = c.unfinished;
+    Outcome out;
+    Win w = Call(out, fw::kSelect, "", c.own);
+    if (*c.filter) drv->set(w, "LOC_FILTER", c.filter);
+    EXPECT_EQ(Column(w, "BROWSE_1"), c.listed) << c.name;
+    EXPECT_EQ(Glo_Prosjektleder.clip(), c.leaderAfter) << c.name;
+    EXPECT_EQ(drv->disabled(w, "GLO_PROSJEKTLEDER"), c.own) << c.name;
+    EXPECT_EQ(drv->disabled(w, "SELECT_2"), c.listed.empty()) << c.name;
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+    Finish(out);
+    EXPECT_EQ(out.response, fw::kCancelled) << c.name;
+  }
+}
+
+TEST_F(SelectProsjektTest, RowsShowPlaceAndCaseWithTheFinishedMark) {
+  Outcome out;
+  Win w = Call(out, fw::kSelect);
+  auto rows = drv->rows(w, "BROWSE_1");
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"100", "Bergen", "Ny skole", "vevozu", ""}));
+  auto shown = drv->control(w, "BROWSE_1").list.rows;
+  EXPECT_EQ(shown[0][2].fg, ui::bgr(0x808080));
+  EXPECT_EQ(shown[0][4].icon, 0);
+  EXPECT_EQ(shown[1][4].icon, 1);  // 200 is finished
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  Finish(out);
+}
+
+TEST_F(SelectProsjektTest, OpensAtTheProjectInTheBufferAndHandsBackTheChoice) {
+  struct Case {
+    int request;
+    const char* nr;
+    const char* highlighted;
+    const char* button;
+    int response;
+    const char* handedBack;  // PRO:OPPDRAG_NR|OPP:STED|GLO:OPPDRAG_NR
+  } cases[] = {
+      {fw::kSelect, "300", "300", "SELECT_2", fw::kCompleted, "300|Odda|"},
+      {fw::kSelect, "250", "300", "SELECT_2", fw::kCompleted, "300|Odda|"},   // the next one
+      {fw::kSelect, "999", "500", "SELECT_2", fw::kCompleted, "500|Os|"},     // beyond the last
+      {fw::kSelect, "300", "300", "CLOSE", fw::kCancelled, "300|Odda|"},
+      {0, "300", "100", "CLOSE", fw::kCompleted, "100|Bergen|"},              // looking only: the top
+  };
+  for (const Case& c : cases) {
+    Outcome out;
+    Win w = Call(out, c.request, c.nr);
+    EXPECT_EQ(Current(w, "BROWSE_1"), c.highlighted) << c.nr;
+    EXPECT_EQ(drv->hidden(w, "SELECT_2"), c.request != fw::kSelect) << c.nr;
+    drv->press(w, c.button);
+    drv->waitClosed(w);
+    Finish(out);
+    EXPECT_EQ(out.response, c.response) << c.nr;
+    EXPECT_EQ(out.text, c.handedBack) << c.nr;
+  }
+}
+
+TEST_F(SelectProsjektTest, TheChosenLeaderIsSharedAndAnEmptyListHandsBackNothing) {
+  Outcome out;
+  Win w = Call(out, fw::kSelect, "400");
+  drv->set(w, "GLO_PROSJEKTLEDER", "ANNE");
+  EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"200", "400"}));
+  EXPECT_EQ(Glo_Prosjektleder.clip(), "ANNE");  // the main browse sees it too
+  drv->check(w, "GLO_KUNEGNE", true);
+  EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"100", "300"}));
+  EXPECT_EQ(Glo_Prosjektleder.clip(), "");
+  drv->set(w, "LOC_FILTER", "ingen slik");
+  EXPECT_TRUE(Column(w, "BROWSE_1").empty());
+  EXPECT_TRUE(drv->disabled(w, "SELECT_2"));
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  Finish(out);
+  // No blank project for the caller to copy; the project buffer is blank.
+  EXPECT_EQ(out.response, fw::kCancelled);
+  EXPECT_TRUE(out.text.starts_with("|")) << out.text;
+}
+
+TEST_F(SelectProsjektTest, AnEmptyCaseOfficerFileLeavesNoLeaderChosen) {
+  Open(SBH);
+  SBH.set(SBH.SAKSBEH_KEY);
+  for (SBH.next(); st::errorCode() == 0; SBH.next()) SBH.erase();
+  Glo_Prosjektleder = "ANNE";
+  Outcome out;
+  Win w = Call(out, fw::kSelect);
+  EXPECT_EQ(Glo_Prosjektleder.clip(), "");
+  EXPECT_EQ(Column(w, "BROWSE_1").size(), 5u);
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  Finish(out);
+}
+
+}  // namespace
+}  // namespace fwtest
