@@ -1,6 +1,7 @@
 #include "budget/save.h"
 
 #include <cstring>
+#include <span>
 #include <initializer_list>
 #include <string>
 
@@ -172,7 +173,10 @@ bool IsKeptTotal(int file, int field) {
 
 SaveResult RunSave(const SaveSteps& s) {
   dict::OpenFiles files(kEconomyFiles, kEconomyFileCount);
+  dict::OpenFiles more(s.moreFiles.data(), static_cast<int>(s.moreFiles.size()));
   File& f = dict::FileOf(s.file);
+  std::vector<File*> joined = {&BUD, &B_P, &END, &F_L, &FAK, &FOR, &KPL, &K_L, &KON, &OPP, &PRO, &VAR, &V_L};
+  for (int i : s.moreFiles) joined.push_back(&dict::FileOf(i));
 
   // The version the form started from: what this station last read under
   // watch or wrote itself, or else the form's opening copy.
@@ -190,7 +194,7 @@ SaveResult RunSave(const SaveSteps& s) {
   for (;;) {
     ResetUpkeep();
     DropSaid();
-    st::begin({&BUD, &B_P, &END, &F_L, &FAK, &FOR, &KPL, &K_L, &KON, &OPP, &PRO, &VAR, &V_L}, 2);
+    st::begin(std::span<File* const>(joined), 2);
     if (st::errorCode() != 0) {
       Say("Feil ved lagring av posten: " + std::string(clipView(st::errorText())) +
           "|Forsøk en gang til eller avbryt");

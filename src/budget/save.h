@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dictionary/files.h"
 #include "platform/store/file.h"
@@ -64,6 +65,10 @@ struct SaveSteps {
   // Upkeep that runs before the record is written, and after it.
   std::function<void()> before;
   std::function<void()> after;
+  // Files beyond the economy's that the write, its cascades or the upkeep
+  // touch (a project's member, financing and group files): opened and
+  // joined to the same transaction.
+  std::vector<int> moreFiles;
   // The message after a failed upkeep; empty: "Transaksjonen er avbrudt!
   // Forsøk igjen eller avbryt".
   std::function<std::string()> abortText;

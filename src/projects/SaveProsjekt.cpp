@@ -1,0 +1,80 @@
+#include "budget/save.h"
+#include "budget/upkeep.h"
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
+#include "platform/store/error.h"
+#include "projects/projects.h"
+
+namespace tav::projects {
+
+using namespace tav::dict;
+namespace bud = tav::budget;
+
+namespace {
+
+// The assignment the project belongs to, with the form's edits, written
+// over the stored one (added when there is none).
+void WriteAssignment() {
+  const OppdragRecord edited = OPP;
+  OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
+  const bool stored = bud::Probe(OPP, OPP.OPPDRAG_KEY1);
+  if (bud::UpkeepFailed()) return;
+  static_cast<OppdragRecord&>(OPP) = edited;
+  OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
+  OPP.SAKSBEH = PRO.PROSJEKTLEDER;
+  OPP.REG_DATO = bud::Today();
+  OPP.REG_IDENT = bud::Ident();
+  if (stored)
+    bud::Put(OPP);
+  else
+    bud::Append(OPP);
+}
+
+void DeleteAssignment() {
+  OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
+  if (bud::Probe(OPP, OPP.OPPDRAG_KEY1)) bud::Erase(OPP);
+}
+
+// Automatic VAT switched off: no budget line of the project keeps a VAT flag.
+void ClearVatFlags() {
+  bud::KeepBuffer keep(BUD);
+  BUD.clear();
+  BUD.OPPDRAG_NR = PRO.OPPDRAG_NR;
+  BUD.set(BUD.BUDSJETT_KEY);
+  while (bud::Next(BUD)) {
+    if (!bud::SameKey(BUD.OPPDRAG_NR, PRO.OPPDRAG_NR)) break;
+    if (!BUD.AVG_MVA_INN && !BUD.AVG_MVA_UT && !BUD.AVG_INV) continue;
+    BUD.AVG_MVA_INN = 0;
+    BUD.AVG_MVA_UT = 0;
+    BUD.AVG_INV = 0;
+    if (!bud::Put(BUD)) return;
+  }
+}
+
+}  // namespace
+
+bud::SaveResult SaveProsjekt(int request, const ProsjektRecord& opening, const ProsjektSave& o) {
+  ProsjektRecord record = PRO;
+  bud::SaveSteps s;
+  s.request = request;
+  s.file = File_Prosjekt;
+  s.flag = 1;
+  s.old = &opening;
+  s.record = &record;
+  s.duplicateText = [] { return std::string("Pro:Prosjekt_Key"); };
+  s.moreFiles = {File_Medarbeider, File_Prosjektdeltaker, File_Gruppetype, File_Gruppe,
+                 File_Framdrift,   File_Finans,           File_Kontr_P};
+  s.after = [request, &o] {
+    if (request == 3) {
+      if (o.deleteAssignment) DeleteAssignment();
+      return;
+    }
+    WriteAssignment();
+    if (!bud::UpkeepFailed() && o.clearVatFlags) ClearVatFlags();
+  };
+  const bud::SaveResult r = bud::RunSave(s);
+  if (r.response == 1 && request != 3) GLO_OPPDRAG_NR = PRO.OPPDRAG_NR.clip();
+  return r;
+}
+
+}  // namespace tav::projects
