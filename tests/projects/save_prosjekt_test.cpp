@@ -1,6 +1,7 @@
 // The project's save: project, key change, assignment and the budget lines'
 // VAT flags in one transaction; the stored totals never come from the form.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "budget/economy_fixture.h"
 #include "projects/projects.h"
@@ -12,6 +13,18 @@ using namespace tav::dict;
 namespace st = tav::store;
 
 const std::string P = "24001001";
+
+std::string Exec(const std::string& db, const std::string& sql) {
+  sqlite3* c = nullptr;
+  std::string err;
+  sqlite3_open(db.c_str(), &c);
+  sqlite3_busy_timeout(c, 5000);
+  char* e = nullptr;
+  if (sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) err = e ? e : "failed";
+  sqlite3_free(e);
+  sqlite3_close(c);
+  return err;
+}
 
 bool ReadProsjekt(const std::string& nr) {
   PRO.clear();
@@ -25,6 +38,17 @@ bool ReadOppdrag(const std::string& nr) {
   OPP.get(OPP.OPPDRAG_KEY1);
   return st::errorCode() == 0;
 }
+// The VAT flags of the project's budget lines, "inn ut inv" per line.
+std::string Flags(const std::string& nr) {
+  std::string out;
+  BUD.clear();
+  BUD.OPPDRAG_NR = nr;
+  BUD.set(BUD.BUDSJETT_KEY);
+  for (BUD.next(); st::errorCode() == 0 && BUD.OPPDRAG_NR.clip() == nr; BUD.next())
+    out += std::to_string(BUD.AVG_MVA_INN) + std::to_string(BUD.AVG_MVA_UT) + std::to_string(BUD.AVG_INV) + " ";
+  return out;
+}
+
 TEST(SaveProsjekt, ANewProjectIsWrittenWithItsAssignmentAndBecomesCurrent) {
   EconomyDataSet ds(true);
   GLO_OPPDRAG_NR = "";
@@ -70,6 +94,50 @@ TEST(SaveProsjekt, AChangeKeepsTheStoredTotalsAndWritesTheFormsFields) {
   EXPECT_EQ(PRO.FAKTURA, 500);
   ASSERT_TRUE(ReadOppdrag(P));
   EXPECT_EQ(OPP.SAKSBEH.clip(), "ANNE");
+}
+
+TEST(SaveProsjekt, VatFlagsAreClearedOnlyBySaveAndAFailedAssignmentWritesNothing) {
+  struct Case {
+    const char* name;
+    bool clearVat;
+    const char* failOn;  // the assignment's write refused ("" none)
+    int response;
+    const char* leader;
+    const char* flags;
+  } cases[] = {
+      {"saved, VAT kept", false, "", 1, "ANNE", "111 101 "},
+      {"saved, VAT switched off", true, "", 1, "ANNE", "000 000 "},
+      {"change of the assignment refused", true, "UPDATE", 2, "", "111 101 "},
+      {"the assignment's add refused", true, "INSERT", 2, "", "111 101 "},
+  };
+  for (const Case& c : cases) {
+    EconomyDataSet ds(true);
+    AddProsjekt({.nr = P, .autoBudsj = true});
+    AddBudsjett(P, {.konto = "10", .inn = true, .ut = true, .inv = true});
+    AddBudsjett(P, {.konto = "20", .inn = true, .inv = true});
+    if (*c.failOn) {
+      if (std::string(c.failOn) == "INSERT") {
+        OPP.OPPDRAG_NR = P;
+        OPP.get(OPP.OPPDRAG_KEY1);
+        OPP.erase();  // the project without its assignment: the save adds it
+      }
+      ASSERT_EQ(Exec(ds.database(st::Directory::Data), std::string("CREATE TRIGGER no_opp BEFORE ") + c.failOn +
+                                                            " ON Oppdrag BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
+                "");
+    }
+    ASSERT_TRUE(ReadProsjekt(P));
+    ReadOppdrag(P);
+    const ProsjektRecord opening = PRO;
+    PRO.PROSJEKTLEDER = "ANNE";
+    PRO.AUTO_AVG_BUDSJ = !c.clearVat;
+    auto r = tav::projects::SaveProsjekt(2, opening, {.clearVatFlags = c.clearVat});
+    EXPECT_EQ(r.response, c.response) << c.name << ::testing::PrintToString(ds.said());
+    ASSERT_TRUE(ReadProsjekt(P));
+    EXPECT_EQ(PRO.PROSJEKTLEDER.clip(), c.leader) << c.name;
+    EXPECT_EQ(PRO.AUTO_AVG_BUDSJ, c.response == 1 ? !c.clearVat : 1) << c.name;
+    EXPECT_EQ(Flags(P), c.flags) << c.name;
+    if (*c.failOn) EXPECT_FALSE(ds.said().empty()) << c.name;
+  }
 }
 
 }  // namespace
