@@ -542,12 +542,25 @@ void UpdateForm::removeNumbered() {
 
 bool UpdateForm::saveWithoutClosing() {
   if (request_ != kInsert) return false;
-  if (numbered_)
+  // An entry stores a new record with everything that goes with it, or
+  // nothing, and says why itself (a numbered record is already on file).
+  const bool viaEntry = saveEntry && !numbered_;
+  if (viaEntry) {
+    EntryResult r;
+    {
+      ui::WaitCursor busy;
+      r = saveEntry(kInsert, opening_.data());
+    }
+    if (r.response != kCompleted) {
+      selectFirst();
+      return false;
+    }
+  } else if (numbered_)
     putOverNumbered();
   else
     file_.add();
   const int e = st::errorCode();
-  if (e != st::NoError) {
+  if (!viaEntry && e != st::NoError) {
     if (e == st::DupKeyErr)
       tav::dict::ShowWarningText(24, duplicateKeyText);
     else
@@ -561,6 +574,8 @@ bool UpdateForm::saveWithoutClosing() {
   showAction(changeText);
   if (snapshot) snapshot();
   takeSavedCopy();
+  // What the next save compares with is the record as now stored.
+  takeOpeningCopy();
   savedWithoutClosing();
   return true;
 }

@@ -61,7 +61,8 @@ bud::SaveResult SaveProsjekt(int request, const ProsjektRecord& opening, const P
   s.flag = 1;
   s.old = &opening;
   s.record = &record;
-  s.duplicateText = [] { return std::string("Pro:Prosjekt_Key"); };
+  const std::string duplicate = o.duplicateText.empty() ? "Pro:Prosjekt_Key" : o.duplicateText;
+  s.duplicateText = [duplicate] { return duplicate; };
   s.moreFiles = {File_Medarbeider, File_Prosjektdeltaker, File_Gruppetype, File_Gruppe,
                  File_Framdrift,   File_Finans,           File_Kontr_P};
   s.after = [request, &o] {

@@ -2,6 +2,8 @@
 // browse.
 #pragma once
 
+#include <string>
+
 #include "budget/save.h"
 #include "dictionary/files.h"
 
@@ -15,6 +17,8 @@ struct ProsjektSave {
   // A delete takes the shared assignment record with it (the administrator
   // said yes to both questions).
   bool deleteAssignment = false;
+  // Warning 24's text for a project number already taken ("" the usual).
+  std::string duplicateText;
 };
 
 // Saves the project in the thread's Prosjekt buffer for `request` (1, 2, 3)
@@ -34,6 +38,16 @@ tav::budget::SaveResult SaveProsjekt(int request, const tav::dict::ProsjektRecor
 // the list; the leader and "Kun ikke Avsluttet" are shared with the main
 // project browse.
 void SelectProsjekt();
+
+// "Skjema Prosjekt": the project form, with Thr_Request 1, 2 or 3 and the
+// project and its assignment in the thread's buffers. Saves through
+// SaveProsjekt; "Opprett" stores a new project at once and goes on as a
+// change.
+void FormProsjekt();
+
+// The picture text of a chosen file: its name without directory and
+// without its last 4 characters (the extension and its point).
+std::string PictureText(const std::string& file);
 
 // Makes the procedures above known by name. Safe to call more than once.
 void RegisterProjectsProcedures();

@@ -5,6 +5,7 @@ namespace tav::projects {
 
 void RegisterProjectsProcedures() {
   tav::framework::RegisterProcedure("SelectProsjekt", SelectProsjekt);
+  tav::framework::RegisterProcedure("FormProsjekt", FormProsjekt);
 }
 
 }  // namespace tav::projects
