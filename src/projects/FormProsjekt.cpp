@@ -63,7 +63,7 @@ class ProsjektForm final : public fw::UpdateForm {
   ProsjektForm() : UpdateForm("Skjema Prosjekt", PRO) {
     // Automatic VAT as the record stood before any priming.
     openingAutoVat_ = std::to_string(PRO.AUTO_AVG_BUDSJ.get());
-    files = {File_Budsjett, File_Datasett, File_Endring,  File_Finans,  File_I_Type,    File_Konto_Pl,
+    files = {File_Budsjett, File_Endring,  File_Finans,  File_I_Type,    File_Konto_Pl,
              File_Kontrakt, File_Kunder,   File_MVA_sats, File_Medarbeider, File_Oppdr_a, File_Oppdrag,
              File_PostAdr,  File_Prosjekt, File_Rapport,  File_Saksbeh, File_Varsel,    File_Varsel_L};
     checkAccess = true;
@@ -500,7 +500,7 @@ class ProsjektForm final : public fw::UpdateForm {
       refreshForm();
       return true;
     }
-    if (id == "PRO_KTO_MVA_INN" || id == "PRO_KOSTRA" || id == "PRO_PERIODISERT_BUDSJETT" ||
+    if (id == "PRO_KTO_MVA_INN" || id == "PRO_STAT_ENHET" || id == "PRO_STAT_MENGDE" || id == "PRO_KOSTRA" || id == "PRO_PERIODISERT_BUDSJETT" ||
         id == "PRO_STATUSRAPPORT") {
       refreshForm();
       return true;
@@ -564,10 +564,8 @@ class ProsjektForm final : public fw::UpdateForm {
   void choosePicture() {
     ui::Window& w = window();
     std::string file = PRO.BILDEFILE.clip();
-    if (file.empty()) {
-      DAT.get(DAT.DATASETT_KEY);
-      file = DAT.BILDEFILER.clip();
-    }
+    // The data set's own record is the one in use.
+    if (file.empty()) file = DAT.BILDEFILER.clip();
     if (ui::fileDialog("Velg en billedfile", file,
                        "Bit-map|*.bmp|Jpge-files|*.jpg|All Files|*.*|Gif-files|*.gif|Wndows Meta-file|*.wmf")) {
       PRO.BILDEFILE = file;

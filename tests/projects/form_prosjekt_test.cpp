@@ -1,0 +1,386 @@
+// The project form: what an insert and a change show, the look-ups' own
+// rules (periods, output share, KOSTRA, received date), "Opprett", the OK
+// checks, the VAT flags on save and on Cancel, the delete's questions about
+// the shared assignment, and the financing sum.
+#include <chrono>
+#include <thread>
+
+#include "framework/fixture.h"
+#include "framework/requests.h"
+#include "projects/projects.h"
+
+namespace fwtest {
+namespace {
+
+using namespace tav::dict;
+namespace fw = tav::framework;
+using ui::Button::No;
+using ui::Button::Ok;
+using ui::Button::Yes;
+
+const char* const kCaption = "Skjema Prosjekt";
+const char* const kStoredTabs[] = {"TAB_STATUS", "TAB_KOMMENTAR", "TAB_BILDE", "TAB_FINANS"};
+
+class FormProsjektTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    GLO_SATS_MVA = 25;
+    GLO_KTO_MVA_INN = "27101234";
+    GLO_KTO_MVA_UT = "2700";
+    GLO_SATS_INV = 0;
+    GLO_KTO_INV = "";
+    GLO_PRINTERDEVICE_ETIKETT = "";
+    AddLeader("VEVOZU", "Vera Vozu");
+    AddLeader("ANNE", "Anne Berg");
+  }
+  static void AddLeader(const std::string& ident, const std::string& name) {
+    Open(SBH);
+    SBH.clear();
+    SBH.IDENT = ident;
+    SBH.NAVN = name;
+    SBH.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  static void AddProject(const std::string& nr, const std::string& leader, int autoVat = 1) {
+    Open(PRO);
+    Open(OPP);
+    PRO.clear();
+    PRO.OPPDRAG_NR = nr;
+    PRO.PROSJEKTLEDER = leader;
+    PRO.AUTO_AVG_BUDSJ = autoVat;
+    PRO.BUDSJETT = 1000;
+    PRO.KONTRAKT = 600.75;
+    PRO.FORVENTET = 500;
+    PRO.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    OPP.clear();
+    OPP.OPPDRAG_NR = nr;
+    OPP.STED = "Bergen";
+    OPP.SAKSBEH = leader;
+    OPP.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  static void AddBudget(const std::string& nr, const std::string& account) {
+    Open(BUD);
+    BUD.clear();
+    BUD.OPPDRAG_NR = nr;
+    BUD.KONTO_NR = account;
+    BUD.AVG_MVA_INN = 1;
+    BUD.AVG_MVA_UT = 1;
+    BUD.AVG_INV = 1;
+    BUD.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  static void AddFinans(const std::string& nr, const std::string& account, int lnr, double amount) {
+    Open(FIN);
+    FIN.clear();
+    FIN.OPPDRAG_NR = nr;
+    FIN.KONTO = account;
+    FIN.LNR = lnr;
+    FIN.BELOP = amount;
+    FIN.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  // The VAT flags of the project's budget lines, "111 000 ".
+  static std::string Flags(const std::string& nr) {
+    std::string s;
+    for (auto& f : All(BUD, BUD.BUDSJETT_KEY, [&nr] {
+           if (BUD.OPPDRAG_NR.clip() != nr) return std::string();
+           return std::to_string(BUD.AVG_MVA_INN) + std::to_string(BUD.AVG_MVA_UT) + std::to_string(BUD.AVG_INV);
+         }))
+      if (!f.empty()) s += f + " ";
+    return s;
+  }
+  // Calls the form as the project list does: a cleared record for an
+  // insert, the project with its assignment read for a change or delete.
+  Win Call(int request, const std::string& nr = "", const std::string& ident = "VEVOZU") {
+    out = std::make_shared<Outcome>();
+    tav::START([request, nr, ident, o = out] {
+      Glo_Ident = ident;
+      OpenFiles files{File_Prosjekt, File_Oppdrag};
+      PRO.clear();
+      OPP.clear();
+      if (request != fw::kInsert) {
+        PRO.OPPDRAG_NR = nr;
+        PRO.get(PRO.PROSJEKT_KEY);
+        OPP.OPPDRAG_NR = nr;
+        OPP.get(OPP.OPPDRAG_KEY1);
+      }
+      Thr_Request = request;
+      tav::projects::FormProsjekt();
+      o->response = Thr_Response;
+      o->done = true;
+    });
+    try {
+      return drv->waitWindow(kCaption);
+    } catch (...) {
+      if (drv->pending()) ADD_FAILURE() << drv->waitMessage().text;
+      throw;
+    }
+  }
+  int Response(Win f) {
+    drv->waitClosed(f);
+    for (int i = 0; i < 500 && !out->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return out->response;
+  }
+  static bool HasProject(const std::string& nr) {
+    for (auto& p : All(PRO, PRO.PROSJEKT_KEY, [] { return PRO.OPPDRAG_NR.clip(); }))
+      if (p == nr) return true;
+    return false;
+  }
+  static std::string Assignment(const std::string& nr) {
+    for (auto& p : All(OPP, OPP.OPPDRAG_KEY1, [] { return OPP.OPPDRAG_NR.clip() + "|" + OPP.STED.clip() + "|" + OPP.SAKSBEH.clip(); }))
+      if (p.rfind(nr + "|", 0) == 0) return p;
+    return "";
+  }
+
+  std::shared_ptr<Outcome> out;
+};
+
+TEST_F(FormProsjektTest, AnInsertStartsPrimedWithTheDataSetsVatAndSavesProjectAndAssignment) {
+  Win f = Call(fw::kInsert);
+  for (const char* tab : kStoredTabs) EXPECT_TRUE(drv->disabled(f, tab)) << tab;
+  EXPECT_FALSE(drv->hidden(f, "OPPRETT_BUTTON"));
+  EXPECT_FALSE(drv->hidden(f, "OPPDRAG_BUTTON"));
+  EXPECT_EQ(drv->value(f, "PRO_PROSJEKTLEDER"), "VEVOZU");
+  EXPECT_EQ(drv->value(f, "LOC_PROSJEKTLEDER_NAVN"), "Vera Vozu");
+  EXPECT_EQ(drv->value(f, "PRO_KTO_MVA_INN"), "2710");  // cut to the field
+  EXPECT_EQ(drv->value(f, "PRO_KTO_MVA_UT"), "2700");
+  EXPECT_EQ(drv->value(f, "PRO_AUTO_AVG_BUDSJ"), "1");
+  EXPECT_EQ(drv->value(f, "PRO_STATUSRAPPORT"), "1");
+  drv->set(f, "PRO_OPPDRAG_NR", "25001001");
+  // A number without an assignment has no leader yet.
+  EXPECT_EQ(drv->value(f, "PRO_PROSJEKTLEDER"), "");
+  drv->set(f, "PRO_PROSJEKTLEDER", "ANNE");
+  drv->set(f, "OPP_STED", "Voss");
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_TRUE(HasProject("25001001"));
+  EXPECT_EQ(Assignment("25001001"), "25001001|Voss|ANNE");
+  EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "25001001");
+}
+
+TEST_F(FormProsjektTest, AnInsertOnAKnownAssignmentTakesItsLeader) {
+  AddProject("24000100", "ANNE");
+  Open(PRO);
+  PRO.clear();
+  PRO.OPPDRAG_NR = "24000100";
+  PRO.get(PRO.PROSJEKT_KEY);
+  PRO.erase();  // the assignment stays, shared with other programs
+  Win f = Call(fw::kInsert);
+  drv->set(f, "PRO_OPPDRAG_NR", "24000100");
+  EXPECT_EQ(drv->value(f, "PRO_PROSJEKTLEDER"), "ANNE");
+  EXPECT_EQ(drv->value(f, "OPP_STED"), "Bergen");
+  drv->press(f, "CANCEL");
+  EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
+TEST_F(FormProsjektTest, OpprettStoresBothAtOnceAndGoesOnAsAChange) {
+  AddProject("24000100", "ANNE");
+  Win f = Call(fw::kInsert);
+  // Without a leader nothing is stored.
+  drv->set(f, "PRO_OPPDRAG_NR", "25001001");
+  drv->press(f, "OPPRETT_BUTTON");
+  drv->settle(f);
+  EXPECT_EQ(drv->focus(f), "PRO_PROSJEKTLEDER");
+  EXPECT_FALSE(HasProject("25001001"));
+  // A number already taken: the text of "Opprett".
+  drv->set(f, "PRO_OPPDRAG_NR", "24000100");
+  drv->press(f, "OPPRETT_BUTTON");
+  ui::Request m = drv->waitMessage();
+  EXPECT_NE(m.text.find("Primærnøkkel på oppdrag"), std::string::npos) << m.text;
+  drv->answer(m, Ok);
+  Answer("Transaksjonen er avbrudt! Forsøk igjen eller avbryt", Ok);
+  drv->settle(f);
+  EXPECT_EQ(Assignment("24000100"), "24000100|Bergen|ANNE");  // untouched
+  drv->set(f, "PRO_OPPDRAG_NR", "25001001");
+  drv->set(f, "PRO_PROSJEKTLEDER", "ANNE");
+  drv->press(f, "OPPRETT_BUTTON");
+  drv->settle(f);
+  EXPECT_TRUE(HasProject("25001001"));
+  EXPECT_EQ(Assignment("25001001"), "25001001||ANNE");
+  for (const char* tab : kStoredTabs) EXPECT_FALSE(drv->disabled(f, tab)) << tab;
+  EXPECT_TRUE(drv->hidden(f, "OPPRETT_BUTTON"));
+  EXPECT_EQ(drv->text(f, "ACTIONMESSAGE"), "Posten vil bli endret");
+  // Cancel keeps what "Opprett" stored; OK saves it as a change.
+  drv->set(f, "OPP_STED", "Odda");
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_EQ(Assignment("25001001"), "25001001|Odda|ANNE");
+}
+
+TEST_F(FormProsjektTest, AChangeShowsTheStoredTotalsAndTheDuplicateTextOfTheSave) {
+  AddProject("24000100", "ANNE");
+  Win f = Call(fw::kChange, "24000100");
+  EXPECT_TRUE(drv->hidden(f, "OPPRETT_BUTTON"));
+  EXPECT_TRUE(drv->hidden(f, "OPPDRAG_BUTTON"));
+  for (const char* tab : kStoredTabs) EXPECT_FALSE(drv->disabled(f, tab)) << tab;
+  EXPECT_EQ(drv->value(f, "LOC_DISPONERT"), "1,100");  // 600.75 + 500, truncated
+  // No quantity: no per-unit value instead of a division by zero.
+  EXPECT_EQ(drv->value(f, "LOC_BUDSJETTPRENHET"), "");
+  drv->set(f, "PRO_STAT_ENHET", "m2");
+  drv->set(f, "PRO_STAT_MENGDE", "200");
+  EXPECT_EQ(drv->value(f, "LOC_PROMPTBUDPRENHET"), "Budsjett pr. m2");
+  EXPECT_EQ(drv->value(f, "LOC_BUDSJETTPRENHET"), "5,00");
+  EXPECT_EQ(drv->value(f, "DISPONERTPRENHET"), "5,50");
+  drv->press(f, "CANCEL");
+  EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
+TEST_F(FormProsjektTest, PeriodsAreCutTo12AndMustDivide12AtOk) {
+  AddProject("24000100", "ANNE");
+  struct Case {
+    const char* typed;
+    const char* shown;
+    bool beep;
+    bool refused;  // "Antall perioder må gå opp i 12!" at OK
+  } cases[] = {
+      {"0", "0", false, false}, {"6", "6", false, false}, {"5", "5", false, true},
+      {"11", "11", false, true}, {"13", "12", true, false}, {"99", "12", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Win f = Call(fw::kChange, "24000100");
+    drv->check(f, "PRO_PERIODISERT_BUDSJETT", true);
+    const int beeps = drv->beeps();
+    drv->set(f, "PRO_ANTALL_PERIODER", c.typed);
+    EXPECT_EQ(drv->value(f, "PRO_ANTALL_PERIODER"), c.shown);
+    EXPECT_EQ(drv->beeps() - beeps, c.beep ? 1 : 0);
+    drv->press(f, "OK");
+    if (c.refused) {
+      Answer("Antall perioder må gå opp i 12!", Ok);
+      drv->settle(f);
+      EXPECT_EQ(drv->focus(f), "PRO_ANTALL_PERIODER");
+      drv->press(f, "CANCEL");
+      EXPECT_EQ(Response(f), fw::kCancelled);
+    } else {
+      EXPECT_EQ(Response(f), fw::kCompleted);
+    }
+  }
+}
+
+TEST_F(FormProsjektTest, TheAccountsRules) {
+  AddProject("24000100", "ANNE");
+  Win f = Call(fw::kChange, "24000100");
+  // The output share becomes 100 only when the account is given on a share of 0.
+  drv->set(f, "PRO_KTO_MVA_UT", "");
+  EXPECT_TRUE(drv->disabled(f, "PRO_ANDEL_MVA_UT"));
+  drv->set(f, "PRO_KTO_MVA_UT", "2700");
+  EXPECT_EQ(drv->value(f, "PRO_ANDEL_MVA_UT"), "100.00");
+  drv->set(f, "PRO_ANDEL_MVA_UT", "40");
+  drv->set(f, "PRO_KTO_MVA_UT", "2701");
+  EXPECT_EQ(drv->value(f, "PRO_ANDEL_MVA_UT"), "40.00");
+  // KOSTRA clears the VAT settings; switching it off does not bring them back.
+  drv->set(f, "PRO_KTO_MVA_INN", "2710");
+  drv->check(f, "PRO_KOSTRA", true);
+  EXPECT_EQ(drv->value(f, "PRO_KTO_MVA_INN"), "");
+  EXPECT_EQ(drv->value(f, "PRO_KTO_MVA_UT"), "");
+  EXPECT_EQ(drv->value(f, "PRO_AUTO_AVG_BUDSJ"), "0");
+  EXPECT_TRUE(drv->disabled(f, "AVGIFT_GROUP"));
+  EXPECT_FALSE(drv->disabled(f, "KOSTRA_GROUP"));
+  drv->check(f, "PRO_KOSTRA", false);
+  EXPECT_EQ(drv->value(f, "PRO_KTO_MVA_INN"), "");
+  EXPECT_FALSE(drv->disabled(f, "AVGIFT_GROUP"));
+  // The received date drives the start; the calendar does not.
+  drv->set(f, "OPP_MOTTATT_DATO", "01.02.25");
+  const std::string received = drv->value(f, "OPP_MOTTATT_DATO");
+  EXPECT_EQ(drv->value(f, "PRO_PLANLEGGING_STARTER"), received);
+  drv->press(f, "MOTTATT_CALENDAR");
+  drv->answerCalendar(drv->waitCalendar(), 80000);
+  drv->settle(f);
+  EXPECT_EQ(drv->value(f, "PRO_PLANLEGGING_STARTER"), received);
+  EXPECT_NE(drv->value(f, "OPP_MOTTATT_DATO"), received);
+  drv->press(f, "CANCEL");
+  EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
+TEST_F(FormProsjektTest, SwitchingAutomaticVatOffClearsTheLinesOnlyWhenSaved) {
+  AddProject("24000100", "ANNE");
+  AddBudget("24000100", "10");
+  AddBudget("24000100", "20");
+  AddProject("24000200", "ANNE");
+  AddBudget("24000200", "10");
+  Win f = Call(fw::kChange, "24000100");
+  drv->check(f, "PRO_AUTO_AVG_BUDSJ", false);
+  drv->press(f, "CANCEL");
+  EXPECT_EQ(Response(f), fw::kCancelled);
+  EXPECT_EQ(Flags("24000100"), "111 111 ");
+
+  f = Call(fw::kChange, "24000100");
+  drv->check(f, "PRO_AUTO_AVG_BUDSJ", false);
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_EQ(Flags("24000100"), "000 000 ");
+  EXPECT_EQ(Flags("24000200"), "111 ");
+}
+
+TEST_F(FormProsjektTest, ADeleteAsksTheAdministratorTwiceAboutTheSharedAssignment) {
+  struct Case {
+    const char* ident;
+    std::vector<int> answers;  // to the questions, in order
+    bool assignmentKept;
+  } cases[] = {
+      {"VEVOZU", {Yes, Yes}, false},
+      {"VEVOZU", {Yes, No}, true},
+      {"VEVOZU", {No}, true},
+      {"ANNE", {}, true},
+  };
+  const std::string questions[] = {
+      "Skal det \"globale\" oppdraget slettes også?",
+      "Å slette det \"globale\" oppdraget kan ha innvirkning på andre programmer fra Lumo|som også er knyttet "
+      "til oppdraget. Ønsker du fortsatt å slette oppdraget?"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ident) + " " + std::to_string(c.answers.size()));
+    AddProject("24000100", "ANNE");
+    Win f = Call(fw::kDelete, "24000100", c.ident);
+    drv->press(f, "OK");
+    for (size_t i = 0; i < c.answers.size(); ++i) {
+      ui::Request m = drv->waitMessage();
+      EXPECT_EQ(m.text, questions[i]);
+      EXPECT_EQ(m.defaultButton, No);
+      drv->answer(m, c.answers[i]);
+    }
+    EXPECT_EQ(Response(f), fw::kCompleted);
+    EXPECT_FALSE(HasProject("24000100"));
+    EXPECT_EQ(!Assignment("24000100").empty(), c.assignmentKept);
+    if (c.assignmentKept) {
+      Open(OPP);
+      OPP.OPPDRAG_NR = "24000100";
+      OPP.get(OPP.OPPDRAG_KEY1);
+      OPP.erase();
+    }
+  }
+}
+
+TEST_F(FormProsjektTest, TheFinancingSumAndTheListsShowOnlyTheProjectsRows) {
+  AddProject("24000100", "ANNE");
+  AddFinans("24000100", "10", 1, 100);
+  AddFinans("24000100", "20", 1, 250);
+  AddFinans("24000100", "20", 2, -49);
+  AddFinans("24000200", "10", 1, 5000);
+  Open(MED);
+  MED.clear();
+  MED.OPPDRAG_NR = "24000100";
+  MED.IDENT = "ANNE";
+  MED.add();
+  Win f = Call(fw::kChange, "24000100");
+  EXPECT_EQ(drv->value(f, "LOC_SUM_FINANSIERT_BELOP"), "301");
+  EXPECT_EQ(Column(f, "FINANS_LIST"), (std::vector<std::string>{"10", "20", "20"}));
+  EXPECT_EQ(Column(f, "MEDARBEIDER_LIST", 1), (std::vector<std::string>{"Anne Berg"}));
+  drv->press(f, "CANCEL");
+  EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
+TEST(PictureText, TheNameWithoutDirectoryAndExtension) {
+  struct Case {
+    const char* file;
+    const char* text;
+  } cases[] = {
+      {"C:\\Bilder\\Hus.jpg", "Hus"}, {"Hus.jpg", "Hus"}, {"/home/a/b/Skole nord.bmp", "Skole nord"}, {".bmp", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tav::projects::PictureText(c.file), c.text) << c.file;
+}
+
+}  // namespace
+}  // namespace fwtest
