@@ -45,6 +45,10 @@ void SelectProsjekt();
 // change.
 void FormProsjekt();
 
+// "Skjema medarbeider": one member of a project (the caller sets
+// MED:OPPDRAG_NR for an insert). No right is checked.
+void FormMedarbeider();
+
 // The picture text of a chosen file: its name without directory and
 // without its last 4 characters (the extension and its point).
 std::string PictureText(const std::string& file);

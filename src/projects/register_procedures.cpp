@@ -6,6 +6,8 @@ namespace tav::projects {
 void RegisterProjectsProcedures() {
   tav::framework::RegisterProcedure("SelectProsjekt", SelectProsjekt);
   tav::framework::RegisterProcedure("FormProsjekt", FormProsjekt);
+  tav::framework::RegisterProcedure("FormMedarbeider", FormMedarbeider);
+  tav::framework::RegisterPlaceholder("FormFinans", "En finansieringslinje for prosjektet.");
 }
 
 }  // namespace tav::projects

@@ -384,3 +384,70 @@ TEST(PictureText, TheNameWithoutDirectoryAndExtension) {
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+class FormMedarbeiderTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Open(SBH);
+    SBH.clear();
+    SBH.IDENT = "ANNE";
+    SBH.NAVN = "Anne Berg";
+    SBH.add();
+  }
+  Win Call(Outcome& o) {
+    tav::START([&o] {
+      MED.clear();
+      MED.OPPDRAG_NR = "24000100";
+      Thr_Request = fw::kInsert;
+      tav::projects::FormMedarbeider();
+      o.response = Thr_Response;
+      o.done = true;
+    });
+    return drv->waitWindow("Skjema medarbeider");
+  }
+  static std::string Members() {
+    std::string s;
+    for (auto& m : All(MED, MED.MEDARBEIDER_KEY, [] { return MED.OPPDRAG_NR.clip() + "/" + MED.IDENT.clip(); }))
+      s += m + " ";
+    return s;
+  }
+};
+
+TEST_F(FormMedarbeiderTest, AMemberOnceAndOnlyAKnownCaseOfficer) {
+  Outcome first;
+  Win f = Call(first);
+  // An unknown ident opens the case-officer picker; closed without a
+  // choice, the typed ident is selected again.
+  drv->set(f, "MED_IDENT", "NOBODY");
+  Win picker = drv->waitWindow("BrowseSaksbeh");
+  drv->closeBox(picker);
+  drv->waitClosed(picker);
+  drv->settle(f);
+  EXPECT_EQ(drv->focus(f), "MED_IDENT");
+  drv->set(f, "MED_IDENT", "ANNE");
+  EXPECT_EQ(drv->value(f, "SBH_NAVN"), "Anne Berg");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  EXPECT_EQ(Members(), "24000100/ANNE ");
+
+  Outcome second;
+  f = Call(second);
+  drv->set(f, "MED_IDENT", "ANNE");
+  drv->press(f, "OK");
+  ui::Request m = drv->waitMessage();
+  EXPECT_NE(m.text.find("Nøkkel på Oppdrag + Ident"), std::string::npos) << m.text;
+  drv->answer(m, Ok);
+  drv->settle(f);
+  EXPECT_TRUE(drv->isOpen(f));
+  EXPECT_EQ(Members(), "24000100/ANNE ");
+  drv->press(f, "CANCEL");
+  drv->answer(drv->waitMessage(), ui::Button::No);  // warning 33: leave unsaved
+  drv->waitClosed(f);
+}
+
+}  // namespace
+}  // namespace fwtest
