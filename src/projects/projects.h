@@ -49,6 +49,13 @@ void FormProsjekt();
 // MED:OPPDRAG_NR for an insert). No right is checked.
 void FormMedarbeider();
 
+// "Finansiering [nr]": one financing line (the caller sets FIN:OPPDRAG_NR
+// for an insert and has the project in the Prosjekt buffer). The line and
+// the project's stored PRO:FINANSIERT are written in one transaction on a
+// fresh read of the project; the caller's project buffer keeps its edits
+// and takes the new total.
+void FormFinans();
+
 // The picture text of a chosen file: its name without directory and
 // without its last 4 characters (the extension and its point).
 std::string PictureText(const std::string& file);

@@ -7,7 +7,7 @@ void RegisterProjectsProcedures() {
   tav::framework::RegisterProcedure("SelectProsjekt", SelectProsjekt);
   tav::framework::RegisterProcedure("FormProsjekt", FormProsjekt);
   tav::framework::RegisterProcedure("FormMedarbeider", FormMedarbeider);
-  tav::framework::RegisterPlaceholder("FormFinans", "En finansieringslinje for prosjektet.");
+  tav::framework::RegisterProcedure("FormFinans", FormFinans);
 }
 
 }  // namespace tav::projects

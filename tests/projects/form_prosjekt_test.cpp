@@ -2,6 +2,7 @@
 // rules (periods, output share, KOSTRA, received date), "Opprett", the OK
 // checks, the VAT flags on save and on Cancel, the delete's questions about
 // the shared assignment, and the financing sum.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -31,6 +32,7 @@ class FormProsjektTest : public WindowTest {
     GLO_SATS_INV = 0;
     GLO_KTO_INV = "";
     GLO_PRINTERDEVICE_ETIKETT = "";
+    tav::projects::RegisterProjectsProcedures();
     AddLeader("VEVOZU", "Vera Vozu");
     AddLeader("ANNE", "Anne Berg");
   }
@@ -370,6 +372,67 @@ TEST_F(FormProsjektTest, TheFinancingSumAndTheListsShowOnlyTheProjectsRows) {
   EXPECT_EQ(Column(f, "MEDARBEIDER_LIST", 1), (std::vector<std::string>{"Anne Berg"}));
   drv->press(f, "CANCEL");
   EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
+TEST_F(FormProsjektTest, FinancingFromTheFormKeepsItsEditsAndTheTotal) {
+  AddProject("24000100", "ANNE");
+  Win f = Call(fw::kChange, "24000100");
+  drv->set(f, "PRO_STAT_BETEGN", "Areal");  // not saved yet
+  drv->chooseTab(f, "TAB_FINANS");
+  // A new line of 500 000, then changed to 300 000, then a second line
+  // taken twice, then deleted: the stored total follows each.
+  struct Step {
+    const char* button;
+    int row;  // the list row acted on (0: insert)
+    const char* konto;
+    const char* belop;
+    const char* total;
+  } steps[] = {
+      {"INSERT_FIN", 0, "10", "500000", "500,000"},
+      {"CHANGE_FIN", 1, nullptr, "300000", "300,000"},
+      {"INSERT_FIN", 0, "20", "25", "300,025"},
+      {"DELETE_FIN", 1, nullptr, nullptr, "25"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.button) + " " + (s.belop ? s.belop : ""));
+    if (s.row) drv->choose(f, "FINANS_LIST", s.row);
+    drv->press(f, s.button);
+    Win l = drv->waitWindow("Finansiering [24000100]");
+    if (s.konto) drv->set(l, "FIN_KONTO", s.konto);
+    if (s.belop) drv->set(l, "FIN_BELOP", s.belop);
+    drv->press(l, "OK");
+    drv->waitClosed(l);
+    drv->settle(f);
+    EXPECT_EQ(drv->value(f, "PRO_FINANSIERT"), s.total);
+    // The sum's own picture groups with points.
+    std::string sum = drv->value(f, "LOC_SUM_FINANSIERT_BELOP");
+    std::replace(sum.begin(), sum.end(), '.', ',');
+    EXPECT_EQ(sum, s.total);
+    EXPECT_EQ(drv->value(f, "PRO_STAT_BETEGN"), "Areal");
+  }
+  // The same account and number again: refused, the total unchanged.
+  drv->press(f, "INSERT_FIN");
+  Win l = drv->waitWindow("Finansiering [24000100]");
+  drv->set(l, "FIN_KONTO", "20");
+  drv->set(l, "FIN_BELOP", "7");
+  drv->press(l, "OK");
+  ui::Request m = drv->waitMessage();
+  EXPECT_NE(m.text.find("FIN:Finans_L_Key"), std::string::npos) << m.text;
+  drv->answer(m, Ok);
+  drv->press(l, "CANCEL");
+  drv->answer(drv->waitMessage(), ui::Button::No);
+  drv->waitClosed(l);
+  drv->settle(f);
+  EXPECT_EQ(drv->value(f, "PRO_FINANSIERT"), "25");
+  // The project form saves its own edits over the stored total, with no
+  // "changed by another station".
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  Open(PRO);
+  PRO.OPPDRAG_NR = "24000100";
+  PRO.get(PRO.PROSJEKT_KEY);
+  EXPECT_EQ(PRO.STAT_BETEGN.clip(), "Areal");
+  EXPECT_EQ(PRO.FINANSIERT.get(), 25);
 }
 
 TEST(PictureText, TheNameWithoutDirectoryAndExtension) {
