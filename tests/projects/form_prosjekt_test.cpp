@@ -374,6 +374,29 @@ TEST_F(FormProsjektTest, TheFinancingSumAndTheListsShowOnlyTheProjectsRows) {
   EXPECT_EQ(Response(f), fw::kCancelled);
 }
 
+TEST_F(FormProsjektTest, OnlyTheLeaderOrTheAdministratorChangesAProject) {
+  AddProject("24000100", "ANNE");
+  AddLeader("OLE", "Ole Nes");
+  out = std::make_shared<Outcome>();
+  tav::START([o = out] {
+    Glo_Ident = "OLE";
+    OpenFiles files{File_Prosjekt, File_Oppdrag};
+    PRO.clear();
+    PRO.OPPDRAG_NR = "24000100";
+    PRO.get(PRO.PROSJEKT_KEY);
+    Thr_Request = fw::kChange;
+    tav::projects::FormProsjekt();
+    o->response = Thr_Response;
+    o->done = true;
+  });
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.text, "Krav til å være Prosjektansvarlig");
+  drv->answer(m, Ok);
+  for (int i = 0; i < 500 && !out->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(out->response, fw::kCancelled);
+  EXPECT_TRUE(drv->windows().empty());
+}
+
 TEST_F(FormProsjektTest, FinancingFromTheFormKeepsItsEditsAndTheTotal) {
   AddProject("24000100", "ANNE");
   Win f = Call(fw::kChange, "24000100");
