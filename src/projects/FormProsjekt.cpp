@@ -404,7 +404,6 @@ class ProsjektForm final : public fw::UpdateForm {
       PRO.AUTO_AVG_BUDSJ = 0;
       PRO.AUTO_AVG_KONTR = 0;
       PRO.AUTO_AVG_FAKT = 0;
-      PRO.ANDEL_MVA_UT = 0;
     }
     w["KOSTRA_GROUP"].disable(!PRO.KOSTRA);
     w["AVGIFT_GROUP"].disable(PRO.KOSTRA != 0);
