@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/icon/program_icon.h"
+#include "budget/windows.h"
 #include "contracts/integrity_window.h"
 #include "dictionary/messages.h"
 #include "framework/procedures.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   tav::registers::RegisterRegisterProcedures();
   tav::contracts::RegisterContractsProcedures();
   tav::projects::RegisterProjectsProcedures();
+  tav::budget::RegisterBudgetProcedures();
 
   tav::shell::StartupOptions options;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);

@@ -1,0 +1,455 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "budget/budget.h"
+#include "budget/save.h"
+#include "budget/upkeep.h"
+#include "budget/windows.h"
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
+#include "dictionary/integrity.h"
+#include "dictionary/warnings.h"
+#include "framework/calendar_button.h"
+#include "framework/procedures.h"
+#include "framework/record.h"
+#include "framework/update_form.h"
+#include "platform/store/error.h"
+#include "platform/text/date.h"
+#include "platform/text/picture.h"
+#include "platform/ui/services.h"
+
+namespace tav::budget {
+namespace {
+
+using namespace tav::dict;
+namespace fw = tav::framework;
+namespace ui = tav::ui;
+namespace st = tav::store;
+
+constexpr const char* kForventetMelding = "Obs! Forventede endringer er spesifisert i Tabell forventet!";
+
+// The controls an expected amount kept by the expected changes leaves alone;
+// the refresh touches all but the switch.
+const std::vector<const char*> kForventetControls = {
+    "KALKULER_FORVENTET", "KALKULER_DISPONERT", "GODKJENT_LIK_FAKTURERT", "DISPONERT_LIK_FAKTURERT",
+    "BUD_FORVENTET",      "LOC_DISPONERT"};
+
+bool ReadOk() { return st::errorCode() == st::NoError; }
+
+// Reads the line's project into the thread's buffer, cleared when missing.
+void ReadProsjekt() {
+  PRO.OPPDRAG_NR = BUD.OPPDRAG_NR;
+  PRO.get(PRO.PROSJEKT_KEY);
+  if (!ReadOk()) PRO.clear();
+}
+
+class BudsjettForm final : public fw::UpdateForm {
+ public:
+  BudsjettForm() : UpdateForm("Budsjett", BUD) {
+    files = {File_Budsjett, File_Budsjett_Perioder, File_Fakt_L,   File_Faktura, File_Konto_Pl,
+             File_Konto_gruppe, File_Kontr_L,       File_Kontr_P,  File_Kostrakonto, File_MVA_sats,
+             File_MVAkode,  File_Oppdrag,          File_Prosjekt, File_Forventet};
+    checkAccess = true;
+    right = "";
+    closing = Closing::Ask33;
+    duplicateKeyText = "Nøkkel på NS3453-konto";
+    saveThrough(SaveBudsjett);
+  }
+
+ private:
+  std::string accessProject() override { return BUD.OPPDRAG_NR.clip(); }
+
+  bool prime() override {
+    BUD.AVG_MVA_INN = 1;
+    BUD.AVG_MVA_UT = 0;
+    BUD.AVG_INV = 0;
+    BUD.FORV_ENDR = 1;
+    ReadProsjekt();
+    BUD.KONTONUMMER_KOSTRA = PRO.KONTONUMMER_KOSTRA;
+    return true;
+  }
+
+  void build(ui::Window& w) override {
+    ReadProsjekt();
+    const bool insert = request() == fw::kInsert;
+    w.caption(insert ? "Budsjett  (New)"
+                     : "Budsjett  (" + ("Oppdr: " + BUD.OPPDRAG_NR.clip() + " Kto: " + BUD.KONTO_NR.clip()) + ")");
+    w.help("Skjema Budsjett").icon("Tavrik.ico");
+    auto& head = w.row("HEAD_ROW");
+    head.prompt("BUD_OPPDRAG_NR_PROMPT", "Oppdrag nr.:");
+    head.string("BUD_OPPDRAG_NR", ui::bind(BUD.OPPDRAG_NR));
+    head.string("OPP_STED", ui::bind(OPP.STED));
+    head.string("OPP_SAK", ui::bind(OPP.SAK));
+    auto& sheet = w.sheet("SHEET");
+    auto& gen = sheet.tab("GENERELT", "&Generelt");
+    auto& konto = gen.row("KONTO_ROW");
+    field(konto, "BUD_KONTO_NR", "Konto nr:", BUD.KONTO_NR, "@s8").tip("Bygningsdelsnr.");
+    konto.button("KONTO_BUTTON", "...");
+    field(konto, "BUD_KONTO_TEKST", BUD.KONTO_TEKST, "@s30");
+    auto& gruppe = gen.row("GRUPPE_ROW");
+    gruppe.prompt("BUD_KTO_GRUPPE_PROMPT", "Konto gruppe:");
+    gruppe.dropList("BUD_KTO_GRUPPE", ui::bind(BUD.KTO_GRUPPE));
+    track("BUD_KTO_GRUPPE", fw::fieldOf(BUD, BUD.KTO_GRUPPE));
+    gruppe.string("K_G_KTO_GRUPPE_TEKST", ui::bind(K_G.KTO_GRUPPE_TEKST));
+    auto& kostra = gen.group("KOSTRA_GROUP", "");
+    field(kostra, "BUD_ANSVAR", "Ansvar:", BUD.ANSVAR, "@s10");
+    field(kostra, "BUD_TJENESTE", "Tjeneste:", BUD.TJENESTE, "@s10");
+    field(kostra, "BUD_ART", "Art:", BUD.ART, "@s10");
+    field(kostra, "BUD_FRI", "Fri:", BUD.FRI, "@s10");
+    kostra.button("KOSTRA_BUTTON", "Tabell Kontoplan Kostra");
+    auto& mva = gen.row("MVAKODE_ROW");
+    mva.prompt("BUD_MVAKODE_PROMPT", "MVA kode:");
+    mva.dropList("BUD_MVAKODE", ui::bind(BUD.MVAKODE));
+    track("BUD_MVAKODE", fw::fieldOf(BUD, BUD.MVAKODE));
+    mva.string("MVA_BESKRIVELSE", ui::bind(MVA.BESKRIVELSE));
+
+    auto& b1 = gen.row("BUDSJETT_1_ROW");
+    field(b1, "BUD_BUDSJETT_1", "1. Opprinnelig budsjett:", BUD.BUDSJETT_1, "@n-14");
+    b1.button("SUMMER_1", "Summer perioder");
+    b1.button("GODKJENT_LIK_OPPRINNELIG", "Sett godkjent budsjett lik opprinnelig budsjett");
+    field(b1, "BUD_GODKJ_DATO", "Dato:", BUD.GODKJ_DATO, "@d05.B");
+    dato1_.build(b1);
+    b1.button("PROSJEKTDATO_1", "").icon("Mark.ico")
+        .tip("Sett dato for opprinnelig budsjett for prosjektet\nlik denne dato");
+    b1.string("PRO_DATO_OPPRINNELIG_BUDSJETT", ui::bind(PRO.DATO_OPPRINNELIG_BUDSJETT), "@d05.B");
+    auto& b2 = gen.row("BUDSJETT_2_ROW");
+    field(b2, "BUD_BUDSJETT_2", "2. Godkjent budsjett:", BUD.BUDSJETT_2, "@n-14");
+    b2.button("SUMMER_2", "Summer perioder");
+    field(b2, "BUD_GODKJ_DATO_2", "Dato:", BUD.GODKJ_DATO_2, "@d05.B");
+    dato2_.build(b2);
+    b2.button("PROSJEKTDATO_2", "").icon("Mark.ico")
+        .tip("Sett dato for godkjent budsjett for prosjektet\nlik denne dato");
+    b2.string("PRO_DATO_GODKJENT_BUDSJETT", ui::bind(PRO.DATO_GODKJENT_BUDSJETT), "@d05.B");
+    auto& b3 = gen.row("KONTRAKT_ROW");
+    b3.prompt("BUD_KONTRAKT_PROMPT", "3. Kontrakt:");
+    b3.string("BUD_KONTRAKT", ui::bind(BUD.KONTRAKT), "@n-14.2");
+    b3.button("KALKULER_FORVENTET", "Kalkuler forventet")
+        .tip("Kalkuler forventet med basis i budsjett, kontrakt og fakturert.\n(om 6<3,  4=2-3) (om 6>3, 4=6-3)");
+    auto& b4 = gen.row("FORVENTET_ROW");
+    field(b4, "BUD_FORVENTET", "4. Forventet:", BUD.FORVENTET, "@n-14");
+    checkField(b4, "BUD_FORV_ENDR", "Forventet endres fra kontrakt/fakt", BUD.FORV_ENDR);
+    auto& b5 = gen.row("DISPONERT_ROW");
+    b5.prompt("LOC_DISPONERT_PROMPT", "5. Disponert (3+4):");
+    b5.entry("LOC_DISPONERT", ui::bind(disponert_), "@n-14");
+    b5.button("KALKULER_DISPONERT", "Kalkuler forventet med utgangspunkt i disponert");
+    auto& b6 = gen.row("FAKTURERT_ROW");
+    b6.prompt("BUD_FAKTURERT_PROMPT", "6. Fakturert:");
+    b6.string("BUD_FAKTURERT", ui::bind(BUD.FAKTURERT), "@n-14.2");
+    b6.button("GODKJENT_LIK_FAKTURERT", "Sett godkjent budsjett lik fakturert");
+    b6.button("DISPONERT_LIK_FAKTURERT", "Sett disponert lik fakturert");
+    gen.string("LOC_FORVENTETMELDING", ui::bind(melding_));
+    auto& vat = gen.row("MVA_ROW");
+    checkField(vat, "BUD_AVG_MVA_INN", "Skal det regnes inng. MVA-avgift", BUD.AVG_MVA_INN);
+    checkField(vat, "BUD_AVG_MVA_UT", "Skal det regnes utg. MVA-avg.", BUD.AVG_MVA_UT);
+    vat.prompt("BUD_AVG_MVA_SATS_PROMPT", "Sats MVA");
+    vat.dropList("BUD_AVG_MVA_SATS", ui::bind(BUD.AVG_MVA_SATS));
+    track("BUD_AVG_MVA_SATS", fw::fieldOf(BUD, BUD.AVG_MVA_SATS));
+    vat.string("MVS_BESKRIVELSE", ui::bind(MVS.BESKRIVELSE));
+    field(vat, "BUD_ANDEL_MVA_UT", "Andel MVA Ut:", BUD.ANDEL_MVA_UT, "@n-7.2");
+    auto& reg = gen.row("REG_ROW");
+    reg.string("BUD_REG_DATO", ui::bind(BUD.REG_DATO), "@d05.B");
+    reg.string("BUD_REG_IDENT", ui::bind(BUD.REG_IDENT));
+    sheet.tab("PERIODER", "&Perioder");
+    auto& kom = sheet.tab("KOMMENTAR", "&Kommentar");
+    kom.memo("BUD_KOMMENTAR", ui::bind(BUD.KOMMENTAR), 10);
+    actionMessage(w.root());
+    auto& b = w.row("BUTTON_ROW");
+    b.button(okId, "OK").defaultButton();
+    b.button(cancelId, "Avbryt");
+    b.button("HJELP", "Hjelp");
+    enableByProject(w);
+  }
+
+  // Opening steps that depend on the stored state: the expected-changes note
+  // (from the account the line had when it opened) and the project's kind.
+  void enableByProject(ui::Window& w) {
+    FOR.clear();
+    FOR.OPPDRAG_NR = Thr_Oppdrag_Nr;
+    FOR.KONTO_NR = BUD.KONTO_NR;
+    FOR.setAt(FOR.FORVENTET_KEY2);
+    FOR.next();
+    const bool note = ReadOk() && SameKey(FOR.OPPDRAG_NR.rawClip(), Thr_Oppdrag_Nr.rawClip()) &&
+                      SameKey(FOR.KONTO_NR, BUD.KONTO_NR);
+    melding_ = note ? kForventetMelding : "";
+    for (const char* id : kForventetControls) w[id].disable(note);
+    w["BUD_FORV_ENDR"].disable(note);
+
+    const bool kostra = PRO.KOSTRA != 0;
+    if (kostra) BUD.AVG_MVA_INN = 0, BUD.AVG_MVA_UT = 0, BUD.AVG_INV = 0;
+    w["KOSTRA_GROUP"].disable(!kostra);
+    const bool periodisert = PRO.PERIODISERT_BUDSJETT != 0;
+    w["PERIODER"].hide(!periodisert);
+    w["SUMMER_1"].hide(!periodisert);
+    w["SUMMER_2"].hide(!periodisert);
+    // Without the period sums the button takes the first one's place.
+    if (!periodisert) w["GODKJENT_LIK_OPPRINNELIG"].at(180, 0, 0, 0);
+    const bool autoMva = PRO.AUTO_AVG_BUDSJ != 0;
+    if (autoMva && !BUD.KONTO_NR.blank() && IsMvaKonto(PRO, BUD.KONTO_NR)) {
+      readOnly_ = true;
+      BUD.AVG_MVA_INN = 0, BUD.AVG_MVA_UT = 0, BUD.AVG_INV = 0, BUD.FORV_ENDR = 0;
+      disableAll(w.root());
+      w[cancelId].enable();
+      // Looked at only: what the form cleared itself is no change to ask about.
+      takeSavedCopy();
+      return;
+    }
+    if (autoMva) {
+      if (PRO.KTO_MVA_INN.blank()) BUD.AVG_MVA_INN = 0;
+      if (PRO.KTO_MVA_UT.blank()) BUD.AVG_MVA_UT = 0;
+      w["BUD_AVG_MVA_INN"].disable(PRO.KTO_MVA_INN.blank());
+      w["BUD_AVG_MVA_UT"].disable(PRO.KTO_MVA_UT.blank());
+      const bool any = BUD.AVG_MVA_INN != 0 || BUD.AVG_MVA_UT != 0;
+      if (!any) BUD.AVG_MVA_SATS = 0;
+      w["BUD_AVG_MVA_SATS"].disable(!any);
+    } else {
+      BUD.AVG_MVA_INN = 0, BUD.AVG_MVA_UT = 0, BUD.AVG_INV = 0, BUD.AVG_MVA_SATS = 0;
+      for (const char* id : {"BUD_AVG_MVA_INN", "BUD_AVG_MVA_UT", "BUD_AVG_MVA_SATS"}) w[id].disable();
+    }
+    if (kostra && !autoMva)
+      for (const char* id : {"BUD_AVG_MVA_INN", "BUD_AVG_MVA_UT", "BUD_AVG_MVA_SATS"}) w[id].disable();
+  }
+
+  // Every field and button but the tabs and Cancel.
+  void disableAll(ui::Control&) {
+    for (const char* id :
+         {"BUD_KONTO_NR", "KONTO_BUTTON", "BUD_KONTO_TEKST", "BUD_KTO_GRUPPE", "KOSTRA_GROUP", "BUD_MVAKODE",
+          "BUD_BUDSJETT_1", "SUMMER_1", "GODKJENT_LIK_OPPRINNELIG", "BUD_GODKJ_DATO", "CALENDAR_1",
+          "PROSJEKTDATO_1", "BUD_BUDSJETT_2", "SUMMER_2", "BUD_GODKJ_DATO_2", "CALENDAR_2", "PROSJEKTDATO_2",
+          "KALKULER_FORVENTET", "BUD_FORVENTET", "BUD_FORV_ENDR", "LOC_DISPONERT", "KALKULER_DISPONERT",
+          "GODKJENT_LIK_FAKTURERT", "DISPONERT_LIK_FAKTURERT", "BUD_AVG_MVA_INN", "BUD_AVG_MVA_UT",
+          "BUD_AVG_MVA_SATS", "BUD_ANDEL_MVA_UT", "BUD_KOMMENTAR", "OK", "HJELP"})
+      window()[id].disable();
+  }
+
+  void opened() override {
+    if (request() == fw::kDelete) {
+      const char* what = nullptr;
+      if (ExistsKontr_L(BUD.KONTO_NR.clip(), BUD.OPPDRAG_NR.clip()))
+        what = "Det er registrert kontraktsposter til denne budsjettposten. |Disse må slettes før budsjettposten kan slettes!";
+      else if (ExistsForventet(BUD.KONTO_NR.clip(), BUD.OPPDRAG_NR.clip()))
+        what = "Det er registrert forventetposter til denne budsjettposten. |Disse må slettes før budsjettposten kan slettes!";
+      if (what) {
+        ui::message(what, "Advarsel!", ui::Icon::Exclamation);
+        answer = fw::kCancelled;
+        window().close();
+        return;
+      }
+    }
+    if (!fillDropLists()) return;
+    if (request() == fw::kInsert) {
+      if (!PRO.KTO_MVA_INN.blank()) BUD.AVG_MVA_INN = 1;
+      if (!PRO.KTO_MVA_UT.blank()) BUD.AVG_MVA_UT = 1, BUD.ANDEL_MVA_UT = PRO.ANDEL_MVA_UT.get();
+      if (BUD.AVG_MVA_INN != 0 || BUD.AVG_MVA_UT != 0) BUD.AVG_MVA_SATS = PRO.SATS_MVA.get();
+    }
+  }
+
+  // Every code of a small register into its drop list; false when it could
+  // not be read (the window closes).
+  template <class Show>
+  bool fill(st::File& f, const st::Key& key, const char* label, const std::string& id, Show show) {
+    std::vector<std::string> texts, values;
+    f.clear();
+    f.set(key);
+    for (f.next(); ReadOk(); f.next()) {
+      auto [text, value] = show();
+      texts.push_back(text);
+      values.push_back(value);
+    }
+    if (st::errorCode() != st::NoRecErr && st::errorCode() != st::NoError) {
+      ShowWarningText(35, label);
+      answer = fw::kCancelled;
+      window().close();
+      return false;
+    }
+    window()[id].choices(texts, values);
+    return true;
+  }
+  bool fillDropLists() {
+    if (!fill(MVA, MVA.MVAKODE_KEY, "MVAkode", "BUD_MVAKODE", [&] {
+          return std::pair{MVA.MVAKODE.clip() + "  " + MVA.BESKRIVELSE.clip(), MVA.MVAKODE.clip()};
+        }))
+      return false;
+    if (!fill(K_G, K_G.KKTO_GRUPPE_KEY, "Konto_gruppe", "BUD_KTO_GRUPPE", [&] {
+          return std::pair{K_G.KTO_GRUPPE.clip() + "  " + K_G.KTO_GRUPPE_TEKST.clip(), K_G.KTO_GRUPPE.clip()};
+        }))
+      return false;
+    return fill(MVS, MVS.MVA_SATS_KEY, "MVA_sats", "BUD_AVG_MVA_SATS", [&] {
+      const std::string v = formatPicture("@n-7.2", MVS.SATS.get());
+      return std::pair{v + "  " + MVS.BESKRIVELSE.clip(), v};
+    });
+  }
+
+  // DisplayBudsjett.
+  void refresh() override {
+    K_G.KTO_GRUPPE = BUD.KTO_GRUPPE;
+    K_G.get(K_G.KKTO_GRUPPE_KEY);
+    if (!ReadOk()) K_G.clear();
+    MVA.MVAKODE = BUD.MVAKODE;
+    MVA.get(MVA.MVAKODE_KEY);
+    if (!ReadOk()) MVA.clear();
+    KKO.KONTONUMMER = BUD.KONTONUMMER_KOSTRA;
+    KKO.get(KKO.KONTO_KEY);
+    if (!ReadOk()) KKO.clear();
+    ReadProsjekt();
+    OPP.OPPDRAG_NR = BUD.OPPDRAG_NR;
+    OPP.get(OPP.OPPDRAG_KEY1);
+    if (!ReadOk()) OPP.clear();
+    MVS.SATS = BUD.AVG_MVA_SATS.get();
+    MVS.get(MVS.MVA_SATS_KEY);
+    if (!ReadOk()) MVS.clear();
+    ui::Window& w = window();
+    w["KOMMENTAR"].text(BUD.KOMMENTAR.blank() ? "&Kommentar" : "&Kommentar...");
+    disponert_ = static_cast<int32_t>(std::trunc(BUD.KONTRAKT.get() + BUD.FORVENTET.get()));
+    if (readOnly_) return;
+    if (BUD.FORV_ENDR != 0)
+      for (const char* id : kForventetControls) w[id].disable();
+    else if (melding_.blank())
+      for (const char* id : kForventetControls) w[id].enable();
+    if (BUD.AVG_MVA_UT == 0) BUD.ANDEL_MVA_UT = 0;
+    w["BUD_ANDEL_MVA_UT"].disable(BUD.AVG_MVA_UT == 0);
+  }
+
+  void manualDisposed() {
+    if (BUD.FORV_ENDR == 0) return;
+    ui::message("Disponert fastsettes manuelt!|Bryter for om forventet skal endres |fra Kontrakt/faktura slås av!",
+                "Disponert fastsettes manuelt!");
+    BUD.FORV_ENDR = 0;
+  }
+
+  // Sets one of the project's budget dates on a fresh read of the project:
+  // only that date is written, never the form's copy of the project.
+  void projectDate(int32_t date, const char* what, Long ProsjektRecord::*field) {
+    if (date == 0) return;
+    const std::string q = std::string("Er du sikker på at du vil sette prosjektdato for|\"") + what +
+                          "\" til: " + formatPicture("@d05", date) + "?";
+    if (ui::message(q, "Advarsel", ui::Icon::Question, ui::Button::Yes + ui::Button::No, ui::Button::No) !=
+        ui::Button::Yes)
+      return;
+    PRO.OPPDRAG_NR = BUD.OPPDRAG_NR;
+    PRO.watch();
+    PRO.get(PRO.PROSJEKT_KEY);
+    if (ReadOk()) {
+      PRO.*field = date;
+      PRO.put();
+    }
+    if (!ReadOk()) ShowWarningText(35, "Prosjekt");
+    ReadProsjekt();
+  }
+
+  bool handle(const ui::Event& ev) override {
+    if (ev.kind != ui::Ev::Accepted) return false;
+    const std::string& id = ev.control;
+    const bool user = !window().acceptingAll();
+    // Every button works on the project as stored now.
+    if (window().find(id) && window()[id].kind() == ui::Kind::Button && id != "KONTO_BUTTON" &&
+        id != "KALKULER_FORVENTET" && id != "KALKULER_DISPONERT")
+      ReadProsjekt();
+    bool taken = true;
+    if (id == "BUD_KONTO_NR") {
+      KPL.KONTO_NR = BUD.KONTO_NR;
+      KPL.get(KPL.KONTO_PL_KEY);
+      if (!ReadOk()) KPL.clear();
+      if (user) {
+        if (BUD.KONTO_TEKST.blank()) BUD.KONTO_TEKST = KPL.KONTO_TEKST;
+        BUD.KTO_GRUPPE = CalcKontoGruppe(BUD.KONTO_NR.clip());
+      }
+      taken = false;
+    } else if (id == "KONTO_BUTTON") {
+      KPL.KONTO_NR = BUD.KONTO_NR;
+      Thr_Request = fw::kSelect;
+      fw::CallProcedure("BrowseKonto_Pl");
+      if (Thr_Response == fw::kCompleted) BUD.KONTO_NR = KPL.KONTO_NR, BUD.KONTO_TEKST = KPL.KONTO_TEKST;
+      Thr_Response = fw::kCancelled;
+      ReadProsjekt();
+      if (PRO.KOSTRA != 0) kostraParts(KPL.ANSVAR, KPL.TJENESTE, KPL.ART, KPL.FRI, KPL.MVAKODE);
+      BUD.KTO_GRUPPE = CalcKontoGruppe(BUD.KONTO_NR.clip());
+    } else if (id == "KOSTRA_BUTTON") {
+      KKO.KONTONUMMER = BUD.KONTONUMMER_KOSTRA;
+      Thr_Request = fw::kSelect;
+      fw::CallProcedure("BrowseKostrakonto");
+      Thr_Response = fw::kCancelled;
+      if (PRO.KOSTRA != 0) kostraParts(KKO.ANSVAR, KKO.TJENESTE, KKO.ART, KKO.FRI, KKO.MVAKODE);
+    } else if (id == "BUD_BUDSJETT_1") {
+      if (user) BUD.GODKJ_DATO = Today();
+      taken = false;
+    } else if (id == "GODKJENT_LIK_OPPRINNELIG") {
+      BUD.BUDSJETT_2 = BUD.BUDSJETT_1.get();
+      BUD.GODKJ_DATO_2 = Today();
+      if (BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+    } else if (id == "BUD_BUDSJETT_2") {
+      if (user) {
+        BUD.GODKJ_DATO_2 = Today();
+        if (BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+      }
+      taken = false;
+    } else if (id == "PROSJEKTDATO_1") {
+      projectDate(BUD.GODKJ_DATO.get(), "Opprinnelig budsjett", &ProsjektRecord::DATO_OPPRINNELIG_BUDSJETT);
+    } else if (id == "PROSJEKTDATO_2") {
+      projectDate(BUD.GODKJ_DATO_2.get(), "Godkjent budsjett", &ProsjektRecord::DATO_GODKJENT_BUDSJETT);
+    } else if (id == "KALKULER_FORVENTET") {
+      BUD.FORVENTET = CalcForventet();
+      ReadProsjekt();
+    } else if (id == "KALKULER_DISPONERT") {
+      BUD.FORVENTET = static_cast<int32_t>(std::trunc(disponert_.get() - BUD.KONTRAKT.get()));
+      manualDisposed();
+      ReadProsjekt();
+    } else if (id == "GODKJENT_LIK_FAKTURERT") {
+      BUD.BUDSJETT_2 = static_cast<int32_t>(std::trunc(BUD.FAKTURERT.get()));
+      BUD.GODKJ_DATO_2 = Today();
+      if (BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+    } else if (id == "DISPONERT_LIK_FAKTURERT") {
+      disponert_ = static_cast<int32_t>(std::trunc(BUD.FAKTURERT.get()));
+      BUD.FORVENTET = static_cast<int32_t>(std::trunc(disponert_.get() - BUD.KONTRAKT.get()));
+      manualDisposed();
+    } else if (id == "BUD_FORV_ENDR") {
+      if (user && BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+      taken = false;
+    } else if (id == "BUD_AVG_MVA_INN" || id == "BUD_AVG_MVA_UT") {
+      if (user && BUD.AVG_MVA_SATS.get() == 0) BUD.AVG_MVA_SATS = PRO.SATS_MVA.get();
+      taken = false;
+    } else if (id == "BUD_MVAKODE") {
+      MVA.MVAKODE = BUD.MVAKODE;
+      MVA.get(MVA.MVAKODE_KEY);
+      if (!ReadOk()) BUD.MVAKODE = "";
+      taken = false;
+    } else if (id == okId) {
+      BUD.REG_DATO = Today();
+      BUD.REG_IDENT = Glo_Ident;
+      return false;
+    } else if (id == "HJELP") {
+      fw::ShowHelp();
+    } else if (dato1_.pressed(ev) || dato2_.pressed(ev)) {
+    } else {
+      return false;
+    }
+    if (!user) return false;
+    refreshForm();
+    window().display();
+    return taken;
+  }
+
+  template <class A, class B, class C, class D, class M>
+  void kostraParts(const A& ansvar, const B& tjeneste, const C& art, const D& fri, const M& mvakode) {
+    if (PRO.ANSVAR.blank()) BUD.ANSVAR = ansvar;
+    if (PRO.TJENESTE.blank()) BUD.TJENESTE = tjeneste;
+    if (PRO.ART.blank()) BUD.ART = art;
+    if (PRO.FRI.blank()) BUD.FRI = fri;
+    BUD.MVAKODE = mvakode;
+  }
+
+  Long disponert_;
+  Str<60> melding_;
+  bool readOnly_ = false;
+  fw::CalendarButton dato1_{"CALENDAR_1", ui::bind(BUD.GODKJ_DATO), "Velg en dato"};
+  fw::CalendarButton dato2_{"CALENDAR_2", ui::bind(BUD.GODKJ_DATO_2), "Velg dato"};
+};
+
+}  // namespace
+
+void FormBudjsett() {
+  BudsjettForm form;
+  form.run();
+}
+
+}  // namespace tav::budget

@@ -1,0 +1,8 @@
+#include "budget/windows.h"
+#include "framework/procedures.h"
+
+namespace tav::budget {
+
+void RegisterBudgetProcedures() { tav::framework::RegisterProcedure("FormBudjsett", FormBudjsett); }
+
+}  // namespace tav::budget

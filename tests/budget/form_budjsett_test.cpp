@@ -1,0 +1,288 @@
+// The budget-line form: enabling by project, its buttons' arithmetic, the
+// delete guards, the expected-changes note, and a save through the budget
+// entry that keeps the project's totals exact.
+#include <chrono>
+#include <thread>
+
+#include "budget/windows.h"
+#include "contracts/oracle.h"
+#include "framework/fixture.h"
+#include "framework/requests.h"
+
+namespace fwtest {
+namespace {
+
+using namespace tav::dict;
+namespace fw = tav::framework;
+constexpr const char* kAsk33 = "Do you want to save the changes to this record?";
+
+struct Project {
+  const char* nr;
+  bool kostra = false, periodisert = false, autoMva = false;
+  const char* mvaInn = "";
+  const char* mvaUt = "";
+};
+
+class FormBudjsettTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Open(FIN);  // the oracle reads every economy file
+    Open(K_L);
+    Open(F_L);
+    Open(FAK);
+    Open(KON);
+    Open(FOR);
+    Open(B_P);
+  }
+  static std::string Trim(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+  static void AddProject(const Project& p) {
+    Open(PRO);
+    Open(OPP);
+    PRO.clear();
+    PRO.OPPDRAG_NR = p.nr;
+    PRO.KOSTRA = p.kostra;
+    PRO.PERIODISERT_BUDSJETT = p.periodisert;
+    PRO.AUTO_AVG_BUDSJ = p.autoMva;
+    PRO.KTO_MVA_INN = p.mvaInn;
+    PRO.KTO_MVA_UT = p.mvaUt;
+    PRO.SATS_MVA = 25;
+    PRO.ANDEL_MVA_UT = 40;
+    PRO.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    OPP.clear();
+    OPP.OPPDRAG_NR = p.nr;
+    OPP.STED = "Bergen";
+    OPP.add();
+  }
+  static void AddLine(const char* nr, const char* konto, int b2, int forventet, double kontrakt = 0,
+                      double fakturert = 0, bool forvEndr = true) {
+    Open(BUD);
+    BUD.clear();
+    BUD.OPPDRAG_NR = nr;
+    BUD.KONTO_NR = konto;
+    BUD.BUDSJETT_2 = b2;
+    BUD.FORVENTET = forventet;
+    BUD.KONTRAKT = kontrakt;
+    BUD.FAKTURERT = fakturert;
+    BUD.FORV_ENDR = forvEndr;
+    BUD.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  // Opens the form as the budget table does: the line in the buffer.
+  Win Call(Outcome& out, int request, const std::string& nr, const std::string& konto) {
+    tav::START([&out, request, nr, konto] {
+      Thr_Oppdrag_Nr = nr;
+      OpenDataFile(BUD);
+      OpenDataFile(FOR);
+      BUD.clear();
+      BUD.OPPDRAG_NR = nr;
+      BUD.KONTO_NR = konto;
+      if (request != fw::kInsert) BUD.get(BUD.BUDSJETT_KEY);
+      Thr_Request = request;
+      tav::budget::FormBudjsett();
+      out.response = Thr_Response;
+      out.done = true;
+    });
+    return drv->waitWindow(request == fw::kInsert ? "Budsjett  (New)" : "Budsjett  (Oppdr: " + nr + " Kto: " + konto + ")");
+  }
+  void Finish(Outcome& out) {
+    for (int i = 0; !out.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(out.done);
+  }
+  static std::pair<int, int> Totals(const char* nr) {
+    Open(PRO);
+    PRO.OPPDRAG_NR = nr;
+    PRO.get(PRO.PROSJEKT_KEY);
+    return {PRO.BUDSJETT.get(), PRO.FORVENTET.get()};
+  }
+  std::vector<std::string> OracleSays() {
+    tav::economy_testing::Oracle o(root + "/data/Tavrik.db", root + "/oppdrag/Tavrik.db");
+    return o.disagreements(false);
+  }
+};
+
+TEST_F(FormBudjsettTest, EnablingFollowsTheProjectsKind) {
+  AddProject({"100"});
+  AddProject({"200", true});
+  AddProject({"300", false, true});
+  AddProject({"400", false, false, true, "2700", ""});
+  AddProject({"500", false, false, true, "2700", "2710"});
+  struct Case {
+    const char* name;
+    const char* nr;
+    const char* konto;
+    bool kostraOn, perioderShown, innOn, utOn;
+    bool satsOn[2];  // insert (primed with the input flag), change (a stored line without flags)
+    bool okOn;
+  } cases[] = {
+      {"plain", "100", "20", false, false, false, false, {false, false}, true},
+      {"KOSTRA", "200", "20", true, false, false, false, {false, false}, true},
+      {"periodised", "300", "20", false, true, false, false, {false, false}, true},
+      {"automatic VAT, input account only", "400", "20", false, false, true, false, {true, false}, true},
+      {"automatic VAT, both accounts", "500", "20", false, false, true, true, {true, false}, true},
+      {"the automatic VAT line itself", "500", "2710", false, false, false, false, {false, false}, false},
+  };
+  for (const Case& c : cases) AddLine(c.nr, c.konto, 1000, 0);
+  for (const Case& c : cases) {
+    for (int request : {fw::kInsert, fw::kChange}) {
+      if (request == fw::kInsert && std::string(c.konto) == "2710") continue;
+      Outcome out;
+      Win w = Call(out, request, c.nr, request == fw::kInsert ? "" : c.konto);
+      const std::string name = std::string(c.name) + (request == fw::kInsert ? " (insert)" : " (change)");
+      EXPECT_EQ(!drv->disabled(w, "BUD_ANSVAR"), c.kostraOn) << name;
+      EXPECT_EQ(!drv->hidden(w, "PERIODER"), c.perioderShown) << name;
+      EXPECT_EQ(!drv->hidden(w, "SUMMER_1"), c.perioderShown) << name;
+      EXPECT_EQ(!drv->disabled(w, "BUD_AVG_MVA_INN"), c.innOn) << name;
+      EXPECT_EQ(!drv->disabled(w, "BUD_AVG_MVA_UT"), c.utOn) << name;
+      EXPECT_EQ(!drv->disabled(w, "BUD_AVG_MVA_SATS"), c.satsOn[request == fw::kInsert ? 0 : 1]) << name;
+      EXPECT_EQ(!drv->disabled(w, "OK"), c.okOn) << name;
+      EXPECT_FALSE(drv->disabled(w, "CANCEL")) << name;
+      drv->press(w, "CANCEL");
+      if (request == fw::kInsert) Answer(kAsk33, Button_No);
+      drv->waitClosed(w);
+      Finish(out);
+      EXPECT_EQ(out.response, fw::kCancelled) << name;
+    }
+  }
+}
+
+TEST_F(FormBudjsettTest, ButtonsSetTheExpectedAmountFromDisposedOrInvoiced) {
+  AddProject({"100"});
+  AddLine("100", "20", 11000, 0, 3200.60, 1234.99);
+  Outcome out;
+  Win w = Call(out, fw::kChange, "100", "20");
+  EXPECT_TRUE(drv->disabled(w, "KALKULER_DISPONERT"));  // the switch is on
+  drv->check(w, "BUD_FORV_ENDR", false);
+  drv->set(w, "LOC_DISPONERT", "5000");
+  drv->press(w, "KALKULER_DISPONERT");
+  EXPECT_EQ(Trim(drv->value(w, "BUD_FORVENTET")), "1,799");
+  drv->press(w, "GODKJENT_LIK_FAKTURERT");
+  EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_2")), "1,234");
+  // Switched on again: the automatic rule at once (contract above budget: 0).
+  drv->check(w, "BUD_FORV_ENDR", true);
+  EXPECT_EQ(Trim(drv->value(w, "BUD_FORVENTET")), "0");
+  drv->press(w, "CANCEL");
+  Answer(kAsk33, Button_No);
+  drv->waitClosed(w);
+  Finish(out);
+}
+
+TEST_F(FormBudjsettTest, DisposedFromInvoicedWithTheSwitchOnSaysAndTurnsItOff) {
+  AddProject({"100"});
+  AddLine("100", "20", 12000, 0, 11000, 11500.7, false);
+  Outcome out;
+  Win w = Call(out, fw::kChange, "100", "20");
+  drv->press(w, "DISPONERT_LIK_FAKTURERT");
+  EXPECT_EQ(Trim(drv->value(w, "BUD_FORVENTET")), "500");
+  drv->check(w, "BUD_FORV_ENDR", true);  // 12000 - round(max(11000, 11500.7))
+  EXPECT_EQ(Trim(drv->value(w, "BUD_FORVENTET")), "499");
+  drv->press(w, "CANCEL");
+  Answer(kAsk33, Button_No);
+  drv->waitClosed(w);
+  Finish(out);
+}
+
+TEST_F(FormBudjsettTest, DeleteGuardsAndTheExpectedChangesNote) {
+  AddProject({"100"});
+  AddLine("100", "20", 1000, 0);
+  AddLine("100", "30", 1000, 0);
+  Open(K_L);
+  K_L.clear();
+  K_L.OPPDRAG_NR = "100";
+  K_L.KONTO_NR = "20";
+  K_L.add();
+  Open(FOR);
+  for (const char* konto : {"20", "30"}) {
+    FOR.clear();
+    FOR.OPPDRAG_NR = "100";
+    FOR.FORVENTET_NR = konto[0] - '0';
+    FOR.KONTO_NR = konto;
+    FOR.add();
+  }
+  struct Case {
+    const char* konto;
+    const char* says;
+  } cases[] = {
+      {"20", "Det er registrert kontraktsposter til denne budsjettposten. |Disse må slettes før budsjettposten kan slettes!"},
+      {"30", "Det er registrert forventetposter til denne budsjettposten. |Disse må slettes før budsjettposten kan slettes!"},
+  };
+  for (const Case& c : cases) {
+    Outcome out;
+    tav::START([&out, &c] {
+      Thr_Oppdrag_Nr = "100";
+      OpenDataFile(BUD);
+      BUD.OPPDRAG_NR = "100";
+      BUD.KONTO_NR = c.konto;
+      BUD.get(BUD.BUDSJETT_KEY);
+      Thr_Request = fw::kDelete;
+      tav::budget::FormBudjsett();
+      out.response = Thr_Response;
+      out.done = true;
+    });
+    Win w = drv->waitWindow("Budsjett  (Oppdr: 100 Kto: " + std::string(c.konto) + ")");
+    (void)w;
+    Answer(c.says, Button_Ok);
+    Finish(out);
+    EXPECT_EQ(out.response, fw::kCancelled) << c.konto;
+  }
+  EXPECT_EQ(All(BUD, BUD.BUDSJETT_KEY, [] { return BUD.KONTO_NR.clip(); }), (std::vector<std::string>{"20", "30"}));
+
+  Outcome out;
+  Win w = Call(out, fw::kChange, "100", "30");
+  EXPECT_EQ(drv->value(w, "LOC_FORVENTETMELDING"), "Obs! Forventede endringer er spesifisert i Tabell forventet!");
+  for (const char* id : {"KALKULER_FORVENTET", "KALKULER_DISPONERT", "GODKJENT_LIK_FAKTURERT", "DISPONERT_LIK_FAKTURERT",
+                         "BUD_FORVENTET", "LOC_DISPONERT", "BUD_FORV_ENDR"})
+    EXPECT_TRUE(drv->disabled(w, id)) << id;
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  Finish(out);
+}
+
+TEST_F(FormBudjsettTest, SavesThroughTheBudgetEntryKeepingTheProjectExact) {
+  AddProject({"100"});
+  Outcome in;
+  Win w = Call(in, fw::kInsert, "100", "");
+  drv->set(w, "BUD_KONTO_NR", "20");
+  drv->check(w, "BUD_FORV_ENDR", false);
+  drv->set(w, "BUD_BUDSJETT_2", "1000");
+  drv->set(w, "BUD_FORVENTET", "300");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Finish(in);
+  EXPECT_EQ(in.response, fw::kCompleted);
+  EXPECT_EQ(Totals("100"), (std::pair{1000, 300}));
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+
+  Outcome ch;
+  w = Call(ch, fw::kChange, "100", "20");
+  drv->set(w, "BUD_BUDSJETT_2", "1500");
+  drv->set(w, "BUD_FORVENTET", "200");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Finish(ch);
+  EXPECT_EQ(ch.response, fw::kCompleted);
+  EXPECT_EQ(Totals("100"), (std::pair{1500, 200}));
+  Open(BUD);
+  BUD.OPPDRAG_NR = "100";
+  BUD.KONTO_NR = "20";
+  BUD.get(BUD.BUDSJETT_KEY);
+  EXPECT_EQ(BUD.REG_IDENT.clip(), "VEVOZU");
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+
+  Outcome del;
+  w = Call(del, fw::kDelete, "100", "20");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Finish(del);
+  EXPECT_EQ(del.response, fw::kCompleted);
+  EXPECT_EQ(Totals("100"), (std::pair{0, 0}));
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace fwtest
