@@ -284,5 +284,80 @@ TEST_F(FormBudjsettTest, SavesThroughTheBudgetEntryKeepingTheProjectExact) {
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
 }
 
+TEST_F(FormBudjsettTest, ProjectDateButtonsWriteOnlyTheirDateOnAFreshRead) {
+  AddProject({"100"});
+  Open(BUD);
+  BUD.clear();
+  BUD.OPPDRAG_NR = "100";
+  BUD.KONTO_NR = "20";
+  BUD.GODKJ_DATO = 80000;
+  BUD.GODKJ_DATO_2 = 80100;
+  BUD.add();
+  struct Case {
+    const char* button;
+    const char* question;
+    int answer;
+    int opprinnelig, godkjent;  // the project's dates afterwards
+  } cases[] = {
+      {"PROSJEKTDATO_1", "Er du sikker på at du vil sette prosjektdato for|\"Opprinnelig budsjett\" til: ", Button_No, 0, 0},
+      {"PROSJEKTDATO_1", "Er du sikker på at du vil sette prosjektdato for|\"Opprinnelig budsjett\" til: ", Button_Yes, 80000, 0},
+      {"PROSJEKTDATO_2", "Er du sikker på at du vil sette prosjektdato for|\"Godkjent budsjett\" til: ", Button_Yes, 80000, 80100},
+  };
+  for (const Case& c : cases) {
+    Outcome out;
+    Win w = Call(out, fw::kChange, "100", "20");
+    // Another station's total, stored after the form read the project.
+    Open(PRO);
+    PRO.OPPDRAG_NR = "100";
+    PRO.get(PRO.PROSJEKT_KEY);
+    PRO.BUDSJETT = PRO.BUDSJETT.get() + 7;
+    PRO.put();
+    ASSERT_EQ(st::errorCode(), 0);
+    const int budsjett = PRO.BUDSJETT.get();
+    drv->press(w, c.button);
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text.substr(0, std::string(c.question).size()), c.question) << c.button;
+    EXPECT_EQ(m.text.back(), '?');
+    EXPECT_EQ(m.title, "Advarsel");
+    drv->answer(m, c.answer);
+    drv->press(w, "CANCEL");
+    drv->waitClosed(w);
+    Finish(out);
+    PRO.OPPDRAG_NR = "100";
+    PRO.get(PRO.PROSJEKT_KEY);
+    EXPECT_EQ(PRO.DATO_OPPRINNELIG_BUDSJETT.get(), c.opprinnelig) << c.button;
+    EXPECT_EQ(PRO.DATO_GODKJENT_BUDSJETT.get(), c.godkjent) << c.button;
+    EXPECT_EQ(PRO.BUDSJETT.get(), budsjett) << c.button;
+  }
+}
+
+TEST_F(FormBudjsettTest, ANewLineStartsFromTheProjectsVatAccounts) {
+  AddProject({"100", false, false, false, "2700", "2710"});  // no automatic VAT: flags primed all the same
+  AddProject({"200", true, false, true, "2700", ""});
+  struct Case {
+    const char* nr;
+    bool inn, ut;
+    double sats, andel;
+  } cases[] = {{"100", true, true, 25, 40}, {"200", true, false, 25, 0}};
+  for (const Case& c : cases) {
+    Outcome out;
+    Win w = Call(out, fw::kInsert, c.nr, "");
+    drv->set(w, "BUD_KONTO_NR", "20");
+    drv->press(w, "OK");
+    drv->waitClosed(w);
+    Finish(out);
+    Open(BUD);
+    BUD.OPPDRAG_NR = c.nr;
+    BUD.KONTO_NR = "20";
+    BUD.get(BUD.BUDSJETT_KEY);
+    EXPECT_EQ(BUD.AVG_MVA_INN != 0, c.inn) << c.nr;
+    EXPECT_EQ(BUD.AVG_MVA_UT != 0, c.ut) << c.nr;
+    EXPECT_DOUBLE_EQ(BUD.AVG_MVA_SATS.get(), c.sats) << c.nr;
+    EXPECT_DOUBLE_EQ(BUD.ANDEL_MVA_UT.get(), c.andel) << c.nr;
+    EXPECT_EQ(BUD.FORV_ENDR.get(), 1) << c.nr;
+  }
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace fwtest
