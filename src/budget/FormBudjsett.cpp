@@ -10,6 +10,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
 #include "dictionary/warnings.h"
+#include "framework/browse_list.h"
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
@@ -55,6 +56,36 @@ class BudsjettForm final : public fw::UpdateForm {
     closing = Closing::Ask33;
     duplicateKeyText = "Nøkkel på NS3453-konto";
     saveThrough(SaveBudsjett);
+    fw::BrowseList& p = addList(B_P, "PERIODELISTE");
+    p.ids = {"PERIODELISTE", "", "", ""};
+    p.addOrder({&B_P.BUDSJETT_PERIODER_KEY1, 2, [] {
+                  B_P.OPPDRAG_NR = BUD.OPPDRAG_NR;
+                  B_P.KONTO_NR = BUD.KONTO_NR;
+                }});
+    p.formatRow = [] {
+      const double f = std::trunc(B_P.FAKTURERT.get());
+      ui::Cell paalopt{formatPicture("@N-15.B", B_P.PAALOPT.get())};
+      if (B_P.PAALOPT.get() > f) paalopt.bg = ui::bgr(0x0000FF);
+      else if (B_P.PAALOPT.get() > B_P.BUDSJETT_2.get()) paalopt.bg = ui::bgr(0x00FFFF);
+      ui::Cell fakturert{formatPicture("@N-18`2", B_P.FAKTURERT.get())};
+      if (f > B_P.BUDSJETT_2.get()) fakturert.bg = ui::bgr(0x0000FF);
+      else if (f > B_P.PAALOPT.get()) fakturert.bg = ui::bgr(0x00FFFF);
+      return ui::Row{ui::Cell{B_P.AAR.clip()}, ui::Cell{formatPicture("@n2B", B_P.PERIODE.get())},
+                     ui::Cell{formatPicture("@N-15.B", B_P.BUDSJETT_1.get())},
+                     ui::Cell{formatPicture("@N-15.B", B_P.BUDSJETT_2.get())}, paalopt, fakturert};
+    };
+    p.afterReset = [this, &p] {
+      sum_ = {};
+      p.walk([this] {
+        ++sum_.rows;
+        sum_.b1 += B_P.BUDSJETT_1.get();
+        sum_.b2 += B_P.BUDSJETT_2.get();
+        sum_.paalopt += B_P.PAALOPT.get();
+        sum_.fakturert += B_P.FAKTURERT.get();
+      });
+      showSums();
+    };
+    periods_ = &p;
   }
 
  private:
@@ -150,7 +181,24 @@ class BudsjettForm final : public fw::UpdateForm {
     auto& reg = gen.row("REG_ROW");
     reg.string("BUD_REG_DATO", ui::bind(BUD.REG_DATO), "@d05.B");
     reg.string("BUD_REG_IDENT", ui::bind(BUD.REG_IDENT));
-    sheet.tab("PERIODER", "&Perioder");
+    auto& per = sheet.tab("PERIODER", "&Perioder");
+    auto& ph = per.row("PERIODE_HEAD");
+    ph.prompt("PER_KONTO_PROMPT", "Konto:");
+    ph.string("PER_KONTO_NR", ui::bind(BUD.KONTO_NR));
+    ph.string("PER_KONTO_TEKST", ui::bind(BUD.KONTO_TEKST));
+    checkField(per, "BUD_AUTO_PAALOPT", "Oppdater påløpt fra faktura", BUD.AUTO_PAALOPT)
+        .tip("Skal påløpt i periodisert oppdateres automatisk");
+    periods_->makeList(per, ui::ListFormat()
+                                .add({"År", 6})
+                                .add({"Periode", 8})
+                                .add({"Oppr. budsjett", 15})
+                                .add({"Godkj. budsjett", 15})
+                                .add({"Påløpt", 15})
+                                .add({"Fakturert", 18}));
+    auto& sums = per.row("PERIODE_SUM");
+    sums.prompt("SUM_PROMPT", "Sum:");
+    for (const char* id : {"SUM_BUDSJETT_1", "SUM_BUDSJETT_2", "SUM_PAALOPT", "SUM_FAKTURERT"}) sums.string(id, "");
+    per.button("PAALOPT_ALLE", "Sett Påløpt lik fakturert for alle perioder");
     auto& kom = sheet.tab("KOMMENTAR", "&Kommentar");
     kom.memo("BUD_KOMMENTAR", ui::bind(BUD.KOMMENTAR), 10);
     actionMessage(w.root());
@@ -218,7 +266,7 @@ class BudsjettForm final : public fw::UpdateForm {
           "PROSJEKTDATO_1", "BUD_BUDSJETT_2", "SUMMER_2", "BUD_GODKJ_DATO_2", "CALENDAR_2", "PROSJEKTDATO_2",
           "KALKULER_FORVENTET", "BUD_FORVENTET", "BUD_FORV_ENDR", "LOC_DISPONERT", "KALKULER_DISPONERT",
           "GODKJENT_LIK_FAKTURERT", "DISPONERT_LIK_FAKTURERT", "BUD_AVG_MVA_INN", "BUD_AVG_MVA_UT",
-          "BUD_AVG_MVA_SATS", "BUD_ANDEL_MVA_UT", "BUD_KOMMENTAR", "OK", "HJELP"})
+          "BUD_AVG_MVA_SATS", "BUD_ANDEL_MVA_UT", "BUD_KOMMENTAR", "BUD_AUTO_PAALOPT", "PAALOPT_ALLE", "OK", "HJELP"})
       window()[id].disable();
   }
 
@@ -301,6 +349,7 @@ class BudsjettForm final : public fw::UpdateForm {
     ui::Window& w = window();
     w["KOMMENTAR"].text(BUD.KOMMENTAR.blank() ? "&Kommentar" : "&Kommentar...");
     disponert_ = static_cast<int32_t>(std::trunc(BUD.KONTRAKT.get() + BUD.FORVENTET.get()));
+    showSums();
     if (readOnly_) return;
     if (BUD.FORV_ENDR != 0)
       for (const char* id : kForventetControls) w[id].disable();
@@ -308,6 +357,27 @@ class BudsjettForm final : public fw::UpdateForm {
       for (const char* id : kForventetControls) w[id].enable();
     if (BUD.AVG_MVA_UT == 0) BUD.ANDEL_MVA_UT = 0;
     w["BUD_ANDEL_MVA_UT"].disable(BUD.AVG_MVA_UT == 0);
+  }
+
+  // The sums under the period list and the state of the two buttons that
+  // carry them to the line.
+  void showSums() {
+    ui::Window& w = window();
+    auto sum = [&w](const char* id, double v, bool red) {
+      w[id].text(formatPicture("@N-15.B", v)).fontColor(red ? ui::bgr(0x0000FF) : ui::bgr(0xFF0000));
+    };
+    sum("SUM_BUDSJETT_1", sum_.b1, sum_.b1 > BUD.BUDSJETT_1.get());
+    sum("SUM_BUDSJETT_2", sum_.b2, sum_.b2 > BUD.BUDSJETT_2.get());
+    sum("SUM_PAALOPT", sum_.paalopt, sum_.paalopt > sum_.fakturert);
+    sum("SUM_FAKTURERT", sum_.fakturert, sum_.fakturert > sum_.paalopt);
+    auto button = [&w, this](const char* id, double periods, double line) {
+      const bool differs = sum_.rows > 0 && periods != line;
+      std::string t = formatPicture("@N-14.B", periods);
+      t.erase(0, t.find_first_not_of(' '));
+      w[id].tip(differs ? "Overfør periodesum= " + t : "Summer perioder").fontColor(differs ? ui::bgr(0x0000FF) : ui::kDefaultColor);
+    };
+    button("SUMMER_1", sum_.b1, BUD.BUDSJETT_1.get());
+    button("SUMMER_2", sum_.b2, BUD.BUDSJETT_2.get());
   }
 
   void manualDisposed() {
@@ -413,6 +483,26 @@ class BudsjettForm final : public fw::UpdateForm {
       MVA.get(MVA.MVAKODE_KEY);
       if (!ReadOk()) BUD.MVAKODE = "";
       taken = false;
+    } else if (id == "SUMMER_1") {
+      BUD.BUDSJETT_1 = static_cast<int32_t>(sum_.b1);
+      BUD.GODKJ_DATO = Today();
+      if (BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+    } else if (id == "SUMMER_2") {
+      BUD.BUDSJETT_2 = static_cast<int32_t>(sum_.b2);
+      BUD.GODKJ_DATO_2 = Today();
+      if (BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+    } else if (id == "PAALOPT_ALLE") {
+      if (ui::message("Er du sikker på at du vil gjennomføre denne funksjonen?", "Advarsel", ui::Icon::Question,
+                      "Nei|Ja", 1) == 2) {
+        // The entry reads the stored line into the buffer: what the user
+        // typed here is kept.
+        const BudsjettRecord line = BUD;
+        const std::string kommentar = BUD.KOMMENTAR.clip();
+        SetPaaloptFromFakturert(BUD.OPPDRAG_NR.clip(), BUD.KONTO_NR.clip());
+        static_cast<BudsjettRecord&>(BUD) = line;
+        BUD.KOMMENTAR = kommentar;
+        periods_->markChanged();
+      }
     } else if (id == okId) {
       BUD.REG_DATO = Today();
       BUD.REG_IDENT = Glo_Ident;
@@ -438,6 +528,11 @@ class BudsjettForm final : public fw::UpdateForm {
     BUD.MVAKODE = mvakode;
   }
 
+  struct Sums {
+    int rows = 0;
+    double b1 = 0, b2 = 0, paalopt = 0, fakturert = 0;
+  } sum_;
+  fw::BrowseList* periods_ = nullptr;
   Long disponert_;
   Str<60> melding_;
   bool readOnly_ = false;

@@ -359,5 +359,71 @@ TEST_F(FormBudjsettTest, ANewLineStartsFromTheProjectsVatAccounts) {
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
 }
 
+TEST_F(FormBudjsettTest, PeriodListSumsColoursAndCarryingTheSumsToTheLine) {
+  AddProject({"100", false, true});
+  AddLine("100", "20", 11000, 0);
+  Open(BUD);
+  BUD.get(BUD.BUDSJETT_KEY);
+  BUD.BUDSJETT_1 = 11000;
+  BUD.put();
+  struct Row {
+    int periode, b1, b2, paalopt;
+    double fakturert;
+    int32_t paaloptBg, fakturertBg;
+  } rows[] = {
+      {1, 6000, 5500, 700, 600.9, ui::bgr(0x0000FF), ui::kDefaultColor},  // accrued above invoiced
+      {2, 6000, 5500, 800, 1000, ui::kDefaultColor, ui::bgr(0x00FFFF)},   // invoiced above accrued
+      {3, 0, 0, 0, 200, ui::kDefaultColor, ui::bgr(0x0000FF)},          // invoiced above approved
+  };
+  Open(B_P);
+  for (const Row& r : rows) {
+    B_P.clear();
+    B_P.OPPDRAG_NR = "100";
+    B_P.KONTO_NR = "20";
+    B_P.AAR = "2026";
+    B_P.PERIODE = r.periode;
+    B_P.BUDSJETT_1 = r.b1;
+    B_P.BUDSJETT_2 = r.b2;
+    B_P.PAALOPT = r.paalopt;
+    B_P.FAKTURERT = r.fakturert;
+    B_P.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  Outcome out;
+  Win w = Call(out, fw::kChange, "100", "20");
+  EXPECT_FALSE(drv->hidden(w, "SUMMER_1"));
+  drv->chooseTab(w, "PERIODER");
+  auto listed = drv->control(w, "PERIODELISTE").list.rows;
+  ASSERT_EQ(listed.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(listed[i][4].bg, rows[i].paaloptBg) << i;
+    EXPECT_EQ(listed[i][5].bg, rows[i].fakturertBg) << i;
+  }
+  // 12000 against 11000 on the line: red, and the tooltip offers the sum.
+  EXPECT_EQ(drv->control(w, "SUMMER_1").tip, "Overfør periodesum= 12.000");
+  EXPECT_EQ(drv->control(w, "SUMMER_1").fontColor, ui::bgr(0x0000FF));
+  EXPECT_EQ(drv->control(w, "SUMMER_2").tip, "Summer perioder");
+  EXPECT_EQ(drv->control(w, "SUM_BUDSJETT_1").fontColor, ui::bgr(0x0000FF));  // above the line's 11000
+  EXPECT_EQ(drv->control(w, "SUM_BUDSJETT_2").fontColor, ui::bgr(0xFF0000));
+  drv->press(w, "SUMMER_1");
+  EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_1")), "12,000");
+  EXPECT_EQ(drv->control(w, "SUMMER_1").tip, "Summer perioder");
+
+  drv->press(w, "PAALOPT_ALLE");
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.text, "Er du sikker på at du vil gjennomføre denne funksjonen?");
+  drv->answer(m, 2);  // "Ja"
+  listed = drv->control(w, "PERIODELISTE").list.rows;
+  ASSERT_EQ(listed.size(), 3u);
+  // The line the user changed stays as typed (the entry reads the stored one).
+  EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_1")), "12,000");
+  EXPECT_EQ(Trim(listed[0][4].text), "600");
+  EXPECT_EQ(Trim(listed[1][4].text), "1.000");
+  drv->press(w, "CANCEL");
+  Answer(kAsk33, Button_No);
+  drv->waitClosed(w);
+  Finish(out);
+}
+
 }  // namespace
 }  // namespace fwtest
