@@ -198,6 +198,8 @@ class BudsjettForm final : public fw::UpdateForm {
     auto& sums = per.row("PERIODE_SUM");
     sums.prompt("SUM_PROMPT", "Sum:");
     for (const char* id : {"SUM_BUDSJETT_1", "SUM_BUDSJETT_2", "SUM_PAALOPT", "SUM_FAKTURERT"}) sums.string(id, "");
+    per.button("OPPRETT_PERIODER", "Opprett perioder")
+        .tip("Oppretter perioder i forhold til perioder per år og prosjektets varighet");
     per.button("PAALOPT_ALLE", "Sett Påløpt lik fakturert for alle perioder");
     auto& kom = sheet.tab("KOMMENTAR", "&Kommentar");
     kom.memo("BUD_KOMMENTAR", ui::bind(BUD.KOMMENTAR), 10);
@@ -266,7 +268,7 @@ class BudsjettForm final : public fw::UpdateForm {
           "PROSJEKTDATO_1", "BUD_BUDSJETT_2", "SUMMER_2", "BUD_GODKJ_DATO_2", "CALENDAR_2", "PROSJEKTDATO_2",
           "KALKULER_FORVENTET", "BUD_FORVENTET", "BUD_FORV_ENDR", "LOC_DISPONERT", "KALKULER_DISPONERT",
           "GODKJENT_LIK_FAKTURERT", "DISPONERT_LIK_FAKTURERT", "BUD_AVG_MVA_INN", "BUD_AVG_MVA_UT",
-          "BUD_AVG_MVA_SATS", "BUD_ANDEL_MVA_UT", "BUD_KOMMENTAR", "BUD_AUTO_PAALOPT", "PAALOPT_ALLE", "OK", "HJELP"})
+          "BUD_AVG_MVA_SATS", "BUD_ANDEL_MVA_UT", "BUD_KOMMENTAR", "BUD_AUTO_PAALOPT", "OPPRETT_PERIODER", "PAALOPT_ALLE", "OK", "HJELP"})
       window()[id].disable();
   }
 
@@ -491,6 +493,8 @@ class BudsjettForm final : public fw::UpdateForm {
       BUD.BUDSJETT_2 = static_cast<int32_t>(sum_.b2);
       BUD.GODKJ_DATO_2 = Today();
       if (BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+    } else if (id == "OPPRETT_PERIODER") {
+      if (RunOpprettPerioder()) periods_->markChanged();
     } else if (id == "PAALOPT_ALLE") {
       if (ui::message("Er du sikker på at du vil gjennomføre denne funksjonen?", "Advarsel", ui::Icon::Question,
                       "Nei|Ja", 1) == 2) {

@@ -7,6 +7,10 @@ namespace tav::budget {
 // the thread's Budsjett buffer, saved through SaveBudsjett.
 void FormBudjsett();
 
+// "Opprett perioder" for the line in the Budsjett buffer over the span of
+// the project in the Prosjekt buffer; true when the periods were created.
+bool RunOpprettPerioder();
+
 void RegisterBudgetProcedures();
 
 }  // namespace tav::budget

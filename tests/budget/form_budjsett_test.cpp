@@ -8,6 +8,7 @@
 #include "contracts/oracle.h"
 #include "framework/fixture.h"
 #include "framework/requests.h"
+#include "platform/text/date.h"
 
 namespace fwtest {
 namespace {
@@ -423,6 +424,57 @@ TEST_F(FormBudjsettTest, PeriodListSumsColoursAndCarryingTheSumsToTheLine) {
   Answer(kAsk33, Button_No);
   drv->waitClosed(w);
   Finish(out);
+}
+
+TEST_F(FormBudjsettTest, OpprettPerioderCreatesTheSpansRowsThroughTheEntry) {
+  struct Case {
+    const char* nr;
+    int32_t start, slutt;
+    const char* startText;
+    const char* antall;
+    const char* perPeriode;  // initial budget per period
+    bool lagreOn;
+    size_t rows;
+  } cases[] = {
+      {"100", tav::Date(2, 10, 2026), tav::Date(7, 1, 2027), "(10/02/26)", "7", "171", true, 7},  // 1st quarter 2026 to 3rd quarter 2027
+      {"200", 0, tav::Date(7, 1, 2027), "Denne dato er IKKE angitt!", "0", "0", false, 0},
+  };
+  for (const Case& c : cases) {
+    AddProject({c.nr, false, true});
+    Open(PRO);
+    PRO.OPPDRAG_NR = c.nr;
+    PRO.get(PRO.PROSJEKT_KEY);
+    PRO.ANTALL_PERIODER = 4;
+    PRO.PLANLEGGING_STARTER = c.start;
+    PRO.GJENNOMF_AVSLUTTES = c.slutt;
+    PRO.put();
+    AddLine(c.nr, "20", 800, 0);
+    Open(BUD);
+    BUD.get(BUD.BUDSJETT_KEY);
+    BUD.BUDSJETT_1 = 1200;
+    BUD.put();
+    Outcome out;
+    Win w = Call(out, fw::kChange, c.nr, "20");
+    drv->set(w, "BUD_KONTO_TEKST", "Typed");
+    drv->chooseTab(w, "PERIODER");
+    drv->press(w, "OPPRETT_PERIODER");
+    Win o = drv->waitWindow("Opprett perioder");
+    EXPECT_EQ(drv->text(o, "START"), c.startText) << c.nr;
+    EXPECT_EQ(drv->text(o, "ANTALL"), c.antall) << c.nr;
+    EXPECT_EQ(Trim(drv->text(o, "BUDSJETT_1")), c.perPeriode) << c.nr;
+    EXPECT_EQ(!drv->disabled(o, "LAGRE"), c.lagreOn) << c.nr;
+    drv->press(o, c.lagreOn ? "LAGRE" : "AVBRYT");
+    drv->waitClosed(o);
+    EXPECT_EQ(drv->control(w, "PERIODELISTE").list.rows.size(), c.rows) << c.nr;
+    EXPECT_EQ(drv->value(w, "BUD_KONTO_TEKST"), "Typed") << c.nr;
+    drv->press(w, "CANCEL");
+    Answer(kAsk33, Button_No);
+    drv->waitClosed(w);
+    Finish(out);
+  }
+  // The created rows as the oracle sums them (the fixture's lines were
+  // written without their project totals).
+  for (const std::string& d : OracleSays()) EXPECT_NE(d.substr(0, 4), "B_P:") << d;
 }
 
 }  // namespace
