@@ -338,23 +338,31 @@ int EditInPlaceBrowse::update(int request) {
     const std::string ident = Glo_Ident.clip();
     if (!tav::shell::CheckAccess(project, ident, right)) return kCancelled;
   }
-  PageList& l = list();
+  return RunEditInPlace(manager_, window(), list(), settings, request, [this] {
+    file().clear();
+    list().putRange();
+    primeInsert();
+  }, &response);
+}
+
+int RunEditInPlace(EditInPlaceManager& manager, ui::Window& w, PageList& l,
+                   const EditInPlaceManager::Settings& settings, int request,
+                   const std::function<void()>& nextInsert, int* response) {
+  using namespace tav::dict;
   for (;;) {
     Thr_Request = request;
     Thr_VCRRequest = 0;
-    manager_.Init(window(), l, settings);
-    const int r = manager_.Run(request);
+    manager.Init(w, l, settings);
+    const int r = manager.Run(request);
     Thr_Response = r;
-    response = r;
-    if (!window().isOpen()) return r;
+    if (response) *response = r;
+    if (!w.isOpen()) return r;
     switch (Thr_VCRRequest) {
       case 0:
         return r;
       case kNextRow:
         if (request == kInsert) {
-          file().clear();
-          l.putRange();
-          primeInsert();
+          nextInsert();
           continue;
         }
         [[fallthrough]];
@@ -363,7 +371,7 @@ int EditInPlaceBrowse::update(int request) {
         // As after a saved row: the page from the key value in the buffer,
         // then one row on, re-read from the file.
         l.locate(LocateBy::OnValue);
-        manager_.ScrollList(down ? Ev::ScrollDown : Ev::ScrollUp);
+        manager.ScrollList(down ? Ev::ScrollDown : Ev::ScrollUp);
         l.watchRow();
         continue;
       }

@@ -24,6 +24,7 @@
 // a browse whose Insert, Change and Delete run it.
 #pragma once
 
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -157,6 +158,14 @@ class RegisterEditInPlace : public EditInPlaceManager {
   std::vector<Column> columns_;
   Image copy_;
 };
+
+// One request on list `l` through `manager`, following the row moves it asks
+// for (Up/Down to the next row; a further insert starts from `nextInsert`,
+// which clears the buffer and primes the range). The response, also left in
+// `*response` after each row. A browse's and a form's lists use it alike.
+int RunEditInPlace(EditInPlaceManager& manager, tav::ui::Window& w, PageList& l,
+                   const EditInPlaceManager::Settings& settings, int request,
+                   const std::function<void()>& nextInsert, int* response = nullptr);
 
 // A browse whose rows are edited in place: Insert, Change and Delete run the
 // manager, and the row moves it asks for are followed here.
