@@ -12,6 +12,7 @@
 #include "dictionary/warnings.h"
 #include "framework/browse_list.h"
 #include "framework/calendar_button.h"
+#include "framework/edit_in_place.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
 #include "framework/update_form.h"
@@ -45,6 +46,64 @@ void ReadProsjekt() {
   if (!ReadOk()) PRO.clear();
 }
 
+// Runs a save entry that reads the stored line into the thread's buffer,
+// keeping the form's line (record and comment) as the user left it.
+template <class F>
+auto KeepingLine(F work) {
+  const BudsjettRecord line = BUD;
+  const std::string kommentar = BUD.KOMMENTAR.clip();
+  auto r = work();
+  static_cast<BudsjettRecord&>(BUD) = line;
+  BUD.KOMMENTAR = kommentar;
+  return r;
+}
+
+// The period rows edited in place, each saved through the period entry.
+class PeriodeRader final : public fw::EditInPlaceManager {
+ public:
+  void Init(ui::Window& w, fw::PageList& list, const Settings& s) override {
+    EditInPlaceManager::Init(w, list, s);
+    AddPair(fw::fieldOf(B_P, B_P.AAR), 1, "@s4");
+    AddPair(fw::fieldOf(B_P, B_P.PERIODE), 2, "@n2");
+    AddPair(fw::fieldOf(B_P, B_P.BUDSJETT_1), 3, "@N-15");
+    AddPair(fw::fieldOf(B_P, B_P.BUDSJETT_2), 4, "@N-15");
+    AddPair(fw::fieldOf(B_P, B_P.PAALOPT), 5, "@N-15");
+  }
+  void FillRow() override {
+    fw::PageList& l = list();
+    if (l.current() >= 1) l.setRow(l.current(), l.formatRow ? l.formatRow() : ui::Row{}, B_P.position());
+  }
+  int PrimeInsert() override {
+    B_P.OPPDRAG_NR = BUD.OPPDRAG_NR;
+    B_P.KONTO_NR = BUD.KONTO_NR;
+    copy_ = B_P;
+    return 0;
+  }
+  void BeforeSave() override { copy_ = B_P; }
+  int InsertRecord() override { return save(fw::kInsert); }
+  int ChangeRecord() override {
+    if (fw::imageOf(B_P) == image(copy_)) return 3;
+    return save(fw::kChange);
+  }
+  int DeleteRecord(bool) override { return save(fw::kDelete); }
+
+ private:
+  static fw::Image image(const Budsjett_PerioderRecord& r) {
+    const auto* p = reinterpret_cast<const char*>(&r);
+    return fw::Image(p, p + sizeof r);
+  }
+  int save(int request) {
+    const SaveResult r = KeepingLine([&] { return SaveBudsjett_Perioder(request, copy_); });
+    if (r.response == fw::kCompleted) return 0;
+    if (r.reread) {
+      copy_ = B_P;
+      return kReread;
+    }
+    return 3;
+  }
+  Budsjett_PerioderRecord copy_{};
+};
+
 class BudsjettForm final : public fw::UpdateForm {
  public:
   BudsjettForm() : UpdateForm("Budsjett", BUD) {
@@ -57,7 +116,17 @@ class BudsjettForm final : public fw::UpdateForm {
     duplicateKeyText = "Nøkkel på NS3453-konto";
     saveThrough(SaveBudsjett);
     fw::BrowseList& p = addList(B_P, "PERIODELISTE");
-    p.ids = {"PERIODELISTE", "", "", ""};
+    p.ids = {"PERIODELISTE", "PER_NY", "PER_ENDRE", "PER_SLETT"};
+    periodSettings_.navigation = &Thr_VCRRequest;
+    p.update = [this, &p](int request) {
+      return fw::RunEditInPlace(rader_, window(), p, periodSettings_, request, [&p] {
+        B_P.clear();
+        p.putRange();
+      });
+    };
+    p.updated = [this](int, int response) {
+      if (response == fw::kCompleted) refreshForm();
+    };
     p.addOrder({&B_P.BUDSJETT_PERIODER_KEY1, 2, [] {
                   B_P.OPPDRAG_NR = BUD.OPPDRAG_NR;
                   B_P.KONTO_NR = BUD.KONTO_NR;
@@ -195,6 +264,10 @@ class BudsjettForm final : public fw::UpdateForm {
                                 .add({"Godkj. budsjett", 15})
                                 .add({"Påløpt", 15})
                                 .add({"Fakturert", 18}));
+    auto& pb = per.row("PERIODE_BUTTONS");
+    pb.button("PER_NY", "&Ny");
+    pb.button("PER_ENDRE", "&Endre");
+    pb.button("PER_SLETT", "&Slett");
     auto& sums = per.row("PERIODE_SUM");
     sums.prompt("SUM_PROMPT", "Sum:");
     for (const char* id : {"SUM_BUDSJETT_1", "SUM_BUDSJETT_2", "SUM_PAALOPT", "SUM_FAKTURERT"}) sums.string(id, "");
@@ -268,7 +341,7 @@ class BudsjettForm final : public fw::UpdateForm {
           "PROSJEKTDATO_1", "BUD_BUDSJETT_2", "SUMMER_2", "BUD_GODKJ_DATO_2", "CALENDAR_2", "PROSJEKTDATO_2",
           "KALKULER_FORVENTET", "BUD_FORVENTET", "BUD_FORV_ENDR", "LOC_DISPONERT", "KALKULER_DISPONERT",
           "GODKJENT_LIK_FAKTURERT", "DISPONERT_LIK_FAKTURERT", "BUD_AVG_MVA_INN", "BUD_AVG_MVA_UT",
-          "BUD_AVG_MVA_SATS", "BUD_ANDEL_MVA_UT", "BUD_KOMMENTAR", "BUD_AUTO_PAALOPT", "OPPRETT_PERIODER", "PAALOPT_ALLE", "OK", "HJELP"})
+          "BUD_AVG_MVA_SATS", "BUD_ANDEL_MVA_UT", "BUD_KOMMENTAR", "BUD_AUTO_PAALOPT", "PER_NY", "PER_ENDRE", "PER_SLETT", "OPPRETT_PERIODER", "PAALOPT_ALLE", "OK", "HJELP"})
       window()[id].disable();
   }
 
@@ -500,11 +573,7 @@ class BudsjettForm final : public fw::UpdateForm {
                       "Nei|Ja", 1) == 2) {
         // The entry reads the stored line into the buffer: what the user
         // typed here is kept.
-        const BudsjettRecord line = BUD;
-        const std::string kommentar = BUD.KOMMENTAR.clip();
-        SetPaaloptFromFakturert(BUD.OPPDRAG_NR.clip(), BUD.KONTO_NR.clip());
-        static_cast<BudsjettRecord&>(BUD) = line;
-        BUD.KOMMENTAR = kommentar;
+        KeepingLine([] { return SetPaaloptFromFakturert(BUD.OPPDRAG_NR.clip(), BUD.KONTO_NR.clip()); });
         periods_->markChanged();
       }
     } else if (id == okId) {
@@ -537,6 +606,8 @@ class BudsjettForm final : public fw::UpdateForm {
     double b1 = 0, b2 = 0, paalopt = 0, fakturert = 0;
   } sum_;
   fw::BrowseList* periods_ = nullptr;
+  PeriodeRader rader_;
+  fw::EditInPlaceManager::Settings periodSettings_;
   Long disponert_;
   Str<60> melding_;
   bool readOnly_ = false;

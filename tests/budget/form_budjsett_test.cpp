@@ -477,5 +477,55 @@ TEST_F(FormBudjsettTest, OpprettPerioderCreatesTheSpansRowsThroughTheEntry) {
   for (const std::string& d : OracleSays()) EXPECT_NE(d.substr(0, 4), "B_P:") << d;
 }
 
+TEST_F(FormBudjsettTest, PeriodRowsEditedInPlaceSaveThroughThePeriodEntry) {
+  AddProject({"100", false, true});
+  AddLine("100", "20", 800, 0);
+  // An invoice of the second period, already counted on the line.
+  Open(FAK);
+  FAK.clear();
+  FAK.OPPDRAG_NR = "100";
+  FAK.BILAG_NR = 1;
+  FAK.AAR = "2026";
+  FAK.PERIODE = 2;
+  FAK.add();
+  Open(F_L);
+  F_L.clear();
+  F_L.OPPDRAG_NR = "100";
+  F_L.BILAG_NR = 1;
+  F_L.KONTO_NR = "20";
+  F_L.BELOP = 250.5;
+  F_L.add();
+  ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  Outcome out;
+  Win w = Call(out, fw::kChange, "100", "20");
+  drv->chooseTab(w, "PERIODER");
+  EXPECT_TRUE(drv->disabled(w, "PER_ENDRE"));
+  struct Row {
+    const char* periode;
+    const char* b1;
+  } typed[] = {{"1", "300"}, {"2", "500"}};
+  for (const Row& r : typed) {
+    drv->press(w, "PER_NY");
+    drv->edit(w, "PERIODELISTE", "2026", ui::Key::Tab);
+    drv->edit(w, "PERIODELISTE", r.periode, ui::Key::Tab);
+    drv->edit(w, "PERIODELISTE", r.b1, ui::Key::Enter);
+  }
+  auto rows = drv->rows(w, "PERIODELISTE");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(Trim(rows[0][2]), "300");
+  EXPECT_EQ(Trim(rows[1][5]), "250,50");  // the period's invoiced amount, from the entry
+  EXPECT_EQ(drv->control(w, "SUMMER_1").tip, "Overfør periodesum= 800");
+  // The second row deleted through the entry.
+  drv->choose(w, "PERIODELISTE", 2);
+  drv->press(w, "PER_SLETT");
+  rows = drv->rows(w, "PERIODELISTE");
+  ASSERT_EQ(rows.size(), 1u);
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(All(B_P, B_P.BUDSJETT_PERIODER_KEY1, [] { return std::to_string(B_P.PERIODE.get()) + ":" + std::to_string(B_P.BUDSJETT_1.get()); }),
+            (std::vector<std::string>{"1:300"}));
+}
+
 }  // namespace
 }  // namespace fwtest
