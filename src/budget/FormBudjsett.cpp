@@ -153,6 +153,8 @@ class BudsjettForm final : public fw::UpdateForm {
         sum_.fakturert += B_P.FAKTURERT.get();
       });
       showSums();
+      if (!readOnly_)
+        for (const char* id : {"SETT_GODKJ", "SETT_PAALOPT", "PAALOPT_ALLE"}) window()[id].disable(sum_.rows == 0);
     };
     periods_ = &p;
   }
@@ -273,6 +275,8 @@ class BudsjettForm final : public fw::UpdateForm {
     for (const char* id : {"SUM_BUDSJETT_1", "SUM_BUDSJETT_2", "SUM_PAALOPT", "SUM_FAKTURERT"}) sums.string(id, "");
     per.button("OPPRETT_PERIODER", "Opprett perioder")
         .tip("Oppretter perioder i forhold til perioder per år og prosjektets varighet");
+    per.button("SETT_GODKJ", "Sett Godkj.budsjett  lik Fakturert");
+    per.button("SETT_PAALOPT", "Sett Påløpt lik Fakturert");
     per.button("PAALOPT_ALLE", "Sett Påløpt lik fakturert for alle perioder");
     auto& kom = sheet.tab("KOMMENTAR", "&Kommentar");
     kom.memo("BUD_KOMMENTAR", ui::bind(BUD.KOMMENTAR), 10);
@@ -341,7 +345,7 @@ class BudsjettForm final : public fw::UpdateForm {
           "PROSJEKTDATO_1", "BUD_BUDSJETT_2", "SUMMER_2", "BUD_GODKJ_DATO_2", "CALENDAR_2", "PROSJEKTDATO_2",
           "KALKULER_FORVENTET", "BUD_FORVENTET", "BUD_FORV_ENDR", "LOC_DISPONERT", "KALKULER_DISPONERT",
           "GODKJENT_LIK_FAKTURERT", "DISPONERT_LIK_FAKTURERT", "BUD_AVG_MVA_INN", "BUD_AVG_MVA_UT",
-          "BUD_AVG_MVA_SATS", "BUD_ANDEL_MVA_UT", "BUD_KOMMENTAR", "BUD_AUTO_PAALOPT", "PER_NY", "PER_ENDRE", "PER_SLETT", "OPPRETT_PERIODER", "PAALOPT_ALLE", "OK", "HJELP"})
+          "BUD_AVG_MVA_SATS", "BUD_ANDEL_MVA_UT", "BUD_KOMMENTAR", "BUD_AUTO_PAALOPT", "PER_NY", "PER_ENDRE", "PER_SLETT", "OPPRETT_PERIODER", "SETT_GODKJ", "SETT_PAALOPT", "PAALOPT_ALLE", "OK", "HJELP"})
       window()[id].disable();
   }
 
@@ -568,6 +572,15 @@ class BudsjettForm final : public fw::UpdateForm {
       if (BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
     } else if (id == "OPPRETT_PERIODER") {
       if (RunOpprettPerioder()) periods_->markChanged();
+    } else if (id == "SETT_GODKJ" || id == "SETT_PAALOPT") {
+      if (periods_->current() >= 1) {
+        const Budsjett_PerioderRecord old = B_P;
+        const int32_t f = static_cast<int32_t>(std::trunc(B_P.FAKTURERT.get()));
+        if (id == "SETT_GODKJ") B_P.BUDSJETT_2 = f;
+        else B_P.PAALOPT = f;
+        KeepingLine([&] { return SaveBudsjett_Perioder(fw::kChange, old); });
+        periods_->markChanged();
+      }
     } else if (id == "PAALOPT_ALLE") {
       if (ui::message("Er du sikker på at du vil gjennomføre denne funksjonen?", "Advarsel", ui::Icon::Question,
                       "Nei|Ja", 1) == 2) {

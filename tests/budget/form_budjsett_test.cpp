@@ -499,7 +499,8 @@ TEST_F(FormBudjsettTest, PeriodRowsEditedInPlaceSaveThroughThePeriodEntry) {
   Outcome out;
   Win w = Call(out, fw::kChange, "100", "20");
   drv->chooseTab(w, "PERIODER");
-  EXPECT_TRUE(drv->disabled(w, "PER_ENDRE"));
+  for (const char* id : {"PER_ENDRE", "PER_SLETT", "SETT_GODKJ", "SETT_PAALOPT", "PAALOPT_ALLE"})
+    EXPECT_TRUE(drv->disabled(w, id)) << id;
   struct Row {
     const char* periode;
     const char* b1;
@@ -515,6 +516,13 @@ TEST_F(FormBudjsettTest, PeriodRowsEditedInPlaceSaveThroughThePeriodEntry) {
   EXPECT_EQ(Trim(rows[0][2]), "300");
   EXPECT_EQ(Trim(rows[1][5]), "250,50");  // the period's invoiced amount, from the entry
   EXPECT_EQ(drv->control(w, "SUMMER_1").tip, "Overfør periodesum= 800");
+  // The row buttons: the selected row's amount from its invoiced one.
+  drv->choose(w, "PERIODELISTE", 2);
+  drv->press(w, "SETT_PAALOPT");
+  drv->press(w, "SETT_GODKJ");
+  rows = drv->rows(w, "PERIODELISTE");
+  EXPECT_EQ(Trim(rows[1][3]), "250");
+  EXPECT_EQ(Trim(rows[1][4]), "250");
   // The second row deleted through the entry.
   drv->choose(w, "PERIODELISTE", 2);
   drv->press(w, "PER_SLETT");
