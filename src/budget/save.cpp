@@ -159,6 +159,47 @@ void ShowChanged(int flag) {
     dict::ShowWarningText(15, "Record Changed by Another Station");
 }
 
+// The economy's files and `more`: the files one save's transaction joins.
+std::vector<File*> Joined(const std::vector<int>& more = {}) {
+  std::vector<File*> files;
+  for (int i = 0; i < kEconomyFileCount; ++i) files.push_back(&dict::FileOf(kEconomyFiles[i]));
+  for (int i : more) files.push_back(&dict::FileOf(i));
+  return files;
+}
+
+// Begins a save's transaction, its upkeep state and messages fresh; false
+// (said) when the store refuses it.
+bool Begin(const std::vector<File*>& files) {
+  ResetUpkeep();
+  DropSaid();
+  st::begin(std::span<File* const>(files), 2);
+  if (st::errorCode() == 0) return true;
+  Say("Feil ved lagring av posten: " + std::string(clipView(st::errorText())) +
+      "|Forsøk en gang til eller avbryt");
+  return false;
+}
+
+// Ends the transaction unsaved; what the save said is dropped.
+void Rollback() {
+  if (st::inTransaction()) st::rollback();
+  FlushSaid(false);
+}
+
+// Commits, then shows what the save said; false (said) when the commit fails.
+bool Commit() {
+  st::commit();
+  if (st::errorCode() != 0) {
+    dict::SaveErrorState();
+    FlushSaid(false);
+    Say(kAborted);
+    return false;
+  }
+  FlushSaid(true);
+  dict::GLO_OPPDATERPROSJEKT = 1;
+  dict::GLO_OPPDATERBUDSJETT = 1;
+  return true;
+}
+
 }  // namespace
 
 bool IsKeptTotal(int file, int field) {
@@ -175,8 +216,7 @@ SaveResult RunSave(const SaveSteps& s) {
   dict::OpenFiles files(kEconomyFiles, kEconomyFileCount);
   dict::OpenFiles more(s.moreFiles.data(), static_cast<int>(s.moreFiles.size()));
   File& f = dict::FileOf(s.file);
-  std::vector<File*> joined = {&BUD, &B_P, &END, &F_L, &FAK, &FOR, &KPL, &K_L, &KON, &OPP, &PRO, &VAR, &V_L};
-  for (int i : s.moreFiles) joined.push_back(&dict::FileOf(i));
+  const std::vector<File*> joined = Joined(s.moreFiles);
 
   // The version the form started from: what this station last read under
   // watch or wrote itself, or else the form's opening copy.
@@ -192,14 +232,7 @@ SaveResult RunSave(const SaveSteps& s) {
   if (pos) knownBase(pos);
 
   for (;;) {
-    ResetUpkeep();
-    DropSaid();
-    st::begin(std::span<File* const>(joined), 2);
-    if (st::errorCode() != 0) {
-      Say("Feil ved lagring av posten: " + std::string(clipView(st::errorText())) +
-          "|Forsøk en gang til eller avbryt");
-      return {};
-    }
+    if (!Begin(joined)) return {};
 
     bool overOwn = false;
     if (s.request == 1 && s.added) {
@@ -214,8 +247,7 @@ SaveResult RunSave(const SaveSteps& s) {
       Image fresh;
       const Found found = Stored(s, f, pos, base, fresh);
       if (found != Found::Ok) {
-        st::rollback();
-        FlushSaid(false);
+        Rollback();
         ShowChanged(s.flag);
         if (found == Found::Gone) return {};
         // The other station's version, watched, for the form to show and
@@ -227,16 +259,14 @@ SaveResult RunSave(const SaveSteps& s) {
     }
 
     if (s.check && !s.check()) {
-      st::rollback();
-      FlushSaid(false);
+      Rollback();
       return {};
     }
     if (s.before) s.before();
     if (!UpkeepFailed()) {
       const int written = Write(s, overOwn);
       if (written != 0) {
-        if (st::inTransaction()) st::rollback();
-        FlushSaid(false);
+        Rollback();
         if (written == 2) return {2, true, false};
         int answer = 0;
         if (s.request == 2) answer = dict::ShowWarning(16);
@@ -248,53 +278,25 @@ SaveResult RunSave(const SaveSteps& s) {
       if (s.after) s.after();
     }
     if (UpkeepFailed()) {
-      st::rollback();
-      FlushSaid(false);
+      Rollback();
       Say(s.abortText ? s.abortText() : kAborted);
       return {};
     }
-    st::commit();
-    if (st::errorCode() != 0) {
-      dict::SaveErrorState();
-      FlushSaid(false);
-      Say(kAborted);
-      return {};
-    }
-    FlushSaid(true);
-    dict::GLO_OPPDATERPROSJEKT = 1;
-    dict::GLO_OPPDATERBUDSJETT = 1;
+    if (!Commit()) return {};
     return {1, false, false};
   }
 }
 
 bool RunWork(const std::function<bool()>& work) {
   dict::OpenFiles files(kEconomyFiles, kEconomyFileCount);
-  ResetUpkeep();
-  DropSaid();
-  st::begin({&BUD, &B_P, &END, &F_L, &FAK, &FOR, &KPL, &K_L, &KON, &OPP, &PRO, &VAR, &V_L}, 2);
-  if (st::errorCode() != 0) {
-    Say("Feil ved lagring av posten: " + std::string(clipView(st::errorText())) +
-        "|Forsøk en gang til eller avbryt");
-    return false;
-  }
+  if (!Begin(Joined())) return false;
   const bool done = work();
   if (!done || UpkeepFailed()) {
-    st::rollback();
-    FlushSaid(false);
+    Rollback();
     if (UpkeepFailed()) Say(kAborted);
     return false;
   }
-  st::commit();
-  if (st::errorCode() != 0) {
-    dict::SaveErrorState();
-    FlushSaid(false);
-    Say(kAborted);
-    return false;
-  }
-  FlushSaid(true);
-  dict::GLO_OPPDATERPROSJEKT = 1;
-  dict::GLO_OPPDATERBUDSJETT = 1;
-  return true;
+  return Commit();
 }
 
 }  // namespace tav::budget
