@@ -191,48 +191,45 @@ bool settle(Known& k, uint64_t openTxn) {
 
 uint64_t openTxnOf(TableHandle* th) { return th ? th->conn->openTxn() : 0; }
 
+// The entry of `id`, settled (present or erased); null when there is none.
+Known* entryOf(File::Impl& im, int64_t id, uint64_t openTxn) {
+  const auto it = std::find_if(im.known.begin(), im.known.end(),
+                               [id](const Known& k) { return k.id == id; });
+  if (it == im.known.end()) return nullptr;
+  if (!settle(*it, openTxn)) {
+    im.known.erase(it);
+    return nullptr;
+  }
+  return &*it;
+}
+
 // The entry of `id`, settled; null when this station knows no version.
 Known* findKnown(File::Impl& im, int64_t id, uint64_t openTxn) {
-  for (size_t i = 0; i < im.known.size(); ++i) {
-    Known& k = im.known[i];
-    if (k.id != id) continue;
-    if (!settle(k, openTxn)) {
-      im.known.erase(im.known.begin() + static_cast<std::ptrdiff_t>(i));
-      return nullptr;
-    }
-    if (!k.present) return nullptr;
-    k.used = ++im.knownClock;
-    return &k;
-  }
-  return nullptr;
+  Known* k = entryOf(im, id, openTxn);
+  if (!k || !k->present) return nullptr;
+  k->used = ++im.knownClock;
+  return k;
 }
 
 // Records the version `rev` of `id`, as the record buffer now holds it
 // (present) or as gone (erased by this station).
 void setKnown(File& f, int64_t id, int64_t rev, bool present, uint64_t openTxn) {
   File::Impl& im = f.impl();
-  Known* k = nullptr;
-  for (size_t i = 0; i < im.known.size(); ++i)
-    if (im.known[i].id == id) {
-      if (!settle(im.known[i], openTxn)) {
-        im.known.erase(im.known.begin() + static_cast<std::ptrdiff_t>(i));
-      } else {
-        k = &im.known[i];
-      }
-      break;
-    }
+  Known* k = entryOf(im, id, openTxn);
+  if (!present && openTxn == 0) {
+    // Erased outside a transaction: no rollback can bring it back.
+    if (k) im.known.erase(im.known.begin() + (k - im.known.data()));
+    return;
+  }
   if (!k) {
-    if (!present && openTxn == 0) return;
     if (im.known.size() >= kKnownPerFile) {
       auto oldest = std::min_element(im.known.begin(), im.known.end(),
                                      [](const Known& a, const Known& b) { return a.used < b.used; });
       im.known.erase(oldest);
     }
-    im.known.emplace_back();
-    k = &im.known.back();
+    k = &im.known.emplace_back();
     k->id = id;
     k->present = false;  // nothing known before: a rollback drops it
-    k->txn = 0;
   }
   if (openTxn != 0 && k->txn != openTxn) {
     // The first change inside this transaction keeps what it replaces.
@@ -241,14 +238,6 @@ void setKnown(File& f, int64_t id, int64_t rev, bool present, uint64_t openTxn) 
     k->prevRec = k->rec;
     k->prevMemo = k->memo;
     k->txn = openTxn;
-  }
-  if (!present && openTxn == 0) {
-    for (size_t i = 0; i < im.known.size(); ++i)
-      if (im.known[i].id == id) {
-        im.known.erase(im.known.begin() + static_cast<std::ptrdiff_t>(i));
-        break;
-      }
-    return;
   }
   k->rev = rev;
   k->present = present;
@@ -272,10 +261,6 @@ void noteRead(File& f, TableHandle* th) {
   im.watchArmed = false;
   setKnown(f, im.curId, im.curRev, true, openTxnOf(th));
 }
-
-namespace {
-
-}  // namespace
 
 // The open file's table through the calling thread's connection.
 TableHandle* handle(File& f) {
@@ -604,7 +589,7 @@ void File::add() {
 namespace {
 
 // put() and putRead(): `against` is the revision the row must still have
-// (0: not checked); `known` whether that is this station's known version.
+// (0: not checked).
 void putChecked(File& f, TableHandle* th, int64_t against) {
   File::Impl& im = f.impl();
   const Layout& l = *im.layout;
