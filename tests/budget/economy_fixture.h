@@ -26,6 +26,17 @@ namespace tav::economy_testing {
 namespace fs = std::filesystem;
 using tav::store::Directory;
 
+// The directory `d` of a data set under `root`.
+inline std::string DataSetDir(const std::string& root, Directory d) {
+  switch (d) {
+    case Directory::Data: return root + "/data";
+    case Directory::Common: return root + "/common";
+    case Directory::Assignment: return root + "/oppdrag";
+    case Directory::Program: return root + "/program";
+  }
+  return root;
+}
+
 // The data set's directories under a temporary root, or all files in one
 // directory (one database: a test that changes the database's schema needs
 // only one).
@@ -74,14 +85,7 @@ class EconomyDataSet {
   EconomyDataSet& operator=(const EconomyDataSet&) = delete;
 
   std::string dir(Directory d) const {
-    if (one_) return root_ + "/all";
-    switch (d) {
-      case Directory::Data: return root_ + "/data";
-      case Directory::Common: return root_ + "/common";
-      case Directory::Assignment: return root_ + "/oppdrag";
-      case Directory::Program: return root_ + "/program";
-    }
-    return root_;
+    return one_ ? root_ + "/all" : DataSetDir(root_, d);
   }
   std::string database(Directory d) const { return dir(d) + "/Tavrik.db"; }
   const std::string& root() const { return root_; }

@@ -54,16 +54,6 @@ using Clock = std::chrono::steady_clock;
 const char* const kProjects[] = {"24001001", "24002001", "24003001"};
 const char* const kAccounts[] = {"21", "22", "23"};
 
-std::string Sub(const std::string& root, st::Directory d) {
-  switch (d) {
-    case st::Directory::Data: return root + "/data";
-    case st::Directory::Common: return root + "/common";
-    case st::Directory::Assignment: return root + "/oppdrag";
-    case st::Directory::Program: return root + "/program";
-  }
-  return root;
-}
-
 dict::HeadlessMessages gMessages;
 
 // A text as one word of a log line.
@@ -81,9 +71,9 @@ int NoCase(void*, int n1, const void* p1, int n2, const void* p2) {
 void UseDataSet(const std::string& root, const std::string& ident) {
   for (int i = 0; i < dict::FileCount; ++i) {
     const auto& decl = dict::DeclOf(i);
-    dict::FileNameOf(i) = Sub(root, decl.directory) + "\\" + decl.diskName;
+    dict::FileNameOf(i) = DataSetDir(root, decl.directory) + "\\" + decl.diskName;
   }
-  DAT.DATAKATALOG = Sub(root, st::Directory::Data);
+  DAT.DATAKATALOG = DataSetDir(root, st::Directory::Data);
   dict::Glo_Ident = ident;
   dict::SetMessageService(&gMessages);
 }
@@ -290,7 +280,7 @@ void Build(const std::string& root) {
   fs::remove_all(root);
   for (auto d : {st::Directory::Data, st::Directory::Common, st::Directory::Assignment,
                  st::Directory::Program})
-    fs::create_directories(Sub(root, d));
+    fs::create_directories(DataSetDir(root, d));
   UseDataSet(root, "SETUP");
   {
     Economy open;
@@ -496,11 +486,11 @@ int main(int argc, char** argv) {
   }
   st::closeThreadConnection();
   {
-    Oracle oracle(Sub(root, st::Directory::Data) + "/Tavrik.db", Sub(root, st::Directory::Assignment) + "/Tavrik.db");
+    Oracle oracle(DataSetDir(root, st::Directory::Data) + "/Tavrik.db", DataSetDir(root, st::Directory::Assignment) + "/Tavrik.db");
     for (const auto& d : oracle.disagreements(false)) problems.push_back("oracle: " + d);
   }
   for (auto d : {st::Directory::Data, st::Directory::Common, st::Directory::Assignment}) {
-    const std::string db = Sub(root, d) + "/Tavrik.db";
+    const std::string db = DataSetDir(root, d) + "/Tavrik.db";
     if (fs::exists(db) && IntegrityCheck(db) != "ok") problems.push_back(db + ": " + IntegrityCheck(db));
   }
   std::map<char, int> counts;
