@@ -168,19 +168,15 @@ void Browse::syncButtons() {
 // ---- popup ------------------------------------------------------------------------
 
 std::string Browse::popupMenu() {
-  const std::string del = deleteItem;
-  if (list_.empty()) return "&Ny|~&Endre|~" + del + "|-|~&Velg";
-  return "&Ny|&Endre|" + del + "|-|" + (selecting() ? "&Velg" : "~&Velg");
+  return list_.standardPopup() + "|-|" + (selecting() && !list_.empty() ? "&Velg" : "~&Velg");
 }
 
 void Browse::popupChoice(int item) {
-  switch (item) {
-    case 1: insertAction(); break;
-    case 2: if (!list_.empty()) changeAction(); break;
-    case 3: if (!list_.empty()) deleteAction(); break;
-    case 4: if (selecting()) selectAction(); break;
-    default: break;
+  if (item == 4) {
+    if (selecting()) selectAction();
+    return;
   }
+  list_.standardChoice(item);
 }
 
 // ---- buttons -----------------------------------------------------------------------

@@ -131,6 +131,10 @@ class BrowseList : public PageList {
   void afterUpdate(int request, int response);
   void postNewSelection();
   void syncButtons();
+  // The standard popup (insert, change, delete) and what its items do; a
+  // window's own popup may extend it.
+  std::string standardPopup();
+  void standardChoice(int item);
 
   // While handling Drag on the list: the row is read again; a row that is
   // gone is not handed over (the page is refreshed). `listName` goes into
@@ -147,8 +151,6 @@ class BrowseList : public PageList {
   void newSelection(const tav::ui::Event& ev);
   void onKey(const tav::ui::Event& ev);
   void popup();
-  std::string standardPopup();
-  void standardChoice(int item);
   bool detached() const { return parent_ && parent_->empty(); }
   void prepareTies();
 

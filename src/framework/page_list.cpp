@@ -47,12 +47,6 @@ void PageList::putBuffers(const Buffers& b) {
   for (size_t i = 0; i < joins_.size() && i < b.joined.size(); ++i) restore(*joins_[i].file, b.joined[i]);
 }
 
-void PageList::restoreRow(const PageRow& r) {
-  restore(file_, r.record);
-  if (!r.memo.empty() && file_.memo()) std::memcpy(file_.memo(), r.memo.data(), r.memo.size());
-  for (size_t i = 0; i < joins_.size() && i < r.joined.size(); ++i) restore(*joins_[i].file, r.joined[i]);
-}
-
 int PageList::addOrder(SortOrder o) {
   orders_.push_back(std::move(o));
   savedRange_.emplace_back();
@@ -214,9 +208,7 @@ void PageList::addRow(bool forward) {
   }
   PageRow r;
   r.cells = formatRow ? formatRow() : ui::Row{};
-  r.record = imageOf(file_);
-  if (file_.memo() && file_.decl().memoSize) r.memo.assign(file_.memo(), file_.decl().memoSize);
-  for (const Join& j : joins_) r.joined.push_back(imageOf(*j.file));
+  static_cast<Buffers&>(r) = keepBuffers();
   r.pos = file_.position();
   if (forward) {
     page_.push_back(std::move(r));
@@ -249,13 +241,13 @@ void PageList::clearPage(bool clearBuffer) {
 
 void PageList::loadRowRecord() {
   if (current_ < 1 || current_ > rows()) return;
-  restoreRow(page_[current_ - 1]);
+  putBuffers(page_[current_ - 1]);
 }
 
 void PageList::withRowRecord(const std::function<void()>& f) {
   const Buffers keep = keepBuffers();
   if (current_ >= 1 && current_ <= rows()) {
-    restoreRow(page_[current_ - 1]);
+    putBuffers(page_[current_ - 1]);
   } else {
     file_.clear();
     for (const Join& j : joins_) j.file->clear();

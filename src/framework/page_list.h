@@ -180,11 +180,8 @@ class PageList {
     std::string memo;
     std::vector<Image> joined;
   };
-  struct PageRow {
+  struct PageRow : Buffers {
     tav::ui::Row cells;
-    Image record;
-    std::string memo;
-    std::vector<Image> joined;
     tav::store::Position pos = 0;
   };
   struct Read {
@@ -213,7 +210,6 @@ class PageList {
   void readJoins(bool watched);
   Buffers keepBuffers();
   void putBuffers(const Buffers& b);
-  void restoreRow(const PageRow& r);
 
   tav::ui::Window& w_;
   std::string id_;

@@ -30,6 +30,12 @@ std::string memoOf(const st::File& f) {
   return m ? std::string(m, f.decl().memoSize) : std::string();
 }
 
+// The record and its memo back in the buffer.
+void putBack(st::File& f, const Image& rec, const std::string& memo) {
+  restore(f, rec);
+  if (!memo.empty()) std::memcpy(f.memo(), memo.data(), memo.size());
+}
+
 }  // namespace
 
 UpdateForm::UpdateForm(std::string caption, st::File& file) : w_(std::move(caption)), file_(file), lists_(w_) {
@@ -310,10 +316,7 @@ void UpdateForm::save() {
   }
   if (request_ == kInsert) {
     if (!begin()) return;
-    if (numbered_)
-      putOverNumbered();
-    else
-      file_.add();
+    addRecord();
     const int e = st::errorCode();
     if (e == st::NoError) {
       if (!finish()) {
@@ -330,10 +333,7 @@ void UpdateForm::save() {
     // The warning describes the failure; the transaction does not wait for
     // the user's answer.
     if (st::inTransaction()) tav::dict::SaveErrorState();
-    if (e == st::DupKeyErr)
-      tav::dict::ShowWarningText(24, duplicateKeyText);
-    else
-      tav::dict::ShowWarning(14);
+    warnAddFailed(e);
     Thr_VCRRequest = 0;
     selectFirst();
     return;
@@ -414,12 +414,13 @@ void UpdateForm::save() {
 
 // ---- saving through an entry ------------------------------------------------------
 
+UpdateForm::EntryResult UpdateForm::callEntry(int request) {
+  ui::WaitCursor busy;
+  return saveEntry(request, opening_.data());
+}
+
 void UpdateForm::saveThroughEntry() {
-  EntryResult r;
-  {
-    ui::WaitCursor busy;
-    r = saveEntry(request_, opening_.data());
-  }
+  const EntryResult r = callEntry(request_);
   if (r.response == kCompleted) {
     answer = kCompleted;
     numbered_ = false;
@@ -465,10 +466,7 @@ bool UpdateForm::addNumbered() {
   const st::FieldDecl& number = decl.fields[k.components[numbering.rangeFields]];
   const Image primed = imageOf(file_);
   const std::string primedMemo = memoOf(file_);
-  auto putPrimed = [&] {
-    restore(file_, primed);
-    if (!primedMemo.empty()) std::memcpy(file_.memo(), primedMemo.data(), primedMemo.size());
-  };
+  auto putPrimed = [&] { putBack(file_, primed, primedMemo); };
   for (;;) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       // The range's highest number, read backwards from its end.
@@ -516,12 +514,25 @@ void UpdateForm::putOverNumbered() {
   const std::string memo = memoOf(file_);
   file_.reget(numberedAt_);
   const bool there = st::errorCode() == st::NoError;
-  restore(file_, rec);
-  if (!memo.empty()) std::memcpy(file_.memo(), memo.data(), memo.size());
+  putBack(file_, rec, memo);
   if (there)
     file_.put();
   else
     file_.add();
+}
+
+void UpdateForm::addRecord() {
+  if (numbered_)
+    putOverNumbered();
+  else
+    file_.add();
+}
+
+void UpdateForm::warnAddFailed(int error) {
+  if (error == st::DupKeyErr)
+    tav::dict::ShowWarningText(24, duplicateKeyText);
+  else
+    tav::dict::ShowWarning(14);
 }
 
 void UpdateForm::removeNumbered() {
@@ -546,25 +557,16 @@ bool UpdateForm::saveWithoutClosing() {
   // nothing, and says why itself (a numbered record is already on file).
   const bool viaEntry = saveEntry && !numbered_;
   if (viaEntry) {
-    EntryResult r;
-    {
-      ui::WaitCursor busy;
-      r = saveEntry(kInsert, opening_.data());
-    }
-    if (r.response != kCompleted) {
+    if (callEntry(kInsert).response != kCompleted) {
       selectFirst();
       return false;
     }
-  } else if (numbered_)
-    putOverNumbered();
-  else
-    file_.add();
+  } else {
+    addRecord();
+  }
   const int e = st::errorCode();
   if (!viaEntry && e != st::NoError) {
-    if (e == st::DupKeyErr)
-      tav::dict::ShowWarningText(24, duplicateKeyText);
-    else
-      tav::dict::ShowWarning(14);
+    warnAddFailed(e);
     selectFirst();
     return false;
   }

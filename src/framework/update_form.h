@@ -230,6 +230,12 @@ class UpdateForm {
   bool lookupEvent(const tav::ui::Event& ev);
   void runPicker(const Lookup& l, bool fromField);
   void saveThroughEntry();
+  // The save entry for `request`, under the wait cursor.
+  EntryResult callEntry(int request);
+  // The own write of a new record: over the numbered one, or added.
+  void addRecord();
+  // Warning 24 for a duplicate key, else 14.
+  void warnAddFailed(int error);
   bool addNumbered();
   // Writes the buffer over the numbered record (added when it is gone).
   void putOverNumbered();

@@ -417,12 +417,8 @@ void Driver::key(Win w, std::string_view id, Key k, std::string ch) {
     in.ev.row = isList ? c.list.selected : 0;
     if (isList && c.list.tree && (k == Key::CtrlRight || k == Key::CtrlLeft) && !has(c) && !has(root)) {
       // The tree's own keys: open or close the selected row when it can be.
-      const auto& lv = c.list.levels;
-      const int r = c.list.selected;
-      if (r < 1 || r > static_cast<int>(lv.size())) return;
-      const bool closed = lv[r - 1] < 0;
-      const bool open = !closed && r < static_cast<int>(lv.size()) && std::abs(lv[r]) > lv[r - 1];
-      if (k == Key::CtrlRight ? !closed : !open) return;
+      if (treeBox(c.list.levels, c.list.selected) != (k == Key::CtrlRight ? TreeBox::Closed : TreeBox::Open))
+        return;
       in.ev.kind = k == Key::CtrlRight ? Ev::Expanded : Ev::Contracted;
       in.ev.key = Key::None;
     } else if (!has(c) && !has(root)) {
@@ -625,13 +621,11 @@ void Driver::clickBox(Win w, std::string_view tree, int row) {
     std::lock_guard<std::mutex> g(m_);
     const ControlState& c = usable(w, tree);
     if (c.kind != Kind::List || !c.list.tree) throw std::logic_error("'" + c.id + "' is not a tree");
-    const auto& lv = c.list.levels;
-    if (row < 1 || row > static_cast<int>(lv.size()))
+    if (row < 1 || row > static_cast<int>(c.list.levels.size()))
       throw std::logic_error("tree '" + c.id + "' has no row " + std::to_string(row));
-    const bool closed = lv[row - 1] < 0;
-    const bool open = !closed && row < static_cast<int>(lv.size()) && std::abs(lv[row]) > lv[row - 1];
-    if (!closed && !open) throw std::logic_error("row " + std::to_string(row) + " of '" + c.id + "' has no box");
-    if (open) in.ev.kind = Ev::Contracted;
+    const TreeBox box = treeBox(c.list.levels, row);
+    if (box == TreeBox::None) throw std::logic_error("row " + std::to_string(row) + " of '" + c.id + "' has no box");
+    if (box == TreeBox::Open) in.ev.kind = Ev::Contracted;
   }
   post(w, std::move(in));
 }

@@ -1,9 +1,18 @@
 #include "platform/ui/state.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace tav::ui {
+
+TreeBox treeBox(const std::vector<int>& levels, int row) {
+  if (row < 1 || row > static_cast<int>(levels.size())) return TreeBox::None;
+  const int level = levels[row - 1];
+  if (level < 0) return TreeBox::Closed;
+  if (row < static_cast<int>(levels.size()) && std::abs(levels[row]) > level) return TreeBox::Open;
+  return TreeBox::None;
+}
 
 const char* keyName(Key k) {
   switch (k) {

@@ -139,6 +139,11 @@ struct ListState {
   std::vector<int> levels;
 };
 
+// The box in front of tree row `row` (1-based) of `levels`: closed, open,
+// or none for a row with nothing under it (and a row out of range).
+enum class TreeBox { None, Closed, Open };
+TreeBox treeBox(const std::vector<int>& levels, int row);
+
 // One row of a tree as a procedure builds it.
 struct TreeRow {
   int level = 0;  // see ListState::levels

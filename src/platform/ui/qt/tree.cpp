@@ -30,13 +30,6 @@ void TreeDelegate::setLevels(const std::vector<int>& levels) {
   }
 }
 
-TreeDelegate::Box TreeDelegate::box(int row) const {
-  if (row < 0 || row >= static_cast<int>(levels_.size())) return Box::None;
-  if (levels_[row] < 0) return Box::Closed;
-  if (row + 1 < static_cast<int>(levels_.size()) && depth(levels_[row + 1]) > depth(levels_[row])) return Box::Open;
-  return Box::None;
-}
-
 QRect TreeDelegate::boxRect(const QRect& cell, int level) {
   const int cx = cell.left() + depth(level) * kStep + kStep / 2;
   const int cy = cell.top() + cell.height() / 2;

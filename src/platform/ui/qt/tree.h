@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ui/state.h"
+
 namespace tav::ui::qt {
 
 class TreeDelegate final : public QStyledItemDelegate {
@@ -18,8 +20,8 @@ class TreeDelegate final : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   // What row `row` (0-based) shows in front of its text.
-  enum class Box { None, Closed, Open };
-  Box box(int row) const;
+  using Box = TreeBox;
+  Box box(int row) const { return treeBox(levels_, row + 1); }
   // Where the box of `row` is drawn within its cell `cell`.
   static QRect boxRect(const QRect& cell, int level);
 

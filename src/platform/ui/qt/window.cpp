@@ -81,30 +81,25 @@ class TopWidget final : public QWidget {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// The letter after a text's '&' (lower case); null when it has none.
-QChar mnemonic(const QString& t) {
+// Where a text's mnemonic '&' is ("&&" is a literal '&'); -1 when it has none.
+int mnemonicAt(const QString& t) {
   for (int i = 0; i + 1 < t.size(); ++i) {
     if (t[i] != '&') continue;
-    if (t[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return t[i + 1].toLower();
+    if (t[i + 1] != '&') return i;
+    ++i;
   }
-  return {};
+  return -1;
+}
+
+// The letter after a text's '&' (lower case); null when it has none.
+QChar mnemonic(const QString& t) {
+  const int i = mnemonicAt(t);
+  return i < 0 ? QChar() : t[i + 1].toLower();
 }
 
 // The text without its mnemonic ("&&" stays a literal '&').
 QString withoutMnemonic(QString t) {
-  for (int i = 0; i + 1 < t.size(); ++i) {
-    if (t[i] != '&') continue;
-    if (t[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    t.remove(i, 1);
-    break;
-  }
+  if (const int i = mnemonicAt(t); i >= 0) t.remove(i, 1);
   return t;
 }
 
