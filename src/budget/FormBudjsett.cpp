@@ -69,10 +69,7 @@ class PeriodeRader final : public fw::EditInPlaceManager {
     AddPair(fw::fieldOf(B_P, B_P.BUDSJETT_2), 4, "@N-15");
     AddPair(fw::fieldOf(B_P, B_P.PAALOPT), 5, "@N-15");
   }
-  void FillRow() override {
-    fw::PageList& l = list();
-    if (l.current() >= 1) l.setRow(l.current(), l.formatRow ? l.formatRow() : ui::Row{}, B_P.position());
-  }
+  void FillRow() override { showCurrentRow(B_P); }
   int PrimeInsert() override {
     B_P.OPPDRAG_NR = BUD.OPPDRAG_NR;
     B_P.KONTO_NR = BUD.KONTO_NR;
