@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
@@ -39,17 +40,14 @@ namespace st = tav::store;
 namespace ui = tav::ui;
 namespace fw = tav::framework;
 using namespace tav::dict;
-using Clock = std::chrono::steady_clock;
+using tav::bench::benchDir;
+using tav::bench::Clock;
+using tav::bench::report;
+using tav::bench::since;
+using tav::bench::Timing;
 
 constexpr int kRecords = 1'000'000;
 constexpr int kPage = 8;  // the supplier list's design height
-
-std::string benchDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  fs::path p = fs::path(tmp && *tmp ? tmp : "/tmp") / "tavrik-bench" / "list";
-  fs::create_directories(p);
-  return p.string();
-}
 
 std::string nr(int i) {
   char b[16];
@@ -114,18 +112,6 @@ bool fixture(const std::string& dir) {
   return ok("commit");
 }
 
-int collateNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
-  auto a = static_cast<const unsigned char*>(p1);
-  auto b = static_cast<const unsigned char*>(p2);
-  for (int i = 0, n = n1 > n2 ? n1 : n2; i < n; ++i) {
-    unsigned char x = i < n1 ? a[i] : ' ', y = i < n2 ? b[i] : ' ';
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return 0;
-}
-
 // The plain program: the page's rows with their postal places, by number.
 struct Plain {
   sqlite3* db = nullptr;
@@ -139,8 +125,7 @@ struct Plain {
   // The key's own condition, so SQLite walks its (partial) index.
   static constexpr const char* kWhere = "WHERE NOT (l.\"LEVER_NR\" = '')";
   explicit Plain(const std::string& dir) {
-    sqlite3_open_v2((dir + "/Tavrik.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_create_collation_v2(db, "TAVNOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
+    db = tav::bench::openPlain(dir);
     sqlite3_prepare_v2(db, (std::string(kCols) + kWhere + " ORDER BY l.\"LEVER_NR\" LIMIT 8").c_str(), -1,
                        &first, nullptr);
     sqlite3_prepare_v2(
@@ -168,19 +153,6 @@ struct Plain {
   }
 };
 
-struct Timing {
-  double list = 0, plain = 0;
-  int64_t n = 0;
-};
-
-void report(benchmark::State& state, const Timing& t) {
-  state.counters["list_ms"] = t.list / t.n * 1e3;
-  state.counters["plain_ms"] = t.plain / t.n * 1e3;
-  state.counters["ratio"] = t.list / t.plain;
-}
-
-double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
 // The browse on its thread, through the headless driver.
 struct Screen {
   fw::UiMessages boxes;
@@ -198,7 +170,7 @@ struct Screen {
 };
 
 void OpenFirstPage(benchmark::State& state) {
-  const std::string dir = benchDir();
+  const std::string dir = benchDir("list");
   if (!fixture(dir)) return state.SkipWithError("the suppliers could not be stored");
   Plain plain(dir);
   Screen screen;
@@ -216,11 +188,11 @@ void OpenFirstPage(benchmark::State& state) {
     state.ResumeTiming();
     ++t.n;
   }
-  report(state, t);
+  report(state, t, "list_ms");
 }
 
 void PageDown(benchmark::State& state) {
-  const std::string dir = benchDir();
+  const std::string dir = benchDir("list");
   if (!fixture(dir)) return state.SkipWithError("the suppliers could not be stored");
   Plain plain(dir);
   plain.firstPage();
@@ -237,7 +209,7 @@ void PageDown(benchmark::State& state) {
     ++t.n;
   }
   screen.close(w);
-  report(state, t);
+  report(state, t, "list_ms");
 }
 
 // The list's own steps, on this thread, with no window traffic.
@@ -264,7 +236,7 @@ struct Bare {
 };
 
 void ViewFirstPage(benchmark::State& state) {
-  const std::string dir = benchDir();
+  const std::string dir = benchDir("list");
   if (!fixture(dir)) return state.SkipWithError("the suppliers could not be stored");
   Plain plain(dir);
   ui::headless::Driver drv;  // the wait cursor's notices go somewhere
@@ -279,11 +251,11 @@ void ViewFirstPage(benchmark::State& state) {
     t.list += since(t0);
     ++t.n;
   }
-  report(state, t);
+  report(state, t, "list_ms");
 }
 
 void ViewPageDown(benchmark::State& state) {
-  const std::string dir = benchDir();
+  const std::string dir = benchDir("list");
   if (!fixture(dir)) return state.SkipWithError("the suppliers could not be stored");
   Plain plain(dir);
   plain.firstPage();
@@ -300,7 +272,7 @@ void ViewPageDown(benchmark::State& state) {
     t.list += since(t0);
     ++t.n;
   }
-  report(state, t);
+  report(state, t, "list_ms");
 }
 
 BENCHMARK(OpenFirstPage)->Unit(benchmark::kMillisecond)->Iterations(50);

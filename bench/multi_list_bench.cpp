@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "bench.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
@@ -43,20 +44,17 @@ namespace st = tav::store;
 namespace ui = tav::ui;
 namespace fw = tav::framework;
 using namespace tav::dict;
-using Clock = std::chrono::steady_clock;
+using tav::bench::benchDir;
+using tav::bench::Clock;
+using tav::bench::report;
+using tav::bench::since;
+using tav::bench::Timing;
 
 constexpr int kParents = 100'000;
 constexpr int kPerProject = 10'000;  // change-order numbers are SHORT
 constexpr int kChildren = 100;
 constexpr int kWithChildren = 64;  // the first change orders carry children
 constexpr int kPage = 10;
-
-std::string benchDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  fs::path p = fs::path(tmp && *tmp ? tmp : "/tmp") / "tavrik-bench" / "multi";
-  fs::create_directories(p);
-  return p.string();
-}
 
 std::string project(int p) {
   char b[16];
@@ -199,18 +197,6 @@ class Orders final : public fw::Browse {
   std::vector<fw::BrowseList*> children;
 };
 
-int collateNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
-  auto a = static_cast<const unsigned char*>(p1);
-  auto b = static_cast<const unsigned char*>(p2);
-  for (int i = 0, n = n1 > n2 ? n1 : n2; i < n; ++i) {
-    unsigned char x = i < n1 ? a[i] : ' ', y = i < n2 ? b[i] : ' ';
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return 0;
-}
-
 // The plain program: a page of change orders, and a child's page and sum.
 struct Plain {
   sqlite3* db = nullptr;
@@ -219,8 +205,7 @@ struct Plain {
   sqlite3_stmt* sums[3] = {};
   int row = 0;
   explicit Plain(const std::string& dir) {
-    sqlite3_open_v2((dir + "/Tavrik.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_create_collation_v2(db, "TAVNOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
+    db = tav::bench::openPlain(dir);
     auto prep = [&](const std::string& sql, sqlite3_stmt** s) {
       if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "multi_list_bench: %s\n", sqlite3_errmsg(db));
@@ -284,19 +269,6 @@ struct Plain {
   }
 };
 
-struct Timing {
-  double list = 0, plain = 0;
-  int64_t n = 0;
-};
-
-void report(benchmark::State& state, const Timing& t) {
-  state.counters["window_ms"] = t.list / t.n * 1e3;
-  state.counters["plain_ms"] = t.plain / t.n * 1e3;
-  state.counters["ratio"] = t.list / t.plain;
-}
-
-double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
 struct Screen {
   fw::UiMessages boxes;
   ui::headless::Driver drv{std::chrono::seconds(60)};
@@ -321,7 +293,7 @@ struct Screen {
 };
 
 void FirstShow(benchmark::State& state) {
-  const std::string dir = benchDir();
+  const std::string dir = benchDir("multi");
   if (!fixture(dir)) return state.SkipWithError("the change orders could not be stored");
   Plain plain(dir);
   Screen screen;
@@ -339,11 +311,11 @@ void FirstShow(benchmark::State& state) {
     state.ResumeTiming();
     ++t.n;
   }
-  report(state, t);
+  report(state, t, "window_ms");
 }
 
 void NextParent(benchmark::State& state) {
-  const std::string dir = benchDir();
+  const std::string dir = benchDir("multi");
   if (!fixture(dir)) return state.SkipWithError("the change orders could not be stored");
   Plain plain(dir);
   Screen screen;
@@ -368,11 +340,11 @@ void NextParent(benchmark::State& state) {
   }
   if (!screen.full(w)) return state.SkipWithError("window: lists not full");
   screen.close(w);
-  report(state, t);
+  report(state, t, "window_ms");
 }
 
 void ResetAll(benchmark::State& state) {
-  const std::string dir = benchDir();
+  const std::string dir = benchDir("multi");
   if (!fixture(dir)) return state.SkipWithError("the change orders could not be stored");
   Plain plain(dir);
   Screen screen;
@@ -390,7 +362,7 @@ void ResetAll(benchmark::State& state) {
   }
   if (GLO_OPPDATERPROSJEKT.load() != 0) return state.SkipWithError("window: the flag was not taken");
   screen.close(w);
-  report(state, t);
+  report(state, t, "window_ms");
 }
 
 // The lists of the window on this thread, with no window traffic.
@@ -452,7 +424,7 @@ struct BareLists {
 };
 
 void BareFirstShow(benchmark::State& state) {
-  const std::string dir = benchDir();
+  const std::string dir = benchDir("multi");
   if (!fixture(dir)) return state.SkipWithError("the change orders could not be stored");
   Plain plain(dir);
   ui::headless::Driver drv;
@@ -470,11 +442,11 @@ void BareFirstShow(benchmark::State& state) {
     if (!lists->full()) return state.SkipWithError("bare: lists not full");
     ++t.n;
   }
-  report(state, t);
+  report(state, t, "window_ms");
 }
 
 void BareNextParent(benchmark::State& state) {
-  const std::string dir = benchDir();
+  const std::string dir = benchDir("multi");
   if (!fixture(dir)) return state.SkipWithError("the change orders could not be stored");
   Plain plain(dir);
   ui::headless::Driver drv;
@@ -501,11 +473,11 @@ void BareNextParent(benchmark::State& state) {
     ++t.n;
   }
   if (!lists.full()) return state.SkipWithError("bare: lists not full");
-  report(state, t);
+  report(state, t, "window_ms");
 }
 
 void BareResetAll(benchmark::State& state) {
-  const std::string dir = benchDir();
+  const std::string dir = benchDir("multi");
   if (!fixture(dir)) return state.SkipWithError("the change orders could not be stored");
   Plain plain(dir);
   ui::headless::Driver drv;
@@ -523,7 +495,7 @@ void BareResetAll(benchmark::State& state) {
     ++t.n;
   }
   if (!lists.full()) return state.SkipWithError("bare: lists not full");
-  report(state, t);
+  report(state, t, "window_ms");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench.h"
 #include "platform/office/templates.h"
 #include "platform/office/workbook.h"
 
@@ -20,13 +21,6 @@ namespace fs = std::filesystem;
 constexpr int kRows = 200'000;
 constexpr int kColumns = 18;
 
-std::string benchDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  fs::path p = fs::path(tmp && *tmp ? tmp : "/tmp") / "tavrik-bench" / "office";
-  fs::create_directories(p);
-  return p.string();
-}
-
 double peakMegabytes() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
@@ -34,7 +28,7 @@ double peakMegabytes() {
 }
 
 void StreamRows(benchmark::State& state) {
-  const std::string dir = benchDir();
+  const std::string dir = tav::bench::benchDir("office");
   tav::office::HeadingTemplate t;
   t.headingRow = 4;
   for (int c = 1; c <= kColumns; ++c) t.headings.push_back("Kolonne " + std::to_string(c));

@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPixmap>
+#include <QWidget>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 namespace tav::testing {
 
@@ -26,6 +30,23 @@ inline bool spinUntil(const std::function<bool()>& done, int ms = 10000) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
   }
   return true;
+}
+
+// An empty build/artifacts/<name> for this run's pictures (and any data set
+// kept beside them), so nothing from an earlier run is mistaken for new.
+inline std::filesystem::path freshArtifacts(const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(TAVRIK_ARTIFACTS) / name;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Grabs `w` to the PNG `file`; false when there was nothing to grab or save.
+inline bool grabTo(QWidget* w, const std::filesystem::path& file) {
+  if (!w) return false;
+  const QPixmap shot = w->grab();
+  return !shot.isNull() && shot.save(QString::fromStdString(file.string()));
 }
 
 }  // namespace tav::testing

@@ -69,10 +69,7 @@ class PeriodeRader final : public fw::EditInPlaceManager {
     AddPair(fw::fieldOf(B_P, B_P.BUDSJETT_2), 4, "@N-15");
     AddPair(fw::fieldOf(B_P, B_P.PAALOPT), 5, "@N-15");
   }
-  void FillRow() override {
-    fw::PageList& l = list();
-    if (l.current() >= 1) l.setRow(l.current(), l.formatRow ? l.formatRow() : ui::Row{}, B_P.position());
-  }
+  void FillRow() override { showCurrentRow(B_P); }
   int PrimeInsert() override {
     B_P.OPPDRAG_NR = BUD.OPPDRAG_NR;
     B_P.KONTO_NR = BUD.KONTO_NR;
@@ -506,18 +503,13 @@ class BudsjettForm final : public fw::UpdateForm {
       taken = false;
     } else if (id == "KONTO_BUTTON") {
       KPL.KONTO_NR = BUD.KONTO_NR;
-      Thr_Request = fw::kSelect;
-      fw::CallProcedure("BrowseKonto_Pl");
-      if (Thr_Response == fw::kCompleted) BUD.KONTO_NR = KPL.KONTO_NR, BUD.KONTO_TEKST = KPL.KONTO_TEKST;
-      Thr_Response = fw::kCancelled;
+      if (fw::CallPicker("BrowseKonto_Pl")) BUD.KONTO_NR = KPL.KONTO_NR, BUD.KONTO_TEKST = KPL.KONTO_TEKST;
       ReadProsjekt();
       if (PRO.KOSTRA != 0) kostraParts(KPL.ANSVAR, KPL.TJENESTE, KPL.ART, KPL.FRI, KPL.MVAKODE);
       BUD.KTO_GRUPPE = CalcKontoGruppe(BUD.KONTO_NR.clip());
     } else if (id == "KOSTRA_BUTTON") {
       KKO.KONTONUMMER = BUD.KONTONUMMER_KOSTRA;
-      Thr_Request = fw::kSelect;
-      fw::CallProcedure("BrowseKostrakonto");
-      Thr_Response = fw::kCancelled;
+      fw::CallPicker("BrowseKostrakonto");
       if (PRO.KOSTRA != 0) kostraParts(KKO.ANSVAR, KKO.TJENESTE, KKO.ART, KKO.FRI, KKO.MVAKODE);
     } else if (id == "BUD_BUDSJETT_1") {
       if (user) BUD.GODKJ_DATO = Today();

@@ -255,12 +255,14 @@ void RegisterEditInPlace::Init(ui::Window& w, PageList& list, const Settings& s)
   for (const Column& c : columns_) AddPair(c.field, c.listField, c.picture, c.upper);
 }
 
-void RegisterEditInPlace::FillRow() {
+void EditInPlaceManager::showCurrentRow(const st::File& file) {
   PageList& l = list();
   const int row = l.current();
   if (row < 1) return;
-  l.setRow(row, l.formatRow ? l.formatRow() : ui::Row{}, file_.position());
+  l.setRow(row, l.formatRow ? l.formatRow() : ui::Row{}, file.position());
 }
+
+void RegisterEditInPlace::FillRow() { showCurrentRow(file_); }
 
 int RegisterEditInPlace::PrimeInsert() {
   copy_ = imageOf(file_);

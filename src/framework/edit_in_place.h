@@ -84,6 +84,9 @@ class EditInPlaceManager {
   void AddPair(int field, int listField, std::string picture, bool upper = false);
   tav::ui::Window& window() { return *w_; }
   PageList& list() { return *list_; }
+  // FillRow for a list of `file`: the current row shows the buffer as the
+  // list formats it, at the record's position.
+  void showCurrentRow(const tav::store::File& file);
 
  private:
   struct Pair {

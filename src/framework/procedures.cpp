@@ -3,6 +3,9 @@
 #include <map>
 #include <mutex>
 
+#include "dictionary/globals.h"
+#include "framework/requests.h"
+
 namespace tav::framework {
 namespace {
 
@@ -67,6 +70,18 @@ bool IsImplemented(std::string_view name) {
 ThreadId StartProcedure(std::string_view name, size_t stack) { return START(resolve(name), stack); }
 
 void CallProcedure(std::string_view name) { resolve(name)(); }
+
+bool RunPicker(const Procedure& picker) {
+  tav::dict::Thr_Request = kSelect;
+  picker();
+  const bool chosen = tav::dict::Thr_Response == kCompleted;
+  tav::dict::Thr_Response = kCancelled;
+  return chosen;
+}
+
+bool CallPicker(std::string_view name) {
+  return RunPicker([name] { CallProcedure(name); });
+}
 
 void ShowHelp() { StartProcedure("Hjelp", 25000); }
 

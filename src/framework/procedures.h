@@ -38,6 +38,13 @@ ThreadId StartProcedure(std::string_view name, size_t stack);
 // Runs `name` on the calling thread and returns when it has.
 void CallProcedure(std::string_view name);
 
+// Runs the picker `picker` (or the procedure `name`) on the calling thread
+// with the select request; true when the user chose a record, which the
+// picker leaves in its file's buffer. The response is left "cancelled", so
+// the next caller never reads a stale choice.
+bool RunPicker(const Procedure& picker);
+bool CallPicker(std::string_view name);
+
 // What a window's help button and the help menu open: the procedure "Hjelp"
 // on a thread of its own (a placeholder while there is no help file).
 void ShowHelp();

@@ -6,6 +6,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "dictionary/warnings.h"
+#include "framework/procedures.h"
 #include "framework/thumb.h"
 #include "platform/text/types.h"
 #include "platform/ui/services.h"
@@ -250,11 +251,7 @@ void UpdateForm::historyAt(const std::string& id) {
 
 void UpdateForm::runPicker(const Lookup& l, bool fromField) {
   l.start();
-  Thr_Request = kSelect;
-  l.picker();
-  const int r = Thr_Response;
-  Thr_Response = kCancelled;
-  if (r == kCompleted)
+  if (RunPicker(l.picker))
     l.take();
   else if (fromField)
     w_.select(l.field);

@@ -32,15 +32,6 @@ const char* const kAdministrator = "VEVOZU";
 
 bool Found() { return st::errorCode() == st::NoError; }
 
-// A picker called by name with the select request; true when it chose.
-bool Pick(const char* name) {
-  Thr_Request = fw::kSelect;
-  fw::CallProcedure(name);
-  const bool chosen = Thr_Response == fw::kCompleted;
-  Thr_Response = fw::kCancelled;
-  return chosen;
-}
-
 // The rate as the drop list's value: the same text for the same rate.
 std::string RateValue(double rate) {
   char b[32];
@@ -462,7 +453,7 @@ class ProsjektForm final : public fw::UpdateForm {
   // An account from the account plan, its first 4 characters.
   bool pickAccount(Str<4>& account) {
     KPL.KONTO_NR = account;
-    if (!Pick("BrowseKonto_Pl")) return false;
+    if (!fw::CallPicker("BrowseKonto_Pl")) return false;
     account = KPL.KONTO_NR.clip().substr(0, 4);
     return true;
   }
@@ -494,7 +485,7 @@ class ProsjektForm final : public fw::UpdateForm {
     }
     if (id == "OPPDRAG_BUTTON") {
       OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
-      if (Pick("BrowseOppdrag")) PRO.OPPDRAG_NR = OPP.OPPDRAG_NR;
+      if (fw::CallPicker("BrowseOppdrag")) PRO.OPPDRAG_NR = OPP.OPPDRAG_NR;
       readAssignment();
       refreshForm();
       return true;

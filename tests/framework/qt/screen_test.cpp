@@ -45,12 +45,7 @@ void press(ui::WindowHandle h, const std::string& id) {
   ui::deliver(h, std::move(in));
 }
 
-void save(QWidget* w, const fs::path& file) {
-  ASSERT_NE(w, nullptr);
-  const QPixmap shot = w->grab();
-  EXPECT_FALSE(shot.isNull());
-  EXPECT_TRUE(shot.save(QString::fromStdString(file.string()))) << file;
-}
+void save(QWidget* w, const fs::path& file) { EXPECT_TRUE(tav::testing::grabTo(w, file)) << file; }
 
 // A data set of one project with two change orders and their lines.
 void fill(const fs::path& dir) {
@@ -95,10 +90,7 @@ void fill(const fs::path& dir) {
 
 TEST(FrameworkOnScreen, AWindowWithSeveralListsAndAFormWithItsLinesGrabbedToPng) {
   app();
-  const fs::path out = fs::path(TAVRIK_ARTIFACTS) / "framework";
-  std::error_code ec;
-  fs::remove_all(out, ec);
-  fs::create_directories(out);
+  const fs::path out = tav::testing::freshArtifacts("framework");
   tav::thread::onThreadEnd(tav::store::closeThreadConnection);
   fill(out / "data");
 

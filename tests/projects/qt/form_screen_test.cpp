@@ -78,10 +78,7 @@ void fill(const fs::path& dir) {
 
 TEST(ProjectsOnScreen, TheProjectFormsTabsGrabbedToPng) {
   app();
-  const fs::path out = fs::path(TAVRIK_ARTIFACTS) / "projects";
-  std::error_code ec;
-  fs::remove_all(out, ec);
-  fs::create_directories(out);
+  const fs::path out = tav::testing::freshArtifacts("projects");
   tav::thread::onThreadEnd(tav::store::closeThreadConnection);
   fill(out / "data");
   Glo_Ident = "VEVOZU";
@@ -114,7 +111,8 @@ TEST(ProjectsOnScreen, TheProjectFormsTabsGrabbedToPng) {
     tabs->setCurrentIndex(i);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(form->grab().save(QString::fromStdString((out / ("form_prosjekt_" + std::to_string(i + 1) + ".png")).string())));
+    const fs::path file = out / ("form_prosjekt_" + std::to_string(i + 1) + ".png");
+    EXPECT_TRUE(tav::testing::grabTo(form, file)) << file;
   }
   form->close();
   ASSERT_TRUE(spinUntil([&] { return done.load(); }));
