@@ -34,6 +34,7 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/qt/backend.h"
 #include "projects/projects.h"
+#include "reports/run_rapport.h"
 #include "registers/registers.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
   tav::contracts::RegisterContractsProcedures();
   tav::projects::RegisterProjectsProcedures();
   tav::budget::RegisterBudgetProcedures();
+  tav::reports::RegisterReportPrintProcedures();
 
   tav::shell::StartupOptions options;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
