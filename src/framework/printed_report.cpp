@@ -28,6 +28,7 @@ std::string trimRight(std::string s) {
 
 ReportBand& ReportBand::text(double x, double y, std::string s, const print::Font& f, print::Align a,
                              double width, print::Rgb color) {
+  if (s.empty()) return *this;  // nothing to print; tests read what prints
   return add(print::Text{.x = x, .y = y, .text = std::move(s), .font = f, .align = a, .width = width, .color = color});
 }
 
@@ -46,6 +47,12 @@ ReportBand& ReportBand::field(double x, double y, std::string_view picture, std:
   std::string shown = trimRight(Picture(picture).format(value));
   if (shown.empty()) return *this;
   return text(x, y, std::move(shown), f, print::Align::Left, width, color);
+}
+
+ReportBand& ReportBand::amountTo(double right, double y, std::string_view picture, double value,
+                                 const print::Font& f, print::Rgb color) {
+  const double width = static_cast<double>(Picture(picture).width()) * print::textWidth(f, "0");
+  return field(right - width, y, picture, value, f, color);
 }
 
 ReportBand& ReportBand::rule(double x1, double x2, double y, double thickness) {

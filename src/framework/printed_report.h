@@ -45,6 +45,9 @@ struct ReportBand {
                     print::Rgb color = print::kBlack);
   ReportBand& field(double x, double y, std::string_view picture, std::string_view value,
                     const print::Font& f = {}, double width = 0, print::Rgb color = print::kBlack);
+  // A number in its picture ending at `right` (amounts under a heading).
+  ReportBand& amountTo(double right, double y, std::string_view picture, double value, const print::Font& f = {},
+                       print::Rgb color = print::kBlack);
   // A horizontal rule.
   ReportBand& rule(double x1, double x2, double y, double thickness = 0.2);
   ReportBand& vrule(double x, double y1, double y2, double thickness = 0.2);

@@ -11,6 +11,7 @@
 #include "platform/store/error.h"
 #include "platform/text/strfun.h"
 #include "platform/ui/services.h"
+#include "reports/printed.h"
 #include "reports/run_rapport.h"
 
 namespace tav::reports {
@@ -96,6 +97,7 @@ void RegisterReportPrintProcedures() {
   framework::RegisterProcedure("RunRapport", RunRapport);
   for (const auto& [name, proc] : kInternal)
     framework::RegisterPlaceholder(proc, std::string("Intern rapport ") + name + ".");
+  framework::RegisterProcedure("ReportEndringer", ReportEndringer);
 }
 
 }  // namespace tav::reports
