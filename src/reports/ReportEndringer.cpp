@@ -1,6 +1,7 @@
 // The change orders of the current project by change type, each with the
 // sums of its expected changes, contract lines and invoice lines, and on
 // request those lines themselves (in grey, above their change order).
+#include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/warnings.h"
 #include "framework/printed_report.h"

@@ -98,6 +98,9 @@ void RegisterReportPrintProcedures() {
   for (const auto& [name, proc] : kInternal)
     framework::RegisterPlaceholder(proc, std::string("Intern rapport ") + name + ".");
   framework::RegisterProcedure("ReportEndringer", ReportEndringer);
+  framework::RegisterProcedure("ReportOkonomi", ReportOkonomi);
+  framework::RegisterProcedure("ReportOkonomiKontogruppe", ReportOkonomiKontogruppe);
+  framework::RegisterProcedure("ReportOkonomiKontogruppeEnkel", ReportOkonomiKontogruppeEnkel);
 }
 
 }  // namespace tav::reports
