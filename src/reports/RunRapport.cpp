@@ -101,6 +101,8 @@ void RegisterReportPrintProcedures() {
   framework::RegisterProcedure("ReportOkonomi", ReportOkonomi);
   framework::RegisterProcedure("ReportOkonomiKontogruppe", ReportOkonomiKontogruppe);
   framework::RegisterProcedure("ReportOkonomiKontogruppeEnkel", ReportOkonomiKontogruppeEnkel);
+  framework::RegisterProcedure("ReportOkonomiPeriode", ReportOkonomiPeriode);
+  framework::RegisterProcedure("ReportOkonomiPeriodeKontogruppe", ReportOkonomiPeriodeKontogruppe);
 }
 
 }  // namespace tav::reports

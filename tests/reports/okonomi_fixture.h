@@ -46,7 +46,7 @@ class OkonomiTest : public ReportTest {
     };
     for (const Line& l : {Line{"2", "A", "Bygg", 0, 0, false}, Line{"2100", "A", "Grunnarbeid", 100000, 10000, true},
                           Line{"2200", "A", "Betong", 50000, 0, false}, Line{"3100", "B", "Sanitær", 20000, 0, false},
-                          Line{"9500", "C", "Inngående mva", 0, 0, false}}) {
+                          Line{"4100", "B", "Elektro", 0, 0, false}, Line{"9500", "C", "Inngående mva", 0, 0, false}}) {
       BUD.clear();
       BUD.OPPDRAG_NR = "24001001";
       BUD.KONTO_NR = l.konto;
@@ -63,6 +63,13 @@ class OkonomiTest : public ReportTest {
     AddKl("2200", 1, 0, 30000, 0);
     AddKl("3100", 3, 2, 1000, 1000);
     AddKl("9500", 1, 0, 12000, 3000);
+    // Periods over three years; years compare as text.
+    AddBp("2100", "2023", 12, 10, 5);
+    AddBp("2100", "2024", 1, 20, 10);
+    AddBp("2100", "2024", 3, 30, 15);
+    AddBp("2100", "2024", 4, 40, 20);
+    AddBp("2100", "2025", 1, 50, 25);
+    AddBp("2200", "2024", 1, 7, 7);
     // The stored totals of the budget lines, as the upkeep keeps them.
     for (const char* k : {"2100", "2200", "3100", "9500"}) {
       BUD.OPPDRAG_NR = "24001001";
