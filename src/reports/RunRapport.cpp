@@ -102,6 +102,7 @@ void RegisterReportPrintProcedures() {
   framework::RegisterProcedure("ReportOkonomiKontogruppe", ReportOkonomiKontogruppe);
   framework::RegisterProcedure("ReportOkonomiKontogruppeEnkel", ReportOkonomiKontogruppeEnkel);
   framework::RegisterProcedure("ReportOkonomiPeriode", ReportOkonomiPeriode);
+  framework::RegisterProcedure("ReportTertial", ReportTertial);
   framework::RegisterProcedure("ReportOkonomiPeriodeKontogruppe", ReportOkonomiPeriodeKontogruppe);
 }
 
