@@ -11,6 +11,7 @@
 #include "platform/store/error.h"
 #include "platform/text/strfun.h"
 #include "platform/ui/services.h"
+#include "reports/catalogue.h"
 #include "reports/printed.h"
 #include "reports/run_rapport.h"
 
@@ -103,6 +104,8 @@ void RegisterReportPrintProcedures() {
   framework::RegisterProcedure("ReportOkonomiKontogruppeEnkel", ReportOkonomiKontogruppeEnkel);
   framework::RegisterProcedure("ReportOkonomiPeriode", ReportOkonomiPeriode);
   framework::RegisterProcedure("ReportTertial", ReportTertial);
+  framework::RegisterProcedure("BrowseRapport", BrowseRapport);
+  framework::RegisterProcedure("FormRapport", FormRapport);
   framework::RegisterProcedure("ReportOkonomiPeriodeKontogruppe", ReportOkonomiPeriodeKontogruppe);
 }
 
