@@ -106,6 +106,7 @@ void RegisterReportPrintProcedures() {
   framework::RegisterProcedure("ReportTertial", ReportTertial);
   framework::RegisterProcedure("BrowseRapport", BrowseRapport);
   framework::RegisterProcedure("FormRapport", FormRapport);
+  framework::RegisterProcedure("BrowseRapportKategori", BrowseRapportKategori);
   framework::RegisterProcedure("ReportOkonomiPeriodeKontogruppe", ReportOkonomiPeriodeKontogruppe);
 }
 
