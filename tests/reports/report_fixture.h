@@ -42,17 +42,23 @@ class ReportTest : public WindowTest {
     ASSERT_TRUE(tav::thread::join(id, std::chrono::seconds(10)));
   }
 
-  // One number from plain SQL over the data directory's database.
-  double Sql(const std::string& sql) const {
+  // A database opened for reading, with the store's collation of key
+  // columns (these tests' keys are ASCII).
+  static sqlite3* OpenDb(const std::string& path) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2((root + "/data/Tavrik.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    // Key columns carry the store's collation; these tests' keys are ASCII.
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_create_collation(db, "TAVNOCASE", SQLITE_UTF8, nullptr,
                              [](void*, int n1, const void* a, int n2, const void* b) {
                                const int r = sqlite3_strnicmp(static_cast<const char*>(a),
                                                               static_cast<const char*>(b), std::min(n1, n2));
                                return r != 0 ? r : n1 - n2;
                              });
+    return db;
+  }
+
+  // One number from plain SQL over the data directory's database.
+  double Sql(const std::string& sql) const {
+    sqlite3* db = OpenDb(root + "/data/Tavrik.db");
     sqlite3_stmt* st = nullptr;
     double v = NAN;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
