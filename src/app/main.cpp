@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QTimer>
 #include <chrono>
@@ -28,6 +29,7 @@
 #include "dictionary/messages.h"
 #include "framework/procedures.h"
 #include "framework/ui_messages.h"
+#include "platform/os/printer.h"
 #include "platform/print/qt/preview.h"
 #include "platform/print/qt/render.h"
 #include "platform/store/file.h"
@@ -99,6 +101,10 @@ int main(int argc, char** argv) {
   tav::print::qt::QtMeasure measure;
   tav::print::setPreviewService(&preview);
   tav::print::setMeasureService(&measure);
+  // The platform's current printer is the desktop's default one, asked once
+  // here on the GUI thread ("Print Setup" replaces it for the run).
+  tav::os::setCurrentPrinterProvider(
+      [name = QPrinterInfo::defaultPrinterName().toStdString()] { return name; });
 
   tav::framework::UiMessages messages;
   tav::dict::SetMessageService(&messages);

@@ -1,6 +1,7 @@
 #include "framework/printed_report.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
@@ -13,6 +14,15 @@ namespace tav::framework {
 
 namespace {
 std::atomic<bool> gDirect{false};
+
+// A report formats thousands of fields in a handful of pictures: each is
+// parsed once per thread.
+const Picture& pictureOf(std::string_view text) {
+  thread_local std::unordered_map<std::string, Picture> parsed;
+  auto it = parsed.find(std::string(text));
+  if (it == parsed.end()) it = parsed.emplace(std::string(text), Picture(text)).first;
+  return it->second;
+}
 
 std::string trimLeft(std::string s) {
   s.erase(0, s.find_first_not_of(' '));
@@ -34,7 +44,7 @@ ReportBand& ReportBand::text(double x, double y, std::string s, const print::Fon
 
 ReportBand& ReportBand::field(double x, double y, std::string_view picture, double value, const print::Font& f,
                               print::Rgb color) {
-  const Picture p(picture);
+  const Picture& p = pictureOf(picture);
   std::string shown = trimRight(trimLeft(p.format(value)));
   if (shown.empty()) return *this;  // a blank-when-zero picture
   if (p.kind() != Picture::Kind::Number) return text(x, y, std::move(shown), f, print::Align::Left, 0, color);
@@ -44,14 +54,14 @@ ReportBand& ReportBand::field(double x, double y, std::string_view picture, doub
 
 ReportBand& ReportBand::field(double x, double y, std::string_view picture, std::string_view value,
                               const print::Font& f, double width, print::Rgb color) {
-  std::string shown = trimRight(Picture(picture).format(value));
+  std::string shown = trimRight(pictureOf(picture).format(value));
   if (shown.empty()) return *this;
   return text(x, y, std::move(shown), f, print::Align::Left, width, color);
 }
 
 ReportBand& ReportBand::amountTo(double right, double y, std::string_view picture, double value,
                                  const print::Font& f, print::Rgb color) {
-  const double width = static_cast<double>(Picture(picture).width()) * print::textWidth(f, "0");
+  const double width = static_cast<double>(pictureOf(picture).width()) * print::textWidth(f, "0");
   return field(right - width, y, picture, value, f, color);
 }
 
