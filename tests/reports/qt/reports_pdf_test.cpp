@@ -3,6 +3,11 @@
 // afresh from the stored rows with plain SQL, stand on their lines; the
 // fonts are embedded; page 1 of each is kept as a picture.
 #include <QImage>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <mutex>
 
 #include <cstdio>
 #include <sstream>
@@ -12,6 +17,7 @@
 #include "framework/printed_report.h"
 #include "platform/print/measure.h"
 #include "platform/print/preview.h"
+#include "platform/print/qt/preview.h"
 #include "platform/print/qt/render.h"
 #include "platform/text/picture.h"
 #include "qt_offscreen.h"
@@ -228,6 +234,46 @@ TEST_F(ReportsPdfTest, FourMonthReportShowsEachProjectsStatus) {
   ExpectLine(text, "Beskrivelse av prosjektet:", {});
   EXPECT_NE(text.find(budsjett), std::string::npos) << budsjett;
   GLO_PROSJEKTTYPE[0] = 0;
+}
+
+TEST_F(ReportsPdfTest, TheReportsPreviewPrintsOnTheChosenPrinterWithTheCopies) {
+  const std::string p = QText("SELECT OPPDRAG_NR FROM Fakt_L GROUP BY OPPDRAG_NR ORDER BY COUNT(*) DESC LIMIT 1");
+  GLO_PRINTERDEVICE = "Skriver 3";
+  GLO_KOPIER = 2;
+  pq::QtPreview preview;
+  tav::print::setPreviewService(&preview);
+  std::mutex m;
+  tav::print::PrintJob asked{"none", 0};
+  const QString printed = QString::fromStdString((dir_ / "utskrift.pdf").string());
+  preview.setPrinterFactory([&](const tav::print::PrintJob& job, QString&) {
+    std::lock_guard<std::mutex> g(m);
+    asked = job;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(printed);
+    return printer;
+  });
+  QPointer<pq::PreviewWindow> win;
+  QObject::connect(&preview, &pq::QtPreview::opened, [&](pq::PreviewWindow* w) { win = w; });
+  std::atomic<bool> back{false};
+  tav::START([&] {
+    Thr_Oppdrag_Nr = p;
+    rp::ReportOkonomi();
+    back = true;
+  });
+  ASSERT_TRUE(tav::testing::spinUntil([&] { return win && win->isVisible(); }));
+  EXPECT_EQ(win->windowTitle(), "Økonomisk oversikt");
+  win->findChild<QPushButton*>("PRINT")->click();
+  ASSERT_TRUE(tav::testing::spinUntil([&] { return back.load(); }));
+  {
+    std::lock_guard<std::mutex> g(m);
+    EXPECT_EQ(asked.printer, "Skriver 3");
+    EXPECT_EQ(asked.copies, 2);
+  }
+  EXPECT_TRUE(std::filesystem::exists(printed.toStdString()));
+  tav::print::setPreviewService(&previews);
+  GLO_KOPIER = 1;
+  GLO_PRINTERDEVICE = "";
 }
 
 }  // namespace
