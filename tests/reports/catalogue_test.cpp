@@ -194,5 +194,33 @@ TEST_F(CatalogueTest, OnlyTheAdministratorKeepsTheCatalogueAndACommentAloneIsACh
   drv->answer(m, ui::Button::Ok);
 }
 
+TEST_F(CatalogueTest, AnInternalReportKeepsItsNameAndTheDesignButtonNeedsItsProgram) {
+  RAP.clear();
+  RAP.RAPPORT = "Intern";
+  RAP.RAPPKAT = "K";
+  RAP.INTERN = 1;
+  RAP.add();
+  for (const char* designer : {"", "/opt/rw/cwrw"}) {
+    SCOPED_TRACE(designer);
+    GLO_CWRWFILE = designer;
+    Win w = OpenCatalogue();
+    drv->chooseTab(w, "KONTRAKTER_TAB");
+    drv->choose(w, "LIST", 1);
+    ASSERT_EQ(Current(w, "LIST"), "Intern");
+    drv->press(w, "CHANGE");
+    Win f = drv->waitWindow("Rapport");
+    for (const char* id : {"RAP_RAPPORT", "RAP_RAPPKAT", "RAP_INTERN", "RAP_RAPPFILE", "RAPPFILE_BUTTON",
+                           "RAP_RAPPORTNAVN"})
+      EXPECT_TRUE(drv->disabled(f, id)) << id;
+    for (const char* id : {"RAP_EXCEL", "RAP_FILTER", "RAP_PERIODE"}) EXPECT_FALSE(drv->disabled(f, id)) << id;
+    EXPECT_EQ(drv->hidden(f, "CWRWBUTTON"), std::string(designer).empty());
+    drv->press(f, "CANCEL");  // unchanged: no question
+    drv->waitClosed(f);
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+  }
+  GLO_CWRWFILE = "";
+}
+
 }  // namespace
 }  // namespace fwtest
