@@ -283,9 +283,9 @@ class RapportList final : public fw::Browse {
     for (GRT.next(); tav::store::errorCode() == 0 && SameProject(GRT.OPPDRAG_NR, Thr_Oppdrag_Nr); GRT.next())
       rows.emplace_back(GRT.KODE.clip(), GRT.GRUPPETYPE.clip());
     std::sort(rows.begin(), rows.end());
-    std::vector<std::string> codes;
-    for (auto& r : rows) codes.push_back(r.first);
-    window()["THR_KODE_GRUPPETYPE"].choices(codes);
+    groupCodes_.clear();
+    for (auto& r : rows) groupCodes_.push_back(r.first);
+    window()["THR_KODE_GRUPPETYPE"].choices(groupCodes_);
     if (rows.empty())
       THR_KODE_GRUPPETYPE.clear();
     else if (THR_KODE_GRUPPETYPE.blank())
@@ -378,6 +378,12 @@ class RapportList final : public fw::Browse {
       return true;
     }
     if (ev.accepted("THR_KODE_GRUPPETYPE")) {
+      // Only a group type of the project can be chosen.
+      if (std::find(groupCodes_.begin(), groupCodes_.end(), THR_KODE_GRUPPETYPE.clip()) == groupCodes_.end()) {
+        ui::beep();
+        w.select("THR_KODE_GRUPPETYPE");
+        return true;
+      }
       GLO_KODE_GRUPPETYPE = THR_KODE_GRUPPETYPE;
       refreshWindow(false);
       return true;
@@ -439,6 +445,7 @@ class RapportList final : public fw::Browse {
 
   std::string stedsak1_, stedsak2_, partName_, groupName_, contractText_, periodChoice_;
   std::string organisation_, postnr_;
+  std::vector<std::string> groupCodes_;
   uint8_t kopier_ = 1, xlsx_ = 0, docx_ = 0;
   int periode_ = 0;
   bool periodised_ = false;

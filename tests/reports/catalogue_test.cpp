@@ -194,6 +194,36 @@ TEST_F(CatalogueTest, OnlyTheAdministratorKeepsTheCatalogueAndACommentAloneIsACh
   drv->answer(m, ui::Button::Ok);
 }
 
+TEST_F(CatalogueTest, TheGroupTypeIsOneOfTheProjectsAndAPickedOneIsKeptForTheProgram) {
+  Open(GRT);
+  for (auto [kode, navn] : {std::pair{"B", "Byggekomite"}, {"A", "Arbeidsgruppe"}}) {
+    GRT.clear();
+    GRT.OPPDRAG_NR = "24001001";
+    GRT.KODE = kode;
+    GRT.GRUPPETYPE = navn;
+    GRT.add();
+  }
+  RAP.clear();
+  RAP.RAPPORT = "Gruppeliste";
+  RAP.RAPPKAT = "O";
+  RAP.GRUPPETYPE = 1;
+  RAP.add();
+  GLO_KODE_GRUPPETYPE = "";
+  Win w = OpenCatalogue();
+  drv->chooseTab(w, "OPPDRAG_TAB");
+  drv->choose(w, "LIST", 1);
+  ASSERT_EQ(Current(w, "LIST"), "Gruppeliste");
+  EXPECT_EQ(drv->value(w, "THR_KODE_GRUPPETYPE"), "A");  // blank takes the first by code
+  EXPECT_EQ(drv->value(w, "LOC_GRUPPETYPE"), "Arbeidsgruppe");
+  drv->set(w, "THR_KODE_GRUPPETYPE", "B");
+  EXPECT_EQ(GLO_KODE_GRUPPETYPE.get().clip(), "B");
+  EXPECT_EQ(drv->value(w, "LOC_GRUPPETYPE"), "Byggekomite");
+  drv->set(w, "THR_KODE_GRUPPETYPE", "ZZ");
+  EXPECT_EQ(drv->focus(w), "THR_KODE_GRUPPETYPE");
+  EXPECT_EQ(GLO_KODE_GRUPPETYPE.get().clip(), "B");
+  GLO_KODE_GRUPPETYPE = "";
+}
+
 TEST_F(CatalogueTest, AnInternalReportKeepsItsNameAndTheDesignButtonNeedsItsProgram) {
   RAP.clear();
   RAP.RAPPORT = "Intern";
