@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QTimer>
 #include <chrono>
@@ -28,12 +29,14 @@
 #include "dictionary/messages.h"
 #include "framework/procedures.h"
 #include "framework/ui_messages.h"
+#include "platform/os/printer.h"
 #include "platform/print/qt/preview.h"
 #include "platform/print/qt/render.h"
 #include "platform/store/file.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/qt/backend.h"
 #include "projects/projects.h"
+#include "reports/run_rapport.h"
 #include "registers/registers.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
@@ -98,6 +101,10 @@ int main(int argc, char** argv) {
   tav::print::qt::QtMeasure measure;
   tav::print::setPreviewService(&preview);
   tav::print::setMeasureService(&measure);
+  // The platform's current printer is the desktop's default one, asked once
+  // here on the GUI thread ("Print Setup" replaces it for the run).
+  tav::os::setCurrentPrinterProvider(
+      [name = QPrinterInfo::defaultPrinterName().toStdString()] { return name; });
 
   tav::framework::UiMessages messages;
   tav::dict::SetMessageService(&messages);
@@ -109,6 +116,7 @@ int main(int argc, char** argv) {
   tav::contracts::RegisterContractsProcedures();
   tav::projects::RegisterProjectsProcedures();
   tav::budget::RegisterBudgetProcedures();
+  tav::reports::RegisterReportPrintProcedures();
 
   tav::shell::StartupOptions options;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);

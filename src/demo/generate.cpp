@@ -142,6 +142,7 @@ void run(const Options& options, Summary& summary) {
   closeAll();
   tav::store::closeThreadConnection();
 
+  WriteReportSettings(d.data);
   const std::string ini = program + "/Versjon.ini";
   // The version of this program, so start-up finds nothing to reconcile.
   tav::ini::PutIni("Versjon", "Versjon", tav::shell::kVersion, ini);

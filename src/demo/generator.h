@@ -32,6 +32,9 @@ void Put(Str<N>& field, std::string_view text) {
   field = text;
 }
 
+// The organisation and postcode the reports print, in the data set's settings.
+void WriteReportSettings(const std::string& dataDirectory);
+
 // Letters folded to plain ASCII (æ -> ae, ø -> o, å -> a), for idents, mail
 // addresses and web addresses.
 std::string Fold(std::string_view utf8);
