@@ -1,0 +1,11 @@
+#include "changes/windows.h"
+#include "framework/procedures.h"
+
+namespace tav::changes {
+
+void RegisterChangesProcedures() {
+  namespace fw = tav::framework;
+  fw::RegisterProcedure("FormForventet", FormForventet);
+}
+
+}  // namespace tav::changes

@@ -1,0 +1,30 @@
+// The windows of the expected changes and change orders; each is
+// registered by name (RegisterChangesProcedures), so other subsystems call
+// them through the procedure registry.
+#pragma once
+
+#include <cstdint>
+
+namespace tav::changes {
+
+// One expected change: insert, change, delete or view (Thr_Request) of the
+// record in the thread's Forventet buffer, saved through SaveForventet.
+// An insert takes its number at once; the record so added holds amount 0
+// until the save, so the totals never miss an amount that is on file.
+void FormForventet();
+
+// The expected changes of the thread's project, on five tabs.
+void BrowseForventet();
+
+// The change orders of the thread's project as a picker (Thr_Request 4).
+void SelectEndring();
+
+// The available budget the expected-change form shows: the line's approved
+// budget less what is contracted and expected, with the change's own amount
+// moved from `oldBelop` to `belop`; truncated toward zero as a whole.
+int32_t DisponibeltBudsjett(int32_t budsjett2, double kontrakt, int32_t forventet, int32_t oldBelop,
+                            int32_t belop);
+
+void RegisterChangesProcedures();
+
+}  // namespace tav::changes
