@@ -6,6 +6,7 @@ namespace tav::changes {
 void RegisterChangesProcedures() {
   namespace fw = tav::framework;
   fw::RegisterProcedure("FormForventet", FormForventet);
+  fw::RegisterProcedure("BrowseForventet", BrowseForventet);
 }
 
 }  // namespace tav::changes

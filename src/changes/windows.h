@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
+
 namespace tav::changes {
 
 // One expected change: insert, change, delete or view (Thr_Request) of the
@@ -24,6 +27,15 @@ void SelectEndring();
 // moved from `oldBelop` to `belop`; truncated toward zero as a whole.
 int32_t DisponibeltBudsjett(int32_t budsjett2, double kontrakt, int32_t forventet, int32_t oldBelop,
                             int32_t belop);
+
+// The background of a row whose ordering deadline is `frist`: red from the
+// day itself, yellow within the 14 days before it, else none.
+int32_t FristFarge(int32_t frist, int32_t today);
+
+// The 32-character text a dragged expected change hands to a contract-line
+// list: account (4), change flag (1), change number (10), contract flag (1),
+// contract number (4), amount (12), numbers left-aligned.
+dict::ForventetDrag ForventetDragText(const dict::ForventetRecord& rec);
 
 void RegisterChangesProcedures();
 
