@@ -7,6 +7,8 @@ void RegisterChangesProcedures() {
   namespace fw = tav::framework;
   fw::RegisterProcedure("FormForventet", FormForventet);
   fw::RegisterProcedure("BrowseForventet", BrowseForventet);
+  fw::RegisterProcedure("SelectEndring", SelectEndring);
+  fw::RegisterProcedure("FormEndring", FormEndring);
 }
 
 }  // namespace tav::changes

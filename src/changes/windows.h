@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
@@ -19,8 +20,13 @@ void FormForventet();
 // The expected changes of the thread's project, on five tabs.
 void BrowseForventet();
 
-// The change orders of the thread's project as a picker (Thr_Request 4).
+// The change orders of the thread's project as a picker (Thr_Request 4),
+// opened at the change number left in the Endring buffer.
 void SelectEndring();
+
+// One change order: insert, change or delete (Thr_Request) of the record in
+// the thread's Endring buffer.
+void FormEndring();
 
 // The available budget the expected-change form shows: the line's approved
 // budget less what is contracted and expected, with the change's own amount
@@ -31,6 +37,11 @@ int32_t DisponibeltBudsjett(int32_t budsjett2, double kontrakt, int32_t forvente
 // The background of a row whose ordering deadline is `frist`: red from the
 // day itself, yellow within the 14 days before it, else none.
 int32_t FristFarge(int32_t frist, int32_t today);
+
+// The deadline `n` units ("Dager", "Uker", "Måneder", "År") after the
+// received date `dato`, months and years carried as the calendar does
+// (31 January + 1 month is 3 March); 0 for another unit or no date.
+int32_t FristEtterType(int32_t dato, int n, std::string_view unit);
 
 // The 32-character text a dragged expected change hands to a contract-line
 // list: account (4), change flag (1), change number (10), contract flag (1),
