@@ -8,6 +8,7 @@ void RegisterChangesProcedures() {
   fw::RegisterProcedure("FormForventet", FormForventet);
   fw::RegisterProcedure("BrowseForventet", BrowseForventet);
   fw::RegisterProcedure("SelectEndring", SelectEndring);
+  fw::RegisterProcedure("BrowseEndring", BrowseEndring);
   fw::RegisterProcedure("FormEndring", FormEndring);
 }
 

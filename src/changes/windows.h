@@ -20,6 +20,14 @@ void FormForventet();
 // The expected changes of the thread's project, on five tabs.
 void BrowseForventet();
 
+// The change orders of the thread's project with what hangs on each.
+void BrowseEndring();
+
+// The background of a change-order row: red once its deadline has passed,
+// yellow within the alert period before it, none when it is ordered or has
+// no deadline.
+int32_t EndringFarge(int32_t frist, int32_t bestilt, int32_t today, int varslingsfrist);
+
 // The change orders of the thread's project as a picker (Thr_Request 4),
 // opened at the change number left in the Endring buffer.
 void SelectEndring();

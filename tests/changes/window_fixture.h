@@ -24,7 +24,7 @@ class ChangesWindowTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     using namespace tav::dict;
-    for (st::File* f : std::initializer_list<st::File*>{&FIN, &K_L, &F_L, &FAK, &KON, &FOR, &B_P, &END, &OPP, &PRO, &BUD})
+    for (st::File* f : std::initializer_list<st::File*>{&FIN, &K_L, &F_L, &FAK, &KON, &FOR, &B_P, &END, &OPP, &PRO, &BUD, &VAR})
       Open(*f);
   }
   static void AddProject(const char* nr) {
