@@ -229,7 +229,6 @@ class EndringBrowse final : public fw::Browse {
     sumRow.prompt("LOC_SUM_END_BELOP_PROMPT", "Sum endringer:");
     sumRow.string("LOC_SUM_END_BELOP", ui::bind(LOC_SUM_END_BELOP), "@n14.B");
     inner.tab("TAB_TYPE", "På endringstype");
-    auto& body = t1.row("BODY_ROW");
     ui::ListFormat f;
     f.add({"Nr.", 5, ui::Align::Right})
         .beside({"Skjema", 5})
@@ -239,24 +238,24 @@ class EndringBrowse final : public fw::Browse {
         .add({"", 2})
         .add({"", 2})
         .add({"Frist dato", 9});
-    ui::Control& l = makeList(body, f, 12);
+    ui::Control& l = makeList(t1, f, 12);
     l.icons({"~Blank.ico", "~Blyant.ico", "~CHECK.ICO"});
     l.dragId("EndList");
-    auto& side = body.group("SIDE", "");
+    auto& side = t1.row("BUTTON_ROW");
     side.button(ids.change, "&Endre");
     side.button(ids.insert, "&Ny");
     side.button(ids.remove, "&Slette");
     side.button(ids.close, "Lukk");
     side.button("HJELP", "Hjelp").icon("Help.ico");
-    auto& panel = side.group("SUM_PANEL", "");
+    auto& panel = t1.row("SUM_PANEL");
     panel.prompt("LOCSUMFORVENTET_2_PROMPT", "Forventet");
     panel.string("LOCSUMFORVENTET_2", ui::bind(LOCSUMFORVENTET), "@n-12.B");
     panel.prompt("LOC_SUMKONTRAKT_2_PROMPT", "Kontrakt");
     panel.string("LOC_SUMKONTRAKT_2", ui::bind(LOC_SUMKONTRAKT), "@n-13`2B");
     panel.prompt("LOC_SUMFAKTURERT_2_PROMPT", "Fakturert");
     panel.string("LOC_SUMFAKTURERT_2", ui::bind(LOC_SUMFAKTURERT), "@n-13`2B");
-    side.button("FORVENTET_BUTTON", "Forventet").icon("Sendto.ico").tip("Opprett forventet av endring");
-    side.button("KONTRAKT_BUTTON", "Kontrakt").icon("Sendto.ico").tip("Opprett kontraktslinje av endring");
+    panel.button("FORVENTET_BUTTON", "Forventet").icon("Sendto.ico").tip("Opprett forventet av endring");
+    panel.button("KONTRAKT_BUTTON", "Kontrakt").icon("Sendto.ico").tip("Opprett kontraktslinje av endring");
     auto& info = t1.row("INFO_ROW");
     info.image("INFO_ICON", "Info.ico");
     info.string("INFO_TEXT", "Endringer kan overføres til Tabell forventet enrding og Tabell kontraktslinjer ved dra/slipp!");

@@ -43,7 +43,8 @@ void fill(const fs::path& dir) {
   DAT.OPPDRAGFILER = (dir / "oppdrag").string();
   GLO_PROGRAMPATH = (dir / "program").string();
   tav::shell::SetDataFileNames();
-  OpenFiles files{File_Prosjekt, File_Oppdrag, File_Budsjett, File_Forventet, File_Endring, File_Kontrakt};
+  OpenFiles files{File_Prosjekt, File_Oppdrag, File_Budsjett, File_Forventet, File_Endring, File_Kontrakt,
+                  File_Kontr_L, File_Fakt_L, File_Faktura, File_Kontr_P, File_Varsel};
   PRO.clear();
   PRO.OPPDRAG_NR = kNr;
   PRO.BUDSJETT = 300000;
@@ -69,6 +70,16 @@ void fill(const fs::path& dir) {
   END.ENDRING_NR = 4;
   END.EKSTERNT_NR = "E-7";
   END.TEKST = "Flytting av sluk i garderobe";
+  END.BELOP = 48000;
+  END.FRIST_DATO = tav::Today() + 3;
+  END.KOMMENTAR = "Rørlegger varslet muntlig.";
+  END.add();
+  END.ENDRING_NR = 5;
+  END.EKSTERNT_NR = "E-9";
+  END.TEKST = "Ekstra lyspunkt i gang";
+  END.BELOP = 9000;
+  END.FRIST_DATO = tav::Today() - 2;
+  END.KOMMENTAR = "";
   END.add();
   const int32_t t = tav::Today();
   struct F {
@@ -157,6 +168,35 @@ TEST(ChangesOnScreen, ExpectedChangeWindowsGrabbedToPng) {
   ASSERT_NE(form, nullptr);
   grabTabs(form, out, "form_forventet");
   form->close();
+  spinUntil([&] { return done.load(); }, 3000);
+
+  done = false;
+  tav::START([&done] {
+    tav::changes::BrowseEndring();
+    done = true;
+  });
+  QWidget* endringer = waitFor(backend, "Endringer");
+  ASSERT_NE(endringer, nullptr);
+  grabTabs(endringer, out, "browse_endring");
+  endringer->close();
+  ASSERT_TRUE(spinUntil([&] { return done.load(); }));
+
+  done = false;
+  tav::START([&done] {
+    OpenFiles files{File_Endring};
+    Thr_Oppdrag_Nr = kNr;
+    END.clear();
+    END.OPPDRAG_NR = kNr;
+    END.ENDRING_NR = 4;
+    END.get(END.ENDRING_KEY);
+    Thr_Request = tav::framework::kChange;
+    tav::changes::FormEndring();
+    done = true;
+  });
+  QWidget* endring = waitFor(backend, "Endring");
+  ASSERT_NE(endring, nullptr);
+  grabTabs(endring, out, "form_endring");
+  endring->close();
   spinUntil([&] { return done.load(); }, 3000);
   SetMessageService(nullptr);
   ui::setBackend(nullptr);
