@@ -225,3 +225,36 @@ TEST_F(FormForventetTest, ChangeAndDeleteKeepTheTotals) {
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(FormForventetTest, TheHistoryKeyCopiesFromTheLastSavedExpectedChange) {
+  AddProject("100");
+  AddLine("100", "21", 100000, 0);
+  Outcome first;
+  Win w = Call(first, fw::kInsert, "100", 0, [] {
+    FOR.KONTO_NR = "21";
+    FOR.TEKST = "Tillegg etter befaring";
+    FOR.BELOP = 400;
+  });
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Outcome second;
+  w = Call(second, fw::kInsert, "100", 0);
+  struct Case {
+    const char* field;
+    const char* value;
+  } cases[] = {{"FOR_TEKST", "Tillegg etter befaring"}, {"FOR_KONTO_NR", "21"}, {"FOR_BELOP", "400"}};
+  for (const Case& c : cases) {
+    drv->key(w, c.field, ui::Key::CtrlGrave);
+    drv->settle(w);
+    EXPECT_EQ(Trim(drv->value(w, c.field)), c.value) << c.field;
+  }
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  EXPECT_EQ(Numbers("100"), (std::vector<std::string>{"1=400"}));
+}
+
+}  // namespace
+}  // namespace fwtest
