@@ -50,7 +50,7 @@ class EndringBrowse final : public fw::Browse {
              File_Kontr_P,  File_Kontrakt, File_Oppdrag, File_Prosjekt, File_Varsel};
     auto project = [] { END.OPPDRAG_NR = Thr_Oppdrag_Nr; };
     addOrder({&END.ENDRING_KEY, 1, project});
-    addOrder({&END.ENDRING_KEY2, 1, project, false, true, 2});  // steps by type, the external number cleared
+    addOrder({&END.ENDRING_KEY2, 1, project});  // steps by type
     list().chooseOrder = [this] { return window().has("ENDRINGSHEET") ? std::max(1, window()["ENDRINGSHEET"].choice()) : 1; };
     freeTextFilter([this] { return LOC_FILTER.clip(); });
     lists().policy = fw::ListSet::Policy::EveryList;

@@ -48,7 +48,7 @@ class ForventetBrowse final : public fw::Browse {
                 FOR.KONTRAKT_NR = LOC_KONTRAKT_NR.get();
               }});
     addOrder({&FOR.FORVENTET_KEY4, 1, project});
-    addOrder({&FOR.FORVENTET_KEY5, 0, {}, false, true, 1});  // steps by project
+    addOrder({&FOR.FORVENTET_KEY5, 0, {}});  // every project; steps by project
     addOrder({&FOR.FORVENTET_KEY, 1, project});
     list().chooseOrder = [this] { return state(); };
     list().join(END, END.ENDRING_KEY, [] {

@@ -3,6 +3,7 @@
 // the inserts it primes.
 #include "changes/window_fixture.h"
 #include "changes/windows.h"
+#include "framework/procedures.h"
 #include "platform/text/date.h"
 
 namespace fwtest {
@@ -178,6 +179,77 @@ TEST(ForventetDragText, FieldsAtTheirPlaces) {
   r.BELOP = -15000;
   const auto d = tav::changes::ForventetDragText(r);
   EXPECT_EQ(std::string(d.whole.raw()), "21011" "47        " "1" "1234" "-15000      ");
+}
+
+}  // namespace
+}  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(BrowseForventetTest, PrintSetsTheCriteriaOfItsTabAndANewProjectIsWrittenBack) {
+  Data();
+  static std::string criteria;
+  fw::RegisterProcedure("BrowseRapportKategori", [] {
+    criteria = GLO_RAPPKAT.clip() + "|" + THR_OPPDRAG_NR2.clip() + "|" + THR_FRAKONTO.get().clip() + "-" +
+               THR_TILKONTO.get().clip() + "|" + THR_KONTRAKT_NR.clip() + "|" + THR_KONTR_P_NR.get().clip();
+  });
+  THR_KONTR_P_NR = "77";  // left by another window: cleared for every thread
+  Win w = Start("100");
+  struct Case {
+    const char* tab;
+    const char* set;
+    const char* value;
+    const char* want;
+  } cases[] = {
+      {"TAB_KONTO", "LOC_KONTO_NR", "21", "Forventet|100|21-21||"},
+      {"TAB_KONTRAKT", "LOC_KONTRAKT_NR", "3", "Forventet|100|-|3|"},
+      {"TAB_NR", nullptr, nullptr, "Forventet|100|-||"},
+  };
+  for (const Case& c : cases) {
+    drv->chooseTab(w, c.tab);
+    if (c.set) drv->set(w, c.set, c.value);
+    drv->press(w, "PRINT");
+    drv->settle(w);
+    EXPECT_EQ(criteria, c.want) << c.tab;
+  }
+  drv->set(w, "THR_OPPDRAG_NR", "200");
+  EXPECT_EQ(GLO_OPPDRAG_NR.get().clip(), "200");
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"1"}));
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  fw::RegisterProcedure("BrowseRapportKategori", {});
+}
+
+}  // namespace
+}  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(BrowseForventetTest, TypingLocatesByTheFirstFieldAfterTheRange) {
+  Data();
+  Win w = Start("100");
+  struct Case {
+    const char* tab;
+    const char* typed;
+    const char* number;  // the row then highlighted
+  } cases[] = {
+      {"TAB_NR", "5", "5"},       // by number
+      {"TAB_NR", "2", "2"},
+      {"TAB_ENDRING", "4", "2"},  // by change number
+      {"TAB_KONTRAKT", "5", "3"}, // by contract number
+  };
+  for (const Case& c : cases) {
+    drv->chooseTab(w, c.tab);
+    drv->type(w, "BROWSE_1", c.typed);
+    drv->settle(w);
+    std::string cur = Current(w, "BROWSE_1");
+    cur.erase(0, cur.find_first_not_of(' '));
+    EXPECT_EQ(cur, c.number) << c.tab << " " << c.typed;
+  }
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
 }
 
 }  // namespace
