@@ -292,13 +292,16 @@ class ForventetBrowse final : public fw::Browse {
   bool handle(const ui::Event& ev) override {
     if (tabChosen(ev)) return true;
     if (ev.is(ui::Ev::Drag, ids.list)) {
-      list().dragRow([] {
+      list().dragRow([this] {
         GLO_DragOppdrag_Nr = FOR.OPPDRAG_NR.clip();
         GLO_FORVENTETDRAG = ForventetDragText(FOR);
-        Thr_Response = 0;
-        fw::CallProcedure("TransferForventet");
-        const bool go = Thr_Response == fw::kCompleted;
-        Thr_Response = 0;
+        const bool go = inRowProject([] {
+          Thr_Response = 0;
+          fw::CallProcedure("TransferForventet");
+          const bool r = Thr_Response == fw::kCompleted;
+          Thr_Response = 0;
+          return r;
+        });
         return go ? std::string(GLO_FORVENTETDRAG.get().whole.raw()) : std::string();
       });
       list().markChanged();

@@ -248,3 +248,67 @@ TEST_F(FormEndringTest, TheLetterButtonsNameTheirKindToTheLetterProcedure) {
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(FormEndringTest, TheAlertTypeSetsTheDeadlineInItsUnitAndTheBlankTemplates) {
+  AddProject("100");
+  KON.clear();
+  KON.OPPDRAG_NR = "100";
+  KON.KONTRAKT_NR = 3;
+  KON.STANDARD = "NS 8405";
+  KON.add();
+  AddEndring("100", 1, "Sluk");
+  END.KONTRAKT_NR = 3;
+  END.MOTTATT_DATO = tav::Date(1, 31, 2024);
+  END.MAL_BESTILLING = "egen.docx";
+  END.put();
+  static std::string standard;
+  struct Case {
+    const char* unit;
+    int chosen;  // the list's answer
+    int32_t frist;
+  } cases[] = {
+      {"Uker", 1, tav::Date(2, 14, 2024)},
+      {"Måneder", 1, tav::Date(3, 31, 2024)},
+      {"Uker", 2, 0},  // closed without a choice: nothing changes
+  };
+  for (const Case& c : cases) {
+    static const Case* now;
+    now = &c;
+    fw::RegisterProcedure("BrowseVarsel_Type", [] {
+      standard = Glo_Standard.get().clip();
+      V_T.TYPE = "Krav";
+      V_T.FRIST = 2;
+      V_T.FRISTTYPE = now->unit;
+      V_T.FILNAVNSVAR1 = "svar1.docx";
+      V_T.FILNAVNSVAR2 = "svar2.docx";
+      Thr_Request = 0;
+      Thr_Response = now->chosen;
+    });
+    Outcome out;
+    Win w = OpenForm(out, fw::kChange, "100", 1);
+    const std::string before = drv->value(w, "END_FRIST_DATO");
+    drv->press(w, "VARSEL_TYPE_BUTTON");
+    drv->settle(w);
+    EXPECT_EQ(standard, "NS 8405");
+    if (c.chosen == 1) {
+      EXPECT_EQ(drv->value(w, "END_VARSEL_TYPE"), "Krav") << c.unit;
+      drv->press(w, "OK");
+      drv->waitClosed(w);
+      const EndringRecord e = Stored("100", 1);
+      EXPECT_EQ(e.FRIST_DATO, c.frist) << c.unit;
+      EXPECT_EQ(e.MAL_HANDLING.clip(), "svar1.docx");
+      EXPECT_EQ(e.MAL_BESTILLING.clip(), "egen.docx");  // not blank: kept
+    } else {
+      EXPECT_EQ(drv->value(w, "END_FRIST_DATO"), before);
+      drv->press(w, "CANCEL");
+      drv->waitClosed(w);
+    }
+  }
+  fw::RegisterProcedure("BrowseVarsel_Type", {});
+}
+
+}  // namespace
+}  // namespace fwtest
