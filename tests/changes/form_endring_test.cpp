@@ -312,3 +312,56 @@ TEST_F(FormEndringTest, TheAlertTypeSetsTheDeadlineInItsUnitAndTheBlankTemplates
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(FormEndringTest, TemplateAndLetterFilesComeFromTheirDialogsAndTheStandardDocuments) {
+  AddProject("100");
+  AddEndring("100", 1, "Sluk");
+  DAT.DOKUMENTFILER = "/dok";
+  fw::RegisterProcedure("BrowseStandard_dokument", [] {
+    S_D.BREVMAL = std::string("/maler/") + Glo_Dokumenttype.get().clip() + ".docx";
+    Thr_Request = 0;
+    Thr_Response = 1;
+  });
+  Outcome out;
+  Win w = OpenForm(out, fw::kChange, "100", 1);
+  drv->chooseTab(w, "HANDLING");
+  struct Case {
+    const char* button;
+    const char* title;
+    const char* field;
+    const char* chosen;
+  } cases[] = {
+      {"END_MAL_HANDLING_FIL", "Velg mal-file", "END_MAL_HANDLING", "/a/handling.docx"},
+      {"END_FILNAVN_HANDLING_FIL", "Velg fil", "END_FILNAVN_HANDLING", "/a/brev1.docx"},
+      {"END_MAL_BESTILLING_FIL", "Velg mal file", "END_MAL_BESTILLING", "/a/bestilling.docx"},
+      {"END_FILNAVN_BESTILLING_FIL", "Velg file", "END_FILNAVN_BESTILLING", "/a/brev2.docx"},
+  };
+  for (const Case& c : cases) {
+    drv->press(w, c.button);
+    ui::Request d = drv->waitDialog();
+    EXPECT_EQ(d.title, c.title);
+    EXPECT_EQ(d.path, "/dok") << c.button;  // a blank field starts in the document directory
+    EXPECT_EQ(d.filter, "Dokument filer|*.doc;*.docx|All Files|*.*");
+    drv->answerDialog(d, std::string(c.chosen));
+    drv->settle(w);
+    EXPECT_EQ(drv->value(w, c.field), c.chosen) << c.button;
+  }
+  // A closed dialog keeps the file.
+  drv->press(w, "END_MAL_HANDLING_FIL");
+  drv->answerDialog(drv->waitDialog(), std::nullopt);
+  drv->settle(w);
+  EXPECT_EQ(drv->value(w, "END_MAL_HANDLING"), "/a/handling.docx");
+  drv->press(w, "END_MAL_BESTILLING_STANDARD");
+  drv->settle(w);
+  EXPECT_EQ(drv->value(w, "END_MAL_BESTILLING"), "/maler/Endring.docx");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  EXPECT_EQ(Stored("100", 1).FILNAVN_BESTILLING.clip(), "/a/brev2.docx");
+  fw::RegisterProcedure("BrowseStandard_dokument", {});
+}
+
+}  // namespace
+}  // namespace fwtest

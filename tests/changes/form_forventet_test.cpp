@@ -6,6 +6,7 @@
 
 #include "changes/windows.h"
 #include "changes/window_fixture.h"
+#include "framework/procedures.h"
 #include "platform/text/date.h"
 
 namespace fwtest {
@@ -254,6 +255,39 @@ TEST_F(FormForventetTest, TheHistoryKeyCopiesFromTheLastSavedExpectedChange) {
   drv->press(w, "CANCEL");
   drv->waitClosed(w);
   EXPECT_EQ(Numbers("100"), (std::vector<std::string>{"1=400"}));
+}
+
+}  // namespace
+}  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(FormForventetTest, AChosenChangeOrderBringsItsTextAndComment) {
+  AddProject("100");
+  AddLine("100", "21", 100000, 0);
+  AddEndring("100", 4, "Flytting av sluk");
+  END.KOMMENTAR = "Avtalt på byggemøte";
+  END.put();
+  fw::RegisterProcedure("SelectEndring", tav::changes::SelectEndring);
+  Outcome out;
+  Win w = Call(out, fw::kInsert, "100", 0, [] {
+    FOR.KONTO_NR = "21";
+    FOR.ENDRING = 1;
+    FOR.TEKST = "skrevet selv";
+  });
+  drv->press(w, "ENDRING_BUTTON");
+  Win p = drv->waitWindow("Endringer [100     ]");
+  drv->press(p, "SELECT_2");
+  drv->waitClosed(p);
+  drv->settle(w);
+  EXPECT_EQ(Trim(drv->value(w, "FOR_ENDRING_NR")), "4");
+  EXPECT_EQ(Trim(drv->value(w, "FOR_TEKST")), "Flytting av sluk");
+  EXPECT_EQ(drv->text(w, "KOMMENTAR"), "&Kommentar...");
+  EXPECT_EQ(drv->value(w, "END_EKSTERNT_NR"), "");
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  fw::RegisterProcedure("SelectEndring", {});
 }
 
 }  // namespace
