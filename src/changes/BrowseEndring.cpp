@@ -354,6 +354,13 @@ class EndringBrowse final : public fw::Browse {
 
   void form() override { FormEndring(); }
 
+  std::string popupMenu() override { return list().empty() ? "&Ny|~&Endre|~&Slette" : "&Ny|&Endre|&Slette"; }
+  void popupChoice(int item) override {
+    if (item == 1) insertAction();
+    if (item == 2) changeAction();
+    if (item == 3) deleteAction();
+  }
+
   int update(int request) override {
     if (request == fw::kInsert) {
       if (Thr_Oppdrag_Nr.blank()) return fw::kCancelled;

@@ -231,3 +231,45 @@ TEST_F(BrowseEndringTest, ABlankProjectListsNothingAndNewDoesNothing) {
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(BrowseEndringTest, PopupsGreyWhatNeedsARow) {
+  Data();
+  Win e = Start("100");
+  drv->choose(e, "LIST", 2);  // change order 8: nothing hangs on it
+  drv->settle(e);
+  GLO_OPPDRAG_NR = "300";     // no expected changes there
+  tav::START([] { tav::changes::BrowseForventet(); });
+  Win f = drv->waitWindow("Forventede endringer");
+  struct Case {
+    Win w;
+    const char* tab;
+    const char* list;
+    int row;  // the row right-clicked (it becomes the selected one)
+    const char* menu;
+  } cases[] = {
+      {e, "TAB1", "LIST", 2, "&Ny|&Endre|&Slette"},
+      {e, "FORVENTETTAB", "LIST_3", 1, "&Ny|~&Endre|~&Slett|-|~Kontrakt"},
+      {e, "KONTRAKTTAB", "LIST_2", 1, "&Ny|~&Endre|~&Slett"},
+      {e, "VARSLERTAB", "LIST_5", 1, "&Ny|~&Endre|~&Slett"},
+      {f, nullptr, "BROWSE_1", 1, "&Ny|~&Endre|~&Slette|-|~Kontrakt"},
+  };
+  for (const Case& c : cases) {
+    if (c.tab) drv->chooseTab(c.w, c.tab);
+    drv->rightClick(c.w, c.list, c.row);
+    ui::Request p = drv->waitPopup();
+    EXPECT_EQ(p.text, c.menu) << c.list;
+    drv->choosePopup(p, 0);
+    drv->settle(c.w);
+  }
+  drv->press(f, "CLOSE");
+  drv->waitClosed(f);
+  drv->chooseTab(e, "TAB1");
+  drv->press(e, "CLOSE");
+  drv->waitClosed(e);
+}
+
+}  // namespace
+}  // namespace fwtest
