@@ -365,3 +365,72 @@ TEST_F(FormEndringTest, TemplateAndLetterFilesComeFromTheirDialogsAndTheStandard
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(FormEndringTest, AnUnknownTypeOpensItsListAlsoWhenOkChecksEveryField) {
+  AddProject("100");
+  Open(E_T);
+  E_T.clear();
+  E_T.ENDRING_TYPE = "TIL";
+  E_T.BESKRIVELSE = "Tillegg";
+  E_T.add();
+  static int chosen;
+  fw::RegisterProcedure("BrowseEndring_Type", [] {
+    if (chosen == 1) E_T.ENDRING_TYPE = "TIL";
+    Thr_Request = 0;
+    Thr_Response = chosen;
+  });
+  struct Case {
+    const char* typed;
+    int chosen;      // the list's answer, when it opens
+    bool saved;
+    const char* stored;
+  } cases[] = {{"TIL", 2, true, "TIL"}, {"XYZ", 1, true, "TIL"}, {"XYZ", 2, false, ""}};
+  int n = 0;
+  for (const Case& c : cases) {
+    chosen = c.chosen;
+    AddEndring("100", ++n, "x");
+    Outcome out;
+    Win w = OpenForm(out, fw::kChange, "100", n);
+    // Typed into the field and left only by OK: the check runs in OK's pass.
+    drv->set(w, "END_ENDRING_TYPE", c.typed);
+    drv->press(w, "OK");
+    drv->settle(w);
+    if (c.saved) {
+      drv->waitClosed(w);
+      EXPECT_EQ(Stored("100", n).ENDRING_TYPE.clip(), c.stored) << c.typed;
+    } else {
+      EXPECT_TRUE(drv->isOpen(w));
+      EXPECT_EQ(drv->focus(w), "END_ENDRING_TYPE");
+      drv->press(w, "CANCEL");
+      Answer("Do you want to save the changes to this record?", Button_No);
+      drv->waitClosed(w);
+      EXPECT_EQ(Stored("100", n).ENDRING_TYPE.clip(), "") << c.typed;
+    }
+  }
+  fw::RegisterProcedure("BrowseEndring_Type", {});
+}
+
+TEST_F(FormEndringTest, TheHistoryKeyCopiesFromTheLastSavedChangeOrder) {
+  AddProject("100");
+  AddEndring("100", 1, "Sluk flyttes", "E-7");
+  AddEndring("100", 2, "Annet");
+  Outcome first;
+  Win w = OpenForm(first, fw::kChange, "100", 1);
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Outcome second;
+  w = OpenForm(second, fw::kChange, "100", 2);
+  for (const char* id : {"END_TEKST", "END_EKSTERNT_NR"}) drv->key(w, id, ui::Key::CtrlApostrophe);
+  drv->settle(w);
+  EXPECT_EQ(drv->value(w, "END_TEKST"), "Sluk flyttes");
+  EXPECT_EQ(drv->value(w, "END_EKSTERNT_NR"), "E-7");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  EXPECT_EQ(Stored("100", 2).TEKST.clip(), "Sluk flyttes");
+}
+
+}  // namespace
+}  // namespace fwtest
