@@ -156,10 +156,7 @@ class ForventetBrowse final : public fw::Browse {
     PRO.get(PRO.PROSJEKT_KEY);
     if (!ReadOk()) {
       PRO.clear();
-      if (!selectedProject_) window().select("THR_OPPDRAG_NR");
-      selectedProject_ = true;
-    } else {
-      selectedProject_ = false;
+      window().select("THR_OPPDRAG_NR");
     }
     OPP.OPPDRAG_NR = Thr_Oppdrag_Nr;
     OPP.get(OPP.OPPDRAG_KEY1);
@@ -361,7 +358,6 @@ class ForventetBrowse final : public fw::Browse {
   Short LOC_KONTRAKT_NR;
   Str<60> LOC_FILTER;
   Real LOC_TOTFORVENTET;
-  bool selectedProject_ = false;
 };
 
 }  // namespace
