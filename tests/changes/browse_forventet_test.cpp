@@ -87,7 +87,9 @@ TEST_F(BrowseForventetTest, DeadlinesColourTheWholeRowAndOthersAlternate) {
   const int32_t want[] = {none, red, yellow, none, none};
   for (size_t i = 0; i < rows.size(); ++i) {
     for (const ui::Cell& c : rows[i]) EXPECT_EQ(c.bg, want[i]) << "row " << i + 1;
-    if (want[i] == none) EXPECT_EQ(rows[i][0].style, i % 2 == 0 ? 1 : 2) << "row " << i + 1;
+    if (want[i] == none) {
+      EXPECT_EQ(rows[i][0].style, i % 2 == 0 ? 1 : 2) << "row " << i + 1;
+    }
   }
   // The change number, its external number and its text in red letters.
   drv->chooseTab(w, "TAB_NR");

@@ -56,7 +56,9 @@ TEST_F(SelectEndringTest, OpensAtTheCallersNumberAndAnswersTheChoice) {
     drv->waitClosed(w);
     Finish(out);
     EXPECT_EQ(out.response, c.response) << c.start << c.press;
-    if (c.response == 1) EXPECT_EQ(out.text, c.buffer);
+    if (c.response == 1) {
+      EXPECT_EQ(out.text, c.buffer);
+    }
   }
 }
 
