@@ -273,3 +273,58 @@ TEST_F(BrowseEndringTest, PopupsGreyWhatNeedsARow) {
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(BrowseEndringTest, TransferAndTheWholeContractOrInvoiceOpenTheirForms) {
+  Data();
+  FAK.clear();
+  FAK.OPPDRAG_NR = "100";
+  FAK.BILAG_NR = 11;
+  FAK.FAKT_NR = "F-11";
+  FAK.add();
+  static std::vector<std::string> calls;
+  static int transferAnswer;
+  calls.clear();
+  auto note = [](const char* name, std::function<std::string()> what) {
+    fw::RegisterProcedure(name, [name, what] {
+      calls.push_back(std::string(name) + " " + std::to_string(Thr_Request) + " " + what());
+      Thr_Request = 0;
+      Thr_Response = std::string(name) == "TransferForventet" ? transferAnswer : 2;
+    });
+  };
+  note("TransferForventet", [] { return std::to_string(FOR.FORVENTET_NR.get()); });
+  note("FormKontr_L", [] { return std::string(); });
+  note("FormKontrakt", [] { return std::to_string(KON.KONTRAKT_NR.get()) + " " + KON.TEKST.clip(); });
+  note("FormFaktura", [] { return FAK.FAKT_NR.clip(); });
+  Win w = Start("100");
+  drv->choose(w, "LIST", 1);
+  drv->settle(w);
+  struct Case {
+    const char* tab;
+    const char* button;
+    int answer;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"FORVENTETTAB", "BUTTONNORECORDS_TILKONTRAKT", 1, {"TransferForventet 0 1", "FormKontr_L 1 "}},
+      {"FORVENTETTAB", "BUTTONNORECORDS_TILKONTRAKT", 2, {"TransferForventet 0 1"}},
+      {"KONTRAKTTAB", "HELEKONTRAKTEN_BUTTON", 0, {"FormKontrakt 2 3 Rørlegger"}},
+      {"KONTRAKTTAB", "F_LCHANGE_2", 0, {"FormFaktura 2 F-11"}},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    transferAnswer = c.answer;
+    drv->chooseTab(w, c.tab);
+    drv->press(w, c.button);
+    drv->settle(w);
+    EXPECT_EQ(calls, c.want) << c.button;
+  }
+  drv->chooseTab(w, "TAB1");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  for (const char* p : {"FormKontrakt", "FormFaktura"}) fw::RegisterProcedure(p, {});
+}
+
+}  // namespace
+}  // namespace fwtest
