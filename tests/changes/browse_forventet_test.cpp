@@ -5,6 +5,7 @@
 #include "changes/windows.h"
 #include "framework/procedures.h"
 #include "platform/text/date.h"
+#include "platform/ui/window.h"
 
 namespace fwtest {
 namespace {
@@ -252,6 +253,59 @@ TEST_F(BrowseForventetTest, TypingLocatesByTheFirstFieldAfterTheRange) {
   }
   drv->press(w, "CLOSE");
   drv->waitClosed(w);
+}
+
+}  // namespace
+}  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+// A contract-line list that takes expected changes: notes what arrived.
+void ContractLines(std::shared_ptr<Outcome> o) {
+  ui::Window w("Kontraktslinjer");
+  ui::ListFormat f;
+  f.add({"Konto", 8});
+  w.list("LIST", f, 5).dropId("ForList");
+  while (auto ev = w.accept())
+    if (ev->is(ui::Ev::Drop, "LIST")) o->text = ev->text + "|" + GLO_DragOppdrag_Nr.get().clip();
+}
+
+TEST_F(BrowseForventetTest, ADraggedExpectedChangeCarriesItsTextOnlyWhenTheTransferSaysSo) {
+  Data();
+  static int answer;
+  static std::string transferredIn;
+  fw::RegisterProcedure("TransferForventet", [] {
+    transferredIn = Thr_Oppdrag_Nr.clip() + "/" + std::to_string(FOR.FORVENTET_NR.get());
+    Thr_Response = answer;
+  });
+  auto got = std::make_shared<Outcome>();
+  tav::START([got] { ContractLines(got); });
+  Win target = drv->waitWindow("Kontraktslinjer");
+  Win w = Start("100");
+  drv->chooseTab(w, "TAB_FRIST");
+  struct Case {
+    int row, answer;
+    const char* text;
+    const char* in;  // the project and number the transfer worked on
+  } cases[] = {
+      {4, 1, "2101" "0" "0         " "0" "3   " "100         " "|100", "100/1"},
+      {4, 2, "|100", "100/1"},
+      {5, 1, "21  " "0" "0         " "0" "0   " "7           " "|200", "200/1"},  // another project's, in its own
+  };
+  for (const Case& c : cases) {
+    answer = c.answer;
+    got->text.clear();
+    drv->drag(w, "BROWSE_1", c.row, target, "LIST");
+    EXPECT_EQ(got->text, c.text) << c.row << " " << c.answer;
+    EXPECT_EQ(transferredIn, c.in);
+  }
+  EXPECT_EQ(drv->value(w, "THR_OPPDRAG_NR").substr(0, 3), "100");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  drv->closeBox(target);
+  drv->waitClosed(target);
+  fw::RegisterProcedure("TransferForventet", {});
 }
 
 }  // namespace
