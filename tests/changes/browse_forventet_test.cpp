@@ -310,3 +310,36 @@ TEST_F(BrowseForventetTest, ADraggedExpectedChangeCarriesItsTextOnlyWhenTheTrans
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(BrowseForventetTest, ATabTakesItsRangeFromTheHighlightedRow) {
+  Data();
+  Win w = Start("100");
+  struct Case {
+    int row;  // on the number tab: 1, 2, 3, 5
+    const char* tab;
+    const char* field;
+    const char* value;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {1, "TAB_KONTRAKT", "LOC_KONTRAKT_NR", "3", {"1", "5"}},
+      {2, "TAB_KONTO", "LOC_KONTO_NR", "21", {"2", "3"}},
+      {4, "TAB_KONTO", "LOC_KONTO_NR", "2101", {"1", "5"}},
+  };
+  for (const Case& c : cases) {
+    drv->chooseTab(w, "TAB_NR");
+    drv->choose(w, "BROWSE_1", c.row);
+    drv->chooseTab(w, c.tab);
+    std::string v = drv->value(w, c.field);
+    v.erase(0, v.find_first_not_of(' '));
+    EXPECT_EQ(v, c.value) << c.row;
+    EXPECT_EQ(Shown(w), c.shown) << c.row;
+  }
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+}
+
+}  // namespace
+}  // namespace fwtest
