@@ -25,6 +25,7 @@
 
 #include "app/icon/program_icon.h"
 #include "budget/windows.h"
+#include "changes/windows.h"
 #include "contracts/integrity_window.h"
 #include "dictionary/messages.h"
 #include "framework/procedures.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   tav::projects::RegisterProjectsProcedures();
   tav::budget::RegisterBudgetProcedures();
   tav::reports::RegisterReportPrintProcedures();
+  tav::changes::RegisterChangesProcedures();
 
   tav::shell::StartupOptions options;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "demo/demo.h"
+#include "demo/changes.h"
 #include "demo/economy.h"
 #include "demo/generator.h"
 #include "dictionary/files.h"
@@ -139,6 +140,7 @@ void run(const Options& options, Summary& summary) {
   int64_t saves = 0;
   std::string economyError;
   if (!WriteEconomy(options.seed, saves, economyError)) throw Failure{economyError};
+  if (!WriteChanges(saves, economyError)) throw Failure{economyError};
   closeAll();
   tav::store::closeThreadConnection();
 

@@ -115,6 +115,8 @@ void UpdateForm::run() {
       takeSavedCopy();
       // The number is taken at once: the record is on file from here on.
       if (go && numbering.key) go = addNumbered();
+      // The number is part of what "unchanged" means.
+      if (go && numbering.key) takeSavedCopy();
     }
     takeOpeningCopy();
     if (go) {
@@ -549,6 +551,7 @@ void UpdateForm::removeNumbered() {
 // ---- save without closing --------------------------------------------------------------
 
 bool UpdateForm::saveWithoutClosing() {
+  if (request_ == kChange && !saveEntry) return changeWithoutClosing();
   if (request_ != kInsert) return false;
   // An entry stores a new record with everything that goes with it, or
   // nothing, and says why itself (a numbered record is already on file).
@@ -577,6 +580,47 @@ bool UpdateForm::saveWithoutClosing() {
   takeOpeningCopy();
   savedWithoutClosing();
   return true;
+}
+
+bool UpdateForm::changeWithoutClosing() {
+  if (history) *history = imageOf(file_);
+  for (;;) {
+    if (!begin()) return false;
+    int r = 0;
+    {
+      ui::WaitCursor busy;
+      if (changed()) r = updateEntry ? updateEntry(updateFlag) : 1;
+    }
+    if (r == 0) {
+      if (!finish()) {
+        selectFirst();
+        return false;
+      }
+      if (snapshot) snapshot();
+      takeSavedCopy();
+      takeOpeningCopy();
+      savedWithoutClosing();
+      return true;
+    }
+    if (r == 2) {
+      // Told and re-read by the entry: the stored version is shown.
+      if (st::inTransaction()) st::rollback();
+      takeOpeningCopy();
+      w_.display();
+      selectFirst();
+      return false;
+    }
+    const int a = tav::dict::ShowWarning(16);
+    if (a == tav::dict::Button_Yes) continue;
+    if (transaction) abortTransaction();
+    if (a == tav::dict::Button_No)
+      w_.post(Ev::CloseWindow);
+    else {
+      w_.display();
+      selectFirst();
+    }
+    return false;
+  }
 }
 
 }  // namespace tav::framework

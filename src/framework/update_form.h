@@ -209,8 +209,11 @@ class UpdateForm {
   // Saves a new record without closing the window, outside any transaction:
   // the request becomes a change (a later Cancel no longer deletes a
   // numbered record), the link snapshot and the saved copy are taken again,
-  // then savedWithoutClosing(). False after warning 24 or 14 (and for a
-  // request other than insert).
+  // then savedWithoutClosing(). False after warning 24 or 14. A change (on a
+  // form without a save entry) is written as OK writes it, through its
+  // cascade and inside the form's transaction, and the form stays open
+  // with its copies renewed; false when it was not written. False for a
+  // delete.
   bool saveWithoutClosing();
   // A line of the form was saved through one of its lists: `message` in the
   // action message and Cancel disabled, as the form can now only be saved.
@@ -242,6 +245,7 @@ class UpdateForm {
   void removeNumbered();
   void takeOpeningCopy();
   void showAction(const std::string& text);
+  bool changeWithoutClosing();
 
   tav::ui::Window w_;
   tav::store::File& file_;

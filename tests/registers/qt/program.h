@@ -90,7 +90,13 @@ class ProgramOnScreen : public ::testing::Test {
     tav::shell::SetStartupOptions(options);
     tav::START(tav::shell::Main);
 
-    ASSERT_TRUE(spinUntil([&] { return backend.frame() && backend.frame()->isVisible(); }));
+    // The demo has change orders due for its user: the start-up question on
+    // them is answered No.
+    ASSERT_TRUE(spinUntil([&] {
+      if (QMessageBox* box = openMessage(); box && !(backend.frame() && backend.frame()->isVisible()))
+        box->reject();
+      return backend.frame() && backend.frame()->isVisible();
+    }));
     frame = backend.frame();
     frame->resize(1200, 800);
     for (ui::WindowHandle h : backend.windows())

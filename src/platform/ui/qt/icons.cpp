@@ -65,7 +65,7 @@ const IconName kIcons[] = {
     {{"print"}, "document-print", QStyle::SP_FileDialogContentsView, nullptr},
     {{"rapport", "report"}, "office-report", QStyle::SP_FileDialogContentsView, nullptr},
     {{"info"}, "dialog-information", QStyle::SP_MessageBoxInformation, nullptr},
-    {{"fare", "fare2"}, "dialog-warning", QStyle::SP_MessageBoxWarning, nullptr},
+    {{"fare", "fare2", "exclamation"}, "dialog-warning", QStyle::SP_MessageBoxWarning, nullptr},
     {{"varsel"}, "appointment-reminder", QStyle::SP_MessageBoxWarning, nullptr},
     {{"mark"}, "checkmark", QStyle::SP_DialogApplyButton, nullptr},
     {{"image"}, "image-x-generic", QStyle::SP_FileIcon, nullptr},

@@ -263,6 +263,12 @@ bool QtWindow::tabsOnly(const std::string& sheet) const {
   return true;
 }
 
+bool QtWindow::holdsGrowing(const std::string& id) const {
+  for (const ControlState* c : children(id))
+    if (c->kind == Kind::List || c->kind == Kind::Memo || holdsGrowing(c->id)) return true;
+  return false;
+}
+
 std::vector<const ControlState*> QtWindow::children(const std::string& parent) const {
   std::vector<const ControlState*> out;
   for (auto& c : states_)
@@ -492,7 +498,9 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
     form = nullptr;
     buttons = nullptr;
     QWidget* w = buildControl(c, host);
-    const bool grow = stretches(c.kind) && !(c.kind == Kind::Sheet && tabsOnly(c.id));
+    // A sheet of small fields above a list keeps its height; one holding a
+    // list or a memo grows with the window.
+    const bool grow = stretches(c.kind) && !(c.kind == Kind::Sheet && (tabsOnly(c.id) || !holdsGrowing(c.id)));
     stretched |= grow;
     box->addWidget(w, grow ? 1 : 0);
     if (c.kind == Kind::Row && !horizontal) {

@@ -104,6 +104,8 @@ class QtWindow final : public QObject {
   std::vector<const ControlState*> children(const std::string& parent) const;
   // A sheet whose tabs hold no controls: only its tab bar shows.
   bool tabsOnly(const std::string& sheet) const;
+  // Whether a list or a memo stands anywhere inside `id`.
+  bool holdsGrowing(const std::string& id) const;
   const ControlState* state(const std::string& id) const;
 
   QtBackend* b_;

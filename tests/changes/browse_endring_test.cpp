@@ -1,0 +1,330 @@
+// The change-order browse: its deadline colours, the lists that follow the
+// selected change order with their sums, the records it primes from a change
+// order, and the drag of a change order onto the expected changes.
+#include "changes/window_fixture.h"
+#include "changes/windows.h"
+#include "framework/procedures.h"
+#include "platform/text/date.h"
+
+namespace fwtest {
+namespace {
+
+namespace ui = tav::ui;
+
+TEST(EndringFarge, DeadlineAlertPeriodAndOrdered) {
+  const int32_t t = 80000;
+  const int32_t red = ui::bgr(0xFF), yellow = ui::bgr(0xFFFF), none = ui::kDefaultColor;
+  struct Case {
+    const char* name;
+    int32_t frist, bestilt;
+    int varsling;
+    int32_t want;
+  } cases[] = {
+      {"deadline today", t, 0, 14, yellow},
+      {"deadline today, no alert period", t, 0, 0, none},
+      {"deadline passed", t - 1, 0, 0, red},
+      {"in 14 days", t + 14, 0, 14, none},
+      {"in 13 days", t + 13, 0, 14, yellow},
+      {"in 15 days", t + 15, 0, 14, none},
+      {"ordered", t - 5, t - 10, 14, none},
+      {"no deadline", 0, 0, 14, none},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tav::changes::EndringFarge(c.frist, c.bestilt, t, c.varsling), c.want) << c.name;
+}
+
+class BrowseEndringTest : public ChangesWindowTest {
+ protected:
+  void SetUp() override {
+    ChangesWindowTest::SetUp();
+    GLO_VARSLINGSFRIST = 14;
+  }
+  void TearDown() override {
+    GLO_VARSLINGSFRIST = 0;
+    for (const char* p : {"FormKontr_L", "TransferForventet"}) fw::RegisterProcedure(p, {});
+    ChangesWindowTest::TearDown();
+  }
+  Win Start(const char* project) {
+    GLO_OPPDRAG_NR = project;
+    tav::START([] { tav::changes::BrowseEndring(); });
+    return drv->waitWindow("Endringer");
+  }
+  static std::string Trim(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+  // Change order 7 (contract 3, account 2301) with an expected change, a
+  // contract line with two invoice lines and an alert case; change order 8
+  // bare.
+  void Data() {
+    AddProject("100");
+    AddLine("100", "2301", 100000, 1500);
+    AddKontrakt("100", 3, "Rørlegger");
+    AddEndring("100", 7, "Sluk flyttes", "E-7");
+    END.KONTRAKT_NR = 3;
+    END.KONTO_NR = "2301";
+    END.BELOP = 50000;
+    END.FRIST_DATO = tav::Date(3, 1, 2027);
+    END.put();
+    AddEndring("100", 8, "Dør byttes");
+    AddForventet("100", 1, [] { FOR.KONTO_NR = "2301"; FOR.ENDRING = 1; FOR.ENDRING_NR = 7; FOR.BELOP = 1500; FOR.TEKST = "Sluk"; });
+    K_L.clear();
+    K_L.OPPDRAG_NR = "100";
+    K_L.KONTRAKT_NR = 3;
+    K_L.KONTO_NR = "2301";
+    K_L.ENDRING = 1;
+    K_L.ENDRING_NR = 7;
+    K_L.BELOP = 12000.5;
+    K_L.FAKTURERT = 3000.25;
+    K_L.add();
+    for (int b : {11, 12}) {
+      F_L.clear();
+      F_L.OPPDRAG_NR = "100";
+      F_L.BILAG_NR = b;
+      F_L.KONTRAKT_NR = 3;
+      F_L.KONTO_NR = "2301";
+      F_L.ENDRING_NR = 7;
+      F_L.BELOP = b == 11 ? 1000.25 : 2000.0;
+      F_L.add();
+    }
+    VAR.clear();
+    VAR.OPPDRAG_NR = "100";
+    VAR.NR = 1;
+    VAR.ENDRING_NR = 7;
+    VAR.TEKST = "Varsel om sluk";
+    VAR.add();
+  }
+};
+
+TEST_F(BrowseEndringTest, TheListsFollowTheSelectedChangeOrderWithTheirSums) {
+  Data();
+  Win w = Start("100");
+  EXPECT_EQ(Column(w, "LIST", 3), (std::vector<std::string>{"Sluk flyttes", "Dør byttes"}));
+  EXPECT_EQ(Trim(drv->value(w, "LOC_SUM_END_BELOP")), "50.000");
+  struct Case {
+    int row;
+    size_t forventet, kontrakt, faktura, varsler;
+    const char* sumForventet;
+    const char* sumKontrakt;
+    const char* sumFaktura;
+    bool kontraktButton;
+  } cases[] = {
+      {1, 1, 1, 2, 1, "1.500", "12.000,50", "3.000,25", true},
+      {2, 0, 0, 0, 0, "", "", "", false},
+      {1, 1, 1, 2, 1, "1.500", "12.000,50", "3.000,25", true},
+  };
+  for (const Case& c : cases) {
+    drv->choose(w, "LIST", c.row);
+    drv->settle(w);
+    EXPECT_EQ(drv->rows(w, "LIST_3").size(), c.forventet) << c.row;
+    EXPECT_EQ(drv->rows(w, "LIST_2").size(), c.kontrakt) << c.row;
+    EXPECT_EQ(drv->rows(w, "LIST_4").size(), c.faktura) << c.row;
+    EXPECT_EQ(drv->rows(w, "LIST_5").size(), c.varsler) << c.row;
+    EXPECT_EQ(Trim(drv->value(w, "LOCSUMFORVENTET_2")), c.sumForventet) << c.row;
+    EXPECT_EQ(Trim(drv->value(w, "LOC_SUMKONTRAKT_2")), c.sumKontrakt) << c.row;
+    EXPECT_EQ(Trim(drv->value(w, "LOC_SUMFAKTKONTR")), c.sumFaktura) << c.row;
+    EXPECT_EQ(!drv->disabled(w, "KONTRAKT_BUTTON"), c.kontraktButton) << c.row;
+    EXPECT_EQ(!drv->disabled(w, "INSERT_3"), c.kontraktButton) << c.row;
+    EXPECT_EQ(drv->disabled(w, "BUTTONNORECORDS_TILKONTRAKT"), c.forventet == 0) << c.row;
+  }
+  // A filter that matches nothing empties the list and disables the tabs.
+  drv->set(w, "LOC_FILTER", "finnes ikke");
+  EXPECT_TRUE(drv->rows(w, "LIST").empty());
+  EXPECT_TRUE(drv->disabled(w, "FORVENTETTAB"));
+  EXPECT_EQ(Trim(drv->value(w, "LOC_SUM_END_BELOP")), "");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+}
+
+TEST_F(BrowseEndringTest, RecordsArePrimedFromTheChangeOrder) {
+  Data();
+  static std::string line;
+  line.clear();
+  fw::RegisterProcedure("FormKontr_L", [] {
+    line = std::to_string(Thr_Request) + " " + K_L.OPPDRAG_NR.clip() + "/" +
+           std::to_string(K_L.KONTRAKT_NR.get()) + "/" + K_L.KONTO_NR.clip() + "/" +
+           std::to_string(K_L.ENDRING.get()) + "/" + std::to_string(K_L.ENDRING_NR.get()) + " " +
+           std::to_string(K_L.BELOP.get());
+    Thr_Request = 0;
+    Thr_Response = 2;
+  });
+  Win w = Start("100");
+  drv->choose(w, "LIST", 1);
+  drv->settle(w);
+  drv->press(w, "KONTRAKT_BUTTON");
+  drv->settle(w);
+  EXPECT_EQ(line, "1 100/3/2301/1/7 50000.000000");
+
+  drv->press(w, "FORVENTET_BUTTON");
+  Win f = drv->waitWindow("Forventet endring");
+  EXPECT_EQ(Trim(drv->value(f, "FOR_KONTRAKT_NR")), "3");
+  EXPECT_FALSE(drv->hidden(f, "FOR_KONTRAKT_NR"));
+  EXPECT_EQ(Trim(drv->value(f, "FOR_ENDRING_NR")), "7");
+  EXPECT_EQ(Trim(drv->value(f, "FOR_KONTO_NR")), "2301");
+  EXPECT_EQ(Trim(drv->value(f, "FOR_BELOP")), "50.000");
+  EXPECT_EQ(drv->value(f, "FOR_FRIST_BESTILLING"), "01.03.27");
+  EXPECT_EQ(Trim(drv->value(f, "FOR_TEKST")), "Sluk flyttes");
+  drv->press(f, "CANCEL");
+  drv->waitClosed(f);
+
+  // "&Ny" of the expected-change list: project, change and text only.
+  drv->chooseTab(w, "FORVENTETTAB");
+  drv->press(w, "INSERT_4");
+  f = drv->waitWindow("Forventet endring");
+  EXPECT_EQ(Trim(drv->value(f, "FOR_KONTO_NR")), "");
+  EXPECT_TRUE(drv->hidden(f, "FOR_KONTRAKT_NR"));
+  EXPECT_EQ(Trim(drv->value(f, "FOR_ENDRING_NR")), "7");
+  EXPECT_EQ(Trim(drv->value(f, "FOR_TEKST")), "Sluk flyttes");
+  drv->press(f, "CANCEL");
+  drv->waitClosed(f);
+
+  // Without a contract no contract line is made, by button or by key.
+  drv->chooseTab(w, "TAB1");
+  drv->choose(w, "LIST", 2);
+  drv->settle(w);
+  line.clear();
+  EXPECT_TRUE(drv->disabled(w, "KONTRAKT_BUTTON"));
+  drv->chooseTab(w, "KONTRAKTTAB");
+  drv->key(w, "LIST_2", ui::Key::Insert);
+  drv->settle(w);
+  EXPECT_EQ(line, "");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+}
+
+TEST_F(BrowseEndringTest, AChangeOrderDraggedOntoTheExpectedChangesStartsOne) {
+  Data();
+  AddProject("200");
+  Win e = Start("100");
+  GLO_OPPDRAG_NR = "100";
+  tav::START([] { tav::changes::BrowseForventet(); });
+  Win f = drv->waitWindow("Forventede endringer");
+  drv->drag(e, "LIST", 1, f, "BROWSE_1");
+  Win form = drv->waitWindow("Forventet endring");
+  EXPECT_EQ(Trim(drv->value(form, "FOR_ENDRING_NR")), "7");
+  EXPECT_EQ(Trim(drv->value(form, "FOR_TEKST")), "Sluk flyttes");
+  drv->press(form, "CANCEL");
+  drv->waitClosed(form);
+  // The same drop on the expected changes of another project is refused.
+  drv->set(f, "THR_OPPDRAG_NR", "200");
+  drv->drag(e, "LIST", 1, f, "BROWSE_1");
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.text, "Endringen hører til et annet prosjekt enn dette!");
+  drv->answer(m, Button_Ok);
+  drv->press(f, "CLOSE");
+  drv->waitClosed(f);
+  drv->press(e, "CLOSE");
+  drv->waitClosed(e);
+}
+
+TEST_F(BrowseEndringTest, ABlankProjectListsNothingAndNewDoesNothing) {
+  Data();
+  Win w = Start("");
+  EXPECT_TRUE(drv->rows(w, "LIST").empty());
+  for (const char* t : {"FORVENTETTAB", "KONTRAKTTAB", "VARSLERTAB"}) EXPECT_TRUE(drv->disabled(w, t)) << t;
+  drv->press(w, "INSERT");
+  drv->settle(w);
+  EXPECT_EQ(drv->windows().size(), 1u);
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+}
+
+}  // namespace
+}  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(BrowseEndringTest, PopupsGreyWhatNeedsARow) {
+  Data();
+  Win e = Start("100");
+  drv->choose(e, "LIST", 2);  // change order 8: nothing hangs on it
+  drv->settle(e);
+  GLO_OPPDRAG_NR = "300";     // no expected changes there
+  tav::START([] { tav::changes::BrowseForventet(); });
+  Win f = drv->waitWindow("Forventede endringer");
+  struct Case {
+    Win w;
+    const char* tab;
+    const char* list;
+    int row;  // the row right-clicked (it becomes the selected one)
+    const char* menu;
+  } cases[] = {
+      {e, "TAB1", "LIST", 2, "&Ny|&Endre|&Slette"},
+      {e, "FORVENTETTAB", "LIST_3", 1, "&Ny|~&Endre|~&Slett|-|~Kontrakt"},
+      {e, "KONTRAKTTAB", "LIST_2", 1, "&Ny|~&Endre|~&Slett"},
+      {e, "VARSLERTAB", "LIST_5", 1, "&Ny|~&Endre|~&Slett"},
+      {f, nullptr, "BROWSE_1", 1, "&Ny|~&Endre|~&Slette|-|~Kontrakt"},
+  };
+  for (const Case& c : cases) {
+    if (c.tab) drv->chooseTab(c.w, c.tab);
+    drv->rightClick(c.w, c.list, c.row);
+    ui::Request p = drv->waitPopup();
+    EXPECT_EQ(p.text, c.menu) << c.list;
+    drv->choosePopup(p, 0);
+    drv->settle(c.w);
+  }
+  drv->press(f, "CLOSE");
+  drv->waitClosed(f);
+  drv->chooseTab(e, "TAB1");
+  drv->press(e, "CLOSE");
+  drv->waitClosed(e);
+}
+
+}  // namespace
+}  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(BrowseEndringTest, TransferAndTheWholeContractOrInvoiceOpenTheirForms) {
+  Data();
+  FAK.clear();
+  FAK.OPPDRAG_NR = "100";
+  FAK.BILAG_NR = 11;
+  FAK.FAKT_NR = "F-11";
+  FAK.add();
+  static std::vector<std::string> calls;
+  static int transferAnswer;
+  calls.clear();
+  auto note = [](const char* name, std::function<std::string()> what) {
+    fw::RegisterProcedure(name, [name, what] {
+      calls.push_back(std::string(name) + " " + std::to_string(Thr_Request) + " " + what());
+      Thr_Request = 0;
+      Thr_Response = std::string(name) == "TransferForventet" ? transferAnswer : 2;
+    });
+  };
+  note("TransferForventet", [] { return std::to_string(FOR.FORVENTET_NR.get()); });
+  note("FormKontr_L", [] { return std::string(); });
+  note("FormKontrakt", [] { return std::to_string(KON.KONTRAKT_NR.get()) + " " + KON.TEKST.clip(); });
+  note("FormFaktura", [] { return FAK.FAKT_NR.clip(); });
+  Win w = Start("100");
+  drv->choose(w, "LIST", 1);
+  drv->settle(w);
+  struct Case {
+    const char* tab;
+    const char* button;
+    int answer;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"FORVENTETTAB", "BUTTONNORECORDS_TILKONTRAKT", 1, {"TransferForventet 0 1", "FormKontr_L 1 "}},
+      {"FORVENTETTAB", "BUTTONNORECORDS_TILKONTRAKT", 2, {"TransferForventet 0 1"}},
+      {"KONTRAKTTAB", "HELEKONTRAKTEN_BUTTON", 0, {"FormKontrakt 2 3 Rørlegger"}},
+      {"KONTRAKTTAB", "F_LCHANGE_2", 0, {"FormFaktura 2 F-11"}},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    transferAnswer = c.answer;
+    drv->chooseTab(w, c.tab);
+    drv->press(w, c.button);
+    drv->settle(w);
+    EXPECT_EQ(calls, c.want) << c.button;
+  }
+  drv->chooseTab(w, "TAB1");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  for (const char* p : {"FormKontrakt", "FormFaktura"}) fw::RegisterProcedure(p, {});
+}
+
+}  // namespace
+}  // namespace fwtest

@@ -1,0 +1,294 @@
+// The expected-change form: its number taken at once and given back, the
+// available budget and its colours, the questions at OK, and the saves that
+// keep the stored totals exact.
+#include <chrono>
+#include <thread>
+
+#include "changes/windows.h"
+#include "changes/window_fixture.h"
+#include "framework/procedures.h"
+#include "platform/text/date.h"
+
+namespace fwtest {
+namespace {
+
+using namespace tav::dict;
+namespace fw = tav::framework;
+
+using FormForventetTest = ChangesWindowTest;
+
+TEST(DisponibeltBudsjett, TruncatesTheWholeNotEachTerm) {
+  struct Case {
+    int32_t b2;
+    double kontrakt;
+    int32_t forventet, old, now, want;
+  } cases[] = {
+      {100000, 60000, 30000, 0, 20000, -10000},
+      {100000, 60000, 30000, 20000, 20000, 10000},  // a primed amount is not counted twice
+      {1000, 0.6, 0, 0, 0, 999},                   // 999.4
+      {1000, 0.6, 0, 0, 1000, 0},                  // -0.6 truncates to 0, not -1
+      {0, 0, 0, 0, -500, 500},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tav::changes::DisponibeltBudsjett(c.b2, c.kontrakt, c.forventet, c.old, c.now), c.want)
+        << c.b2 << " " << c.kontrakt << " " << c.now;
+}
+
+TEST_F(FormForventetTest, TheNumberIsTakenAtOnceAndGivenBackOnCancel) {
+  AddProject("100");
+  AddProject("200");
+  AddLine("100", "21", 100000, 0);
+  AddLine("200", "21", 100000, 0);
+  AddForventet("200", 7, "21", 0);  // another project's numbers do not count
+  struct Case {
+    const char* name;
+    std::vector<int> onFile;
+    int expected;
+  } cases[] = {{"first", {}, 1}, {"after a gap", {1, 2, 5}, 6}};
+  for (const Case& c : cases) {
+    for (int n : c.onFile) AddForventet("100", n, "21", 0);
+    Outcome out;
+    Win w = Call(out, fw::kInsert, "100", 0, [] { FOR.BELOP = 700; });
+    EXPECT_EQ(Trim(drv->value(w, "FOR_FORVENTET_NR")), std::to_string(c.expected)) << c.name;
+    // On file at once, without the amount the form holds.
+    auto numbers = Numbers("100");
+    EXPECT_EQ(numbers.back(), std::to_string(c.expected) + "=0") << c.name;
+    EXPECT_EQ(Trim(drv->value(w, "FOR_BELOP")), "700") << c.name;
+    drv->press(w, "CANCEL");
+    drv->waitClosed(w);
+    Finish(out);
+    EXPECT_EQ(out.response, fw::kCancelled) << c.name;
+    EXPECT_EQ(Numbers("100").size(), c.onFile.size()) << c.name;
+    for (int n : c.onFile) {
+      FOR.OPPDRAG_NR = "100";
+      FOR.FORVENTET_NR = n;
+      FOR.get(FOR.FORVENTET_KEY);
+      FOR.erase();
+    }
+  }
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+TEST_F(FormForventetTest, AvailableBudgetColoursAndTheOverBudgetQuestion) {
+  AddProject("100");
+  AddLine("100", "21", 100000, 90000);
+  AddForventet("100", 1, "21", 90000);
+  Outcome out;
+  Win w = Call(out, fw::kInsert, "100", 0, [] { FOR.KONTO_NR = "21"; });
+  EXPECT_EQ(Trim(drv->value(w, "LOC_DISPONIBELTBUDSJETT")), "10.000");
+  EXPECT_TRUE(drv->hidden(w, "WARNING_ICON"));
+  EXPECT_EQ(drv->control(w, "LOC_DISPONIBELTBUDSJETT").fontColor, ui::bgr(0xFF0000));
+  drv->set(w, "FOR_BELOP", "20000");
+  EXPECT_EQ(Trim(drv->value(w, "LOC_DISPONIBELTBUDSJETT")), "-10.000");
+  EXPECT_FALSE(drv->hidden(w, "WARNING_ICON"));
+  EXPECT_EQ(drv->control(w, "FOR_BELOP").fontColor, ui::bgr(0xFF));
+  EXPECT_EQ(drv->control(w, "LOC_DISPONIBELTBUDSJETT").fontColor, ui::bgr(0xFF));
+  drv->press(w, "OK");
+  Answer("Obs! Beløp overskrider disponibelt i budsjett med kr 10.000|Vil du fortsette?", Button_No);
+  EXPECT_TRUE(drv->isOpen(w));
+  EXPECT_EQ(LineForventet("100", "21"), 90000);
+  drv->press(w, "OK");
+  Answer("Obs! Beløp overskrider disponibelt i budsjett med kr 10.000|Vil du fortsette?", Button_Yes);
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCompleted);
+  EXPECT_EQ(LineForventet("100", "21"), 110000);
+  EXPECT_EQ(ProjectForventet("100"), 110000);
+  EXPECT_EQ(Numbers("100").back(), "2=20000");
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+TEST_F(FormForventetTest, MissingRecordsAreRefusedInOrder) {
+  AddProject("100");
+  AddLine("100", "21", 100000, 0);
+  struct Case {
+    const char* konto;
+    int kontrakt, endring;
+    const char* message;
+    const char* focus;
+  } cases[] = {
+      {"29", 3, 4, "Angitt budsjettkonto finnes IKKE!", "FOR_KONTO_NR"},
+      {"21", 3, 4, "Angitt kontrakt finnes IKKE!", "FOR_KONTRAKT_NR"},
+      {"21", 0, 4, "Angitt endring finnes IKKE!", "FOR_ENDRING_NR"},
+  };
+  for (const Case& c : cases) {
+    Outcome out;
+    Win w = Call(out, fw::kInsert, "100", 0, [&c] {
+      FOR.KONTO_NR = c.konto;
+      FOR.KONTRAKT = c.kontrakt != 0;
+      FOR.KONTRAKT_NR = c.kontrakt;
+      FOR.ENDRING = 1;
+      FOR.ENDRING_NR = c.endring;
+    });
+    drv->press(w, "OK");
+    Answer(c.message, Button_Ok);
+    EXPECT_EQ(drv->focus(w), c.focus) << c.message;
+    drv->press(w, "CANCEL");
+    drv->waitClosed(w);
+    Finish(out);
+  }
+  EXPECT_TRUE(Numbers("100").empty());
+}
+
+TEST_F(FormForventetTest, UntickingAFlagZeroesAndHidesItsNumber) {
+  AddProject("100");
+  AddLine("100", "21", 100000, 0);
+  Outcome out;
+  Win w = Call(out, fw::kInsert, "100", 0, [] {
+    FOR.KONTO_NR = "21";
+    FOR.ENDRING = 1;
+    FOR.ENDRING_NR = 4;
+    FOR.KONTRAKT_NR = 3;  // as the contract table primes it: without the flag
+  });
+  EXPECT_FALSE(drv->hidden(w, "FOR_ENDRING_NR"));
+  EXPECT_TRUE(drv->hidden(w, "FOR_KONTRAKT_NR"));
+  EXPECT_EQ(Trim(drv->value(w, "FOR_KONTRAKT_NR")), "");
+  drv->check(w, "FOR_ENDRING", false);
+  EXPECT_TRUE(drv->hidden(w, "FOR_ENDRING_NR"));
+  drv->check(w, "FOR_ENDRING", true);
+  EXPECT_EQ(Trim(drv->value(w, "FOR_ENDRING_NR")), "");
+  drv->press(w, "OK");  // "Endring" with number 0 passes
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCompleted);
+}
+
+TEST_F(FormForventetTest, TheReplaceQuestionOnlyWhenNoOtherExpectedChangeIsOnTheAccount) {
+  struct Case {
+    const char* nr;
+    const char* name;
+    bool otherOn22;
+    int answer;  // 0: no question
+    int32_t line22, project;
+  } cases[] = {
+      {"101", "asked, Yes replaces", false, Button_Yes, 1000, 1000 + 100},
+      {"102", "asked, No saves nothing", false, Button_No, 5000, 5000 + 100},
+      {"103", "another expected change: not asked", true, 0, 2000, 2000 + 100},
+  };
+  for (const Case& c : cases) {
+    AddProject(c.nr);
+    AddLine(c.nr, "21", 100000, 100);
+    AddLine(c.nr, "22", 100000, c.otherOn22 ? 1000 : 5000);
+    AddForventet(c.nr, 1, "21", 100);
+    if (c.otherOn22) AddForventet(c.nr, 2, "22", 1000);
+    Outcome out;
+    Win w = Call(out, fw::kInsert, c.nr, 0, [] { FOR.KONTO_NR = "22"; FOR.BELOP = 1000; });
+    drv->press(w, "OK");
+    if (c.answer) {
+      ui::Request m = drv->waitMessage();
+      EXPECT_EQ(m.text,
+                "Nytt kontonummer: 22      !|Det er registrert kr.:        5.000,00 som forventet for denne "
+                "konto i budsjett.|Skal dette erstattes?")
+          << c.name;
+      EXPECT_EQ(m.title, "Skal forventet endres?") << c.name;
+      drv->answer(m, c.answer);
+    }
+    if (c.answer == Button_No) {
+      EXPECT_EQ(drv->focus(w), "CANCEL") << c.name;
+      drv->press(w, "CANCEL");
+    }
+    drv->waitClosed(w);
+    Finish(out);
+    EXPECT_EQ(LineForventet(c.nr, "22"), c.line22) << c.name;
+    EXPECT_EQ(ProjectForventet(c.nr), c.project) << c.name;
+  }
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+TEST_F(FormForventetTest, ChangeAndDeleteKeepTheTotals) {
+  AddProject("100");
+  AddLine("100", "21", 100000, 100);
+  AddLine("100", "22", 100000, 1000);
+  AddForventet("100", 1, "21", 100);
+  AddForventet("100", 2, "22", 1000);
+  Outcome out;
+  Win w = Call(out, fw::kChange, "100", 1);
+  drv->set(w, "FOR_KONTO_NR", "22");
+  drv->set(w, "FOR_BELOP", "300");
+  drv->press(w, "OK");  // another change on 22: no question
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(LineForventet("100", "21"), 0);
+  EXPECT_EQ(LineForventet("100", "22"), 1300);
+  EXPECT_EQ(ProjectForventet("100"), 1300);
+
+  Outcome del;
+  w = Call(del, fw::kDelete, "100", 2);
+  EXPECT_EQ(drv->text(w, "ACTIONMESSAGE"), "Tast OK for å slette!");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Finish(del);
+  EXPECT_EQ(del.response, fw::kCompleted);
+  EXPECT_EQ(LineForventet("100", "22"), 300);
+  EXPECT_EQ(ProjectForventet("100"), 300);
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(FormForventetTest, TheHistoryKeyCopiesFromTheLastSavedExpectedChange) {
+  AddProject("100");
+  AddLine("100", "21", 100000, 0);
+  Outcome first;
+  Win w = Call(first, fw::kInsert, "100", 0, [] {
+    FOR.KONTO_NR = "21";
+    FOR.TEKST = "Tillegg etter befaring";
+    FOR.BELOP = 400;
+  });
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Outcome second;
+  w = Call(second, fw::kInsert, "100", 0);
+  struct Case {
+    const char* field;
+    const char* value;
+  } cases[] = {{"FOR_TEKST", "Tillegg etter befaring"}, {"FOR_KONTO_NR", "21"}, {"FOR_BELOP", "400"}};
+  for (const Case& c : cases) {
+    drv->key(w, c.field, ui::Key::CtrlGrave);
+    drv->settle(w);
+    EXPECT_EQ(Trim(drv->value(w, c.field)), c.value) << c.field;
+  }
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  EXPECT_EQ(Numbers("100"), (std::vector<std::string>{"1=400"}));
+}
+
+}  // namespace
+}  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(FormForventetTest, AChosenChangeOrderBringsItsTextAndComment) {
+  AddProject("100");
+  AddLine("100", "21", 100000, 0);
+  AddEndring("100", 4, "Flytting av sluk");
+  END.KOMMENTAR = "Avtalt på byggemøte";
+  END.put();
+  fw::RegisterProcedure("SelectEndring", tav::changes::SelectEndring);
+  Outcome out;
+  Win w = Call(out, fw::kInsert, "100", 0, [] {
+    FOR.KONTO_NR = "21";
+    FOR.ENDRING = 1;
+    FOR.TEKST = "skrevet selv";
+  });
+  drv->press(w, "ENDRING_BUTTON");
+  Win p = drv->waitWindow("Endringer [100     ]");
+  drv->press(p, "SELECT_2");
+  drv->waitClosed(p);
+  drv->settle(w);
+  EXPECT_EQ(Trim(drv->value(w, "FOR_ENDRING_NR")), "4");
+  EXPECT_EQ(Trim(drv->value(w, "FOR_TEKST")), "Flytting av sluk");
+  EXPECT_EQ(drv->text(w, "KOMMENTAR"), "&Kommentar...");
+  EXPECT_EQ(drv->value(w, "END_EKSTERNT_NR"), "");
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  fw::RegisterProcedure("SelectEndring", {});
+}
+
+}  // namespace
+}  // namespace fwtest
