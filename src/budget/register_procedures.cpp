@@ -3,6 +3,9 @@
 
 namespace tav::budget {
 
-void RegisterBudgetProcedures() { tav::framework::RegisterProcedure("FormBudjsett", FormBudjsett); }
+void RegisterBudgetProcedures() {
+  tav::framework::RegisterProcedure("FormBudjsett", FormBudjsett);
+  tav::framework::RegisterProcedure("BrowseBudsjett", BrowseBudsjett);
+}
 
 }  // namespace tav::budget
