@@ -34,6 +34,13 @@ std::vector<std::string> BudsjettAvvik(const dict::ProsjektRecord& pro, const Bu
 // (blank for an empty table). True when the integrity test ran.
 bool CheckBudsjettTotals(const BudsjettTotaler& t, std::string_view budOppdragNr);
 
+// The reserve line of the thread's project (Prosjekt buffer) recomputed:
+// silently for a project that keeps it automatically, else after the
+// user's "Start avstemming" (also for such a project while
+// GLO_MANUELLAVSTEMMING is set). Nothing without a reserve account or a
+// financed amount. Answers 2.
+void ReconcileReserve();
+
 void RegisterBudgetProcedures();
 
 }  // namespace tav::budget
