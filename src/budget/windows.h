@@ -41,6 +41,22 @@ bool CheckBudsjettTotals(const BudsjettTotaler& t, std::string_view budOppdragNr
 // financed amount. Answers 2.
 void ReconcileReserve();
 
+// The account plan (a picker with request 4, the start in KPL:KONTO_NR)
+// and its form.
+void BrowseKonto_Pl();
+void FormKonto_Pl();
+// A budget line of the thread's project (request 4, the start in
+// BUD:KONTO_NR): SelectBudsjett only chooses, BrowseBudsjettKonto also
+// edits through FormBudjsett.
+void SelectBudsjett();
+void BrowseBudsjettKonto();
+// The KOSTRA accounts (a picker with request 4, the start in
+// KKO:KONTONUMMER) and their form.
+void BrowseKostrakonto();
+void FormKostrakonto();
+// The account groups' names, edited in the list.
+void BrowseKonto_gruppe();
+
 void RegisterBudgetProcedures();
 
 }  // namespace tav::budget
