@@ -52,7 +52,8 @@ class BrowseBudsjettTest : public WindowTest {
     GLO_KONTROLLERT_OPPDRAG = "";
   }
   void TearDown() override {
-    for (const char* n : {"FormForventet", "TransferForventet", "FormKontr_L", "TestIntegritetProsjekt"})
+    for (const char* n : {"FormForventet", "TransferForventet", "FormKontr_L", "TestIntegritetProsjekt",
+                          "FormKontrakt", "FormFaktura"})
       fw::RegisterProcedure(n, {});
     tav::changes::PendingTransfer = std::optional<tav::changes::PendingForventet>();
     WindowTest::TearDown();
@@ -432,6 +433,89 @@ TEST_F(BrowseBudsjettTest, ADroppedChangeOrderStartsANewExpectedChange) {
   Close(w, out);
   drv->closeBox(e);
   drv->waitClosed(e);
+}
+
+
+TEST_F(BrowseBudsjettTest, ContractAndInvoiceButtonsCallTheirFormsOnTheHighlightedRecords) {
+  AddProject({"100", 1000, 100, 500, 300});
+  AddLine({"100", "20", 1000, 100, 500, 300});
+  AddForventet("100", 1, "20", 100);
+  KON.clear();
+  KON.OPPDRAG_NR = "100";
+  KON.KONTRAKT_NR = 7;
+  KON.add();
+  K_L.clear();
+  K_L.OPPDRAG_NR = "100";
+  K_L.KONTRAKT_NR = 7;
+  K_L.KONTO_NR = "20";
+  K_L.BELOP = 500;
+  K_L.add();
+  K_L.KONTO_NR = "30";  // another account's line is not listed
+  K_L.add();
+  AddInvoice("100", 4, "20", 300, "", 0);
+  std::vector<std::string> calls;
+  std::atomic<int> faktura{0};
+  auto record = [&calls](std::string name, std::string key) {
+    return [&calls, name, key = std::move(key)] {
+      std::string k;
+      if (key == "KON") k = KON.OPPDRAG_NR.clip() + "/" + std::to_string(KON.KONTRAKT_NR.get());
+      if (key == "FAK") k = FAK.OPPDRAG_NR.clip() + "/" + std::to_string(FAK.BILAG_NR.get());
+      calls.push_back(name + " " + std::to_string(Thr_Request) + " " + k);
+      BUD.clear();  // a form may leave anything in the line's buffer
+      Thr_Response = fw::kCancelled;
+    };
+  };
+  fw::RegisterProcedure("FormKontrakt", record("FormKontrakt", "KON"));
+  fw::RegisterProcedure("FormKontr_L", record("FormKontr_L", ""));
+  fw::RegisterProcedure("TransferForventet", [&calls] {
+    calls.push_back("TransferForventet " + std::to_string(FOR.FORVENTET_NR.get()));
+    Thr_Response = fw::kCompleted;  // a line is primed: its form opens
+  });
+  fw::RegisterProcedure("FormFaktura", [&calls, &faktura] {
+    calls.push_back("FormFaktura " + std::to_string(Thr_Request) + " " + FAK.OPPDRAG_NR.clip() + "/" +
+                    std::to_string(FAK.BILAG_NR.get()));
+    // A new invoice saved once; the next one the user cancels.
+    Thr_Response = Thr_Request == fw::kInsert && faktura++ == 0 ? fw::kCompleted : fw::kCancelled;
+  });
+  GLO_AUTONYFAKTURA = 1;
+  Outcome out;
+  Win w = Open("100", out);
+  drv->chooseTab(w, "TAB_FORVENTET");
+  drv->press(w, "KONTRAKT_BUTTON");
+  drv->chooseTab(w, "TAB_KONTRAKTER");
+  EXPECT_EQ(Column(w, "LIST_K_L").size(), 1u);
+  drv->press(w, "ENDRE_KONTRAKTEN");
+  drv->press(w, "NY_KONTRAKT");
+  EXPECT_EQ(Trim(Current(w, "BROWSE_1")), "20");  // the line read back after the form
+  drv->chooseTab(w, "TAB_FAKTURERT");
+  drv->press(w, "SLETT_FAKTURA");
+  drv->press(w, "NY_FAKTURA");
+  EXPECT_EQ(Shown(w, "LOC_FAK_FAKTURERT"), "300,00");
+  Close(w, out);
+  GLO_AUTONYFAKTURA = 0;
+  EXPECT_EQ(calls, (std::vector<std::string>{"TransferForventet 1", "FormKontr_L 1 ", "FormKontrakt 2 100/7",
+                                             "FormKontrakt 1 100/0", "FormFaktura 3 100/4", "FormFaktura 1 100/0",
+                                             "FormFaktura 1 100/0"}));
+}
+
+TEST_F(BrowseBudsjettTest, TwoTablesOnTwoProjectsKeepTheirOwnLines) {
+  AddProject({"100", 1000});
+  AddProject({"200", 2000});
+  AddLine({"100", "20", 1000});
+  AddLine({"200", "30", 2000});
+  Outcome a, b;
+  Win wa = Open("100", a);
+  Open("200", b);
+  for (int i = 0; drv->windows().size() < 2 && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(drv->windows().size(), 2u);
+  Win wb = drv->windows().back();
+  drv->settle(wb);
+  EXPECT_EQ(Column(wb, "BROWSE_1"), (std::vector<std::string>{"30"}));
+  drv->activate(wa);
+  EXPECT_EQ(Column(wa, "BROWSE_1"), (std::vector<std::string>{"20"}));
+  EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "100");  // the table refreshed last decides
+  Close(wa, a);
+  Close(wb, b);
 }
 
 }  // namespace
