@@ -704,10 +704,8 @@ class BudsjettTabell final : public fw::Browse {
     // stored one.
     const std::string text = window()["BUD_KOMMENTAR"].value();
     if (list().empty()) return;
-    if (SaveBudsjettKommentar(BUD.OPPDRAG_NR.clip(), BUD.KONTO_NR.clip(), text))
-      ui::message("Kommentaren er lagret!");
-    else
-      ui::message("Kommentaren ble ikke lagret!", "", ui::Icon::Exclamation);
+    // A failed save has said why (the save's own message).
+    if (SaveBudsjettKommentar(BUD.OPPDRAG_NR.clip(), BUD.KONTO_NR.clip(), text)) ui::message("Kommentaren er lagret!");
     lists().resetAll();
     lists().force();
   }

@@ -307,6 +307,18 @@ TEST_F(BrowseBudsjettTest, SavingTheCommentWritesOnlyTheComment) {
   drv->activate(w);
   EXPECT_EQ(drv->text(w, "TAB_KOMMENTAR"), "Ko&mmentar...");
   EXPECT_TRUE(drv->disabled(w, "PRINT"));
+  // The line deleted by another station meanwhile: the failure is said, once.
+  AddLine({"100", "30", 0});
+  drv->activate(w);
+  BUD.OPPDRAG_NR = "100";
+  BUD.KONTO_NR = "20";
+  BUD.get(BUD.BUDSJETT_KEY);
+  BUD.erase();
+  drv->set(w, "BUD_KOMMENTAR", "Tapt");
+  drv->press(w, "LAGRE_KOMMENTAR");
+  Answer("Transaksjonen er avbrudt! Forsøk igjen eller avbryt", Button_Ok);
+  drv->settle(w);
+  EXPECT_FALSE(drv->pending());
   Close(w, out);
 }
 
