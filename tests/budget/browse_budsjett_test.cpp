@@ -53,7 +53,7 @@ class BrowseBudsjettTest : public WindowTest {
   }
   void TearDown() override {
     for (const char* n : {"FormForventet", "TransferForventet", "FormKontr_L", "TestIntegritetProsjekt",
-                          "FormKontrakt", "FormFaktura"})
+                          "FormKontrakt", "FormFaktura", "ReconcileReserve"})
       fw::RegisterProcedure(n, {});
     tav::changes::PendingTransfer = std::optional<tav::changes::PendingForventet>();
     WindowTest::TearDown();
@@ -528,6 +528,34 @@ TEST_F(BrowseBudsjettTest, TwoTablesOnTwoProjectsKeepTheirOwnLines) {
   EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "100");  // the table refreshed last decides
   Close(wa, a);
   Close(wb, b);
+}
+
+
+TEST_F(BrowseBudsjettTest, ReconcilingFromTheTableOpensTheWindowAlsoForAnAutomaticReserve) {
+  Project p{"100", 1000, 0};
+  p.leder = "VEVOZU";
+  p.ktoReserve = "91";
+  p.finansiert = 5000;
+  AddProject(p);
+  PRO.OPPDRAG_NR = "100";
+  PRO.get(PRO.PROSJEKT_KEY);
+  PRO.AUTO_RESERVE = 1;
+  PRO.put();
+  AddLine({"100", "20", 1000});
+  fw::RegisterProcedure("ReconcileReserve", tav::budget::ReconcileReserve);
+  Outcome out;
+  Win w = Open("100", out);
+  EXPECT_FALSE(drv->hidden(w, "AUTO_RESERVE"));
+  drv->press(w, "AVSTEM_RESERVER");
+  Win r = drv->waitWindow("Avstemning av reserveposten");
+  EXPECT_EQ(GLO_MANUELLAVSTEMMING.load(), 1);
+  drv->press(r, "START");
+  drv->waitClosed(r);
+  drv->settle(w);
+  EXPECT_EQ(GLO_MANUELLAVSTEMMING.load(), 0);
+  EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"20", "91"}));  // the reserve line, refilled
+  EXPECT_EQ(Shown(w, "LOC_TOT_BUSJETT_2"), "5.000");
+  Close(w, out);
 }
 
 }  // namespace
