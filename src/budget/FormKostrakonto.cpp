@@ -73,7 +73,12 @@ class KostraForm final : public fw::UpdateForm {
       texts.push_back(code + MVA.BESKRIVELSE.clip());
     }
     w["KKO_MVAKODE"].choices(texts, codes_);
+  }
+  // After the opening copy: a stored code that is gone is blanked, a change
+  // the closing question sees.
+  void opened() override {
     blankUnknown();
+    refreshForm();
   }
   void blankUnknown() {
     const std::string code = KKO.MVAKODE.clip();

@@ -234,5 +234,57 @@ TEST_F(AccountsTest, OnlyTheAdministratorChangesTheRegisters) {
   EXPECT_EQ(All(K_G, K_G.KKTO_GRUPPE_KEY, [] { return K_G.KTO_GRUPPE.clip(); }), std::vector<std::string>{"1"});
 }
 
+
+TEST_F(AccountsTest, KostraFormBlanksUnknownCodesAndSharesItsDittoRecordAcrossThreads) {
+  for (const char* code : {"1", "2"}) {
+    MVA.clear();
+    MVA.MVAKODE = code;
+    MVA.BESKRIVELSE = std::string("Kode ") + code;
+    MVA.add();
+  }
+  AddKostra("100", "A", "9");  // a code no longer in the VAT codes
+  Outcome changed;
+  Win w = Start(changed, "Skjema Kostra-konto", tav::budget::FormKostrakonto, fw::kChange, [] {
+    OpenDataFile(KKO);
+    KKO.ANSVAR = "100";
+    KKO.ART = "A";
+    KKO.get(KKO.KONTO_KEY);
+  });
+  EXPECT_EQ(Trim(drv->value(w, "KKO_TEKST")), "Kostra 100");
+  EXPECT_EQ(drv->value(w, "KKO_MVAKODE"), "");
+  EXPECT_EQ(Trim(drv->value(w, "MVA_BESKRIVELSE")), "");
+  drv->press(w, "CANCEL");
+  Answer("Do you want to save the changes to this record?", Button_No);  // the blanked code is a change
+  drv->waitClosed(w);
+  Finish(changed);
+
+  Outcome first;
+  w = Start(first, "Skjema Kostra-konto", tav::budget::FormKostrakonto, fw::kInsert, [] {
+    OpenDataFile(KKO);
+    KKO.clear();
+  });
+  drv->set(w, "KKO_ANSVAR", "777");
+  drv->set(w, "KKO_TEKST", "Ny konto");
+  drv->set(w, "KKO_MVAKODE", "2");
+  EXPECT_EQ(Trim(drv->value(w, "MVA_BESKRIVELSE")), "Kode 2");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Finish(first);
+  EXPECT_EQ(first.response, fw::kCompleted);
+
+  Outcome second;
+  w = Start(second, "Skjema Kostra-konto", tav::budget::FormKostrakonto, fw::kInsert, [] {
+    OpenDataFile(KKO);
+    KKO.clear();
+  });
+  for (const char* id : {"KKO_ANSVAR", "KKO_TEKST"}) drv->key(w, id, ui::Key::CtrlApostrophe);
+  EXPECT_EQ(Trim(drv->value(w, "KKO_ANSVAR")), "777");
+  EXPECT_EQ(Trim(drv->value(w, "KKO_TEKST")), "Ny konto");
+  drv->press(w, "CANCEL");
+  Answer("Do you want to save the changes to this record?", Button_No);
+  drv->waitClosed(w);
+  Finish(second);
+}
+
 }  // namespace
 }  // namespace fwtest
