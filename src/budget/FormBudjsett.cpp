@@ -115,6 +115,9 @@ class BudsjettForm final : public fw::UpdateForm {
     fw::BrowseList& p = addList(B_P, "PERIODELISTE");
     p.ids = {"PERIODELISTE", "PER_NY", "PER_ENDRE", "PER_SLETT"};
     periodSettings_.navigation = &Thr_VCRRequest;
+    // A new row passed over with the arrows would store the row above's
+    // amounts a second time.
+    periodSettings_.arrowsSaveUntouched = false;
     p.update = [this, &p](int request) {
       return fw::RunEditInPlace(rader_, window(), p, periodSettings_, request, [&p] {
         B_P.clear();

@@ -616,5 +616,32 @@ TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine
   EXPECT_EQ(Totals("100"), (std::pair{1500, 0}));
 }
 
+
+TEST_F(FormBudjsettTest, ANewPeriodRowPassedOverWithTheArrowsIsNotStored) {
+  AddProject({"100", false, true});
+  AddLine("100", "20", 800, 0);
+  Outcome out;
+  Win w = Call(out, fw::kChange, "100", "20");
+  drv->chooseTab(w, "PERIODER");
+  drv->press(w, "PER_NY");
+  drv->edit(w, "PERIODELISTE", "2026", ui::Key::Tab);
+  drv->edit(w, "PERIODELISTE", "1", ui::Key::Tab);
+  drv->edit(w, "PERIODELISTE", "300", ui::Key::Up);  // saved; the next new row starts from it
+  drv->edit(w, "PERIODELISTE", drv->control(w, "PERIODELISTE").list.edit.value, ui::Key::Down);
+  EXPECT_FALSE(drv->control(w, "PERIODELISTE").list.edit.row > 0);  // nothing more is edited
+  // Enter on such a row stores it, a second row of that period.
+  drv->press(w, "PER_NY");
+  drv->edit(w, "PERIODELISTE", "2026", ui::Key::Tab);
+  drv->edit(w, "PERIODELISTE", "1", ui::Key::Tab);
+  drv->edit(w, "PERIODELISTE", "300", ui::Key::Up);
+  drv->edit(w, "PERIODELISTE", drv->control(w, "PERIODELISTE").list.edit.value, ui::Key::Enter);
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(All(B_P, B_P.BUDSJETT_PERIODER_KEY1,
+                [] { return std::to_string(B_P.PERIODE.get()) + ":" + std::to_string(B_P.BUDSJETT_1.get()); }),
+            (std::vector<std::string>{"1:300", "1:300", "1:300"}));
+}
+
 }  // namespace
 }  // namespace fwtest
