@@ -115,6 +115,9 @@ class BudsjettForm final : public fw::UpdateForm {
     fw::BrowseList& p = addList(B_P, "PERIODELISTE");
     p.ids = {"PERIODELISTE", "PER_NY", "PER_ENDRE", "PER_SLETT"};
     periodSettings_.navigation = &Thr_VCRRequest;
+    // A new row passed over with the arrows would store the row above's
+    // amounts a second time.
+    periodSettings_.arrowsSaveUntouched = false;
     p.update = [this, &p](int request) {
       return fw::RunEditInPlace(rader_, window(), p, periodSettings_, request, [&p] {
         B_P.clear();
@@ -154,6 +157,42 @@ class BudsjettForm final : public fw::UpdateForm {
         for (const char* id : {"SETT_GODKJ", "SETT_PAALOPT", "PAALOPT_ALLE"}) window()[id].disable(sum_.rows == 0);
     };
     periods_ = &p;
+
+    // The invoice lines behind the selected period row's invoiced amount.
+    fw::BrowseList& f = addList(F_L, "FAKTURERT_LISTE");
+    f.ids = {"FAKTURERT_LISTE", "FAK_NY", "FAK_ENDRE", "FAK_SLETT"};
+    f.addOrder({&F_L.FAKT_L_KEY_2, 2, {}, false, true});
+    f.follows(p, [] {
+      F_L.OPPDRAG_NR = B_P.OPPDRAG_NR;
+      F_L.KONTO_NR = B_P.KONTO_NR;
+    });
+    f.join(FAK, FAK.FAKT_KEY, [] {
+      FAK.OPPDRAG_NR = F_L.OPPDRAG_NR;
+      FAK.BILAG_NR = F_L.BILAG_NR.get();
+    });
+    f.join(K_P, K_P.KONTR_P_KEY, [] {
+      K_P.OPPDRAG_NR = FAK.OPPDRAG_NR;
+      K_P.KONTR_P_NR = FAK.KONTR_P_NR;
+    });
+    f.keep = [this] { return FAK.AAR.clip() == periodeAar_ && FAK.PERIODE.get() == periode_; };
+    f.onTab("SHEET", "PERIODER");
+    f.onTab("PERIODE_SHEET", "PER_FAKTURERT");
+    f.formatRow = [] {
+      ui::Cell endring{formatPicture("@n_4B", F_L.ENDRING_NR.get())};
+      endring.fg = ui::bgr(0x0000FF);
+      return ui::Row{ui::Cell{formatPicture("@n4", FAK.BILAG_NR.get())}, endring, ui::Cell{FAK.FAKT_NR.clip()},
+                     ui::Cell{formatPicture("@d05.B", FAK.FAKT_DATO.get())}, ui::Cell{K_P.KONTR_PART.clip()},
+                     ui::Cell{FAK.TEKST.clip()}, ui::Cell{formatPicture("@N-15`2B", F_L.BELOP.get())}};
+    };
+    f.update = [this](int request) { return invoiceForm(request); };
+    f.popupMenu = [] { return std::string(); };
+    f.popupChoice = [](int) {};
+    f.afterReset = [this, &f] {
+      double sum = 0;
+      if (PRO.PERIODISERT_BUDSJETT) f.walk([&sum] { sum += F_L.BELOP.get(); });
+      window()["SUM_F_L_BELOP"].value(formatPicture("@N-15`2B", sum));
+    };
+    invoices_ = &f;
   }
 
  private:
@@ -256,25 +295,28 @@ class BudsjettForm final : public fw::UpdateForm {
     ph.string("PER_KONTO_TEKST", ui::bind(BUD.KONTO_TEKST));
     checkField(per, "BUD_AUTO_PAALOPT", "Oppdater påløpt fra faktura", BUD.AUTO_PAALOPT)
         .tip("Skal påløpt i periodisert oppdateres automatisk");
-    periods_->makeList(per, ui::ListFormat()
+    auto& inner = per.sheet("PERIODE_SHEET");
+    auto& perList = inner.tab("PER_PERIODER", "Perioder");
+    buildInvoices(inner.tab("PER_FAKTURERT", "Fakturert i perioden"));
+    periods_->makeList(perList, ui::ListFormat()
                                 .add({"År", 6})
                                 .add({"Periode", 8})
                                 .add({"Oppr. budsjett", 15})
                                 .add({"Godkj. budsjett", 15})
                                 .add({"Påløpt", 15})
                                 .add({"Fakturert", 18}));
-    auto& pb = per.row("PERIODE_BUTTONS");
+    auto& pb = perList.row("PERIODE_BUTTONS");
     pb.button("PER_NY", "&Ny");
     pb.button("PER_ENDRE", "&Endre");
     pb.button("PER_SLETT", "&Slett");
-    auto& sums = per.row("PERIODE_SUM");
+    auto& sums = perList.row("PERIODE_SUM");
     sums.prompt("SUM_PROMPT", "Sum:");
     for (const char* id : {"SUM_BUDSJETT_1", "SUM_BUDSJETT_2", "SUM_PAALOPT", "SUM_FAKTURERT"}) sums.string(id, "");
-    per.button("OPPRETT_PERIODER", "Opprett perioder")
+    perList.button("OPPRETT_PERIODER", "Opprett perioder")
         .tip("Oppretter perioder i forhold til perioder per år og prosjektets varighet");
-    per.button("SETT_GODKJ", "Sett Godkj.budsjett  lik Fakturert");
-    per.button("SETT_PAALOPT", "Sett Påløpt lik Fakturert");
-    per.button("PAALOPT_ALLE", "Sett Påløpt lik fakturert for alle perioder");
+    perList.button("SETT_GODKJ", "Sett Godkj.budsjett  lik Fakturert");
+    perList.button("SETT_PAALOPT", "Sett Påløpt lik Fakturert");
+    perList.button("PAALOPT_ALLE", "Sett Påløpt lik fakturert for alle perioder");
     auto& kom = sheet.tab("KOMMENTAR", "&Kommentar");
     kom.memo("BUD_KOMMENTAR", ui::bind(BUD.KOMMENTAR), 10);
     actionMessage(w.root());
@@ -404,8 +446,74 @@ class BudsjettForm final : public fw::UpdateForm {
     });
   }
 
+  void buildInvoices(ui::Control& t) {
+    auto& head = t.row("FAK_PERIODE_ROW");
+    head.prompt("FAK_PERIODE_PROMPT", "Periode:");
+    head.string("FAK_PERIODE_AAR", ui::bind(periodeAar_));
+    head.string("FAK_PERIODE", ui::Binding::number([this] { return double(periode_); }, [](double) {}), "@n2B");
+    invoices_->makeList(t, ui::ListFormat()
+                               .add({"Bil. nr", 4})
+                               .below({"Endr. nr", 4})
+                               .add({"Fakt. nr", 10})
+                               .below({"Fakt. dato", 10})
+                               .add({"Kontraktspart", 30})
+                               .below({"Fakturatekst", 30})
+                               .add({"Beløp", 15}));
+    auto& b = t.row("FAK_BUTTONS");
+    b.button("FAK_NY", "&Ny").hide();
+    b.button("FAK_ENDRE", "&Endre");
+    b.button("FAK_SLETT", "&Slett").hide();
+    b.prompt("SUM_F_L_BELOP_PROMPT", "Beløp:");
+    b.string("SUM_F_L_BELOP", "");
+  }
+
+  // The invoice form from the invoice lines of a period: the line as the
+  // user left it stays, with the totals the invoice's save stored.
+  int invoiceForm(int request) {
+    if (request == fw::kInsert) {
+      FAK.clear();
+      FAK.OPPDRAG_NR = B_P.OPPDRAG_NR;
+      FAK.AAR = periodeAar_;
+      FAK.PERIODE = periode_;
+    }
+    const BudsjettRecord line = BUD;
+    const std::string kommentar = BUD.KOMMENTAR.clip();
+    Thr_Request = request;
+    Thr_VCRRequest = 0;
+    fw::CallProcedure("FormFaktura");
+    const int r = Thr_Response;
+    BUD.OPPDRAG_NR = line.OPPDRAG_NR;
+    BUD.KONTO_NR = line.KONTO_NR;
+    BUD.get(BUD.BUDSJETT_KEY);
+    const bool stored = ReadOk();
+    const double kontrakt = BUD.KONTRAKT.get(), fakturert = BUD.FAKTURERT.get();
+    static_cast<BudsjettRecord&>(BUD) = line;
+    BUD.KOMMENTAR = kommentar;
+    if (stored) {
+      BUD.KONTRAKT = kontrakt;
+      BUD.FAKTURERT = fakturert;
+    }
+    return r;
+  }
+
+  // The invoice lines follow the selected period row's year and period,
+  // which are no range of theirs: a new row refills them.
+  void followPeriode() {
+    std::string aar;
+    int periode = 0;
+    periods_->withRowRecord([&] {
+      aar = B_P.AAR.clip();
+      periode = B_P.PERIODE.get();
+    });
+    if (aar == periodeAar_.clip() && periode == periode_) return;
+    periodeAar_ = aar;
+    periode_ = periode;
+    invoices_->markChanged();
+  }
+
   // DisplayBudsjett.
   void refresh() override {
+    followPeriode();
     K_G.KTO_GRUPPE = BUD.KTO_GRUPPE;
     K_G.get(K_G.KKTO_GRUPPE_KEY);
     if (!ReadOk()) K_G.clear();
@@ -611,6 +719,9 @@ class BudsjettForm final : public fw::UpdateForm {
     double b1 = 0, b2 = 0, paalopt = 0, fakturert = 0;
   } sum_;
   fw::BrowseList* periods_ = nullptr;
+  fw::BrowseList* invoices_ = nullptr;
+  Str<20> periodeAar_;
+  int periode_ = 0;
   PeriodeRader rader_;
   fw::EditInPlaceManager::Settings periodSettings_;
   Long disponert_;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "demo/demo.h"
+#include "demo/budget_projects.h"
 #include "demo/changes.h"
 #include "demo/economy.h"
 #include "demo/generator.h"
@@ -141,6 +142,8 @@ void run(const Options& options, Summary& summary) {
   std::string economyError;
   if (!WriteEconomy(options.seed, saves, economyError)) throw Failure{economyError};
   if (!WriteChanges(saves, economyError)) throw Failure{economyError};
+  if (!WriteBudgetProjects(economyError)) throw Failure{economyError};
+  summary.projects += kBudgetProjects;
   closeAll();
   tav::store::closeThreadConnection();
 

@@ -208,6 +208,10 @@ int EditInPlaceManager::Run(int request) {
           case Key::Up:
           case Key::Down: {
             const int leftIn = col_;
+            if (insert_ && !s_.arrowsSaveUntouched && !typed()) {
+              end = discard();
+              break;
+            }
             end = act(s_.arrows);
             if (end != End::Kept && s_.arrowsMove) {
               if (s_.navigation) *s_.navigation = ev->key == Key::Down ? 2008 : 2009;

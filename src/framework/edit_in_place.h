@@ -48,6 +48,9 @@ class EditInPlaceManager {
     Action arrows = Action::Save;     // Up and Down
     bool arrowsMove = true;           // ... then ask for the previous or next row
     bool keepColumn = true;           // ... and go on in the same column there
+    // false: a new row left untouched (one primed with values too) is
+    // dropped by Up and Down, no row move asked; Enter still saves it.
+    bool arrowsSaveUntouched = true;
     Action enter = Action::Save;
     Action tabLast = Action::Ask;     // Tab in the last editable column
   };

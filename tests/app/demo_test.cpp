@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "demo/budget.h"
+#include "demo/budget_projects.h"
 #include "demo/demo.h"
 #include "dictionary/files.h"
 #include "platform/ini/ini.h"
@@ -199,8 +200,11 @@ TEST_F(DemoDirectory, ProjectTotalsAreTheSumsOfTheirLines) {
   auto projects = query(pro->db,
                         "SELECT OPPDRAG_NR, BUDSJETT, FORVENTET, FINANSIERT, KONTRAKT, FAKTURA, INNESTAAENDE, "
                         "AUTO_AVG_BUDSJ, PERIODISERT_BUDSJETT FROM Prosjekt ORDER BY OPPDRAG_NR");
-  ASSERT_EQ(projects.size(), 3u);
-  EXPECT_EQ(query(pro->db, "SELECT count(*) FROM Oppdrag o JOIN Prosjekt p USING (OPPDRAG_NR)")[0][0], "3");
+  // Three generated, and those whose budgets are made through the budget's saves.
+  const size_t count = 3 + tav::demo::kBudgetProjects;
+  ASSERT_EQ(projects.size(), count);
+  EXPECT_EQ(query(pro->db, "SELECT count(*) FROM Oppdrag o JOIN Prosjekt p USING (OPPDRAG_NR)")[0][0],
+            std::to_string(count));
 
   bool sawVat = false, sawPeriods = false;
   for (const auto& p : projects) {
@@ -288,7 +292,7 @@ TEST_F(DemoDirectory, SameSeedGivesTheSameDataAndAnExistingDataSetIsKept) {
   EXPECT_NE(error.find("already holds"), std::string::npos) << error;
   auto pro = openTable(again / "oppdrag", "Prosjekt");
   ASSERT_NE(pro, nullptr);
-  EXPECT_EQ(query(pro->db, "SELECT count(*) FROM Prosjekt")[0][0], "3");
+  EXPECT_EQ(query(pro->db, "SELECT count(*) FROM Prosjekt")[0][0], std::to_string(3 + tav::demo::kBudgetProjects));
 }
 
 TEST(DemoGenerate, RefusesADirectoryItsPathsCannotHold) {

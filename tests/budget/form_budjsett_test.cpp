@@ -7,6 +7,7 @@
 #include "budget/windows.h"
 #include "contracts/oracle.h"
 #include "framework/fixture.h"
+#include "framework/procedures.h"
 #include "framework/requests.h"
 #include "platform/text/date.h"
 
@@ -533,6 +534,113 @@ TEST_F(FormBudjsettTest, PeriodRowsEditedInPlaceSaveThroughThePeriodEntry) {
   Finish(out);
   EXPECT_EQ(All(B_P, B_P.BUDSJETT_PERIODER_KEY1, [] { return std::to_string(B_P.PERIODE.get()) + ":" + std::to_string(B_P.BUDSJETT_1.get()); }),
             (std::vector<std::string>{"1:300"}));
+}
+
+
+TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine) {
+  AddProject({"100", false, true});
+  AddLine("100", "20", 1000, 0, 0, 350, false);
+  Open(PRO);
+  PRO.OPPDRAG_NR = "100";
+  PRO.get(PRO.PROSJEKT_KEY);
+  PRO.BUDSJETT = 1000;
+  PRO.FAKTURA = 350;
+  PRO.put();
+  for (int per : {1, 2}) {
+    B_P.clear();
+    B_P.OPPDRAG_NR = "100";
+    B_P.KONTO_NR = "20";
+    B_P.AAR = "2024";
+    B_P.PERIODE = per;
+    B_P.add();
+  }
+  struct Inv {
+    int bilag, periode;
+    const char* konto;
+    double belop;
+  } lines[] = {{1, 2, "20", 100}, {1, 2, "20", 200}, {1, 2, "30", 999}, {2, 1, "20", 50}};
+  int nr = 0;
+  for (const Inv& l : lines) {
+    FAK.clear();
+    FAK.OPPDRAG_NR = "100";
+    FAK.BILAG_NR = l.bilag;
+    FAK.AAR = "2024";
+    FAK.PERIODE = l.periode;
+    FAK.add();  // the second line of an invoice finds it there
+    F_L.clear();
+    F_L.OPPDRAG_NR = "100";
+    F_L.BILAG_NR = l.bilag;
+    F_L.KONTO_NR = l.konto;
+    F_L.ENDRING_NR = ++nr;  // keeps the lines apart
+    F_L.BELOP = l.belop;
+    F_L.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  // The invoice form as a stand-in: it records what it was primed with and
+  // stores an invoice of 100 on the line, as an invoice save does.
+  std::string primed;
+  fw::RegisterProcedure("FormFaktura", [&primed] {
+    primed = FAK.OPPDRAG_NR.clip() + " " + FAK.AAR.clip() + "/" + std::to_string(FAK.PERIODE.get()) + " " +
+             std::to_string(Thr_Request);
+    BUD.OPPDRAG_NR = "100";
+    BUD.KONTO_NR = "20";
+    BUD.get(BUD.BUDSJETT_KEY);
+    BUD.FAKTURERT = BUD.FAKTURERT.get() + 100;
+    BUD.put();
+    Thr_Response = fw::kCompleted;
+  });
+  Outcome out;
+  Win w = Call(out, fw::kChange, "100", "20");
+  drv->set(w, "BUD_BUDSJETT_2", "1500");  // typed before the invoice form opens
+  drv->chooseTab(w, "PERIODER");
+  drv->chooseTab(w, "PER_FAKTURERT");
+  EXPECT_EQ(Trim(drv->value(w, "SUM_F_L_BELOP")), "50,00");  // 2024/1
+  drv->chooseTab(w, "PER_PERIODER");
+  drv->choose(w, "PERIODELISTE", 2);
+  drv->chooseTab(w, "PER_FAKTURERT");
+  EXPECT_EQ(Column(w, "FAKTURERT_LISTE").size(), 2u);  // the line on another account is not listed
+  EXPECT_EQ(Trim(drv->value(w, "SUM_F_L_BELOP")), "300,00");
+  EXPECT_TRUE(drv->hidden(w, "FAK_NY"));
+  drv->key(w, "FAKTURERT_LISTE", ui::Key::Insert);
+  EXPECT_EQ(primed, "100 2024/2 1");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Finish(out);
+  fw::RegisterProcedure("FormFaktura", {});
+  EXPECT_EQ(out.response, fw::kCompleted);
+  BUD.OPPDRAG_NR = "100";
+  BUD.KONTO_NR = "20";
+  BUD.get(BUD.BUDSJETT_KEY);
+  EXPECT_EQ(BUD.BUDSJETT_2.get(), 1500);        // what the user typed
+  EXPECT_EQ(BUD.FAKTURERT.get(), 450);           // what the invoice stored
+  EXPECT_EQ(Totals("100"), (std::pair{1500, 0}));
+}
+
+
+TEST_F(FormBudjsettTest, ANewPeriodRowPassedOverWithTheArrowsIsNotStored) {
+  AddProject({"100", false, true});
+  AddLine("100", "20", 800, 0);
+  Outcome out;
+  Win w = Call(out, fw::kChange, "100", "20");
+  drv->chooseTab(w, "PERIODER");
+  drv->press(w, "PER_NY");
+  drv->edit(w, "PERIODELISTE", "2026", ui::Key::Tab);
+  drv->edit(w, "PERIODELISTE", "1", ui::Key::Tab);
+  drv->edit(w, "PERIODELISTE", "300", ui::Key::Up);  // saved; the next new row starts from it
+  drv->edit(w, "PERIODELISTE", drv->control(w, "PERIODELISTE").list.edit.value, ui::Key::Down);
+  EXPECT_FALSE(drv->control(w, "PERIODELISTE").list.edit.row > 0);  // nothing more is edited
+  // Enter on such a row stores it, a second row of that period.
+  drv->press(w, "PER_NY");
+  drv->edit(w, "PERIODELISTE", "2026", ui::Key::Tab);
+  drv->edit(w, "PERIODELISTE", "1", ui::Key::Tab);
+  drv->edit(w, "PERIODELISTE", "300", ui::Key::Up);
+  drv->edit(w, "PERIODELISTE", drv->control(w, "PERIODELISTE").list.edit.value, ui::Key::Enter);
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(All(B_P, B_P.BUDSJETT_PERIODER_KEY1,
+                [] { return std::to_string(B_P.PERIODE.get()) + ":" + std::to_string(B_P.BUDSJETT_1.get()); }),
+            (std::vector<std::string>{"1:300", "1:300", "1:300"}));
 }
 
 }  // namespace

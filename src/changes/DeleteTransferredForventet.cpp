@@ -1,0 +1,44 @@
+#include <cstring>
+
+#include "budget/upkeep.h"
+#include "changes/changes.h"
+#include "changes/transfer.h"
+#include "dictionary/globals.h"
+
+namespace tav::changes {
+
+using namespace tav::budget;
+
+std::optional<PendingForventet> TakePendingTransfer(std::string_view project) {
+  std::optional<PendingForventet> taken;
+  PendingTransfer.update([&](std::optional<PendingForventet>& p) {
+    if (p && SameKey(p->record.OPPDRAG_NR.rawClip(), project)) {
+      taken = p;
+      p.reset();
+    }
+  });
+  return taken;
+}
+
+bool DeleteTransferredForventet(const PendingForventet& pending) {
+  if (UpkeepFailed()) return false;
+  const dict::ForventetRecord& was = pending.record;
+  FOR.clear();
+  FOR.OPPDRAG_NR = was.OPPDRAG_NR;
+  FOR.FORVENTET_NR = was.FORVENTET_NR.get();
+  if (!Probe(FOR, FOR.FORVENTET_KEY)) {
+    if (!UpkeepFailed()) Say("Forventet endring er slettet av en annen bruker!");
+    return false;
+  }
+  // Another station changed it since the drag: its amount is no longer the
+  // one the new contract line took over.
+  if (std::memcmp(static_cast<const dict::ForventetRecord*>(&FOR), &was, sizeof was) != 0) {
+    Say("Forventet endring er endret av en annen bruker!");
+    return false;
+  }
+  if (!Erase(FOR)) return false;
+  UpdateTotalsForventet(3, was, was, false);
+  return !UpkeepFailed();
+}
+
+}  // namespace tav::changes
