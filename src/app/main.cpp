@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "alerts/alerts.h"
 #include "app/icon/program_icon.h"
 #include "budget/windows.h"
 #include "changes/windows.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   tav::budget::RegisterBudgetProcedures();
   tav::reports::RegisterReportPrintProcedures();
   tav::changes::RegisterChangesProcedures();
+  tav::alerts::RegisterAlertsProcedures();
 
   tav::shell::StartupOptions options;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
