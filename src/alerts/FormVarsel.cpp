@@ -2,6 +2,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "dictionary/open.h"
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
@@ -89,6 +90,7 @@ class VarselForm final : public fw::UpdateForm {
   // for a new one. The leader the check admits is read here.
   std::string accessProject() override {
     const Str<8> project = request() == fw::kInsert ? Thr_Oppdrag_Nr : VAR.OPPDRAG_NR;
+    OpenFiles open{File_Prosjekt};
     PRO.OPPDRAG_NR = project;
     PRO.get(PRO.PROSJEKT_KEY);
     if (!found()) PRO.clear();
