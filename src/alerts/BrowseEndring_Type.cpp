@@ -43,11 +43,6 @@ class Endring_TypeList final : public fw::EditInPlaceBrowse {
 
   ui::Row formatRow() override { return {ui::Cell{E_T.ENDRING_TYPE.clip()}, ui::Cell{E_T.BESKRIVELSE.clip()}}; }
 
-  std::string popupMenu() override { return selecting() && !list().empty() ? "&Velg" : "~&Velg"; }
-  void popupChoice(int item) override {
-    if (item == 1 && selecting()) selectAction();
-  }
-
   bool handle(const ui::Event& ev) override {
     if (!ev.accepted("HELP")) return false;
     fw::ShowHelp();

@@ -76,11 +76,6 @@ class Varsel_TypeList final : public fw::Browse {
   void primeInsert() override { V_T.STANDARD = Glo_Standard.get(); }
   void form() override { FormVarsel_Type(); }
 
-  std::string popupMenu() override { return selecting() && !list().empty() ? "&Velg" : "~&Velg"; }
-  void popupChoice(int item) override {
-    if (item == 1 && selecting()) selectAction();
-  }
-
   bool handle(const ui::Event& ev) override {
     if (ev.accepted("GLO_STANDARD") || ev.is(Ev::NewSelection, "GLO_STANDARD")) {
       refreshWindow(false);
