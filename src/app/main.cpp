@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinterInfo>
@@ -72,6 +73,19 @@ void armStart(tav::ui::qt::QtBackend& backend) {
   const std::string name = qEnvironmentVariable("TAVRIK_START").toStdString();
   if (name.empty()) return;
   auto started = std::make_shared<bool>(false);
+  // The start-up questions (due alerts, due change orders) come before the
+  // frame opens; they are answered No, so the window asked for is the one
+  // on screen.
+  auto* quiet = new QTimer(&backend);
+  QObject::connect(quiet, &QTimer::timeout, quiet, [started, quiet] {
+    if (*started) {
+      quiet->stop();
+      return;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->reject();
+  });
+  quiet->start(50);
   QObject::connect(&backend, &tav::ui::qt::QtBackend::opened, &backend, [&backend, name, started](quint64 h) {
     if (*started || !backend.frame() || backend.widget(h) != backend.frame()) return;
     *started = true;

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "demo/alerts.h"
 #include "demo/demo.h"
 #include "demo/changes.h"
 #include "demo/economy.h"
@@ -141,6 +142,7 @@ void run(const Options& options, Summary& summary) {
   std::string economyError;
   if (!WriteEconomy(options.seed, saves, economyError)) throw Failure{economyError};
   if (!WriteChanges(saves, economyError)) throw Failure{economyError};
+  WriteAlerts(summary.adminIdent, summary.records);
   closeAll();
   tav::store::closeThreadConnection();
 
