@@ -105,6 +105,10 @@ void armStart(tav::ui::qt::QtBackend& backend) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes Qt's own options out of argv
+  // The program ends with its frame procedure, not with its last window: a
+  // question answered at start-up, before the frame opens, closes the only
+  // window there is.
+  app.setQuitOnLastWindowClosed(false);
 
   tav::ui::qt::QtBackend backend;
   backend.setIconPath({QDir::currentPath()});
