@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "fixture.h"
+#include "platform/os/document.h"
+#include "platform/os/program.h"
 #include "platform/text/picture.h"
 
 namespace alertstest {
@@ -221,6 +223,66 @@ TEST_F(FormsTest, TheWholeCaseIsHandledWithTheNotice) {
   drv->press(f, "CANCEL");
   Answer("Do you want to save the changes to this record?", ui::Button::No);
   drv->waitClosed(f);
+}
+
+
+TEST_F(FormsTest, TheTypePickerListsTheNoticesStandardAndLettersOpenWithoutAShell) {
+  AddStandard("NS 8405");
+  AddType({"NS 8405", "Svar", 0, 7, "Dager"});
+  Open(V_T);
+  V_T.STANDARD = "NS 8405";
+  V_T.TYPE = "Svar";
+  V_T.get(V_T.VARSEL_T_KEY);
+  V_T.PROGRAMNAVN = "/usr/bin/brevprogram";
+  V_T.FILNAVNSVAR1 = "/maler/svar 1.docx";
+  V_T.FILNAVNSVAR2 = "/maler/svar 2.docx";
+  V_T.put();
+  Stored("Varsel_Type");
+  AddType({"", "Fri", 0, 1, "Dager"});
+  AddCase({"24001001", 1, "S", "T"});
+  Glo_Standard = "";
+
+  Win f = NewNotice(1);
+  drv->set(f, "V_L_STANDARD", "NS 8405");
+  // A type the standard does not have: its list of that standard.
+  drv->set(f, "V_L_TYPE", "Ukjent");
+  Win picker = drv->waitWindow("Varseltyper");
+  EXPECT_EQ(Glo_Standard.clip(), "NS 8405");
+  EXPECT_EQ(Column(picker, "LIST"), (std::vector<std::string>{"Svar"}));
+  drv->press(picker, "SELECT");
+  drv->waitClosed(picker);
+  EXPECT_EQ(drv->value(f, "V_L_TYPE"), "Svar");
+  EXPECT_EQ(drv->value(f, "V_L_FRIST"), Date(tav::Today() + 7));
+
+  tav::os::RecordingProgramService programs;
+  tav::os::RecordingDocumentService documents;
+  tav::os::setProgramService(&programs);
+  tav::os::setDocumentService(&documents);
+  drv->chooseTab(f, "HANDLING");
+  drv->press(f, "SVAR2BUTTON");
+  ASSERT_EQ(programs.requests().size(), 1u);
+  EXPECT_EQ(programs.requests()[0].argv, (std::vector<std::string>{"/usr/bin/brevprogram", "/maler/svar 2.docx"}));
+  EXPECT_TRUE(documents.requests().empty());
+  // Without a program the desktop opens the letter.
+  V_T.STANDARD = "NS 8405";
+  V_T.TYPE = "Svar";
+  V_T.get(V_T.VARSEL_T_KEY);
+  V_T.PROGRAMNAVN = "";
+  V_T.put();
+  Stored("Varsel_Type");
+  drv->press(f, "SVAR1BUTTON");
+  ASSERT_EQ(documents.requests().size(), 1u);
+  EXPECT_EQ(documents.requests()[0].target, "/maler/svar 1.docx");
+  EXPECT_EQ(programs.requests().size(), 1u);
+  tav::os::setProgramService(nullptr);
+  tav::os::setDocumentService(nullptr);
+  Ok(f);
+
+  // The history key copies the field's value in the last notice saved.
+  f = NewNotice(1);
+  drv->key(f, "V_L_TYPE", Key::CtrlApostrophe);
+  EXPECT_EQ(drv->value(f, "V_L_TYPE"), "Svar");
+  CancelNo(f);
 }
 
 }  // namespace
