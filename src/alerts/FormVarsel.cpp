@@ -140,7 +140,7 @@ class VarselForm final : public fw::UpdateForm {
     b.button(okId, "OK").defaultButton();
     b.button(cancelId, "Avbryt");
     ui::Control& reg = w.row("REG_ROW");
-    reg.string("VAR_REG_DATO", ui::bind(VAR.REG_DATO), "@d5.");
+    reg.string("VAR_REG_DATO", ui::bind(VAR.REG_DATO), "@d5.B");
     reg.string("VAR_REG_IDENT", ui::bind(VAR.REG_IDENT), "@s10");
   }
 

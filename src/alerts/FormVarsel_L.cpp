@@ -115,11 +115,12 @@ class Varsel_LForm final : public fw::UpdateForm {
     t.button("CALLLOOKUP", "...").tip("Tabell varseltyper");
     t.string("V_T_TEKST", ui::bind(V_T.TEKST), "@s150");
     ui::Control& abs = gen.group("ABSOLUTT_GROUP", "");
-    abs.image("ABSOLUTT_ICON", "Fare.ico");
-    abs.prompt("V_T_FRIST_PROMPT", "Frist:");
-    abs.string("V_T_FRIST", ui::bind(V_T.FRIST), "@n4B");
-    abs.string("V_T_FRISTTYPE", ui::bind(V_T.FRISTTYPE), "@s10");
-    abs.string("ABSOLUTT_TEXT", "Fristen er absolutt!");
+    ui::Control& absRow = abs.row("ABSOLUTT_ROW");
+    absRow.image("ABSOLUTT_ICON", "Fare.ico");
+    absRow.prompt("V_T_FRIST_PROMPT", "Frist:");
+    absRow.string("V_T_FRIST", ui::bind(V_T.FRIST), "@n4B");
+    absRow.string("V_T_FRISTTYPE", ui::bind(V_T.FRISTTYPE), "@s10");
+    absRow.string("ABSOLUTT_TEXT", "Fristen er absolutt!");
     abs.hide();
     gen.prompt("LOC_VARSLES_FRA_PROMPT", "Varsles fra:");
     gen.string("LOC_VARSLES_FRA", ui::bind(LOC_VARSLES_FRA), "@d5.B");
