@@ -117,27 +117,30 @@ struct Plain {
   sqlite3_stmt *cases = nullptr, *probe = nullptr, *notices = nullptr, *type = nullptr, *mine = nullptr;
   explicit Plain(const std::string& dir) {
     db = tav::bench::openPlain(dir);
+    // Each query names its key's condition, so SQLite reads by the same
+    // (partial) index the store does.
     sqlite3_prepare_v2(db,
                        "SELECT OPPDRAG_NR, NR, SAK_NR, KONTRAKT_NR, TEKST, IVARETATT_DATO, ENDRING_NR FROM Varsel "
-                       "WHERE OPPDRAG_NR = ?1 COLLATE TAVNOCASE ORDER BY OPPDRAG_NR COLLATE TAVNOCASE, NR",
+                       "WHERE NOT (OPPDRAG_NR = '' AND NR = 0) AND OPPDRAG_NR = ?1 ORDER BY OPPDRAG_NR, NR",
                        -1, &cases, nullptr);
     sqlite3_prepare_v2(db,
-                       "SELECT 1 FROM Varsel_L WHERE OPPDRAG_NR = ?1 COLLATE TAVNOCASE AND NR = ?2 "
-                       "ORDER BY OPPDRAG_NR COLLATE TAVNOCASE, NR, VARSEL_NR LIMIT 1",
+                       "SELECT 1 FROM Varsel_L WHERE NOT (OPPDRAG_NR = '' AND NR = 0 AND VARSEL_NR = 0) "
+                       "AND OPPDRAG_NR = ?1 AND NR = ?2 ORDER BY OPPDRAG_NR, NR, VARSEL_NR LIMIT 1",
                        -1, &probe, nullptr);
     sqlite3_prepare_v2(db,
                        "SELECT VARSEL_NR, TYPE, STANDARD, DATO, FRIST, IVARETATT_DATO, TEKST FROM Varsel_L "
-                       "WHERE OPPDRAG_NR = ?1 COLLATE TAVNOCASE AND NR = ?2 "
-                       "ORDER BY OPPDRAG_NR COLLATE TAVNOCASE, NR, VARSEL_NR",
+                       "WHERE NOT (OPPDRAG_NR = '' AND NR = 0 AND VARSEL_NR = 0) "
+                       "AND OPPDRAG_NR = ?1 AND NR = ?2 ORDER BY OPPDRAG_NR, NR, VARSEL_NR",
                        -1, &notices, nullptr);
     sqlite3_prepare_v2(db,
-                       "SELECT VARSELDAGER FROM Varsel_Type WHERE STANDARD = ?1 COLLATE TAVNOCASE "
-                       "AND TYPE = ?2 COLLATE TAVNOCASE",
+                       "SELECT VARSELDAGER FROM Varsel_Type WHERE NOT (STANDARD = '' AND TYPE = '') "
+                       "AND STANDARD = ?1 AND TYPE = ?2",
                        -1, &type, nullptr);
     sqlite3_prepare_v2(db,
                        "SELECT OPPDRAG_NR, TYPE, STANDARD, FRIST, IVARETATT_DATO FROM Varsel_L "
-                       "WHERE ANSVARLIG = ?1 COLLATE TAVNOCASE ORDER BY ANSVARLIG COLLATE TAVNOCASE, "
-                       "IVARETATT_DATO, OPPDRAG_NR COLLATE TAVNOCASE, NR, VARSEL_NR",
+                       "WHERE NOT (ANSVARLIG = '' AND IVARETATT_DATO = 0 AND OPPDRAG_NR = '' AND NR = 0 AND "
+                       "VARSEL_NR = 0) AND ANSVARLIG = ?1 ORDER BY ANSVARLIG, IVARETATT_DATO, OPPDRAG_NR, NR, "
+                       "VARSEL_NR",
                        -1, &mine, nullptr);
   }
   ~Plain() {

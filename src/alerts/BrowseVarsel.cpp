@@ -156,7 +156,8 @@ class VarselTreeWindow {
     opened_.insert(pos);
     ui::TreeRow r = FormatVarselRow();
     std::vector<ui::TreeRow> notices;
-    if (!VarselNotices(notices, tav::Today())) {
+    VarselTypeDays types;
+    if (!VarselNotices(notices, tav::Today(), types)) {
       w_.close();
       return;
     }

@@ -7,10 +7,15 @@ namespace tav::alerts {
 using namespace tav::dict;
 
 tav::ui::TreeRow FormatVarselRow() {
-  END.OPPDRAG_NR = VAR.OPPDRAG_NR;
-  END.ENDRING_NR = VAR.ENDRING_NR.get();
-  END.get(END.ENDRING_KEY);
-  if (tav::store::errorCode() != tav::store::NoError) END.clear();
+  // Change orders are numbered from 1: a case without one has none to read.
+  bool found = false;
+  if (VAR.ENDRING_NR != 0) {
+    END.OPPDRAG_NR = VAR.OPPDRAG_NR;
+    END.ENDRING_NR = VAR.ENDRING_NR.get();
+    END.get(END.ENDRING_KEY);
+    found = tav::store::errorCode() == tav::store::NoError;
+  }
+  if (!found) END.clear();
 
   // Built in the code page, so the cut falls on characters; the last text
   // keeps its blanks, as the row always has.

@@ -11,7 +11,7 @@ namespace {
 std::string date(int32_t d) { return tav::toCp1252(tav::formatPicture("@d5.B", static_cast<double>(d))); }
 }  // namespace
 
-tav::ui::TreeRow FormatVarsel_LRow(int32_t today) {
+tav::ui::TreeRow FormatVarsel_LRow(int32_t today, VarselTypeDays& types) {
   const tav::store::Position at = V_L.position();
   std::string t = "Varsel nr. " + std::to_string(V_L.VARSEL_NR.get()) + " Type: " + std::string(V_L.TYPE.rawClip()) +
                   " Mottatt: " + date(V_L.DATO) + "  Frist: " + date(V_L.FRIST);
@@ -20,7 +20,7 @@ tav::ui::TreeRow FormatVarsel_LRow(int32_t today) {
   if (t.size() > 200) t.resize(200);
 
   tav::ui::Cell c{tav::fromCp1252(t)};
-  const int32_t days = ReadVarselType();
+  const int32_t days = types();
   switch (VarselState(V_L.FRIST, V_L.IVARETATT_DATO, days, today)) {
     case NoticeState::Handled:
       c.icon = kIconMark;

@@ -13,18 +13,35 @@ namespace {
 
 bool sameProject(const Str<8>& a, const Str<8>& b) { return tav::upper(a.clip()) == tav::upper(b.clip()); }
 
-// Whether the case in VAR has a notice; -1 after a read error.
-int hasNotices() {
-  V_L.clear(-1);
-  V_L.OPPDRAG_NR = VAR.OPPDRAG_NR;
-  V_L.NR = VAR.NR.get();
-  V_L.setAt(V_L.VARSEL_L_KEY);
-  V_L.next();
-  const int e = st::errorCode();
-  if (e == st::NoRecErr) return 0;
-  if (e != st::NoError) return -1;
-  return sameProject(V_L.OPPDRAG_NR, VAR.OPPDRAG_NR) && V_L.NR == VAR.NR ? 1 : 0;
-}
+// The project's notices, walked once beside its cases: both come in
+// case-number order, so whether a case has notices, and which, is found
+// without a read of its own.
+class NoticeWalk {
+ public:
+  explicit NoticeWalk(const Str<8>& project) : project_(project) {
+    V_L.clear(-1);
+    V_L.OPPDRAG_NR = project;
+    V_L.setAt(V_L.VARSEL_L_KEY);
+    advance();
+  }
+  // Passes the notices of cases before `nr`; true while V_L holds a notice
+  // of case `nr`.
+  bool at(int nr) {
+    while (valid_ && V_L.NR < nr) advance();
+    return valid_ && V_L.NR == nr;
+  }
+  void advance() {
+    V_L.next();
+    const int e = st::errorCode();
+    valid_ = e == st::NoError && sameProject(V_L.OPPDRAG_NR, project_);
+    if (e != st::NoError && e != st::NoRecErr) failed_ = true;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  const Str<8>& project_;
+  bool valid_ = false, failed_ = false;
+};
 
 }  // namespace
 
@@ -33,7 +50,7 @@ tav::store::Position RowPosition(const tav::ui::Row& row) {
   return std::stoll(row[1].text);
 }
 
-bool VarselNotices(std::vector<tav::ui::TreeRow>& out, int32_t today) {
+bool VarselNotices(std::vector<tav::ui::TreeRow>& out, int32_t today, VarselTypeDays& types) {
   V_L.clear(-1);
   V_L.OPPDRAG_NR = VAR.OPPDRAG_NR;
   V_L.NR = VAR.NR.get();
@@ -47,7 +64,7 @@ bool VarselNotices(std::vector<tav::ui::TreeRow>& out, int32_t today) {
       return false;
     }
     if (!sameProject(V_L.OPPDRAG_NR, VAR.OPPDRAG_NR) || V_L.NR != VAR.NR) return true;
-    out.push_back(FormatVarsel_LRow(today));
+    out.push_back(FormatVarsel_LRow(today, types));
   }
 }
 
@@ -58,6 +75,8 @@ VarselTree LoadVarselTree(const Str<8>& project, int contract, std::set<st::Posi
                                                   tav::ui::kDefaultColor, tav::ui::kDefaultColor,
                                                   tav::ui::kDefaultColor, kIconRoot},
                                     tav::ui::Cell{}}});
+  VarselTypeDays types;
+  NoticeWalk notices(project);
   VAR.clear(-1);
   VAR.OPPDRAG_NR = project;
   VAR.setAt(VAR.VARSEL_KEY);
@@ -74,23 +93,21 @@ VarselTree LoadVarselTree(const Str<8>& project, int contract, std::set<st::Posi
     if (contract != 0 && VAR.KONTRAKT_NR != contract) continue;
     const st::Position at = VAR.position();
     if (expandAll) opened.insert(at);
+    tav::ui::TreeRow row = FormatVarselRow();
+    const bool has = notices.at(VAR.NR);
+    if (notices.failed()) break;
     if (opened.count(at)) {
-      tree.rows.push_back(FormatVarselRow());
-      if (!VarselNotices(tree.rows, today)) {
-        tree.failed = true;
-        break;
-      }
+      tree.rows.push_back(std::move(row));
+      for (; notices.at(VAR.NR); notices.advance()) tree.rows.push_back(FormatVarsel_LRow(today, types));
+      if (notices.failed()) break;
       continue;
     }
-    const int notices = hasNotices();
-    if (notices < 0) {
-      ShowWarningText(35, "Varsel_L");
-      tree.failed = true;
-      break;
-    }
-    tav::ui::TreeRow row = FormatVarselRow();
-    if (notices) row.level = -kCaseLevel;
+    if (has) row.level = -kCaseLevel;
     tree.rows.push_back(std::move(row));
+  }
+  if (notices.failed()) {
+    ShowWarningText(35, "Varsel_L");
+    tree.failed = true;
   }
   return tree;
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "dictionary/alert_rules.h"
 #include "platform/store/file.h"
 #include "platform/text/types.h"
 #include "platform/ui/state.h"
@@ -41,8 +42,9 @@ enum VarselIcon { kIconCheck = 1, kIconDue = 2, kIconMark = 3, kIconRemind = 4, 
 // The row of the case in VAR (its change order read into END): the text,
 // the colour and icon; the level is the caller's.
 tav::ui::TreeRow FormatVarselRow();
-// The row of the notice in V_L on day `today` (its type read into V_T).
-tav::ui::TreeRow FormatVarsel_LRow(int32_t today);
+// The row of the notice in V_L on day `today`; `types` gives its type's
+// days before.
+tav::ui::TreeRow FormatVarsel_LRow(int32_t today, tav::dict::VarselTypeDays& types);
 // The record position a row carries (0 for the root).
 tav::store::Position RowPosition(const tav::ui::Row& row);
 
@@ -58,7 +60,7 @@ VarselTree LoadVarselTree(const tav::Str<8>& project, int contract, std::set<tav
                           bool expandAll, int32_t today);
 // The rows of the notices of the case in VAR, in notice-number order;
 // false after a read error (warning 35 "Varsel_L" shown).
-bool VarselNotices(std::vector<tav::ui::TreeRow>& out, int32_t today);
+bool VarselNotices(std::vector<tav::ui::TreeRow>& out, int32_t today, tav::dict::VarselTypeDays& types);
 
 // CalcVarselFrist: V_L.FRIST from V_L.DATO and the type in V_T; false
 // (the deadline unchanged) when the type's unit gives none.

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace tav::dict {
 
@@ -27,6 +29,18 @@ inline bool IsDue(NoticeState s) { return s == NoticeState::Due || s == NoticeSt
 // Reads the type of the notice in this thread's V_L buffer into V_T (by
 // standard and type; cleared when there is none) and returns its days before.
 int32_t ReadVarselType();
+
+// The days before of the notices' types for a scan over many notices: each
+// type is read once (by ReadVarselType, so V_T holds the type last read from
+// the file); a type changed meanwhile is seen by the next scan.
+class VarselTypeDays {
+ public:
+  // The days before of the type of the notice in V_L.
+  int32_t operator()();
+
+ private:
+  std::unordered_map<std::string, int32_t> days_;
+};
 
 // The deadline that `count` of `unit` gives from the received date: days,
 // weeks, calendar months (a day beyond the month's end runs on into the

@@ -62,13 +62,14 @@ void alertScan(const Str<10>& ident, int32_t today, bool& alertFlag, const std::
   V_L.clear();
   V_L.ANSVARLIG = ident;
   V_L.setAt(V_L.VARSEL_L_A_KEY);
+  VarselTypeDays typeDays;
   for (;;) {
     V_L.next();
     if (errorCode() != NoError) return;
     if (!sameIdent(V_L.ANSVARLIG, ident)) return;
     if (V_L.IVARETATT_DATO != 0) continue;  // handled
     // The same rule as the alert tree's due icon: no such type, 0 days.
-    const int32_t days = ReadVarselType();
+    const int32_t days = typeDays();
     if (!IsDue(VarselState(V_L.FRIST, V_L.IVARETATT_DATO, days, today))) continue;
 
     if (beep) beep();

@@ -80,7 +80,8 @@ TEST_F(DueRule, TheTreeAndTheStartUpCheckAgree) {
     ++n;
     const std::string user = "U" + std::to_string(n);
     AddNotice({"24001001", 1, n, r.frist, r.type, r.standard, r.handled, user});
-    const ui::TreeRow row = tav::alerts::FormatVarsel_LRow(T);
+    VarselTypeDays types;
+    const ui::TreeRow row = tav::alerts::FormatVarsel_LRow(T, types);
     EXPECT_EQ(row.cells[0].fg, r.colour);
     EXPECT_EQ(row.cells[0].icon, r.icon);
 
@@ -132,13 +133,14 @@ TEST_F(DueRule, RowTextsOfCasesAndNotices) {
   }
 
   // A notice: the handled piece only when handled; cut at the row's 200.
+  VarselTypeDays types;
   AddNotice({"24001001", 1, 1, tav::Date(3, 20, 2020), "Frist", "", 0, "ANNE", tav::Date(3, 1, 2020)});
   auto padded = [](std::string s) { return s + std::string(200 - s.size(), ' '); };
-  EXPECT_EQ(tav::alerts::FormatVarsel_LRow(tav::Date(1, 1, 2020)).cells[0].text,
+  EXPECT_EQ(tav::alerts::FormatVarsel_LRow(tav::Date(1, 1, 2020), types).cells[0].text,
             padded("Varsel nr. 1 Type: Frist Mottatt:  1.03.20  Frist: 20.03.20 - Varsel 1"));
   AddNotice({"24001001", 1, 2, tav::Date(3, 20, 2020), "Frist", "", tav::Date(3, 5, 2020), "ANNE",
              tav::Date(3, 1, 2020)});
-  EXPECT_EQ(tav::alerts::FormatVarsel_LRow(tav::Date(1, 1, 2020)).cells[0].text,
+  EXPECT_EQ(tav::alerts::FormatVarsel_LRow(tav::Date(1, 1, 2020), types).cells[0].text,
             padded("Varsel nr. 2 Type: Frist Mottatt:  1.03.20  Frist: 20.03.20 Ivaretatt:  5.03.20 - Varsel 2"));
 }
 

@@ -153,3 +153,23 @@ TEST_F(TreeTest, NewCasesAndNoticesByLevelAndTheSavedRowSelected) {
 
 }  // namespace
 }  // namespace alertstest
+
+namespace alertstest {
+namespace {
+
+// The frame's commands (menu, toolbar, the start-up Yes) start the real
+// windows by name.
+TEST_F(TreeTest, TheFramesCommandsOpenTheRealWindows) {
+  tav::alerts::RegisterAlertsProcedures();
+  for (auto [name, caption] : {std::pair{"BrowseVarsel", "Varsler"}, {"BrowseVarsel_Type", "Varseltyper"},
+                               {"BrowseEndring_Type", "Endringstyper"}}) {
+    SCOPED_TRACE(name);
+    fw::StartProcedure(name, 25000);
+    Win w = drv->waitWindow(caption);
+    drv->closeBox(w);
+    drv->waitClosed(w);
+  }
+}
+
+}  // namespace
+}  // namespace alertstest
