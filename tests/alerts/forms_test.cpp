@@ -1,5 +1,7 @@
 // The case and notice forms: numbering, access, the deadline and when it
 // is computed, the responsible, and the whole case handled with a notice.
+#include <sqlite3.h>
+
 #include <thread>
 
 #include "fixture.h"
@@ -283,6 +285,41 @@ TEST_F(FormsTest, TheTypePickerListsTheNoticesStandardAndLettersOpenWithoutAShel
   drv->key(f, "V_L_TYPE", Key::CtrlApostrophe);
   EXPECT_EQ(drv->value(f, "V_L_TYPE"), "Svar");
   CancelNo(f);
+}
+
+
+// A refusal from the store halfway through deleting a case: its notices,
+// deleted first, come back with it.
+TEST_F(FormsTest, AFailedCaseDeleteLeavesTheCaseAndItsNotices) {
+  AddCase({"24001001", 1, "S", "T"});
+  for (int n = 1; n <= 3; ++n) AddNotice({"24001001", 1, n, 0});
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((root + "/data/Tavrik.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse BEFORE DELETE ON \"Varsel\" BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const std::string cases = Cases(), notices = Notices();
+
+  Win f = Call(tav::alerts::FormVarsel, fw::kDelete,
+               [] {
+                 VAR.OPPDRAG_NR = "24001001";
+                 VAR.NR = 1;
+                 VAR.get(VAR.VARSEL_KEY);
+               },
+               "Varsel sak");
+  drv->press(f, "OK");
+  ui::Request m = drv->waitMessage();  // the cascade's own report
+  EXPECT_NE(m.text.find("refused"), std::string::npos) << m.text;
+  drv->answer(m, ui::Button::Ok);
+  m = drv->waitMessage();  // try again?
+  drv->answer(m, ui::Button::No);
+  Answer("Transaksjonen er avbrudt! Forsøk igjen eller avbryt", ui::Button::Ok);
+  drv->waitClosed(f);
+  EXPECT_EQ(outcome->response, fw::kCancelled);
+  EXPECT_EQ(Cases(), cases);
+  EXPECT_EQ(Notices(), notices);
 }
 
 }  // namespace
