@@ -136,6 +136,19 @@ TEST_F(FormsTest, OnlyMembersOpenACase) {
   Win f = NewCase();
   Ok(f);
   EXPECT_EQ(Cases(), "24001001/1:0");
+
+  // Primed by the change-order browse: its change order stays, the project
+  // is the thread's.
+  f = Call(tav::alerts::FormVarsel, fw::kInsert,
+           [] {
+             VAR.clear();
+             VAR.OPPDRAG_NR = "24002002";
+             VAR.ENDRING_NR = 7;
+           },
+           "Varsel sak");
+  Ok(f);
+  ASSERT_TRUE(ReadCase("24001001", 2));
+  EXPECT_EQ(VAR.ENDRING_NR.get(), 7);
 }
 
 TEST_F(FormsTest, TheDeadlineFollowsTheTypeWhenAsked) {
