@@ -11,7 +11,20 @@ namespace st = tav::store;
 
 namespace {
 
-bool sameProject(const Str<8>& a, const Str<8>& b) { return tav::upper(a.clip()) == tav::upper(b.clip()); }
+// Project numbers compare as their key does, letter case aside (ASCII and
+// Latin-1 letters in the code page), without a copy per row.
+unsigned char fold(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
+  return c;
+}
+bool sameProject(const Str<8>& a, const Str<8>& b) {
+  const std::string_view x = a.rawClip(), y = b.rawClip();
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (fold(static_cast<unsigned char>(x[i])) != fold(static_cast<unsigned char>(y[i]))) return false;
+  return true;
+}
 
 // The project's notices, walked once beside its cases: both come in
 // case-number order, so whether a case has notices, and which, is found
