@@ -72,6 +72,8 @@ class VarselTreeWindow {
     b.button("KOPILBUTTON", "&Kopi");
     b.button("DELETE", "&Slette");
     b.button("CANCELBUTTON", "Lukk");
+    // Esc, from any control, is "Lukk", as in every browse.
+    w_.alert(Key::Esc);
   }
 
   ui::Control& tree() { return w_[kTree]; }
@@ -282,6 +284,10 @@ class VarselTreeWindow {
         if (ev.control == kTree) closeCase(ev.row);
         return true;
       case Ev::AlertKey:
+        if (ev.key == Key::Esc) {
+          w_.close();
+          return true;
+        }
         if (ev.control != kTree) return false;
         if (ev.key == Key::MouseLeft2) onRow(fw::kChange);
         if (ev.key == Key::MouseRight || ev.key == Key::Apps) popupMenu();

@@ -80,7 +80,7 @@ TEST_F(TreeTest, CasesOpenAndCloseAndStayOpenOverReloads) {
   drv->press(w, "INSERT");
   EXPECT_FALSE(drv->pending());
   EXPECT_EQ(drv->windows().size(), 1u);
-  drv->press(w, "CANCELBUTTON");
+  drv->key(w, "RELTREE", Key::Esc);
   drv->waitClosed(w);
 }
 
