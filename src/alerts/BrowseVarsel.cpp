@@ -289,6 +289,7 @@ class VarselTreeWindow {
           return true;
         }
         if (ev.control != kTree) return false;
+        if (ev.row > 0 && ev.row <= static_cast<int>(tree().rows().size())) tree().select(ev.row);
         if (ev.key == Key::MouseLeft2) onRow(fw::kChange);
         if (ev.key == Key::MouseRight || ev.key == Key::Apps) popupMenu();
         return true;

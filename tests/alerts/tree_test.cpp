@@ -140,6 +140,12 @@ TEST_F(TreeTest, NewCasesAndNoticesByLevelAndTheSavedRowSelected) {
     drv->press(w, b);
     EXPECT_EQ(drv->windows().size(), 1u) << b;
   }
+  // A double click changes the row clicked.
+  drv->doubleClick(w, "RELTREE", 2);
+  f = drv->waitWindow("Varsel sak");
+  EXPECT_EQ(drv->value(f, "VAR_TEKST"), "Grunnforhold");
+  drv->press(f, "CANCEL");
+  drv->waitClosed(f);
   // Deleting the case takes its notices along.
   drv->choose(w, "RELTREE", 2);
   drv->press(w, "DELETE");
