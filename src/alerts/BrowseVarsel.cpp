@@ -38,9 +38,7 @@ class VarselTreeWindow {
     refreshHeader();
     tree().select(1);
     w_.open();
-    while (auto ev = w_.accept()) {
-      if (!handle(*ev)) continue;
-    }
+    while (auto ev = w_.accept()) handle(*ev);
   }
 
  private:
@@ -270,7 +268,7 @@ class VarselTreeWindow {
     }
   }
 
-  // false: the event was not this window's.
+  // False when the event is none of this window's own.
   bool handle(const ui::Event& ev) {
     switch (ev.kind) {
       case Ev::GainFocus:
