@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinterInfo>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "alerts/alerts.h"
 #include "app/icon/program_icon.h"
 #include "budget/windows.h"
 #include "changes/windows.h"
@@ -71,6 +73,19 @@ void armStart(tav::ui::qt::QtBackend& backend) {
   const std::string name = qEnvironmentVariable("TAVRIK_START").toStdString();
   if (name.empty()) return;
   auto started = std::make_shared<bool>(false);
+  // The start-up questions (due alerts, due change orders) come before the
+  // frame opens; they are answered No, so the window asked for is the one
+  // on screen.
+  auto* quiet = new QTimer(&backend);
+  QObject::connect(quiet, &QTimer::timeout, quiet, [started, quiet] {
+    if (*started) {
+      quiet->stop();
+      return;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->reject();
+  });
+  quiet->start(50);
   QObject::connect(&backend, &tav::ui::qt::QtBackend::opened, &backend, [&backend, name, started](quint64 h) {
     if (*started || !backend.frame() || backend.widget(h) != backend.frame()) return;
     *started = true;
@@ -90,6 +105,10 @@ void armStart(tav::ui::qt::QtBackend& backend) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes Qt's own options out of argv
+  // The program ends with its frame procedure, not with its last window: a
+  // question answered at start-up, before the frame opens, closes the only
+  // window there is.
+  app.setQuitOnLastWindowClosed(false);
 
   tav::ui::qt::QtBackend backend;
   backend.setIconPath({QDir::currentPath()});
@@ -119,6 +138,7 @@ int main(int argc, char** argv) {
   tav::budget::RegisterBudgetProcedures();
   tav::reports::RegisterReportPrintProcedures();
   tav::changes::RegisterChangesProcedures();
+  tav::alerts::RegisterAlertsProcedures();
 
   tav::shell::StartupOptions options;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);

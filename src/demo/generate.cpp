@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "demo/alerts.h"
 #include "demo/demo.h"
 #include "demo/budget_projects.h"
 #include "demo/changes.h"
@@ -144,6 +145,7 @@ void run(const Options& options, Summary& summary) {
   if (!WriteChanges(saves, economyError)) throw Failure{economyError};
   if (!WriteBudgetProjects(economyError)) throw Failure{economyError};
   summary.projects += kBudgetProjects;
+  WriteAlerts(summary.adminIdent, summary.records);
   closeAll();
   tav::store::closeThreadConnection();
 

@@ -1,3 +1,4 @@
+#include "dictionary/alert_rules.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/messages.h"
@@ -61,16 +62,15 @@ void alertScan(const Str<10>& ident, int32_t today, bool& alertFlag, const std::
   V_L.clear();
   V_L.ANSVARLIG = ident;
   V_L.setAt(V_L.VARSEL_L_A_KEY);
+  VarselTypeDays typeDays;
   for (;;) {
     V_L.next();
     if (errorCode() != NoError) return;
     if (!sameIdent(V_L.ANSVARLIG, ident)) return;
     if (V_L.IVARETATT_DATO != 0) continue;  // handled
-    V_T.STANDARD = V_L.STANDARD;
-    V_T.TYPE = V_L.TYPE;
-    V_T.get(V_T.VARSEL_T_KEY);
-    if (errorCode() != NoError) V_T.clear();  // no such type: 0 warning days
-    if (static_cast<int64_t>(V_L.FRIST) - V_T.VARSELDAGER > today) continue;
+    // The same rule as the alert tree's due icon: no such type, 0 days.
+    const int32_t days = typeDays();
+    if (!IsDue(VarselState(V_L.FRIST, V_L.IVARETATT_DATO, days, today))) continue;
 
     if (beep) beep();
     if (!projectRunning(V_L.OPPDRAG_NR)) return;

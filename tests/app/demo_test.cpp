@@ -177,18 +177,12 @@ TEST_F(DemoDirectory, HasEveryTableWithItsColumnsAndIndexes) {
   }
 }
 
-TEST_F(DemoDirectory, WritesContractsInvoicesAndChangeOrdersButNoAlerts) {
+TEST_F(DemoDirectory, WritesContractsInvoicesChangeOrdersAndAlerts) {
   using namespace tav::dict;
-  for (int i : {File_Kontrakt, File_Kontr_L, File_Faktura, File_Fakt_L, File_Endring}) {
+  for (int i : {File_Kontrakt, File_Kontr_L, File_Faktura, File_Fakt_L, File_Endring, File_Varsel, File_Varsel_L}) {
     auto db = open(i);
     ASSERT_NE(db, nullptr);
     EXPECT_NE(query(db->db, std::string("SELECT count(*) FROM \"") + DeclOf(i).label + "\"")[0][0], "0")
-        << DeclOf(i).label;
-  }
-  for (int i : {File_Varsel, File_Varsel_L}) {
-    auto db = open(i);
-    ASSERT_NE(db, nullptr);
-    EXPECT_EQ(query(db->db, std::string("SELECT count(*) FROM \"") + DeclOf(i).label + "\"")[0][0], "0")
         << DeclOf(i).label;
   }
 }

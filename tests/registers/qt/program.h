@@ -90,8 +90,8 @@ class ProgramOnScreen : public ::testing::Test {
     tav::shell::SetStartupOptions(options);
     tav::START(tav::shell::Main);
 
-    // The demo has change orders due for its user: the start-up question on
-    // them is answered No.
+    // The demo has alerts and change orders due for its user: the start-up
+    // questions on them are answered No.
     ASSERT_TRUE(spinUntil([&] {
       if (QMessageBox* box = openMessage(); box && !(backend.frame() && backend.frame()->isVisible()))
         box->reject();

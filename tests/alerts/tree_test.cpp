@@ -1,0 +1,181 @@
+// The alert tree: its rows, opening and closing cases, the forms it calls
+// by level, the contract filter and the project field.
+#include "fixture.h"
+
+namespace alertstest {
+namespace {
+
+using Levels = std::vector<int>;
+
+class TreeTest : public AlertTest {
+ protected:
+  void SetUp() override {
+    AlertTest::SetUp();
+    AddProject("24001001");
+    AddProject("24002002");
+    AddContract("24001001", 3, "Betong");
+    AddType({"", "Frist", 0});
+  }
+  // Two cases of the first project, the first with two notices, and one
+  // case of the second project.
+  void Seed() {
+    AddCase({"24001001", 1, "A", "Grunn", 3});
+    AddCase({"24001001", 2, "B", "Tak"});
+    AddCase({"24002002", 1, "C", "Annen"});
+    AddNotice({"24001001", 1, 1, tav::Today() + 30});
+    AddNotice({"24001001", 1, 2, tav::Today() - 1});
+  }
+  std::string Row(Win w, int row) { return drv->rows(w, "RELTREE").at(row - 1).at(0).substr(0, 20); }
+};
+
+TEST_F(TreeTest, CasesOpenAndCloseAndStayOpenOverReloads) {
+  Seed();
+  Win w = StartTree("24001001");
+  EXPECT_EQ(drv->value(w, "THR_OPPDRAG_NR"), "24001001");
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, -1, 1}));
+  EXPECT_EQ(Row(w, 1), " Saker med varsler");
+  EXPECT_EQ(drv->value(w, "OPP_STED"), "Bjørvika");
+
+  drv->choose(w, "RELTREE", 2);
+  drv->key(w, "RELTREE", Key::CtrlRight);
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, 1, 2, 2, 1}));
+  EXPECT_EQ(Row(w, 3), "Varsel nr. 1 Type: F");
+  // A reload (the window active again) keeps the case open and the row.
+  drv->choose(w, "RELTREE", 4);
+  drv->activate(w);
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, 1, 2, 2, 1}));
+  EXPECT_EQ(drv->selected(w, "RELTREE"), 4);
+
+  drv->choose(w, "RELTREE", 2);
+  drv->key(w, "RELTREE", Key::CtrlLeft);
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, -1, 1}));
+
+  drv->press(w, "EXPAND");
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, 1, 2, 2, 1}));
+  drv->press(w, "CONTRACT");
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, -1, 1}));
+  // The popup's two items without text open and close all.
+  drv->rightClick(w, "RELTREE", 1);
+  drv->choosePopup(drv->waitPopup(), 4);
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, 1, 2, 2, 1}));
+  drv->rightClick(w, "RELTREE", 1);
+  drv->choosePopup(drv->waitPopup(), 5);
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, -1, 1}));
+
+  // The contract filter; 5 is no contract of the project: its picker.
+  drv->set(w, "LOC_KONTRAKT_NR", "3");
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, -1}));
+  EXPECT_EQ(drv->value(w, "KON_TEKST"), "Betong");
+  drv->set(w, "LOC_KONTRAKT_NR", "0");
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, -1, 1}));
+
+  // Another project: its cases, and the frame's project follows.
+  drv->set(w, "THR_OPPDRAG_NR", "24002002");
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, 1}));
+  EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "24002002");
+  drv->set(w, "THR_OPPDRAG_NR", "");
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0}));
+  EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "");
+  // A blank project: "&Ny" does nothing.
+  drv->press(w, "INSERT");
+  EXPECT_FALSE(drv->pending());
+  EXPECT_EQ(drv->windows().size(), 1u);
+  drv->key(w, "RELTREE", Key::Esc);
+  drv->waitClosed(w);
+}
+
+TEST_F(TreeTest, NewCasesAndNoticesByLevelAndTheSavedRowSelected) {
+  Win w = StartTree("24001001");
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0}));
+  // On the root: a new case, the project's first.
+  drv->choose(w, "RELTREE", 1);
+  drv->press(w, "INSERT");
+  Win f = drv->waitWindow("Varsel sak");
+  EXPECT_EQ(drv->value(f, "VAR_NR"), "1");
+  drv->set(f, "VAR_TEKST", "Grunnforhold");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, 1}));
+  EXPECT_EQ(drv->selected(w, "RELTREE"), 2);
+
+  // On the case: a new notice; the case gets its box but stays closed.
+  drv->press(w, "INSERT");
+  f = drv->waitWindow("Varsel");
+  EXPECT_EQ(drv->value(f, "V_L_VARSEL_NR"), "1");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, -1}));
+  EXPECT_EQ(drv->selected(w, "RELTREE"), 0);
+
+  // Opened, a changed notice is selected again with its case open.
+  drv->clickBox(w, "RELTREE", 2);
+  drv->choose(w, "RELTREE", 3);
+  drv->press(w, "CHANGE");
+  f = drv->waitWindow("Varsel");
+  drv->set(f, "V_L_TEKST", "Endret");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, 1, 2}));
+  EXPECT_EQ(drv->selected(w, "RELTREE"), 3);
+
+  // A copied notice: the next number in its case, today received, the
+  // deadline kept.
+  ASSERT_TRUE(ReadNotice("24001001", 1, 1));
+  const int32_t frist = V_L.FRIST;
+  drv->press(w, "KOPILBUTTON");
+  f = drv->waitWindow("Varsel");
+  EXPECT_EQ(drv->value(f, "V_L_VARSEL_NR"), "2");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  ASSERT_TRUE(ReadNotice("24001001", 1, 2));
+  EXPECT_EQ(V_L.TEKST.clip(), "Endret");
+  EXPECT_EQ(V_L.FRIST.get(), frist);
+  EXPECT_EQ(V_L.DATO.get(), tav::Today());
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0, 1, 2, 2}));
+  EXPECT_EQ(drv->selected(w, "RELTREE"), 4);
+
+  // Change, copy and delete do nothing on the root row.
+  drv->choose(w, "RELTREE", 1);
+  for (const char* b : {"CHANGE", "KOPILBUTTON", "DELETE"}) {
+    drv->press(w, b);
+    EXPECT_EQ(drv->windows().size(), 1u) << b;
+  }
+  // A double click changes the row clicked.
+  drv->doubleClick(w, "RELTREE", 2);
+  f = drv->waitWindow("Varsel sak");
+  EXPECT_EQ(drv->value(f, "VAR_TEKST"), "Grunnforhold");
+  drv->press(f, "CANCEL");
+  drv->waitClosed(f);
+  // Deleting the case takes its notices along.
+  drv->choose(w, "RELTREE", 2);
+  drv->press(w, "DELETE");
+  f = drv->waitWindow("Varsel sak");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  EXPECT_EQ(drv->levels(w, "RELTREE"), (Levels{0}));
+  EXPECT_EQ(Cases(), "");
+  EXPECT_EQ(Notices(), "");
+}
+
+}  // namespace
+}  // namespace alertstest
+
+namespace alertstest {
+namespace {
+
+// The frame's commands (menu, toolbar, the start-up Yes) start the real
+// windows by name.
+TEST_F(TreeTest, TheFramesCommandsOpenTheRealWindows) {
+  tav::alerts::RegisterAlertsProcedures();
+  for (auto [name, caption] : {std::pair{"BrowseVarsel", "Varsler"}, {"BrowseVarsel_Type", "Varseltyper"},
+                               {"BrowseEndring_Type", "Endringstyper"}}) {
+    SCOPED_TRACE(name);
+    fw::StartProcedure(name, 25000);
+    Win w = drv->waitWindow(caption);
+    drv->closeBox(w);
+    drv->waitClosed(w);
+  }
+}
+
+}  // namespace
+}  // namespace alertstest
