@@ -1,4 +1,5 @@
 #include "contracts/integrity_window.h"
+#include "contracts/windows.h"
 #include "framework/procedures.h"
 
 namespace tav::contracts {
@@ -6,6 +7,8 @@ namespace tav::contracts {
 void RegisterContractsProcedures() {
   // By name the window has no project to start from: both range fields blank.
   tav::framework::RegisterProcedure("TestIntegritet", [] { TestIntegritet(); });
+  tav::framework::RegisterProcedure("FormKontrakt", FormKontrakt);
+  tav::framework::RegisterProcedure("FormKontr_L", FormKontr_L);
 }
 
 }  // namespace tav::contracts

@@ -1,0 +1,29 @@
+// The contract and invoice windows, on the framework; each is registered by
+// name (RegisterContractsProcedures).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "dictionary/files.h"
+
+namespace tav::contracts {
+
+// One contract: insert, change or delete (Thr_Request) of the contract in
+// the thread's Kontrakt buffer, with its lines; saved through SaveKontrakt.
+void FormKontrakt();
+// One contract line: the line in the thread's Kontr_L buffer, saved through
+// SaveKontr_L.
+void FormKontr_L();
+
+// The budget a contract line may still take on its budget line: approved
+// budget less what contracts (and, unless the expected amount follows the
+// contracts, what is expected) already hold, with the line's amount moved
+// from `oldBelop` to `belop`.
+int32_t AvailableBudget(const dict::BudsjettRecord& bud, double oldBelop, double belop);
+
+// The supplier in the thread's Lever buffer into the Kontr_P buffer as a
+// party of `project` (stamped with today and the user).
+void CopyLeverandToKontr_P(std::string_view project);
+
+}  // namespace tav::contracts
