@@ -5,6 +5,7 @@
 #include "budget/upkeep.h"
 #include "contracts/contract_windows.h"
 #include "platform/text/date.h"
+#include "platform/ui/window.h"
 
 namespace fwtest {
 namespace {
@@ -343,6 +344,71 @@ TEST_F(FormKontraktTest, DeleteIsRefusedWithInvoicesOrExpectedChangesAndElseReve
   EXPECT_EQ(PRO.KONTRAKT.get(), 0);
   EXPECT_EQ(All(K_L, K_L.KONTR_L_KEY, [] { return K_L.KONTO_NR.clip(); }), std::vector<std::string>{});
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+TEST_F(FormKontraktTest, DroppedChangesBecomeNewLinesOfTheSameProjectOnly) {
+  AddProject("100");
+  AddBudget("100", "2310", 10000);
+  AddParty("100", "P1");
+  AddKontrakt("100", 1);
+  END.clear();
+  END.OPPDRAG_NR = "100";
+  END.ENDRING_NR = 12;
+  END.TEKST = "Ekstra vindu";
+  END.add();
+  // Test sources: one window per drag id, a row handing over (text, project).
+  struct Source {
+    const char* dragId;
+    const char* text;
+    const char* project;
+  };
+  auto startSource = [this](const Source& s, const std::string& caption) {
+    tav::START([s, caption] {
+      ui::Window w(caption);
+      w.list("SRC", ui::ListFormat().add({"Id", 20})).dragId(s.dragId).rows({{ui::Cell{s.text}}});
+      while (auto ev = w.accept()) {
+        if (ev->is(ui::Ev::Drag, "SRC")) {
+          GLO_DragOppdrag_Nr = s.project;
+          w.dropValue(s.text);
+        }
+      }
+    });
+    return drv->waitWindow(caption);
+  };
+  Outcome out;
+  Win w = CallKontrakt(out, fw::kChange, "100", 1);
+  drv->chooseTab(w, "LINJERTAB");
+  struct Case {
+    Source from;
+    bool endring;
+    const char* endringNr;
+    const char* konto;
+    const char* belop;
+  } cases[] = {{{"EndList", "12", "100"}, true, "12", "", ""},
+               {{"ForList", "23101        12   0        5000", "100"}, true, "12", "2310", "5.000,00"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    Win from = startSource(c.from, "Kilde " + std::to_string(++n));
+    drv->drag(from, "SRC", 1, w, "BROWSE_2");
+    Win line = drv->waitWindow("Kontrakt nr: [1 - Grunnarbeid]");
+    EXPECT_EQ(drv->value(line, "K_L_ENDRING") == "1", c.endring) << c.from.dragId;
+    EXPECT_EQ(Trim(drv->value(line, "K_L_ENDRING_NR")), c.endringNr) << c.from.dragId;
+    EXPECT_EQ(drv->value(line, "K_L_KONTO_NR"), c.konto) << c.from.dragId;
+    EXPECT_EQ(Trim(drv->value(line, "K_L_BELOP")), c.belop) << c.from.dragId;
+    drv->press(line, "CANCEL");
+    drv->waitClosed(line);
+    drv->closeBox(from);
+    drv->waitClosed(from);
+  }
+  Win from = startSource({"EndList", "12", "200"}, "Kilde annet prosjekt");
+  drv->drag(from, "SRC", 1, w, "BROWSE_2");
+  Answer("Kan ikke hente fra et annet prosjekt!", Button_Ok);
+  EXPECT_EQ(drv->windows().size(), 2u);
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  Finish(out);
+  drv->closeBox(from);
+  drv->waitClosed(from);
 }
 
 }  // namespace
