@@ -9,6 +9,8 @@ void RegisterContractsProcedures() {
   tav::framework::RegisterProcedure("TestIntegritet", [] { TestIntegritet(); });
   tav::framework::RegisterProcedure("FormKontrakt", FormKontrakt);
   tav::framework::RegisterProcedure("FormKontr_L", FormKontr_L);
+  tav::framework::RegisterProcedure("FormKontr_P", FormKontr_P);
+  tav::framework::RegisterProcedure("SelectKontr_P", SelectKontr_P);
 }
 
 }  // namespace tav::contracts

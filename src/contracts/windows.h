@@ -26,4 +26,13 @@ int32_t AvailableBudget(const dict::BudsjettRecord& bud, double oldBelop, double
 // party of `project` (stamped with today and the user).
 void CopyLeverandToKontr_P(std::string_view project);
 
+// One contract party of a project: the party in the thread's Kontr_P buffer.
+void FormKontr_P();
+// The party picker: the current project's parties by name, every project's
+// by number; Ny/Endre/Slette through FormKontr_P; only Velg answers 1.
+void SelectKontr_P();
+// Whether a contract of `project` names party `party`; the thread's
+// Kontrakt buffer is left as it was.
+bool ExistsKontrakt(std::string_view project, std::string_view party);
+
 }  // namespace tav::contracts

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "contracts/integrity_window.h"
 #include "contracts/oracle.h"
 #include "contracts/windows.h"
 #include "framework/fixture.h"
@@ -28,6 +29,8 @@ class ContractWindowTest : public WindowTest {
     for (st::File* f : std::initializer_list<st::File*>{&FIN, &K_L, &F_L, &FAK, &KON, &FOR, &B_P, &BUD, &PRO, &OPP,
                                                         &K_P, &END, &FRA, &LEV, &STD})
       Open(*f);
+    // The windows call each other by name, as the program does.
+    tav::contracts::RegisterContractsProcedures();
   }
   void TearDown() override {
     for (const std::string& n : standIns_) fw::RegisterProcedure(n, {});
