@@ -11,6 +11,8 @@ void RegisterContractsProcedures() {
   tav::framework::RegisterProcedure("FormKontr_L", FormKontr_L);
   tav::framework::RegisterProcedure("FormKontr_P", FormKontr_P);
   tav::framework::RegisterProcedure("SelectKontr_P", SelectKontr_P);
+  tav::framework::RegisterProcedure("FormFaktura", FormFaktura);
+  tav::framework::RegisterProcedure("FormFakt_L", FormFakt_L);
 }
 
 }  // namespace tav::contracts

@@ -22,6 +22,10 @@ void FormKontr_L();
 // from `oldBelop` to `belop`.
 int32_t AvailableBudget(const dict::BudsjettRecord& bud, double oldBelop, double belop);
 
+// What a contract line has left to invoice, as the invoice-line form shows
+// it: for a change with the line's amount moved from `oldBelop` to `belop`.
+double Fakturerbart(const dict::Kontr_LRecord& kl, double oldBelop, double belop, bool insert);
+
 // The supplier in the thread's Lever buffer into the Kontr_P buffer as a
 // party of `project` (stamped with today and the user).
 void CopyLeverandToKontr_P(std::string_view project);
@@ -34,5 +38,15 @@ void SelectKontr_P();
 // Whether a contract of `project` names party `party`; the thread's
 // Kontrakt buffer is left as it was.
 bool ExistsKontrakt(std::string_view project, std::string_view party);
+
+// One invoice: the invoice in the thread's Faktura buffer, with its lines;
+// saved through SaveFaktura.
+void FormFaktura();
+// One invoice line: the line in the Fakt_L buffer, its invoice in the
+// Faktura buffer; saved through SaveFakt_L.
+void FormFakt_L();
+// Whether the invoice (project, voucher number) has lines; the thread's
+// Fakt_L buffer is left as it was.
+bool HasFakt_L(std::string_view project, int bilagNr);
 
 }  // namespace tav::contracts

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "budget/budget.h"
 #include "contracts/integrity_window.h"
 #include "contracts/oracle.h"
 #include "contracts/windows.h"
@@ -59,11 +60,12 @@ class ContractWindowTest : public WindowTest {
     OPP.STED = "Bergen";
     OPP.add();
   }
-  static void AddBudget(const char* nr, const char* konto, int b2, int forventet = 0, bool forvEndr = true) {
+  static void AddBudget(const char* nr, const char* konto, int b2, int forventet = 0, bool forvEndr = false) {
     BUD.clear();
     BUD.OPPDRAG_NR = nr;
     BUD.KONTO_NR = konto;
     BUD.KONTO_TEKST = std::string("Konto ") + konto;
+    BUD.KTO_GRUPPE = tav::budget::CalcKontoGruppe(konto);
     BUD.BUDSJETT_2 = b2;
     BUD.FORVENTET = forventet;
     BUD.FORV_ENDR = forvEndr;
