@@ -13,6 +13,8 @@ void RegisterContractsProcedures() {
   tav::framework::RegisterProcedure("SelectKontr_P", SelectKontr_P);
   tav::framework::RegisterProcedure("FormFaktura", FormFaktura);
   tav::framework::RegisterProcedure("FormFakt_L", FormFakt_L);
+  tav::framework::RegisterProcedure("SelectKontrakt", SelectKontrakt);
+  tav::framework::RegisterProcedure("SelectKontr_L", SelectKontr_L);
 }
 
 }  // namespace tav::contracts

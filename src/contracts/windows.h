@@ -49,4 +49,9 @@ void FormFakt_L();
 // Fakt_L buffer is left as it was.
 bool HasFakt_L(std::string_view project, int bilagNr);
 
+// The contract picker: the current project's contracts by number or party.
+void SelectKontrakt();
+// The contract-line picker: the lines of the contract in the Kontrakt buffer.
+void SelectKontr_L();
+
 }  // namespace tav::contracts
