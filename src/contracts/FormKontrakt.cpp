@@ -108,7 +108,7 @@ class KontraktForm final : public fw::UpdateForm {
                      ui::Cell{formatPicture("@n-17`2B", K_L.BELOP.get())},
                      fakturert};
     };
-    l.primeInsert = [this] { primeDropped(); };
+    l.primeInsert = [this] { drop_.prime(); };
     l.form = [] {
       KeptKontrakt kept;
       FormKontr_L();
@@ -427,60 +427,14 @@ class KontraktForm final : public fw::UpdateForm {
     refreshForm();
   }
 
-  // A new line from a drop: an expected change or a change order of this
-  // contract's project.
-  void primeDropped() {
-    switch (drop_) {
-      case Drop::None:
-        return;
-      case Drop::Endring:
-        K_L.ENDRING = 1;
-        K_L.ENDRING_NR = static_cast<int>(tav::deformat(dropText_));
-        break;
-      case Drop::Forventet:
-      case Drop::ForventetBudsjett: {
-        const ForventetDrag d = GLO_FORVENTETDRAG.get();
-        K_L.KONTO_NR = d.KONTO_NR.clip();
-        K_L.ENDRING = static_cast<int>(tav::deformat(d.ENDRING.clip()));
-        K_L.ENDRING_NR = static_cast<int>(tav::deformat(d.ENDRING_NR.clip()));
-        K_L.BELOP = tav::deformat(d.BELOP.clip());
-        break;
-      }
-    }
-  }
-
-  void dropped(const ui::Event& ev) {
-    if (clipView(ev.text).empty()) return;
-    const std::string from = GLO_DragOppdrag_Nr.get().clip();
-    if (!from.empty() && !tav::budget::SameKey(from, KON.OPPDRAG_NR.clip())) {
-      ui::message("Kan ikke hente fra et annet prosjekt!", "Advarsel", ui::Icon::Exclamation);
-      return;
-    }
-    if (ev.dragId == "EndList") {
-      drop_ = Drop::Endring;
-    } else if (ev.dragId == "ForList") {
-      ForventetDrag d;
-      d.whole = ev.text;
-      GLO_FORVENTETDRAG = d;
-      FOR.clear();
-      drop_ = Drop::Forventet;
-    } else if (ev.dragId == "ForListBudsjett") {
-      drop_ = Drop::ForventetBudsjett;
-    } else {
-      return;
-    }
-    dropText_ = ev.text;
-    lines_->insertAction();
-    drop_ = Drop::None;
-  }
-
   bool handle(const ui::Event& ev) override {
     if (ev.accepted("OPPRETTBUTTON")) {
       create();
       return true;
     }
     if (ev.is(ui::Ev::Drop, "BROWSE_2")) {
-      dropped(ev);
+      if (drop_.take(ev.dragId, ev.text, KON.OPPDRAG_NR.clip())) lines_->insertAction();
+      drop_.done();
       return true;
     }
     if (ev.accepted("LEVERANDBUTTON")) {
@@ -539,12 +493,9 @@ class KontraktForm final : public fw::UpdateForm {
     return false;
   }
 
-  enum class Drop { None, Endring, Forventet, ForventetBudsjett };
-
   fw::BrowseList* lines_ = nullptr;
   double sumTotalt_ = 0, sumFakturert_ = 0, fakturerbart_ = 0;
-  Drop drop_ = Drop::None;
-  std::string dropText_;
+  DropOnKontr_L drop_;
   fw::CalendarButton godkjent_{"CALENDAR_GODKJENT", ui::bind(KON.GODKJ_DATO), "Velg dato"};
   fw::CalendarButton index_{"CALENDAR_INDEX", ui::bind(KON.INDEKS_DATO), "Velg dato"};
   fw::CalendarButton avsluttet_{"CALENDAR_AVSLUTTET", ui::bind(KON.AVSL_DATO), "Velg dato"};

@@ -15,6 +15,7 @@ void RegisterContractsProcedures() {
   tav::framework::RegisterProcedure("FormFakt_L", FormFakt_L);
   tav::framework::RegisterProcedure("SelectKontrakt", SelectKontrakt);
   tav::framework::RegisterProcedure("SelectKontr_L", SelectKontr_L);
+  tav::framework::RegisterProcedure("BrowseKontrakt", BrowseKontrakt);
 }
 
 }  // namespace tav::contracts

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "dictionary/files.h"
@@ -53,5 +54,30 @@ bool HasFakt_L(std::string_view project, int bilagNr);
 void SelectKontrakt();
 // The contract-line picker: the lines of the contract in the Kontrakt buffer.
 void SelectKontr_L();
+
+// An expected change ("ForList", "ForListBudsjett") or a change order
+// ("EndList") dropped on a contract-line list: take() accepts the drop for
+// a list of `project` (an empty text is a declined drag; another project's
+// change is refused with a message), prime() then fills the new line in the
+// Kontr_L buffer, until the next take().
+class DropOnKontr_L {
+ public:
+  bool take(const std::string& dragId, const std::string& text, std::string_view project);
+  void prime() const;
+  void done() { dragId_.clear(); }
+
+ private:
+  std::string dragId_, text_;
+};
+
+// "Attestasjon": the posting instruction of invoice `bilagNr` (0 for none)
+// through the report catalogue's RunRapport on its own printer, with the
+// voucher number in the report writer's INI file. Needs Rapport open.
+void RunAttestasjon(int bilagNr);
+
+// The browses, each on a thread of its own from the frame.
+void BrowseKontrakt();
+void BrowseFaktura();
+void BrowseKontr_P();
 
 }  // namespace tav::contracts
