@@ -179,16 +179,16 @@ class KontraktBrowse final : public fw::Browse {
     auto& sheet = w.sheet("CURRENTTAB");
     auto& kt = sheet.tab("KONTRAKTTAB", "&Kontrakter");
     makeList(kt, ui::ListFormat()
-                     .add({"Nr.", 16})
+                     .add({"Nr.", 4})
                      .group("Kontr.", 1)
-                     .add({"Dato", 40})
-                     .below({"Kontraktspartnr.", 40})
-                     .add({"Kontrakttekst", 160})
-                     .below({"Kontraktspart", 160})
-                     .add({"Beløp", 70})
-                     .add({"Fakturert", 70})
-                     .add({"A", 10})
-                     .add({"K", 10}))
+                     .add({"Dato", 10})
+                     .below({"Kontraktspartnr.", 10})
+                     .add({"Kontrakttekst", 40})
+                     .below({"Kontraktspart", 40})
+                     .add({"Beløp", 18})
+                     .add({"Fakturert", 18})
+                     .add({"A", 2})
+                     .add({"K", 2}))
         .icons({"~Blank.ico", "~Blyant.ico", "~Mark.ico"})
         .styles(RowStyles());
     auto& inner = kt.sheet("SORTTAB");
@@ -215,13 +215,13 @@ class KontraktBrowse final : public fw::Browse {
     lt.prompt("LOC_FILTERK_L_PROMPT", "Filter:");
     lt.entry("LOC_FILTERK_L", ui::bind(LOC_FILTERK_L), "@s60").tip("Filter for kontraktlinje");
     lines_->makeList(lt, ui::ListFormat()
-                             .add({"Kto. Nr", 26})
-                             .below({"Endr.nr", 23})
-                             .beside({"/Skjema", 21})
-                             .add({"Konto tekst", 120})
-                             .below({"Tekst", 120})
-                             .add({"Beløp", 70})
-                             .add({"Fakturert", 70}))
+                             .add({"Kto. Nr", 6})
+                             .below({"Endr.nr", 6})
+                             .beside({"/Skjema", 5})
+                             .add({"Konto tekst", 30})
+                             .below({"Tekst", 30})
+                             .add({"Beløp", 18})
+                             .add({"Fakturert", 18}))
         .dropId("ForList")
         .dropId("ForListBudsjett")
         .dropId("EndList")
@@ -249,13 +249,13 @@ class KontraktBrowse final : public fw::Browse {
     ft.prompt("LOC_FILTERFAK_PROMPT", "Filter:");
     ft.entry("LOC_FILTERFAK", ui::bind(LOC_FILTERFAK), "@s60").tip("Filter for faktura");
     invoices_->makeList(ft, ui::ListFormat()
-                                .add({"Bil Nr", 20})
-                                .add({"Fakt Nr", 40})
-                                .add({"Ktr P Nr", 60})
-                                .add({"Tekst", 160})
-                                .add({"Fakt Dato", 40})
-                                .add({"Sum", 70})
-                                .add({"Sf", 10}))
+                                .add({"Bil Nr", 5})
+                                .add({"Fakt Nr", 10})
+                                .add({"Ktr P Nr", 15})
+                                .add({"Tekst", 40})
+                                .add({"Fakt Dato", 10})
+                                .add({"Sum", 18})
+                                .add({"Sf", 2}))
         .icons({"~Blank.ico", "~Mark.ico"});
     auto& fs = ft.row("FAKTURA_SUM");
     fs.prompt("FAKTURA_SUM_PROMPT", "Sum:");
@@ -269,10 +269,10 @@ class KontraktBrowse final : public fw::Browse {
     auto& et = sheet.tab("FORVENTETTAB", "F&orventet");
     contractHeader(et, "FORVENTET");
     lists().lists().back()->makeList(et, ui::ListFormat()
-                                             .add({"Forventet Nr", 30})
-                                             .add({"Endring Nr", 30})
-                                             .add({"Tekst", 160})
-                                             .add({"Beløp", 60}));
+                                             .add({"Forventet Nr", 8})
+                                             .add({"Endring Nr", 8})
+                                             .add({"Tekst", 40})
+                                             .add({"Beløp", 15}));
     auto& es = et.row("FORVENTET_SUM");
     es.prompt("FORVENTET_SUM_PROMPT", "Sum:");
     es.string("LOC_SUMFORVENTET", ui::bind(LOC_SUMFORVENTET), "@N-15.B");

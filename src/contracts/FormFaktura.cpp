@@ -190,19 +190,19 @@ class FakturaForm final : public fw::UpdateForm {
     lh.string("FAK_BILAG_NR_2", ui::bind(FAK.BILAG_NR), "@n4B");
     lh.string("FAK_TEKST_2", ui::bind(FAK.TEKST), "@s60");
     lines_->makeList(lt, ui::ListFormat()
-                             .add({"Konto Nr", 32})
-                             .below({"Endr.", 20})
-                             .beside({"Skjema", 16})
-                             .add({"MVA", 12})
-                             .below({"kode", 12})
-                             .add({"Konto tekst", 120})
-                             .below({"Tekst", 120})
-                             .add({"Ansvar", 28})
-                             .add({"Tjen.", 20})
-                             .add({"Art", 20})
-                             .add({"Fri", 20})
-                             .add({"Fakturerbart", 60})
-                             .add({"Beløp", 60}));
+                             .add({"Konto Nr", 8})
+                             .below({"Endr.", 5})
+                             .beside({"Skjema", 4})
+                             .add({"MVA", 3})
+                             .below({"kode", 3})
+                             .add({"Konto tekst", 30})
+                             .below({"Tekst", 30})
+                             .add({"Ansvar", 7})
+                             .add({"Tjen.", 5})
+                             .add({"Art", 5})
+                             .add({"Fri", 5})
+                             .add({"Fakturerbart", 15})
+                             .add({"Beløp", 15}));
     auto& lb = lt.row("LINJER_BUTTONS");
     lb.button("INSERT_3", "&Ny");
     lb.button("CHANGE_3", "&Endre");

@@ -242,13 +242,13 @@ class KontraktForm final : public fw::UpdateForm {
     lh.string("KON_KONTRAKT_NR_2", ui::bind(KON.KONTRAKT_NR), "@n4");
     lh.string("KON_TEKST_2", ui::bind(KON.TEKST), "@s60");
     lines_->makeList(lt, ui::ListFormat()
-                             .add({"Kto.nr.", 26})
-                             .below({"Endr.nr", 23})
-                             .beside({"/Skjema", 21})
-                             .add({"Kontotekst/", 120})
-                             .below({"Tekst", 120})
-                             .add({"Beløp", 60})
-                             .add({"Fakturert", 63}))
+                             .add({"Kto.nr.", 6})
+                             .below({"Endr.nr", 6})
+                             .beside({"/Skjema", 5})
+                             .add({"Kontotekst/", 30})
+                             .below({"Tekst", 30})
+                             .add({"Beløp", 15})
+                             .add({"Fakturert", 16}))
         .dropId("ForList")
         .dropId("EndList")
         .dropId("ForListBudsjett");

@@ -44,17 +44,17 @@ class Kontr_LPicker final : public fw::Browse {
     w.caption("Kontraktskonti [kontrakt " + std::to_string(F_L.KONTRAKT_NR.get()) + "]");
     w.help("Velg Kontraktskonti").icon("Tavrik.ico");
     makeList(w.root(), ui::ListFormat()
-                           .add({"Kto Nr/", 32})
-                           .below({"Endring Nr", 20})
-                           .beside({"Skjema", 16})
-                           .add({"Konto tekst", 120})
-                           .below({"Tekst", 120})
-                           .add({"Ansvar", 28})
-                           .add({"Tjeneste", 20})
-                           .add({"Art", 20})
-                           .add({"Fri", 20})
-                           .add({"Fakturerbart", 60})
-                           .add({"Beløp", 60}));
+                           .add({"Kto Nr/", 8})
+                           .below({"Endring Nr", 5})
+                           .beside({"Skjema", 4})
+                           .add({"Konto tekst", 30})
+                           .below({"Tekst", 30})
+                           .add({"Ansvar", 7})
+                           .add({"Tjeneste", 5})
+                           .add({"Art", 5})
+                           .add({"Fri", 5})
+                           .add({"Fakturerbart", 15})
+                           .add({"Beløp", 15}));
     auto& b = w.row("BUTTON_ROW");
     b.button(ids.select, "&Velg");
     b.button(ids.close, "Lukk");
