@@ -16,6 +16,7 @@ void RegisterContractsProcedures() {
   tav::framework::RegisterProcedure("SelectKontrakt", SelectKontrakt);
   tav::framework::RegisterProcedure("SelectKontr_L", SelectKontr_L);
   tav::framework::RegisterProcedure("BrowseKontrakt", BrowseKontrakt);
+  tav::framework::RegisterProcedure("BrowseFaktura", BrowseFaktura);
 }
 
 }  // namespace tav::contracts
