@@ -176,7 +176,7 @@ class Kontr_PForm final : public fw::UpdateForm {
         mail_ = K_P.LOKAL_EMAIL.clip();
       else if (!K_P.EMAIL.blank())
         mail_ = K_P.EMAIL.clip();
-      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), "mailto:" + mail_);
+      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), tav::shell::MailLink({mail_}));
       return true;
     }
     if (ev.accepted("URL_BUTTON")) {

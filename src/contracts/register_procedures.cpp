@@ -17,6 +17,7 @@ void RegisterContractsProcedures() {
   tav::framework::RegisterProcedure("SelectKontr_L", SelectKontr_L);
   tav::framework::RegisterProcedure("BrowseKontrakt", BrowseKontrakt);
   tav::framework::RegisterProcedure("BrowseFaktura", BrowseFaktura);
+  tav::framework::RegisterProcedure("BrowseKontr_P", BrowseKontr_P);
 }
 
 }  // namespace tav::contracts
