@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,28 @@ class FakturaBrowse final : public fw::Browse {
     addOrder({&FAK.FAKT_KEY, 1, project, true, true});
     addOrder({&FAK.FAKT_KEY2, 1, project, true, true});
     addOrder({&FAK.FAKT_KEY3, 1, project, false, true});
-    list().join(KON, KON.KONTR_KEY, [] {
-      KON.OPPDRAG_NR = FAK.OPPDRAG_NR;
-      KON.KONTRAKT_NR = FAK.KONTRAKT_NR.get();
-    });
+    // One party's or one contract's invoices: the key's own range, so a
+    // large project is not read through for a few of its invoices.
+    addOrder({&FAK.FAKT_KEY2, 2,
+              [this] {
+                FAK.OPPDRAG_NR = Thr_Oppdrag_Nr;
+                FAK.KONTR_P_NR = LOC_KONTR_P_NR;
+              },
+              true, true});
+    addOrder({&FAK.FAKT_KEY3, 2,
+              [this] {
+                FAK.OPPDRAG_NR = Thr_Oppdrag_Nr;
+                FAK.KONTRAKT_NR = static_cast<int>(tav::deformat(LOC_KONTRAKT_NR.clip()));
+              },
+              false, true});
+    list().chooseOrder = [this] {
+      const int tab = order();
+      if (tab == Part && !LOC_KONTR_P_NR.blank()) return 4;
+      if (tab == Kontrakt && !LOC_KONTRAKT_NR.blank()) return 5;
+      return std::max(1, tab);
+    };
+    // The contract's text is read for the rows shown only: a filter or a
+    // total over a large project need not read every invoice's contract.
     list().join(K_P, K_P.KONTR_P_KEY, [] {
       K_P.OPPDRAG_NR = FAK.OPPDRAG_NR;
       K_P.KONTR_P_NR = FAK.KONTR_P_NR;
@@ -96,7 +115,7 @@ class FakturaBrowse final : public fw::Browse {
     l.form = FormFakt_L;
     l.afterReset = [this, &l] {
       LOC_SUMFAKT_L = 0;
-      l.walk([this] { LOC_SUMFAKT_L += F_L.BELOP.get(); });
+      l.walk([this] { LOC_SUMFAKT_L += F_L.BELOP.get(); }, true);
     };
     // The invoice's stored sum has changed: the invoice list is read again.
     l.updated = [this](int, int response) {
@@ -245,10 +264,22 @@ class FakturaBrowse final : public fw::Browse {
             ui::Cell{formatPicture("@d5.", FAK.FAKT_DATO.get())},
             ui::Cell{formatPicture("@n4", FAK.KONTRAKT_NR.get())},
             ui::Cell{formatPicture("@d5.B", FAK.INDEKS_DATO.get())},
-            ui::Cell{KON.TEKST.clip()},
+            ui::Cell{kontraktTekst()},
             ui::Cell{formatPicture("@n5`1", FAK.INDEKS.get())},
             ui::Cell{formatPicture("@N-18`2", FAK.SUM.get())},
             sf};
+  }
+
+  // The invoice's contract's text, in a buffer of its own reading.
+  static std::string kontraktTekst() {
+    const KontraktRecord kept = KON;
+    KON.clear();
+    KON.OPPDRAG_NR = FAK.OPPDRAG_NR;
+    KON.KONTRAKT_NR = FAK.KONTRAKT_NR.get();
+    KON.get(KON.KONTR_KEY);
+    const std::string t = ReadOk() ? KON.TEKST.clip() : std::string();
+    static_cast<KontraktRecord&>(KON) = kept;
+    return t;
   }
 
   // The tab's range and the period filter (the free text is the list's own).
@@ -265,7 +296,8 @@ class FakturaBrowse final : public fw::Browse {
 
   void afterReset() override {
     LOC_BELOPTOTALT = 0;
-    list().walk([this] { LOC_BELOPTOTALT += FAK.SUM.get(); });
+    // An empty page after a fill: nothing in the range passes.
+    if (!list().empty()) list().walk([this] { LOC_BELOPTOTALT += FAK.SUM.get(); }, LOC_FILTER.blank());
   }
 
   void beforeReset() override {
@@ -331,6 +363,10 @@ class FakturaBrowse final : public fw::Browse {
     GLO_RAPPKAT = "Fakturert";
     if (order() == Part) THR_KONTR_P_NR = LOC_KONTR_P_NR.clip();
     if (order() == Kontrakt) {
+      KON.clear();
+      KON.OPPDRAG_NR = Thr_Oppdrag_Nr;
+      KON.KONTRAKT_NR = list().empty() ? static_cast<int>(tav::deformat(LOC_KONTRAKT_NR.clip())) : FAK.KONTRAKT_NR.get();
+      KON.get(KON.KONTR_KEY);
       THR_KONTR_P_NR = KON.KONTR_P_NR.clip();
       THR_KONTRAKT_NR = LOC_KONTRAKT_NR.clip();
     }

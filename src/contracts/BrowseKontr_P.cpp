@@ -55,10 +55,12 @@ class Kontr_PBrowse final : public fw::Browse {
     k.afterReset = [this, &k] {
       LOC_SUM_TOTALT = 0;
       LOC_FAKTURERT = 0;
-      k.walk([this] {
-        LOC_SUM_TOTALT += KON.SUM.get();
-        LOC_FAKTURERT += KON.FAKTURERT.get();
-      });
+      k.walk(
+          [this] {
+            LOC_SUM_TOTALT += KON.SUM.get();
+            LOC_FAKTURERT += KON.FAKTURERT.get();
+          },
+          true);
     };
     k.updated = [this](int, int response) { if (response == fw::kCompleted) forced(); };
     contracts_ = &k;
@@ -87,7 +89,7 @@ class Kontr_PBrowse final : public fw::Browse {
     // The party's listed invoices.
     f.afterReset = [this, &f] {
       LOC_SUMFAKTURA = 0;
-      f.walk([this] { LOC_SUMFAKTURA += FAK.SUM.get(); });
+      f.walk([this] { LOC_SUMFAKTURA += FAK.SUM.get(); }, true);
     };
     // "Automatisk ny faktura": new invoices for the party until one is cancelled.
     f.updated = [this, &f](int request, int response) {

@@ -90,10 +90,12 @@ class KontraktBrowse final : public fw::Browse {
     l.afterReset = [this, &l] {
       LOC_SUMKONTR_L = 0;
       LOC_SUMFAKTURERTKONTRAKT = 0;
-      l.walk([this] {
-        LOC_SUMKONTR_L += K_L.BELOP.get();
-        LOC_SUMFAKTURERTKONTRAKT += K_L.FAKTURERT.get();
-      });
+      l.walk(
+          [this] {
+            LOC_SUMKONTR_L += K_L.BELOP.get();
+            LOC_SUMFAKTURERTKONTRAKT += K_L.FAKTURERT.get();
+          },
+          LOC_FILTERK_L.blank());
     };
     l.updated = [this](int, int response) { everyList(response); };
     lines_ = &l;
@@ -121,7 +123,7 @@ class KontraktBrowse final : public fw::Browse {
     f.form = FormFaktura;
     f.afterReset = [this, &f] {
       LOC_SUMFAKTURA_KONTRAKT = 0;
-      f.walk([this] { LOC_SUMFAKTURA_KONTRAKT += FAK.SUM.get(); });
+      f.walk([this] { LOC_SUMFAKTURA_KONTRAKT += FAK.SUM.get(); }, true);
     };
     f.updated = [this, &f](int request, int response) {
       everyList(response);
@@ -157,7 +159,7 @@ class KontraktBrowse final : public fw::Browse {
     e.form = [] { fw::CallProcedure("FormForventet"); };
     e.afterReset = [this, &e] {
       LOC_SUMFORVENTET = 0;
-      e.walk([this] { LOC_SUMFORVENTET += FOR.BELOP.get(); });
+      e.walk([this] { LOC_SUMFORVENTET += FOR.BELOP.get(); }, true);
     };
     e.popupMenu = [] { return std::string(); };
   }
@@ -330,10 +332,13 @@ class KontraktBrowse final : public fw::Browse {
   void afterReset() override {
     LOC_KONTRSUM = 0;
     LOC_FAKTSUM = 0;
-    list().walk([this] {
-      LOC_KONTRSUM += KON.SUM.get();
-      LOC_FAKTSUM += KON.FAKTURERT.get();
-    });
+    // An empty page after a fill: nothing in the range passes.
+    if (!list().empty()) list().walk(
+        [this] {
+          LOC_KONTRSUM += KON.SUM.get();
+          LOC_FAKTSUM += KON.FAKTURERT.get();
+        },
+        partyTab() || LOC_FILTER.blank());
   }
 
   void beforeReset() override {

@@ -116,10 +116,12 @@ class KontraktForm final : public fw::UpdateForm {
     l.afterReset = [this, &l] {
       sumTotalt_ = 0;
       sumFakturert_ = 0;
-      l.walk([this] {
-        sumTotalt_ += K_L.BELOP.get();
-        sumFakturert_ += K_L.FAKTURERT.get();
-      });
+      l.walk(
+          [this] {
+            sumTotalt_ += K_L.BELOP.get();
+            sumFakturert_ += K_L.FAKTURERT.get();
+          },
+          true);
       showTotals();
     };
     l.updated = [this](int, int response) {
