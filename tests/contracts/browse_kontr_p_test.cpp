@@ -4,6 +4,7 @@
 #include "contracts/contract_windows.h"
 #include "platform/os/document.h"
 #include "platform/ui/window.h"
+#include "registers/registers.h"
 
 namespace fwtest {
 namespace {
@@ -123,6 +124,36 @@ TEST_F(BrowseKontr_PTest, ASupplierDroppedInBecomesANewPartyAndAPartyDraggedOutN
   drv->closeBox(from);
   drv->waitClosed(from);
   Close(w, out);
+}
+
+TEST_F(BrowseKontr_PTest, TheSupplierTableAndThePartyTableHandOverAcrossThreads) {
+  AddProject("100");
+  AddLever("L7", "Rør AS", "5003");
+  Outcome out, lev;
+  Win w = Start(out);
+  tav::START([&lev] {
+    tav::registers::BrowseLeverand();
+    lev.done = true;
+  });
+  Win l = drv->waitWindow("Tabell Leverandører");
+  drv->drag(l, "BROWSE_1", 1, w, "BROWSE_1");
+  Win f = drv->waitWindow("Skjema Kontraktspart");
+  EXPECT_EQ(drv->value(f, "K_P_KONTR_P_NR"), "L7");
+  EXPECT_EQ(drv->value(f, "K_P_KONTR_PART"), "Rør AS");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  // The party back to the supplier table: its supplier form opens on it.
+  drv->drag(w, "BROWSE_1", 1, l, "BROWSE_1");
+  Win s = drv->waitWindow("Skjema leverandør");
+  EXPECT_EQ(drv->value(s, "LEV_LEVER_NR"), "L7");
+  drv->press(s, "CANCEL");
+  drv->waitClosed(s);
+  drv->press(l, "CLOSE");
+  drv->waitClosed(l);
+  Finish(lev);
+  Close(w, out);
+  EXPECT_EQ(All(K_P, K_P.KONTR_P_KEY, [] { return K_P.OPPDRAG_NR.clip() + "/" + K_P.KONTR_P_NR.clip(); }),
+            std::vector<std::string>{"100/L7"});
 }
 
 TEST_F(BrowseKontr_PTest, EmailCarriesTheProjectAsSubjectAndTheWebButtonNeedsAnAddress) {
