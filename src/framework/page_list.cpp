@@ -192,7 +192,7 @@ PageList::Got PageList::readOne(bool forward) {
     restoreRange();
     return Got::End;
   }
-  if (!joins_.empty()) readJoins(false);
+  if (!joins_.empty() && !skipJoins_) readJoins(false);
   return Got::Row;
 }
 
@@ -256,16 +256,18 @@ void PageList::withRowRecord(const std::function<void()>& f) {
   putBuffers(keep);
 }
 
-void PageList::walk(const std::function<void()>& each) {
+void PageList::walk(const std::function<void()>& each, bool ownRecord) {
   if (failed_ || orders_.empty()) return;
   const Buffers keep = keepBuffers();
   const Read lastKeep = last_;
   openView(true);
+  skipJoins_ = ownRecord;
   Got g;
   while ((g = readOne(true)) == Got::Row) {
     if (rowFilter && !rowFilter()) continue;
     each();
   }
+  skipJoins_ = false;
   putBuffers(keep);
   last_ = lastKeep;
 }
@@ -329,25 +331,37 @@ void PageList::refreshPage(Refresh mode) {
   const int n = pageSize();
   bool anchored = false;
   st::Position anchor = 0;
+  // Where the forward fill of an anchored refresh started.
+  Image startRecord;
+  st::Position startPos = 0;
   bool forward = mode != Refresh::FromEnd;
   if (mode == Refresh::AtCurrentRecord && last_.valid) {
     anchored = true;
     anchor = last_.pos;
+    startRecord = last_.record;
+    startPos = last_.pos;
     positionAt(last_.record, last_.pos, true);
   } else if (mode != Refresh::FromEnd && !page_.empty()) {
     const int c = current_ >= 1 && current_ <= rows() ? current_ : rows();
     anchored = true;
     anchor = page_[c - 1].pos;
     const PageRow first = page_.front();
+    startRecord = first.record;
+    startPos = first.pos;
     positionAt(first.record, first.pos, true);
+  } else if (mode == Refresh::FromEnd && before_.valid) {
+    positionAt(before_.record, before_.pos, false);
   } else {
     openView(forward);
   }
+  before_.valid = false;
   page_.clear();
   current_ = 0;
   fill(n, forward);
   if (anchored && rows() < n && !failed_) {
-    if (page_.empty()) openView(false);
+    // Nothing from the start on passed: only the records before it are
+    // left to look through (a filter matching nothing reads the range once).
+    if (page_.empty()) positionAt(startRecord, startPos, false);
     fill(n - rows(), false);
   }
   if (page_.empty()) {
@@ -377,6 +391,9 @@ void PageList::locate(LocateBy reason) {
     positionAt(imageOf(file_), file_.position(), true);
   }
   if (st::errorCode() != st::NoError) dict::ShowWarning(36);
+  // Where the seek starts: when nothing from here on passes, only the
+  // records before it are left to look through.
+  const Read start{imageOf(file_), reason == LocateBy::OnValue ? 0 : file_.position(), true};
   page_.clear();
   current_ = 0;
   Got g;
@@ -388,6 +405,7 @@ void PageList::locate(LocateBy reason) {
     last_ = {imageOf(file_), file_.position(), true};
     refreshPage(Refresh::AtCurrentRecord);
   } else {
+    before_ = start;
     refreshPage(Refresh::FromEnd);
   }
   if (postNewSelection) postNewSelection();
@@ -490,7 +508,9 @@ void PageList::buildThumbTable() {
   ThumbTable& t = thumbs_[order_ - 1];
   t.clear();
   const st::FieldDecl* f = locatorField();
-  if (!so().dynamicThumb || !f || failed_) return;
+  // An empty page after a fill: no record of the range passes the filter,
+  // so there are no values to spread (and no need to read the range again).
+  if (!so().dynamicThumb || !f || failed_ || page_.empty()) return;
   const Buffers keep = keepBuffers();
   const Read lastKeep = last_;
   auto edge = [&](bool forward, Image& out) {

@@ -129,7 +129,10 @@ class PageList {
   // Every record of the range that passes the row filter, with its joined
   // records, from the first: `each` sees them in the buffers. The buffers
   // and the page stay as they were (totals over the whole list).
-  void walk(const std::function<void()>& each);
+  // `ownRecord`: neither the row filter nor `each` reads a joined record
+  // (no free text to look for in them, a sum of the list's own fields), so
+  // the joins are not read, which over a long range is most of the walk.
+  void walk(const std::function<void()>& each, bool ownRecord = false);
   // Forgets the saved range values: the next reset counts its range as
   // changed.
   void forgetRange();
@@ -226,6 +229,8 @@ class PageList {
   bool failed_ = false;
   std::vector<ThumbTable> thumbs_;  // per order
   std::string locatorText_;         // code page; the incremental locator's text
+  bool skipJoins_ = false;          // a walk over the own record only
+  Read before_;                     // a fill from the end starts before this record instead
 };
 
 }  // namespace tav::framework

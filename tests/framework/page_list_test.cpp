@@ -183,6 +183,30 @@ TEST_F(PageListTest, TheFreeTextFilterKeepsRecordsThatContainTheText) {
   EXPECT_TRUE(LEV.LEVER_NR.blank());  // an empty page leaves a cleared buffer
 }
 
+TEST_F(PageListTest, ARefillAroundTheRowFindsTheRowsBeforeItWhenNoneAfterItPass) {
+  Start();
+  list.scroll(Ev::ScrollBottom);
+  list.scroll(Ev::PageUp);
+  ASSERT_EQ(Page(), "S21 S22 S23 S24 *S25");
+  struct Case {
+    const char* text;
+    const char* page;
+  } cases[] = {
+      {"navn 1", "S15 S16 S17 S18 *S19"},  // all before the page: the last of them highlighted
+      {"ingen slik", ""},
+  };
+  for (const Case& c : cases) {
+    fw::FreeTextFilter filter;
+    filter.set(c.text);
+    list.rowFilter = [&] { return filter.keeps(LEV.record(), LEV.decl().recordSize); };
+    list.refreshPage(fw::Refresh::KeepPage);
+    EXPECT_EQ(Page(), c.page) << c.text;
+    // A locate past every row that passes ends on the last of them.
+    LocateOn("S25");
+    EXPECT_EQ(Page(), c.page) << c.text;
+  }
+}
+
 TEST_F(PageListTest, TheStepLocatorWalksTheRowsBeginningWithALetter) {
   const char* names[] = {"Alfa", "anton", "Arne", "Berit", "Bjørn", "Carl", "Erik"};
   Open(LEV);

@@ -1,0 +1,245 @@
+// The contract browse: its lists following the highlighted contract, the
+// colour and icon rules, the party tab, the comment, the forms it calls and
+// what it re-reads after them, and the posting instruction.
+#include <fstream>
+
+#include "contracts/contract_windows.h"
+#include "platform/ini/ini.h"
+
+namespace fwtest {
+namespace {
+
+class BrowseKontraktTest : public ContractWindowTest {
+ protected:
+  void TearDown() override {
+    GLO_AUTONYFAKTURA = 0;
+    ContractWindowTest::TearDown();
+  }
+  Win Start(Outcome& out, const char* nr = "100") {
+    tav::START([&out, nr] {
+      GLO_OPPDRAG_NR = nr;
+      tav::contracts::BrowseKontrakt();
+      out.done = true;
+    });
+    return drv->waitWindow("Kontrakter");
+  }
+  void Close(Win w, Outcome& out) {
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+    Finish(out);
+  }
+  static void SetTotals(int k, double sum, double fakturert, int32_t avsl = 0, const char* kommentar = "") {
+    KON.OPPDRAG_NR = "100";
+    KON.KONTRAKT_NR = k;
+    KON.get(KON.KONTR_KEY);
+    KON.SUM = sum;
+    KON.FAKTURERT = fakturert;
+    KON.AVSL_DATO = avsl;
+    KON.KOMMENTAR = kommentar;
+    KON.put();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+};
+
+TEST_F(BrowseKontraktTest, AProjectWithoutContractsLeavesOnlyTheCommentTabOpen) {
+  AddProject("100");
+  Outcome out;
+  Win w = Start(out);
+  for (const char* tab : {"LINJERTAB", "FAKTURATAB", "FORVENTETTAB"}) EXPECT_TRUE(drv->disabled(w, tab)) << tab;
+  EXPECT_FALSE(drv->disabled(w, "KOMMENTARTAB"));
+  EXPECT_TRUE(drv->disabled(w, "CHANGE_3"));
+  EXPECT_TRUE(drv->disabled(w, "DELETE_3"));
+  EXPECT_TRUE(drv->disabled(w, "LAGREKOMMENTAR"));
+  EXPECT_EQ(drv->value(w, "LOC_STED"), "Bergen");
+  Close(w, out);
+}
+
+TEST_F(BrowseKontraktTest, ColoursAndIconsFollowTheInvoicedAmountClosingDateAndComment) {
+  AddProject("100");
+  AddParty("100", "P1");
+  struct Case {
+    double sum, fakturert;
+    int32_t avsl;
+    const char* kommentar;
+    int32_t colour;
+    int iconA, iconK;
+  } cases[] = {
+      {1000, 500, 0, "", ui::kDefaultColor, 1, 0},
+      {1000, 1000, 80000, "", ui::rgb(0, 128, 0), 3, 0},
+      {1000, 1200, 0, "Merk", ui::rgb(255, 0, 0), 1, 2},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    AddKontrakt("100", ++k);
+    SetTotals(k, c.sum, c.fakturert, c.avsl, c.kommentar);
+  }
+  Outcome out;
+  Win w = Start(out);
+  const auto& rows = drv->control(w, "BROWSE_1").list.rows;
+  ASSERT_EQ(rows.size(), 3u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i][6].fg, cases[i].colour) << i;
+    EXPECT_EQ(rows[i][7].icon, cases[i].iconA) << i;
+    EXPECT_EQ(rows[i][8].icon, cases[i].iconK) << i;
+  }
+  EXPECT_EQ(Trim(drv->value(w, "LOC_KONTRSUM")), "3.000,00");
+  EXPECT_EQ(Trim(drv->value(w, "LOC_FAKTSUM")), "2.700,00");
+  EXPECT_EQ(drv->control(w, "LOC_FAKTSUM").fontColor, ui::rgb(0, 0, 255));
+  Close(w, out);
+}
+
+TEST_F(BrowseKontraktTest, ThePartyTabShowsTheHighlightedContractsPartyOnly) {
+  AddProject("100");
+  AddParty("100", "P1", "Alfa AS");
+  AddParty("100", "P2", "Bravo AS");
+  AddKontrakt("100", 1, "P2");
+  AddKontrakt("100", 2, "P1");
+  AddKontrakt("100", 3, "P2");
+  Outcome out;
+  Win w = Start(out);
+  EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"   1", "   2", "   3"}));
+  drv->choose(w, "BROWSE_1", 3);
+  drv->chooseTab(w, "PARTTAB");
+  EXPECT_EQ(drv->value(w, "LOC_KONTR_P_NR"), "P2");
+  EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"   1", "   3"}));
+  drv->set(w, "LOC_KONTR_P_NR", "");
+  EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"   2", "   1", "   3"}));
+  Close(w, out);
+}
+
+TEST_F(BrowseKontraktTest, ChildListsFollowTheContractAndAreReadAgainAfterALineForm) {
+  AddProject("100");
+  AddBudget("100", "2310", 5000);
+  AddParty("100", "P1");
+  AddKontrakt("100", 1);
+  AddKontrakt("100", 2);
+  AddLineRaw("100", 2, "2310", 100, 0);
+  Outcome out;
+  Win w = Start(out);
+  drv->chooseTab(w, "LINJERTAB");
+  EXPECT_EQ(Column(w, "BROWSE_LINJER"), std::vector<std::string>{});
+  drv->chooseTab(w, "KONTRAKTTAB");
+  drv->choose(w, "BROWSE_1", 2);
+  drv->chooseTab(w, "LINJERTAB");
+  EXPECT_EQ(Column(w, "BROWSE_LINJER"), std::vector<std::string>{"2310"});
+  drv->chooseTab(w, "KONTRAKTTAB");
+  drv->choose(w, "BROWSE_1", 1);
+  drv->chooseTab(w, "LINJERTAB");
+  drv->press(w, "INSERT_LINJER");
+  Win line = drv->waitWindow("Kontrakt nr: [1 - Grunnarbeid]");
+  drv->set(line, "K_L_KONTO_NR", "2310");
+  drv->set(line, "K_L_BELOP", "750");
+  drv->press(line, "OK");
+  drv->waitClosed(line);
+  EXPECT_EQ(Column(w, "BROWSE_LINJER"), std::vector<std::string>{"2310"});
+  EXPECT_EQ(Trim(drv->value(w, "LOC_SUMKONTR_L")), "750,00");
+  // The contract list was read again too: its sum shows the stored total.
+  drv->chooseTab(w, "KONTRAKTTAB");
+  EXPECT_EQ(Trim(drv->value(w, "LOC_KONTRSUM")), "750,00");
+  Close(w, out);
+}
+
+TEST_F(BrowseKontraktTest, AutomaticNewInvoiceOpensOneMoreNewInvoiceOnly) {
+  AddProject("100");
+  AddParty("100", "P1");
+  AddKontrakt("100", 1);
+  GLO_AUTONYFAKTURA = 1;
+  Outcome out;
+  Win w = Start(out);
+  drv->chooseTab(w, "FAKTURATAB");
+  drv->press(w, "INSERT_FAKTURA");
+  Win f = drv->waitWindow("Skjema faktura");
+  EXPECT_EQ(Trim(drv->value(f, "FAK_KONTRAKT_NR")), "1");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  Win again = drv->waitWindow("Skjema faktura");
+  EXPECT_EQ(Trim(drv->value(again, "FAK_BILAG_NR")), "2");
+  drv->press(again, "OK");
+  drv->waitClosed(again);
+  EXPECT_EQ(drv->windows().size(), 1u);
+  EXPECT_EQ(Column(w, "BROWSE_FAKTURA"), (std::vector<std::string>{"   1", "   2"}));
+  // A cancelled new invoice opens none.
+  drv->press(w, "INSERT_FAKTURA");
+  f = drv->waitWindow("Skjema faktura");
+  drv->press(f, "CANCEL");
+  drv->waitClosed(f);
+  EXPECT_EQ(drv->windows().size(), 1u);
+  Close(w, out);
+}
+
+TEST_F(BrowseKontraktTest, ANewExpectedChangeBelongsToTheContractItIsMadeIn) {
+  AddProject("100");
+  AddParty("100", "P1");
+  AddKontrakt("100", 1);
+  AddKontrakt("100", 2);
+  std::string primed;
+  StandIn("FormForventet", [&primed] {
+    primed = std::to_string(FOR.KONTRAKT) + "/" + std::to_string(FOR.KONTRAKT_NR.get()) + "/" + FOR.OPPDRAG_NR.clip();
+    return false;
+  });
+  Outcome out;
+  Win w = Start(out);
+  drv->choose(w, "BROWSE_1", 2);
+  drv->chooseTab(w, "FORVENTETTAB");
+  drv->press(w, "INSERT_FORVENTET");
+  EXPECT_EQ(primed, "1/2/100");
+  Close(w, out);
+}
+
+TEST_F(BrowseKontraktTest, TheCommentIsSavedAsTypedOnTheStoredContract) {
+  AddProject("100");
+  AddParty("100", "P1");
+  AddKontrakt("100", 1);
+  Outcome out;
+  Win w = Start(out);
+  drv->chooseTab(w, "KOMMENTARTAB");
+  EXPECT_FALSE(drv->disabled(w, "LAGREKOMMENTAR"));
+  // Another station's change of the contract meanwhile is kept.
+  KON.OPPDRAG_NR = "100";
+  KON.KONTRAKT_NR = 1;
+  KON.get(KON.KONTR_KEY);
+  KON.TEKST = "Endret av en annen";
+  KON.put();
+  drv->set(w, "KON_KOMMENTAR", "Husk sluttoppgjør");
+  drv->press(w, "LAGREKOMMENTAR");
+  Answer("Kommentaren er lagret!", Button_Ok);
+  Close(w, out);
+  KON.get(KON.KONTR_KEY);
+  EXPECT_EQ(KON.KOMMENTAR.clip(), "Husk sluttoppgjør");
+  EXPECT_EQ(KON.TEKST.clip(), "Endret av en annen");
+  EXPECT_EQ(KON.REG_IDENT.clip(), "VEVOZU");
+}
+
+TEST_F(BrowseKontraktTest, AttestasjonWritesTheVoucherAndPrintsOnThePostingPrinter) {
+  AddProject("100");
+  AddParty("100", "P1");
+  AddKontrakt("100", 1);
+  Open(RAP);
+  RAP.clear();
+  RAP.RAPPORT = "Anvisning";
+  RAP.add();
+  GLO_TEMPPATH = root + "/program";
+  GLO_PRINTERDEVICE = "Laser";
+  GLO_PRINTERDEVICE_ANVISNING = "Anvisningsskriver";
+  GLO_POSTERINGSANVRAPPORT = "Anvisning";
+  const std::string ini = root + "/program/Tavrikrp.ini";
+  // The program directory's file without the key keeps the user's report.
+  { std::ofstream(ini) << "[RAPPORT]\r\nAnnet=1\r\n"; }
+  std::vector<std::string> printed;
+  StandIn("RunRapport", [&printed] {
+    printed.push_back(RAP.RAPPORT.clip() + "@" + GLO_PRINTERDEVICE.clip());
+    return true;
+  });
+  Outcome out;
+  Win w = Start(out);
+  drv->chooseTab(w, "FAKTURATAB");
+  drv->press(w, "ATTESTASJON");
+  EXPECT_EQ(tav::ini::GetIni("Variables", "Rpt:Bilag_Nr", "", ini), "0");
+  EXPECT_EQ(printed, std::vector<std::string>{"Anvisning@Anvisningsskriver"});
+  EXPECT_EQ(GLO_PRINTERDEVICE.clip(), "Laser");
+  Close(w, out);
+  EXPECT_EQ(GLO_POSTERINGSANVRAPPORT.clip(), "Anvisning");
+}
+
+}  // namespace
+}  // namespace fwtest

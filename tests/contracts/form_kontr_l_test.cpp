@@ -1,0 +1,193 @@
+// The contract-line form: the available budget and its colours, the
+// over-budget question, the checks at OK, the change controls, the delete
+// guard and the contract asked for when a new line has none.
+#include "contracts/contract_windows.h"
+
+namespace fwtest {
+namespace {
+
+class FormKontr_LTest : public ContractWindowTest {
+ protected:
+  Win OpenLine(Outcome& out, int request, int k, const char* konto = "", int endringNr = 0) {
+    StartKontr_L(out, request, [k, konto, endringNr] {
+      K_L.OPPDRAG_NR = "100";
+      K_L.KONTRAKT_NR = k;
+      K_L.KONTO_NR = konto;
+      K_L.ENDRING_NR = endringNr;
+    });
+    return drv->waitWindow("Kontrakt nr: [" + std::to_string(k) + " - Grunnarbeid]");
+  }
+};
+
+TEST(AvailableBudget, IsTheApprovedBudgetLessContractsAndUnlessFollowingThemTheExpected) {
+  struct Case {
+    const char* name;
+    double b2, kontrakt, forventet;
+    bool forvEndr;
+    double oldBelop, belop;
+    int32_t expected;
+  } cases[] = {
+      {"new line over budget", 1000, 300, 200, false, 0, 600, -100},
+      {"expected amount follows the contracts", 1000, 300, 200, true, 0, 600, 100},
+      {"a changed line counts only its difference", 1000, 900, 0, true, 600, 650, 50},
+      {"a fraction is truncated toward zero", 1000, 899.25, 0, true, 0, 0, 100},
+      {"a small overrun is no overrun", 1000, 1000.5, 0, true, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    BudsjettRecord b{};
+    b.BUDSJETT_2 = static_cast<int>(c.b2);
+    b.KONTRAKT = c.kontrakt;
+    b.FORVENTET = static_cast<int>(c.forventet);
+    b.FORV_ENDR = c.forvEndr;
+    EXPECT_EQ(tav::contracts::AvailableBudget(b, c.oldBelop, c.belop), c.expected) << c.name;
+  }
+}
+
+TEST_F(FormKontr_LTest, OverTheAvailableBudgetItAsksAndShowsItInRed) {
+  AddProject("100");
+  AddBudget("100", "2310", 1000, 200, false);
+  AddParty("100", "P1");
+  AddKontrakt("100", 1);
+  BUD.OPPDRAG_NR = "100";
+  BUD.KONTO_NR = "2310";
+  BUD.get(BUD.BUDSJETT_KEY);
+  BUD.KONTRAKT = 300;
+  BUD.put();
+  Outcome out;
+  Win w = OpenLine(out, fw::kInsert, 1);
+  drv->set(w, "K_L_KONTO_NR", "2310");
+  EXPECT_EQ(drv->value(w, "LOC_KONTO_TEKST"), "Konto 2310");
+  EXPECT_TRUE(drv->hidden(w, "IMAGE1"));
+  drv->set(w, "K_L_BELOP", "600");
+  EXPECT_EQ(Trim(drv->value(w, "LOC_DISPONIBELTBUDSJETT")), "-100");
+  EXPECT_FALSE(drv->hidden(w, "IMAGE1"));
+  EXPECT_EQ(drv->control(w, "LOC_DISPONIBELTBUDSJETT").fontColor, ui::rgb(255, 0, 0));
+  EXPECT_EQ(drv->control(w, "K_L_BELOP").fontColor, ui::rgb(255, 0, 0));
+  drv->press(w, "OK");
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.text, "Obs! Beløp overskrider disponibelt i budsjett med kr 100|Vil du fortsette?");
+  EXPECT_EQ(m.title, "Advarsel!");
+  drv->answer(m, Button_No);
+  EXPECT_TRUE(drv->isOpen(w));
+  drv->set(w, "K_L_BELOP", "400");
+  EXPECT_EQ(Trim(drv->value(w, "LOC_DISPONIBELTBUDSJETT")), "100");
+  EXPECT_EQ(drv->control(w, "LOC_DISPONIBELTBUDSJETT").fontColor, ui::rgb(0, 0, 255));
+  EXPECT_TRUE(drv->hidden(w, "IMAGE1"));
+  // The set-amount button takes the figure as last shown, which stays until
+  // the next refresh.
+  drv->press(w, "SETTLIKDISPONIBELTBUTTON");
+  EXPECT_EQ(Trim(drv->value(w, "K_L_BELOP")), "100,00");
+  EXPECT_EQ(Trim(drv->value(w, "LOC_DISPONIBELTBUDSJETT")), "100");
+  drv->set(w, "K_L_BELOP", "700");
+  drv->press(w, "OK");
+  Answer("Obs! Beløp overskrider disponibelt i budsjett med kr 200|Vil du fortsette?", Button_Yes);
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCompleted);
+  BUD.get(BUD.BUDSJETT_KEY);
+  EXPECT_EQ(BUD.KONTRAKT.get(), 1000);
+}
+
+TEST_F(FormKontr_LTest, OkRefusesAMissingBudgetLineOrChangeOrder) {
+  AddProject("100");
+  AddBudget("100", "2310", 1000);
+  AddParty("100", "P1");
+  AddKontrakt("100", 1);
+  StandIn("BrowseBudsjettKonto", [] { return false; });
+  Outcome out;
+  Win w = OpenLine(out, fw::kInsert, 1);
+  // An account without a budget line opens the picker; no pick keeps the focus.
+  drv->set(w, "K_L_KONTO_NR", "9999");
+  EXPECT_EQ(drv->focus(w), "K_L_KONTO_NR");
+  drv->press(w, "OK");
+  Answer("Angitt budsjettkonto finnes IKKE!", Button_Ok);
+  EXPECT_EQ(drv->focus(w), "K_L_KONTO_NR");
+  drv->set(w, "K_L_KONTO_NR", "2310");
+  drv->check(w, "K_L_ENDRING", true);
+  EXPECT_FALSE(drv->hidden(w, "K_L_ENDRING_NR"));
+  drv->set(w, "K_L_ENDRING_NR", "5");
+  const int beeps = drv->beeps();
+  drv->press(w, "OK");
+  Answer("Endringen finnes IKKE!", Button_Ok);
+  EXPECT_EQ(drv->beeps(), beeps + 1);
+  EXPECT_EQ(drv->focus(w), "K_L_ENDRING_NR");
+  // Clearing the check box clears the change number and hides its controls.
+  drv->check(w, "K_L_ENDRING", false);
+  EXPECT_TRUE(drv->hidden(w, "K_L_ENDRING_NR"));
+  EXPECT_TRUE(drv->hidden(w, "END_TEKST"));
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCompleted);
+  K_L.OPPDRAG_NR = "100";
+  K_L.KONTRAKT_NR = 1;
+  K_L.KONTO_NR = "2310";
+  K_L.ENDRING_NR = 0;
+  K_L.get(K_L.KONTR_L_KEY);
+  EXPECT_EQ(st::errorCode(), 0);
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+TEST_F(FormKontr_LTest, ANewLineWithoutAContractAsksForOneAndClosesWithoutAPick) {
+  AddProject("100");
+  AddBudget("100", "2310", 1000);
+  AddParty("100", "P1");
+  AddKontrakt("100", 4);
+  bool pick = false;
+  int shownAt = -1;
+  StandIn("SelectKontrakt", [&] {
+    shownAt = KON.KONTRAKT_NR.get();
+    if (!pick) return false;
+    KON.OPPDRAG_NR = "100";
+    KON.KONTRAKT_NR = 4;
+    KON.get(KON.KONTR_KEY);
+    return true;
+  });
+  for (bool p : {false, true}) {
+    pick = p;
+    Outcome out;
+    StartKontr_L(out, fw::kInsert, [] {
+      FOR.clear();
+      FOR.KONTRAKT_NR = 4;  // the expected change being transferred
+      K_L.OPPDRAG_NR = "100";
+    });
+    if (p) {
+      Win w = drv->waitWindow("Kontrakt nr: [4 - Grunnarbeid]");
+      drv->press(w, "CANCEL");
+      drv->waitClosed(w);
+    }
+    Finish(out);
+    EXPECT_EQ(out.response, fw::kCancelled);
+    EXPECT_EQ(shownAt, 4);
+  }
+}
+
+TEST_F(FormKontr_LTest, ALineWithInvoiceLinesIsNotDeleted) {
+  AddProject("100");
+  AddBudget("100", "2310", 1000);
+  AddParty("100", "P1");
+  AddKontrakt("100", 1);
+  AddLineRaw("100", 1, "2310", 100, 0);
+  F_L.clear();
+  F_L.OPPDRAG_NR = "100";
+  F_L.BILAG_NR = 1;
+  F_L.KONTRAKT_NR = 1;
+  F_L.KONTO_NR = "2310";
+  F_L.add();
+  ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  Outcome out;
+  StartKontr_L(out, fw::kDelete, [] {
+    K_L.OPPDRAG_NR = "100";
+    K_L.KONTRAKT_NR = 1;
+    K_L.KONTO_NR = "2310";
+  });
+  Answer("Obs! Det er registrert fakturalinjer til denne kontraktlinje!|Disse må slettes slettet før kontraktlinjen "
+         "slettes!",
+         Button_Ok);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCancelled);
+  EXPECT_EQ(All(K_L, K_L.KONTR_L_KEY, [] { return K_L.KONTO_NR.clip(); }), std::vector<std::string>{"2310"});
+}
+
+}  // namespace
+}  // namespace fwtest
