@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/thread/thread.h"
+
 namespace tav::testing {
 
 inline QApplication& app() {
@@ -31,6 +33,27 @@ inline bool spinUntil(const std::function<bool()>& done, int ms = 10000) {
   }
   return true;
 }
+
+// A procedure on its own thread that has ended before the test goes past
+// wait() or leaves the scope. A thread still ending after its test returned
+// would write into the test's stack or call a backend already destroyed.
+class Started {
+ public:
+  explicit Started(std::function<void()> procedure) : id_(tav::START(std::move(procedure))) {}
+  ~Started() {
+    if (tav::thread::ended(id_)) return;
+    tav::thread::requestClose(id_);
+    wait();
+  }
+  Started(const Started&) = delete;
+  Started& operator=(const Started&) = delete;
+  bool wait(int ms = 10000) {
+    return spinUntil([this] { return tav::thread::ended(id_); }, ms);
+  }
+
+ private:
+  tav::ThreadId id_;
+};
 
 // An empty build/artifacts/<name> for this run's pictures (and any data set
 // kept beside them), so nothing from an earlier run is mistaken for new.

@@ -132,11 +132,7 @@ class AlertsOnScreen : public ::testing::Test {
   // `title` to <name>_<n>.png, and closes it.
   void grab(const std::function<void()>& procedure, const QString& title, const std::string& name,
             const char* press = nullptr) {
-    std::atomic<bool> done{false};
-    tav::START([&done, procedure] {
-      procedure();
-      done = true;
-    });
+    tav::testing::Started started(procedure);
     ui::WindowHandle h = 0;
     QWidget* w = waitFor(title, h);
     ASSERT_NE(w, nullptr) << name;
@@ -158,7 +154,7 @@ class AlertsOnScreen : public ::testing::Test {
       EXPECT_TRUE(tav::testing::grabTo(w, file)) << file;
     }
     w->close();
-    spinUntil([&] { return done.load(); });
+    EXPECT_TRUE(started.wait()) << name;
   }
 
   fs::path out;

@@ -139,19 +139,16 @@ TEST(ChangesOnScreen, ExpectedChangeWindowsGrabbedToPng) {
   ui::setBackend(&backend);
   tav::framework::UiMessages messages;
   SetMessageService(&messages);
-  std::atomic<bool> done{false};
-  tav::START([&done] {
+  tav::testing::Started browseForventet([] {
     tav::changes::BrowseForventet();
-    done = true;
   });
   QWidget* browse = waitFor(backend, "Forventede endringer");
   ASSERT_NE(browse, nullptr);
   grabTabs(browse, out, "browse_forventet");
   browse->close();
-  ASSERT_TRUE(spinUntil([&] { return done.load(); }));
+  ASSERT_TRUE(browseForventet.wait());
 
-  done = false;
-  tav::START([&done] {
+  tav::testing::Started formForventet([] {
     OpenFiles files{File_Forventet};
     Thr_Oppdrag_Nr = kNr;
     FOR.clear();
@@ -162,27 +159,23 @@ TEST(ChangesOnScreen, ExpectedChangeWindowsGrabbedToPng) {
     FOR.TEKST = "Flytting av sluk i garderobe";
     Thr_Request = tav::framework::kInsert;
     tav::changes::FormForventet();
-    done = true;
   });
   QWidget* form = waitFor(backend, "Forventet endring");
   ASSERT_NE(form, nullptr);
   grabTabs(form, out, "form_forventet");
   form->close();
-  spinUntil([&] { return done.load(); }, 3000);
+  ASSERT_TRUE(formForventet.wait());
 
-  done = false;
-  tav::START([&done] {
+  tav::testing::Started browseEndring([] {
     tav::changes::BrowseEndring();
-    done = true;
   });
   QWidget* endringer = waitFor(backend, "Endringer");
   ASSERT_NE(endringer, nullptr);
   grabTabs(endringer, out, "browse_endring");
   endringer->close();
-  ASSERT_TRUE(spinUntil([&] { return done.load(); }));
+  ASSERT_TRUE(browseEndring.wait());
 
-  done = false;
-  tav::START([&done] {
+  tav::testing::Started formEndring([] {
     OpenFiles files{File_Endring};
     Thr_Oppdrag_Nr = kNr;
     END.clear();
@@ -191,13 +184,12 @@ TEST(ChangesOnScreen, ExpectedChangeWindowsGrabbedToPng) {
     END.get(END.ENDRING_KEY);
     Thr_Request = tav::framework::kChange;
     tav::changes::FormEndring();
-    done = true;
   });
   QWidget* endring = waitFor(backend, "Endring");
   ASSERT_NE(endring, nullptr);
   grabTabs(endring, out, "form_endring");
   endring->close();
-  spinUntil([&] { return done.load(); }, 3000);
+  ASSERT_TRUE(formEndring.wait());
   SetMessageService(nullptr);
   ui::setBackend(nullptr);
 }

@@ -87,8 +87,7 @@ TEST(ProjectsOnScreen, TheProjectFormsTabsGrabbedToPng) {
   ui::setBackend(&backend);
   tav::framework::UiMessages messages;
   SetMessageService(&messages);
-  std::atomic<bool> done{false};
-  tav::START([&done] {
+  tav::testing::Started procedure([] {
     OpenFiles files{File_Prosjekt, File_Oppdrag};
     PRO.clear();
     PRO.OPPDRAG_NR = "24001001";
@@ -97,7 +96,6 @@ TEST(ProjectsOnScreen, TheProjectFormsTabsGrabbedToPng) {
     OPP.get(OPP.OPPDRAG_KEY1);
     Thr_Request = tav::framework::kChange;
     tav::projects::FormProsjekt();
-    done = true;
   });
   QWidget* form = nullptr;
   ASSERT_TRUE(spinUntil([&] {
@@ -115,7 +113,7 @@ TEST(ProjectsOnScreen, TheProjectFormsTabsGrabbedToPng) {
     EXPECT_TRUE(tav::testing::grabTo(form, file)) << file;
   }
   form->close();
-  ASSERT_TRUE(spinUntil([&] { return done.load(); }));
+  ASSERT_TRUE(procedure.wait());
   SetMessageService(nullptr);
   ui::setBackend(nullptr);
 }
