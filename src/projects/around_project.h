@@ -1,0 +1,33 @@
+// Around the project: group types and group members, participants, phases,
+// and the assignment register with its kinds.
+#pragma once
+
+#include <string>
+
+namespace tav::projects {
+
+// Started on a thread of its own with the caller tag "Main" in GLO_KALLER, a
+// window takes the program's current project as its thread's project and
+// clears the tag; otherwise the thread's project stays as the caller left
+// it. True when the tag was taken.
+bool TakeCallerTag();
+
+// "Tabell gruppetype": the group types of the thread's project, edited in
+// place (member right). With Thr_Request 4 a look-up opening at GRT:KODE.
+void BrowseGruppetype();
+
+// The group type in the GRT buffer written (snapshot taken before the edit)
+// or deleted, with the project's members of its code moved or deleted only
+// when no other type of the project keeps that code. Each runs in its own
+// transaction: a failure changes nothing. Results as the RI entries'.
+int UpdateGruppetype(int flag);
+int DeleteGruppetype();
+// Whether a group type of `project` other than the one last read into the
+// GRT buffer has the code `code` (letter case ignored, as the key does). The
+// buffer and the record last read are left as they were.
+bool OtherGruppetypeHasCode(const std::string& project, const std::string& code);
+
+// Makes the procedures above known by name.
+void RegisterAroundProjectProcedures();
+
+}  // namespace tav::projects
