@@ -27,6 +27,19 @@ int DeleteGruppetype();
 // buffer and the record last read are left as they were.
 bool OtherGruppetypeHasCode(const std::string& project, const std::string& code);
 
+// "Skjema gruppe": one group member. For an insert the caller has cleared
+// GRU and set its project and code (and the name, for a drop); the member
+// is added with the next number of its project and code before the window
+// opens and removed again when the form ends unsaved. Member right.
+void FormGruppe();
+
+// "Tabell prosjektdeltagere": the participants of the thread's project
+// (a thread of its own with the caller tag, or a look-up with Thr_Request 4
+// opening at P_D:NAVN). Another project chosen here changes the thread's
+// project only. Contacts and contract parties dropped on it become new
+// participants through the form; a participant is dragged out by name.
+void BrowseProsjektdeltaker();
+
 // Makes the procedures above known by name.
 void RegisterAroundProjectProcedures();
 

@@ -5,6 +5,8 @@ namespace tav::projects {
 
 void RegisterAroundProjectProcedures() {
   tav::framework::RegisterProcedure("BrowseGruppetype", BrowseGruppetype);
+  tav::framework::RegisterProcedure("FormGruppe", FormGruppe);
+  tav::framework::RegisterProcedure("BrowseProsjektdeltaker", BrowseProsjektdeltaker);
 }
 
 }  // namespace tav::projects
