@@ -40,6 +40,12 @@ void FormGruppe();
 // participants through the form; a participant is dragged out by name.
 void BrowseProsjektdeltaker();
 
+// "Skjema prosjektdeltager": one participant (member right). A new name
+// carries on to the participant's group members; a delete takes them with
+// it. Fills from a contract party or a contact, and sends the participant
+// to the contact register.
+void FormProsjektdeltaker();
+
 // Makes the procedures above known by name.
 void RegisterAroundProjectProcedures();
 

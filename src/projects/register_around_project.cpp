@@ -7,6 +7,7 @@ void RegisterAroundProjectProcedures() {
   tav::framework::RegisterProcedure("BrowseGruppetype", BrowseGruppetype);
   tav::framework::RegisterProcedure("FormGruppe", FormGruppe);
   tav::framework::RegisterProcedure("BrowseProsjektdeltaker", BrowseProsjektdeltaker);
+  tav::framework::RegisterProcedure("FormProsjektdeltaker", FormProsjektdeltaker);
 }
 
 }  // namespace tav::projects

@@ -11,6 +11,7 @@
 #include "framework/requests.h"
 #include "projects/around_project.h"
 #include "projects/projects.h"
+#include "registers/registers.h"
 
 namespace fwtest {
 
@@ -19,6 +20,7 @@ class AroundProjectTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     tav::projects::RegisterProjectsProcedures();
+    tav::registers::RegisterRegisterProcedures();
   }
   // Project `nr` in Bergen, led by `leader`, with `member` as its member.
   static void AddProject(const std::string& nr, const std::string& leader = "LEDER",
@@ -105,6 +107,9 @@ class AroundProjectTest : public WindowTest {
     outcome = std::make_shared<Outcome>();
     tav::START([=, o = outcome] {
       using namespace tav::dict;
+      // As a list that read the record holds its files open around its call.
+      OpenFiles held{File_Prosjektdeltaker, File_Gruppe,   File_Gruppetype, File_Forbindelser,
+                     File_Prosjekt,         File_Oppdrag,  File_Medarbeider};
       Thr_Oppdrag_Nr = project;
       if (prime) prime();
       Thr_Request = request;
