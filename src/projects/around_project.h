@@ -2,7 +2,11 @@
 // and the assignment register with its kinds.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "budget/save.h"
+#include "dictionary/files.h"
 
 namespace tav::projects {
 
@@ -45,6 +49,27 @@ void BrowseProsjektdeltaker();
 // it. Fills from a contract party or a contact, and sends the participant
 // to the contact register.
 void FormProsjektdeltaker();
+
+// Saves the phase in the thread's Framdrift buffer (1 insert, 2 change,
+// 3 delete; `old` the form's opening copy) in one transaction: a new phase
+// number carried to the project's contracts that named the old one; a
+// delete takes the phase's contracts with everything below them, their
+// amounts first taken out of every stored total (ReverseTotalsFramdrift).
+tav::budget::SaveResult SaveFramdrift(int request, const tav::dict::FramdriftRecord& old);
+// Inside that save: the upkeep of the phase's contracts, their invoice
+// lines, invoices and expected changes, as if each were deleted by itself.
+void ReverseTotalsFramdrift(const tav::dict::FramdriftRecord& phase);
+
+// The planned start (`start`) or end of `project` set to `date` on a fresh
+// read of the project, in a transaction of its own: nothing else of the
+// stored record changes. The Prosjekt buffer holds the project as stored
+// afterwards. False, said, when it could not be written.
+bool WriteProsjektDato(const std::string& project, bool start, int32_t date);
+
+// "Skjema framdrift": one phase of a project (member right). At OK, also
+// for a delete, the phase's dates are held against the project's planned
+// period, and the user may widen it. Saves through SaveFramdrift.
+void FormFramdrift();
 
 // Makes the procedures above known by name.
 void RegisterAroundProjectProcedures();

@@ -8,6 +8,7 @@ void RegisterAroundProjectProcedures() {
   tav::framework::RegisterProcedure("FormGruppe", FormGruppe);
   tav::framework::RegisterProcedure("BrowseProsjektdeltaker", BrowseProsjektdeltaker);
   tav::framework::RegisterProcedure("FormProsjektdeltaker", FormProsjektdeltaker);
+  tav::framework::RegisterProcedure("FormFramdrift", FormFramdrift);
 }
 
 }  // namespace tav::projects

@@ -109,7 +109,7 @@ class AroundProjectTest : public WindowTest {
       using namespace tav::dict;
       // As a list that read the record holds its files open around its call.
       OpenFiles held{File_Prosjektdeltaker, File_Gruppe,   File_Gruppetype, File_Forbindelser,
-                     File_Prosjekt,         File_Oppdrag,  File_Medarbeider};
+                     File_Prosjekt,         File_Oppdrag,  File_Medarbeider, File_Framdrift};
       Thr_Oppdrag_Nr = project;
       if (prime) prime();
       Thr_Request = request;
