@@ -71,6 +71,11 @@ bool WriteProsjektDato(const std::string& project, bool start, int32_t date);
 // period, and the user may widen it. Saves through SaveFramdrift.
 void FormFramdrift();
 
+// "Velg framdriftsfase": the phases of the thread's project. With
+// Thr_Request 4 it opens at FRA:FASE_NR and hands the chosen phase back in
+// the Framdrift buffer (1); an empty list never answers 1.
+void SelectFramdrift();
+
 // Makes the procedures above known by name.
 void RegisterAroundProjectProcedures();
 

@@ -9,6 +9,7 @@ void RegisterAroundProjectProcedures() {
   tav::framework::RegisterProcedure("BrowseProsjektdeltaker", BrowseProsjektdeltaker);
   tav::framework::RegisterProcedure("FormProsjektdeltaker", FormProsjektdeltaker);
   tav::framework::RegisterProcedure("FormFramdrift", FormFramdrift);
+  tav::framework::RegisterProcedure("SelectFramdrift", SelectFramdrift);
 }
 
 }  // namespace tav::projects

@@ -312,3 +312,46 @@ TEST_F(FramdriftContracts, ANewPhaseNumberIsCarriedToItsContracts) {
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+// The phase picker of the contract form: opens at the contract's phase,
+// hands the choice back, and never answers 1 with nothing listed.
+TEST_F(FramdriftTest, ThePickerOpensAtThePhaseAndHandsItBack) {
+  Project(kDay - 5, kDay + 20);
+  AddPhase("P1", "10", kDay + 1, kDay + 1);
+  AddPhase("P1", "2", kDay + 2, kDay + 3);
+  FRA.MILEPEL = "Ja";
+  FRA.put();
+  struct Case {
+    const char* project;
+    const char* primed;
+    const char* press;
+    int response;
+    const char* phase;  // FRA:FASE_NR afterwards
+  } cases[] = {
+      {"P1", "2", "SELECT_2", 1, "2"},
+      {"P1", "11", "CLOSE", 2, "2"},  // the next one, re-read; "Lukk" of a look-up answers 2
+      {"P2", "", "CLOSE", 2, ""},  // no phases: nothing to choose
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.primed);
+    Win w = Start(tav::projects::SelectFramdrift, "Velg framdriftsfase", fw::kSelect, c.project,
+                  [c] { FRA.FASE_NR = c.primed; }, [] { return FRA.FASE_NR.clip(); });
+    if (std::string(c.project) == "P1") {
+      EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"10", "2", "F1"}));  // as text
+      EXPECT_EQ(drv->rows(w, "BROWSE_1")[1][2], Date(kDay + 2));
+    } else {
+      EXPECT_TRUE(drv->rows(w, "BROWSE_1").empty());
+      EXPECT_TRUE(drv->disabled(w, "SELECT_2"));
+    }
+    drv->press(w, c.press);
+    drv->waitClosed(w);
+    EXPECT_EQ(outcome->response, c.response);
+    EXPECT_EQ(outcome->text, c.phase);
+  }
+}
+
+}  // namespace
+}  // namespace fwtest
