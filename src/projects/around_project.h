@@ -76,6 +76,10 @@ void FormFramdrift();
 // the Framdrift buffer (1); an empty list never answers 1.
 void SelectFramdrift();
 
+// "Tabell oppdragsart": the assignment kinds, edited in place by the
+// administrator only; with Thr_Request 4 a look-up opening at O_A:OPPDR_A_NR.
+void BrowseOppdr_a();
+
 // Makes the procedures above known by name.
 void RegisterAroundProjectProcedures();
 

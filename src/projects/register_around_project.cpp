@@ -10,6 +10,7 @@ void RegisterAroundProjectProcedures() {
   tav::framework::RegisterProcedure("FormProsjektdeltaker", FormProsjektdeltaker);
   tav::framework::RegisterProcedure("FormFramdrift", FormFramdrift);
   tav::framework::RegisterProcedure("SelectFramdrift", SelectFramdrift);
+  tav::framework::RegisterProcedure("BrowseOppdr_a", BrowseOppdr_a);
 }
 
 }  // namespace tav::projects
