@@ -80,6 +80,16 @@ void SelectFramdrift();
 // administrator only; with Thr_Request 4 a look-up opening at O_A:OPPDR_A_NR.
 void BrowseOppdr_a();
 
+// "Tabell globale oppdrag": every assignment, with a free-text filter and
+// "Kun aktive"; a look-up (Thr_Request 4) opens at the program's current
+// project. "Merk som ferdig" finishes or reopens the highlighted one.
+void BrowseOppdrag();
+
+// "Oppdrag": one assignment. Anyone adds one; change and delete are the
+// administrator's. A new number moves the project and all its records, a
+// delete removes them, in one transaction.
+void FormOppdrag();
+
 // Makes the procedures above known by name.
 void RegisterAroundProjectProcedures();
 

@@ -11,6 +11,8 @@ void RegisterAroundProjectProcedures() {
   tav::framework::RegisterProcedure("FormFramdrift", FormFramdrift);
   tav::framework::RegisterProcedure("SelectFramdrift", SelectFramdrift);
   tav::framework::RegisterProcedure("BrowseOppdr_a", BrowseOppdr_a);
+  tav::framework::RegisterProcedure("BrowseOppdrag", BrowseOppdrag);
+  tav::framework::RegisterProcedure("FormOppdrag", FormOppdrag);
 }
 
 }  // namespace tav::projects
