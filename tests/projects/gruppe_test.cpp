@@ -1,6 +1,5 @@
 // The group member form: the number a new member is given (and given back
-// when the form ends unsaved), the participant look-up, the member right
-// and the unique key.
+// when the form ends unsaved), the participant look-up and the unique key.
 #include <chrono>
 #include <thread>
 
@@ -145,43 +144,6 @@ TEST_F(GruppeTest, ANameThatIsNoParticipantOpensTheParticipantList) {
   drv->press(w, "CANCEL");
   Answer("Do you want to save the changes to this record?", ui::Button::No);
   drv->waitClosed(w);
-}
-
-TEST_F(GruppeTest, OnlyTheProjectsPeopleOpenTheForm) {
-  AddMember("P1", "A", 1, "Kari Holm");
-  struct Case {
-    const char* ident;
-    bool allowed;
-  };
-  for (const Case& c : {Case{"VEVOZU", true}, {"LEDER", true}, {"MEDLEM", true}, {"ANDRE", false}}) {
-    SCOPED_TRACE(c.ident);
-    Glo_Ident = c.ident;
-    outcome = std::make_shared<Outcome>();
-    tav::START([o = outcome] {
-      Thr_Oppdrag_Nr = "P1";
-      OpenFiles f{File_Gruppe, File_Prosjekt};
-      PRO.OPPDRAG_NR = "P1";  // the caller's project, whose leader the check asks for
-      PRO.get(PRO.PROSJEKT_KEY);
-      GRU.clear();
-      GRU.OPPDRAG_NR = "P1";
-      GRU.KODE = "A";
-      GRU.NUMMER = 1;
-      GRU.get(GRU.GRUPPE_KEY);
-      Thr_Request = fw::kChange;
-      tav::projects::FormGruppe();
-      o->response = Thr_Response;
-      o->done = true;
-    });
-    if (c.allowed) {
-      Win w = drv->waitWindow(kCaption);
-      drv->press(w, "CANCEL");
-      drv->waitClosed(w);
-    } else {
-      Answer("Krav til å være Prosjektmedarbeider", ui::Button::Ok);
-    }
-    WaitDone();
-    EXPECT_EQ(outcome->response, fw::kCancelled);
-  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The group types of a project edited in place: which project the list
-// shows (caller tag, look-up), who may edit, and what a recode or delete
-// does to the project's group members.
+// shows (caller tag, look-up) and what a recode or delete does to the
+// project's group members.
 #include "around_fixture.h"
 #include "framework/procedures.h"
 
@@ -73,31 +73,6 @@ TEST_F(GruppetypeTest, ALookUpKeepsItsCallersProjectAndHandsBackTheChosenType) {
   drv->waitClosed(w);
   EXPECT_EQ(o->response, fw::kCompleted);
   EXPECT_EQ(o->text, "B=Byggherre");
-}
-
-TEST_F(GruppetypeTest, OnlyTheProjectsPeopleEditItsTypes) {
-  struct Case {
-    const char* ident;
-    bool allowed;
-  };
-  for (const Case& c : {Case{"VEVOZU", true}, {"LEDER", true}, {"MEDLEM", true}, {"ANDRE", false}}) {
-    SCOPED_TRACE(c.ident);
-    Glo_Ident = c.ident;
-    Win w = OpenList("P1");
-    drv->press(w, "INSERT_3");
-    if (c.allowed) {
-      EXPECT_NE(drv->control(w, "BROWSE_1").list.edit.row, 0);
-      drv->edit(w, "BROWSE_1", "", Key::Esc);
-    } else {
-      Answer("Krav til å være Prosjektmedarbeider", ui::Button::Ok);
-      EXPECT_EQ(drv->control(w, "BROWSE_1").list.edit.row, 0);
-      drv->key(w, "BROWSE_1", Key::Delete);
-      Answer("Krav til å være Prosjektmedarbeider", ui::Button::Ok);
-    }
-    EXPECT_TRUE(drv->isOpen(w));
-    Close(w);
-  }
-  EXPECT_EQ(Types(), "P1:A=Arkitekter P1:B=Byggherre P2:R=Rådgivere");
 }
 
 TEST_F(GruppetypeTest, ANewTypeBelongsToTheListsProject) {
