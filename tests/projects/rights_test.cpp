@@ -102,7 +102,9 @@ TEST_P(Rights, OnlyThoseWithTheRightEdit) {
   const auto& [win, who] = GetParam();
   const bool allowed = std::string(who.ident) == "VEVOZU" || (win.leaderAndMember && who.leaderOrMember);
   Glo_Ident = who.ident;
-  GLO_OPPDRAG_NR = "P1";
+  // The program's current project is another: each window checks the
+  // project it shows or edits.
+  GLO_OPPDRAG_NR = "P2";
   if (win.kind == Kind::EditList) {
     Win w = Start(win.procedure, win.caption, 0, "P1", win.prime);
     drv->key(w, "BROWSE_1", Key::Insert);
