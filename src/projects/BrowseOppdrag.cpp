@@ -29,7 +29,6 @@ class OppdragList final : public fw::Browse {
  private:
   void build(ui::Window& w) override {
     w.help("Tabell oppdrag").icon("Tavrik.ico").resizable(true);
-    w.prompt("LOC_FILTER_PROMPT", "Filter:");
     ui::ListFormat f;
     f.add({"Oppdr. nr.", 40, ui::Align::Left, "@s8"})
         .add({"Sted/Sak", 200, ui::Align::Left, "@s50"})
@@ -44,6 +43,7 @@ class OppdragList final : public fw::Browse {
     b.button(ids.close, "Lukk");
     b.button("HELP", "").icon("Help.ico").tip("Hjelp for dette vindu");
     b.button("FERDIG_BUTTON", "Merk som ferdig").icon("CHECK.ICO");
+    w.prompt("LOC_FILTER_PROMPT", "Filter:");
     w.entry(ids.filter, ui::bind(LOC_FILTER), "@s100");
     w.check("GLO_IKKEAVSLUTTET", "Kun aktive",
             ui::Binding::number([] { return double(GLO_IKKEAVSLUTTET.load()); },
