@@ -339,8 +339,8 @@ bool EditInPlaceBrowse::handle(const ui::Event& ev) {
 
 int EditInPlaceBrowse::update(int request) {
   using namespace tav::dict;
-  if (!right.empty()) {
-    const std::string project = GLO_OPPDRAG_NR.clip();
+  if (checkAccess || !right.empty()) {
+    const std::string project = accessProject ? accessProject() : GLO_OPPDRAG_NR.clip();
     const std::string ident = Glo_Ident.clip();
     if (!tav::shell::CheckAccess(project, ident, right)) return kCancelled;
   }

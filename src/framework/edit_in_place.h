@@ -180,8 +180,14 @@ class EditInPlaceBrowse : public Browse {
   EditInPlaceBrowse(std::string caption, tav::store::File& file, EditInPlaceManager& manager);
 
  protected:
-  // The right the user needs to edit ("" none); checked on GLO_OPPDRAG_NR.
+  // The right the user needs to edit ("S", "P", or "" a project member):
+  // checked before every insert, change and delete when `checkAccess` is set
+  // or the right is not blank, on the project `accessProject` names (the
+  // program's current project unless the list chooses its own). A refusal
+  // edits nothing and leaves the list open.
+  bool checkAccess = false;
   std::string right;
+  std::function<std::string()> accessProject;
   EditInPlaceManager::Settings settings;
 
   int update(int request) override;

@@ -486,6 +486,27 @@ bool UpdateForm::addNumbered() {
         putPrimed();
         return false;
       }
+      if (numbering.highest > 0 && next > numbering.highest) {
+        // The top is taken: the first gap from 0 up, in the range's order.
+        file_.clear(-1);
+        for (int i = 0; i < numbering.rangeFields; ++i)
+          copyField(file_.record(), primed.data(), decl.fields[k.components[i]]);
+        next = 0;
+        file_.setAt(*numbering.key);
+        for (file_.next(); st::errorCode() == st::NoError; file_.next()) {
+          bool same = true;
+          for (int i = 0; i < numbering.rangeFields && same; ++i)
+            same = sameRangeField(file_.record(), primed.data(), decl.fields[k.components[i]]);
+          if (!same || fieldNumber(file_.record(), number) > next) break;
+          if (fieldNumber(file_.record(), number) == next) ++next;
+        }
+        if (next > numbering.highest) {
+          putPrimed();
+          tav::dict::Messages().message("", numbering.fullText, tav::dict::Icon::Exclamation,
+                                        tav::dict::Button_Ok, tav::dict::Button_Ok);
+          return false;
+        }
+      }
       putPrimed();
       setFieldNumber(file_.record(), number, next);
       file_.add();
@@ -498,6 +519,8 @@ bool UpdateForm::addNumbered() {
         file_.watch();
         file_.reget(numberedAt_);
         restore(file_, rec);
+        // Unchanged from here on means as numbered: Cancel asks nothing.
+        takeSavedCopy();
         return true;
       }
     }

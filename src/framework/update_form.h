@@ -66,6 +66,11 @@ class UpdateForm {
   struct Numbering {
     const tav::store::Key* key = nullptr;
     int rangeFields = 1;
+    // The number's highest value (0: no limit). Past it the lowest free
+    // number of the range is taken, 0 included; when none is free,
+    // `fullText` is said and the form ends unopened with 2.
+    double highest = 0;
+    std::string fullText;
   };
 
   // A code field checked against another file's key.

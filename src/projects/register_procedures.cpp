@@ -1,4 +1,5 @@
 #include "framework/procedures.h"
+#include "projects/around_project.h"
 #include "projects/projects.h"
 
 namespace tav::projects {
@@ -8,6 +9,7 @@ void RegisterProjectsProcedures() {
   tav::framework::RegisterProcedure("FormProsjekt", FormProsjekt);
   tav::framework::RegisterProcedure("FormMedarbeider", FormMedarbeider);
   tav::framework::RegisterProcedure("FormFinans", FormFinans);
+  RegisterAroundProjectProcedures();
 }
 
 }  // namespace tav::projects

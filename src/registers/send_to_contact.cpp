@@ -11,7 +11,7 @@ namespace tav::registers {
 namespace ui = tav::ui;
 using tav::dict::FRB;
 
-bool SendToContact(const tav::Str<50>& name, const std::function<void()>& fill) {
+bool SendToContact(const tav::Str<50>& name, const std::function<void()>& fill, const ContactTexts& texts) {
   if (name.blank()) {
     ui::message("Kontaktperson er ikke fylt ut.|Forbindelsen kan ikke lagres uten navn.", "Advarsel!",
                 ui::Icon::Exclamation);
@@ -20,21 +20,25 @@ bool SendToContact(const tav::Str<50>& name, const std::function<void()>& fill) 
   FRB.NAVN = name;
   FRB.get(FRB.FORBINDELSESE_KEY);
   const bool exists = tav::store::errorCode() == tav::store::NoError;
+  if (!exists) {
+    FRB.clear();
+    FRB.NAVN = name;
+  }
   fill();
   FRB.REG_DATO = tav::Today();
   FRB.REG_IDENT = tav::dict::Glo_Ident.get();
   if (!exists) {
     FRB.add();
     if (tav::store::errorCode() != tav::store::NoError) return false;
-    ui::message("Ny forbindelse er lagret");
+    ui::message(texts.added);
     return true;
   }
-  if (ui::message("Forbindelsen finnes fra før.|Ønsker du å oppdatere denne?", "Advarsel!", ui::Icon::Exclamation,
-                  ui::Button::Yes + ui::Button::No) != ui::Button::Yes)
+  if (ui::message(texts.question, texts.questionTitle, ui::Icon::Exclamation, ui::Button::Yes + ui::Button::No,
+                  texts.noIsDefault ? ui::Button::No : ui::Button::Yes) != ui::Button::Yes)
     return false;
   FRB.put();
   if (tav::store::errorCode() != tav::store::NoError) return false;
-  ui::message("Forbindelsen er oppdatert");
+  ui::message(texts.updated);
   return true;
 }
 

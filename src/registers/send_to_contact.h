@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/text/types.h"
 
@@ -18,6 +19,19 @@ namespace tav::registers {
 // names are the register's unique key, and a blank one is left out of that
 // key, so every press would add one more nameless contact.
 // Returns true when a contact was written.
-bool SendToContact(const tav::Str<50>& name, const std::function<void()>& fill);
+//
+// A new contact starts from a cleared buffer, so nothing of the contact
+// last read on the thread (its web address, say) is stored with it.
+//
+// The question and the two messages are the calling form's: the register
+// forms keep the defaults.
+struct ContactTexts {
+  std::string question = "Forbindelsen finnes fra før.|Ønsker du å oppdatere denne?";
+  std::string questionTitle = "Advarsel!";
+  bool noIsDefault = false;  // else Yes
+  std::string added = "Ny forbindelse er lagret";
+  std::string updated = "Forbindelsen er oppdatert";
+};
+bool SendToContact(const tav::Str<50>& name, const std::function<void()>& fill, const ContactTexts& texts = {});
 
 }  // namespace tav::registers

@@ -1,0 +1,150 @@
+// The group member form: the number a new member is given (and given back
+// when the form ends unsaved), the participant look-up and the unique key.
+#include <chrono>
+#include <thread>
+
+#include "around_fixture.h"
+
+namespace fwtest {
+namespace {
+
+using namespace tav::dict;
+namespace fw = tav::framework;
+using ui::Key;
+
+const char* const kCaption = "Skjema gruppe";
+
+class GruppeTest : public AroundProjectTest {
+ protected:
+  void SetUp() override {
+    AroundProjectTest::SetUp();
+    AddProject("P1");
+    AddType("P1", "A", "Arkitekter");
+    AddParticipant("P1", "Ola Nordmann", "Tegnestua");
+    AddParticipant("P1", "Kari Holm", "Rådgiverne");
+  }
+  // The form on a thread of its own, as the group tab calls it.
+  Win OpenForm(int request, const std::string& code = "A", int number = 0) {
+    return Start(tav::projects::FormGruppe, kCaption, request, "P1", [code, number, request] {
+      OpenFiles f{File_Gruppe};
+      GRU.clear();
+      GRU.OPPDRAG_NR = "P1";
+      GRU.KODE = code;
+      if (request != fw::kInsert) {
+        GRU.NUMMER = static_cast<uint8_t>(number);
+        GRU.get(GRU.GRUPPE_KEY);
+      }
+    });
+  }
+  void WaitDone() {
+    for (int i = 0; i < 500 && !outcome->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(outcome->done);
+  }
+};
+
+struct NumberCase {
+  const char* name;
+  std::vector<int> taken;
+  const char* number;  // shown for the new member; "" none free
+};
+const NumberCase kNumbers[] = {
+    {"FirstIsOne", {}, "1"},
+    {"HighestPlusOneOverGaps", {1, 5}, "6"},
+    {"PastTheTopTheLowestFreeFromZero", {1, 2, 255}, "0"},
+    {"PastTheTopAGapAboveZero", {0, 1, 2, 4, 255}, "3"},
+    {"EveryNumberTaken", {}, ""},
+};
+
+class GruppeNumbering : public GruppeTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(GruppeNumbering, ANewMemberTakesTheNextNumberAndCancelGivesItBack) {
+  const NumberCase& c = GetParam();
+  std::vector<int> taken = c.taken;
+  if (!*c.number)
+    for (int i = 0; i <= 255; ++i) taken.push_back(i);
+  for (int n : taken) AddMember("P1", "A", n, "Ola Nordmann");
+  AddMember("P1", "B", 9, "Kari Holm");  // another code's numbers count for nothing
+  const std::string before = Members();
+  if (!*c.number) {
+    outcome = std::make_shared<Outcome>();
+    tav::START([o = outcome] {
+      Thr_Oppdrag_Nr = "P1";
+      OpenFiles f{File_Gruppe};
+      GRU.clear();
+      GRU.OPPDRAG_NR = "P1";
+      GRU.KODE = "A";
+      Thr_Request = fw::kInsert;
+      tav::projects::FormGruppe();
+      o->response = Thr_Response;
+      o->done = true;
+    });
+    Answer("Alle gruppenummer for denne gruppetypen er i bruk.", ui::Button::Ok);
+    WaitDone();
+    EXPECT_EQ(outcome->response, fw::kCancelled);
+    EXPECT_EQ(Members(), before);
+    return;
+  }
+  Win w = OpenForm(fw::kInsert);
+  EXPECT_EQ(drv->value(w, "GRU_NUMMER"), std::string(c.number) == "0" ? "" : c.number);  // "@n3B"
+  EXPECT_NE(Members(), before);  // on file while the form is open
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  EXPECT_EQ(outcome->response, fw::kCancelled);
+  EXPECT_EQ(Members(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, GruppeNumbering, ::testing::ValuesIn(kNumbers),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(GruppeTest, ANewMemberIsSavedUnderItsNumber) {
+  AddMember("P1", "A", 1, "Kari Holm");
+  Win w = OpenForm(fw::kInsert);
+  EXPECT_EQ(drv->value(w, "GRT_GRUPPETYPE"), "Arkitekter");
+  EXPECT_EQ(drv->value(w, "OPP_SAK"), "Skole P1");
+  drv->set(w, "GRU_NAVN", "Ola Nordmann");
+  EXPECT_EQ(drv->value(w, "P_D_FIRMA"), "Tegnestua");
+  drv->set(w, "GRU_GRUPPEFUNKSJON", "Leder");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  EXPECT_EQ(outcome->response, fw::kCompleted);
+  EXPECT_EQ(Members(), "P1:A1=Kari Holm P1:A2=Ola Nordmann");
+}
+
+TEST_F(GruppeTest, AtProgramEndAnUnsavedNewMemberIsRemoved) {
+  Win w = OpenForm(fw::kInsert);
+  EXPECT_EQ(Members(), "P1:A1=");
+  for (tav::ThreadId t : tav::thread::closeAll(std::chrono::seconds(5))) ADD_FAILURE() << "thread " << t;
+  EXPECT_FALSE(drv->isOpen(w));
+  EXPECT_EQ(Members(), "");
+}
+
+TEST_F(GruppeTest, ANumberTypedOverAnotherMembersIsRefusedWithTheKeysText) {
+  AddMember("P1", "A", 1, "Kari Holm");
+  Win w = OpenForm(fw::kInsert);
+  drv->set(w, "GRU_NAVN", "Ola Nordmann");
+  drv->set(w, "GRU_NUMMER", "1");
+  drv->press(w, "OK");
+  Answer("Adding this record creates a duplicate entry for the key:Nøkkel på Gruppe og nummer", ui::Button::Ok);
+  EXPECT_TRUE(drv->isOpen(w));
+  drv->press(w, "CANCEL");
+  Answer("Do you want to save the changes to this record?", ui::Button::No);
+  drv->waitClosed(w);
+  EXPECT_EQ(Members(), "P1:A1=Kari Holm");
+}
+
+TEST_F(GruppeTest, ANameThatIsNoParticipantOpensTheParticipantList) {
+  Win w = OpenForm(fw::kInsert);
+  drv->set(w, "GRU_NAVN", "Ola");
+  Win list = drv->waitWindow("Tabell prosjektdeltagere");
+  EXPECT_EQ(Current(list, "BROWSE_1"), "Ola Nordmann");
+  drv->press(list, "SELECT_2");
+  drv->waitClosed(list);
+  EXPECT_EQ(drv->value(w, "GRU_NAVN"), "Ola Nordmann");
+  EXPECT_EQ(drv->value(w, "P_D_FIRMA"), "Tegnestua");
+  drv->press(w, "CANCEL");
+  Answer("Do you want to save the changes to this record?", ui::Button::No);
+  drv->waitClosed(w);
+}
+
+}  // namespace
+}  // namespace fwtest
