@@ -99,6 +99,10 @@ bool fetch(File& f, TableHandle* th, bool forward) {
     return readBatch(f, st, max);
   };
 
+  // Equal values of a key that keeps duplicates are read in two statements.
+  const bool several = cu.state == Cursor::State::After && key >= 0 && !l.keys[key].decl->unique;
+  bool began = false;
+  if (!c->beginRead(began, several)) return false;
   bool ok = true;
   switch (cu.state) {
     case Cursor::State::None: break;
@@ -114,14 +118,12 @@ bool fetch(File& f, TableHandle* th, bool forward) {
       } else {
         // Equal values may be many: the rest of them first (a seek to the
         // anchor's _id among them), then the greater keys, in one read.
-        bool began = false;
-        ok = c->beginRead(began);
-        if (ok) ok = run(forward ? W_SameAfter : W_SameBefore, true, true);
+        ok = run(forward ? W_SameAfter : W_SameBefore, true, true);
         if (ok && cu.count < max) ok = run(forward ? W_After : W_Before, true, false);
-        c->endRead(began);
       }
       break;
   }
+  c->endRead(began);
   cu.connSerial = c->serial;
   return ok;
 }
