@@ -1,6 +1,8 @@
 // Read batches: reads share read transactions, writers elsewhere still get
 // in, and every write runs exactly as outside a batch.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -31,36 +33,60 @@ void readWhile(Person_File& reader, Position pos, const std::function<void()>& w
   t.join();
 }
 
+// Another station's writes: a record of its own, and a change made in a
+// transaction. Returns the error code.
+int otherStationWrites(FileName& name) {
+  Person_File p(&name);
+  p.open();
+  addPerson(p, "2", "added");
+  if (errorCode() != 0) return errorCode();
+  begin({&p}, 2);
+  p.NR = "1";
+  p.get(p.PERSON_KEY1);
+  p.NAVN = "theirs";
+  p.put();
+  commit();
+  const int e = errorCode();
+  p.close();
+  return e;
+}
+
 TEST(StoreReadBatch, AWriterElsewhereGetsInWhileABatchKeepsReading) {
-  Files f;
-  addPerson(f.person, "1", "original");
-  const Position pos = f.person.position();
-  ReadBatch batch;
-  f.person.reget(pos);
-  EXPECT_TRUE(readBatchOpen());
-  int added = -1, saved = -1;
-  readWhile(f.person, pos, [&] {
-    Person_File p(&f.personName);
-    p.open();
-    addPerson(p, "2", "added");  // a write of its own, no transaction
-    added = errorCode();
-    begin({&p}, 2);
-    p.NR = "1";
-    p.get(p.PERSON_KEY1);
-    p.NAVN = "theirs";
-    p.put();
-    commit();
-    saved = errorCode();
-    p.close();
-  });
-  EXPECT_EQ(added, 0);
-  EXPECT_EQ(saved, 0);
-  // The batch goes on and reads what they committed.
-  f.person.reget(pos);
-  EXPECT_EQ(f.person.NAVN.clip(), "theirs");
-  f.person.NR = "2";
-  f.person.get(f.person.PERSON_KEY1);
-  EXPECT_EQ(errorCode(), 0);
+  for (const bool process : {false, true}) {
+    SCOPED_TRACE(process ? "another process" : "another thread");
+    Files f;
+    addPerson(f.person, "1", "original");
+    const Position pos = f.person.position();
+    int code = -1;
+    if (!process) {
+      ReadBatch batch;
+      f.person.reget(pos);
+      EXPECT_TRUE(readBatchOpen());
+      readWhile(f.person, pos, [&] { code = otherStationWrites(f.personName); });
+    } else {
+      closeThreadConnection();  // the child must not share this process's connection
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) _exit(otherStationWrites(f.personName));
+      ReadBatch batch;
+      int status = 0;
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < giveUp) {
+        f.person.reget(pos);
+        ASSERT_EQ(errorCode(), 0);
+      }
+      ASSERT_TRUE(WIFEXITED(status));
+      code = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(code, 0);
+    // A batch goes on and reads what they committed.
+    ReadBatch batch;
+    f.person.reget(pos);
+    EXPECT_EQ(f.person.NAVN.clip(), "theirs");
+    f.person.NR = "2";
+    f.person.get(f.person.PERSON_KEY1);
+    EXPECT_EQ(errorCode(), 0);
+  }
 }
 
 // A write after reads in a batch: committed (or not) exactly as outside one,
