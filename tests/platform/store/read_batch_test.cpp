@@ -294,6 +294,26 @@ TEST(StoreReadBatch, ADirectoryFirstUsedInABatchIsAttached) {
   p.close();
 }
 
+// A failed read is shown to the user, who may take their time: the batch's
+// read locks must be gone by then.
+TEST(StoreReadBatch, AFailedReadEndsTheBatchTransaction) {
+  Files f;
+  addLine(f.line, "24001001", "1000", "line");
+  addPerson(f.person, "1", "a");
+  const Position line = f.line.position();
+  f.line.reget(line);  // the statement is made before the table goes
+  ReadBatch batch;
+  f.person.reget(f.person.position());  // holds the common database
+  ASSERT_TRUE(readBatchOpen());
+  RawDb data(f.data);
+  ASSERT_EQ(data.exec("DROP TABLE Line"), SQLITE_OK) << data.error();
+  f.line.reget(line);
+  EXPECT_NE(errorCode(), 0);
+  EXPECT_FALSE(readBatchOpen());
+  RawDb common(f.common);
+  EXPECT_EQ(common.exec("UPDATE Person SET REG_DATO = 1"), SQLITE_OK) << common.error();
+}
+
 // A file with one instance for every thread.
 const FileDecl kSharedPersonDecl = {"Person", "PER", "Person.tps", Directory::Common, true, 40,
                                     kPersonFields, 3, kPersonKeys, 2, nullptr, 0};
