@@ -434,9 +434,6 @@ void sqlError(Connection* c, int rc, const char* label, int busyCode) {
   const std::string code = std::to_string(rc);
   const std::string text = c && c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
   const std::string file = label ? label : "";
-  // The caller may show the failure and wait for the user: not with the read
-  // locks of a batch held.
-  if (c) c->endBatch();
   switch (rc & 0xff) {
     case SQLITE_CONSTRAINT:
       if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {

@@ -19,8 +19,8 @@
 //   - Reads in a batch see what was committed when its transaction began; as
 //     writers cannot commit while it is open, that is also what is committed
 //     now. Nothing a reader sees is older than the bound.
-//   - A read that fails ends the batch transaction: the caller may show the
-//     failure and wait for the user.
+//   - A failure (any error but the end of a walk or a key not found) ends
+//     the batch transaction: the caller may show it and wait for the user.
 //   - Every write path ends the batch transaction before it runs: begin,
 //     commit, rollback, add/put/erase and their checked forms, stream/flush,
 //     open/create/build/pack, and the attaching of a directory. A write never

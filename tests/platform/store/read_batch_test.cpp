@@ -297,21 +297,38 @@ TEST(StoreReadBatch, ADirectoryFirstUsedInABatchIsAttached) {
 // A failed read is shown to the user, who may take their time: the batch's
 // read locks must be gone by then.
 TEST(StoreReadBatch, AFailedReadEndsTheBatchTransaction) {
-  Files f;
-  addLine(f.line, "24001001", "1000", "line");
-  addPerson(f.person, "1", "a");
-  const Position line = f.line.position();
-  f.line.reget(line);  // the statement is made before the table goes
-  ReadBatch batch;
-  f.person.reget(f.person.position());  // holds the common database
-  ASSERT_TRUE(readBatchOpen());
-  RawDb data(f.data);
-  ASSERT_EQ(data.exec("DROP TABLE Line"), SQLITE_OK) << data.error();
-  f.line.reget(line);
-  EXPECT_NE(errorCode(), 0);
-  EXPECT_FALSE(readBatchOpen());
-  RawDb common(f.common);
-  EXPECT_EQ(common.exec("UPDATE Person SET REG_DATO = 1"), SQLITE_OK) << common.error();
+  struct Case {
+    const char* what;
+    std::function<void(Files&)> fail;
+  };
+  const Case cases[] = {
+      {"the table is gone",
+       [](Files& f) {
+         RawDb data(f.data);
+         ASSERT_EQ(data.exec("DROP TABLE Line"), SQLITE_OK) << data.error();
+         f.line.reget(f.line.position());
+       }},
+      {"the file is closed",
+       [](Files& f) {
+         f.line.close();
+         f.line.next();
+       }},
+  };
+  for (const Case& c : cases) {
+    Files f;
+    addLine(f.line, "24001001", "1000", "line");
+    addPerson(f.person, "1", "a");
+    f.line.reget(f.line.position());  // its statement is made before the table goes
+    f.line.set();
+    ReadBatch batch;
+    f.person.reget(f.person.position());  // holds the common database
+    ASSERT_TRUE(readBatchOpen()) << c.what;
+    c.fail(f);
+    EXPECT_NE(errorCode(), 0) << c.what;
+    EXPECT_FALSE(readBatchOpen()) << c.what;
+    RawDb common(f.common);
+    EXPECT_EQ(common.exec("UPDATE Person SET REG_DATO = 1"), SQLITE_OK) << c.what << ": " << common.error();
+  }
 }
 
 // A file with one instance for every thread.
