@@ -6,6 +6,7 @@
 
 #include "dictionary/warnings.h"
 #include "platform/store/error.h"
+#include "platform/store/read_batch.h"
 #include "platform/text/types.h"
 #include "platform/ui/services.h"
 
@@ -218,6 +219,7 @@ void PageList::addRow(bool forward) {
 }
 
 int PageList::fill(int count, bool forward) {
+  st::ReadBatch reads;
   if (!page_.empty()) positionAfter(forward ? page_.back() : page_.front());
   int added = 0;
   while (added < count) {
@@ -262,6 +264,7 @@ void PageList::walk(const std::function<void()>& each, bool ownRecord) {
   const Read lastKeep = last_;
   openView(true);
   skipJoins_ = ownRecord;
+  st::ReadBatch reads;
   Got g;
   while ((g = readOne(true)) == Got::Row) {
     if (rowFilter && !rowFilter()) continue;

@@ -7,6 +7,7 @@
 #include "dictionary/open.h"
 #include "platform/print/measure.h"
 #include "platform/print/preview.h"
+#include "platform/store/read_batch.h"
 #include "platform/text/picture.h"
 #include "platform/ui/progress.h"
 
@@ -192,6 +193,7 @@ bool PrintedReport::run() {
   dict::OpenFiles open(files.data(), static_cast<int>(files.size()));
   bool any = false, cancelled = false;
   auto slice = [&] {
+    tav::store::ReadBatch reads;
     for (int i = 0; i < batch; ++i)
       if (!next() || failed_) return false;
     return true;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -26,6 +27,7 @@
 
 #include "platform/store/error.h"
 #include "platform/store/internal.h"
+#include "platform/store/read_batch.h"
 
 namespace tav::store {
 namespace {
@@ -144,9 +146,25 @@ Connection::~Connection() {
   sqlite3_close_v2(db);
 }
 
-bool Connection::beginRead(bool& began) {
+namespace {
+int64_t nowNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+bool Connection::beginRead(bool& began, bool several) {
   began = false;
+  if (batchTxn) {
+    if (!sqlOpen()) batchTxn = false;  // SQLite ended it on an error
+    // A thread that stopped between reads may have held it past the bound.
+    else if (nowNanos() < batchEnds) return true;
+    else endBatch();
+  }
   if (inTransaction()) return true;
+  const bool batch = batching();
+  if (!several && !batch) return true;  // one statement is a transaction of its own
   if (!beginStmt) sqlite3_prepare_v3(db, "BEGIN", -1, SQLITE_PREPARE_PERSISTENT, &beginStmt, nullptr);
   if (!commitStmt) sqlite3_prepare_v3(db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commitStmt, nullptr);
   if (!beginStmt || !commitStmt) {
@@ -159,13 +177,31 @@ bool Connection::beginRead(bool& began) {
     sqlError(this, rc, nullptr);
     return false;
   }
-  began = true;
+  if (batch) {
+    batchTxn = true;
+    batchReads = 0;
+    batchEnds = nowNanos() + int64_t{kReadBatchMillis} * 1'000'000;
+  } else {
+    began = true;
+  }
   return true;
 }
 
 void Connection::endRead(bool began) {
-  if (!began) return;
+  if (!began) {
+    if (batchTxn && (++batchReads >= kReadBatchReads || nowNanos() >= batchEnds)) endBatch();
+    return;
+  }
   // Nothing was written: ending it cannot lose anything, only free the lock.
+  if (sqlite3_step(commitStmt) != SQLITE_DONE)
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_reset(commitStmt);
+}
+
+void Connection::endBatch() {
+  if (!batchTxn) return;
+  batchTxn = false;
+  if (!sqlOpen()) return;
   if (sqlite3_step(commitStmt) != SQLITE_DONE)
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_reset(commitStmt);
@@ -184,6 +220,7 @@ std::string Connection::attach(const std::string& dir, bool create, const char* 
     setError(NoFileErr, label);
     return "";
   }
+  endBatch();  // a database cannot be attached inside a transaction
   if (inTransaction()) {
     setError(FileSystemErr, label, "",
              "The directory " + dir + " was not in use when the transaction began");

@@ -1,6 +1,8 @@
 // The per-thread error state of the store.
 #include "platform/store/error.h"
 
+#include "platform/store/internal.h"
+
 namespace tav::store {
 namespace {
 
@@ -29,6 +31,10 @@ void setError(int code, const std::string& file, const std::string& fileCode,
   tError.file = file;
   tError.fileCode = fileCode;
   tError.fileText = fileText;
+  // A failure may be shown to the user, who takes their time: not with the
+  // read locks of a batch held. The end of a walk and a key not found are
+  // what reads expect.
+  if (code != NoError && code != NoRecErr && code != RecNotFoundErr) endThreadBatch();
 }
 
 void clearError() {

@@ -138,6 +138,7 @@ bool target(File& f, bool create, Target& t) {
   }
   t.conn = connection(t.dir);
   if (!t.conn) return false;
+  t.conn->endBatch();  // open, create and build change or check the schema
   t.alias = t.conn->attach(t.dir, create, f.label());
   return !t.alias.empty();
 }
@@ -449,10 +450,13 @@ uint64_t File::records() {
   if (!th) return 0;
   sqlite3_stmt* st = th->fileStmt(S_Count);
   if (!st) return 0;
+  bool began = false;
+  if (!th->conn->beginRead(began, false)) return 0;
   const int rc = sqlite3_step(st);
   const uint64_t n = rc == SQLITE_ROW ? static_cast<uint64_t>(sqlite3_column_int64(st, 0)) : 0;
   if (rc != SQLITE_ROW) sqlError(th->conn, rc, label());
   sqlite3_reset(st);
+  th->conn->endRead(began);
   if (rc == SQLITE_ROW) clearError();
   return n;
 }
@@ -500,6 +504,8 @@ void File::get(const Key& key) {
   const Layout& l = *impl_->layout;
   sqlite3_stmt* st = th->walkStmt(key.index(), W_Get);
   if (!st) return;
+  bool began = false;
+  if (!th->conn->beginRead(began, false)) return;
   bindKey(st, 1, l, l.keys[key.index()], static_cast<const char*>(record_),
           th->conn->scratchFor(l.textBytes));
   const int rc = sqlite3_step(st);
@@ -516,6 +522,7 @@ void File::get(const Key& key) {
     sqlError(th->conn, rc, label());
   }
   sqlite3_reset(st);
+  th->conn->endRead(began);
 }
 
 Position File::position() const {
@@ -529,6 +536,8 @@ void File::reget(Position pos) {
   if (!th) return;
   sqlite3_stmt* st = th->fileStmt(S_ById);
   if (!st) return;
+  bool began = false;
+  if (!th->conn->beginRead(began, false)) return;
   sqlite3_bind_int64(st, 1, pos);
   const int rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) {
@@ -544,6 +553,7 @@ void File::reget(Position pos) {
     sqlError(th->conn, rc, label());
   }
   sqlite3_reset(st);
+  th->conn->endRead(began);
 }
 
 void File::watch() {
@@ -570,6 +580,7 @@ void File::add() {
   if (!th) return;
   const Layout& l = *impl_->layout;
   Connection* c = th->conn;
+  c->endBatch();
   sqlite3_stmt* st = th->fileStmt(S_Insert);
   if (!st) return;
   bindRecord(st, 1, l, static_cast<const char*>(record_), memo_, c->scratchFor(l.textBytes));
@@ -667,6 +678,7 @@ void eraseChecked(File& f, TableHandle* th, int64_t against) {
 TableHandle* writable(File& f) {
   TableHandle* th = handle(f);
   if (!th) return nullptr;
+  th->conn->endBatch();
   f.impl().watchArmed = false;
   if (f.impl().curId == 0) {
     setError(NoRecErr, f.label());

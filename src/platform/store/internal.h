@@ -148,6 +148,11 @@ struct Connection {
   sqlite3_stmt* commitStmt = nullptr;
   bool streamTxn = false;     // the open transaction was begun by stream()
   int streamers = 0;
+  // The open transaction is a read batch's (see read_batch.h): begun by a
+  // read, holding only read locks, never the program's to commit or roll back.
+  bool batchTxn = false;
+  int batchReads = 0;
+  int64_t batchEnds = 0;      // steady-clock nanoseconds
 
   ~Connection();
   // Alias of the directory's database, attaching it if needed; "" on failure
@@ -155,15 +160,24 @@ struct Connection {
   std::string attach(const std::string& dir, bool create, const char* label);
   const std::string* aliasOf(const std::string& dir) const;
   TableHandle* table(const std::string& alias, const Layout& layout);
-  bool inTransaction() const { return db && !sqlite3_get_autocommit(db); }
+  // Whether SQLite has a transaction open, a read batch's included.
+  bool sqlOpen() const { return db && !sqlite3_get_autocommit(db); }
+  // Whether a transaction of the program's (begin, stream) is open.
+  bool inTransaction() const { return sqlOpen() && !batchTxn; }
   bool hasPositions(const std::string& alias) const;
   void ensurePositions(const std::string& alias);
   // The serial of the open transaction, 0 when none is open.
   uint64_t openTxn() const { return inTransaction() ? txn : 0; }
-  // A read transaction around several statements, when none is open; false
-  // (error set) when it cannot begin. endRead() ends only what beginRead began.
-  bool beginRead(bool& began);
+  // Around every read outside the program's transactions. With `several`
+  // statements, a read transaction around them when none is open. In a read
+  // batch, the batch's transaction (begun when none is open, begun anew when
+  // its bound has passed). False (error set) when it cannot begin. endRead()
+  // ends only what beginRead began, and the batch's transaction at its bound.
+  bool beginRead(bool& began, bool several = true);
   void endRead(bool began);
+  // Ends the read batch's transaction, when one is open: before any write,
+  // attach or transaction of the program's, and at the batch's end.
+  void endBatch();
   char* scratchFor(size_t bytes) {
     if (scratch.size() < bytes) scratch.resize(bytes);
     return scratch.data();
@@ -284,11 +298,21 @@ struct File::Impl {
   Cursor cursor;
 };
 
-// Locks a shared file for one operation; per-thread files need no lock.
+// Whether a read batch is live on the calling thread.
+bool batching();
+// Ends the calling thread's read batch transaction, if any.
+void endThreadBatch();
+
+// Locks a shared file for one operation; per-thread files need no lock. A
+// thread that must wait for the file first gives up its read batch's locks:
+// the holder may be about to commit, and would wait for them.
 class Guard {
  public:
   explicit Guard(File::Impl& i) : m_(i.shared ? &i.mu : nullptr) {
-    if (m_) m_->lock();
+    if (m_ && !m_->try_lock()) {
+      endThreadBatch();
+      m_->lock();
+    }
   }
   ~Guard() {
     if (m_) m_->unlock();

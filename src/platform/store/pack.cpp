@@ -25,6 +25,7 @@ void File::pack() {
   const std::string dir = directoryOf(path());
   Connection* c = connection(dir);
   if (!c) return;
+  c->endBatch();
   if (c->inTransaction()) {
     // VACUUM cannot run inside a transaction; the keys are rebuilt already.
     setError(FileSystemErr, label(), "", "A file cannot be packed inside a transaction");

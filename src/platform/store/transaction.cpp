@@ -89,6 +89,7 @@ void begin(std::span<File* const> files, int timeoutSeconds) {
     c = connection(where);
     if (!c) return;
   }
+  c->endBatch();
   if (c->inTransaction()) {
     if (!c->streamTxn) {
       setError(FileSystemErr, "", "", "A transaction is already active");
@@ -116,6 +117,7 @@ void begin(std::span<File* const> files, int timeoutSeconds) {
 
 void commit() {
   Connection* c = currentConnection();
+  if (c) c->endBatch();
   if (!c || !c->inTransaction()) {
     setError(FileSystemErr, "", "", "No transaction is active");
     return;
@@ -135,6 +137,7 @@ void commit() {
 
 void rollback() {
   Connection* c = currentConnection();
+  if (c) c->endBatch();
   if (!c || !c->inTransaction()) {
     clearError();
     return;
@@ -165,6 +168,7 @@ void beginStream(File& f) {
   }
   Connection* c = connection(im.dir);
   if (!c) return;
+  c->endBatch();
   if (!c->inTransaction()) {
     if (!attachAll(c, {im.dir})) return;
     const int rc = beginImmediate(c, kBusyMillis);
@@ -188,6 +192,7 @@ void endStream(File& f) {
   }
   im.streaming = false;
   Connection* c = currentConnection();
+  if (c) c->endBatch();
   if (c && c->streamTxn && --c->streamers <= 0) {
     c->streamers = 0;
     if (c->inTransaction()) {

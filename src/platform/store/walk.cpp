@@ -23,7 +23,8 @@ namespace {
 
 // A walk reads 4 rows first, then 16, 64 ... up to what fits in the batch
 // budget: short walks (the records of one project) read little ahead, long
-// ones pay for a statement and a read transaction once per many rows.
+// ones pay for a statement and a read transaction once per many rows. In a
+// read batch or a transaction: 4, 8, 16 ...
 constexpr int kFirstBatch = 4;
 constexpr size_t kBatchBytes = 64 * 1024;
 constexpr int kMaxBatch = 512;
@@ -80,7 +81,11 @@ bool fetch(File& f, TableHandle* th, bool forward) {
     cu.memoAt.resize(cu.capacity);
     cu.memoLen.resize(cu.capacity);
   }
-  cu.limit = wasted ? 1 : cu.limit == 0 ? kFirstBatch : std::min(cu.limit * 4, cu.capacity);
+  // Where a statement takes no locks of its own (in a read batch or a
+  // transaction) a walk grows its batches more slowly: a short range (the
+  // lines of one account) then reads few rows past its end.
+  const int grow = batching() || c->inTransaction() ? 2 : 4;
+  cu.limit = wasted ? 1 : cu.limit == 0 ? kFirstBatch : std::min(cu.limit * grow, cu.capacity);
   cu.count = cu.pos = 0;
   cu.memos.clear();
   cu.forward = forward;
@@ -99,6 +104,10 @@ bool fetch(File& f, TableHandle* th, bool forward) {
     return readBatch(f, st, max);
   };
 
+  // Equal values of a key that keeps duplicates are read in two statements.
+  const bool several = cu.state == Cursor::State::After && key >= 0 && !l.keys[key].decl->unique;
+  bool began = false;
+  if (!c->beginRead(began, several)) return false;
   bool ok = true;
   switch (cu.state) {
     case Cursor::State::None: break;
@@ -114,14 +123,12 @@ bool fetch(File& f, TableHandle* th, bool forward) {
       } else {
         // Equal values may be many: the rest of them first (a seek to the
         // anchor's _id among them), then the greater keys, in one read.
-        bool began = false;
-        ok = c->beginRead(began);
-        if (ok) ok = run(forward ? W_SameAfter : W_SameBefore, true, true);
+        ok = run(forward ? W_SameAfter : W_SameBefore, true, true);
         if (ok && cu.count < max) ok = run(forward ? W_After : W_Before, true, false);
-        c->endRead(began);
       }
       break;
   }
+  c->endRead(began);
   cu.connSerial = c->serial;
   return ok;
 }
