@@ -1,0 +1,11 @@
+#include "framework/procedures.h"
+#include "reports/exports.h"
+
+namespace tav::reports {
+
+void RegisterReportExports() {
+  namespace fw = tav::framework;
+  fw::RegisterProcedure("ExportProsjektrapport", ExportProsjektrapport);
+}
+
+}  // namespace tav::reports
