@@ -6,6 +6,7 @@ namespace tav::reports {
 void RegisterReportExports() {
   namespace fw = tav::framework;
   fw::RegisterProcedure("ExportProsjektrapport", ExportProsjektrapport);
+  fw::RegisterProcedure("ExportOkonomi", ExportOkonomi);
 }
 
 }  // namespace tav::reports

@@ -17,7 +17,12 @@
 #include "platform/office/cell.h"
 #include "platform/office/office_reader.h"
 #include "platform/os/document.h"
+#include "platform/text/date.h"
+#include "platform/text/picture.h"
 #include "platform/thread/thread.h"
+
+#include <cmath>
+#include <sstream>
 
 namespace reports_testing {
 
