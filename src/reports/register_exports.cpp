@@ -7,6 +7,8 @@ void RegisterReportExports() {
   namespace fw = tav::framework;
   fw::RegisterProcedure("ExportProsjektrapport", ExportProsjektrapport);
   fw::RegisterProcedure("ExportOkonomi", ExportOkonomi);
+  fw::RegisterProcedure("ExportFakturaoversikt1", ExportFakturaoversikt1);
+  fw::RegisterProcedure("ExportFakturaoversikt2", ExportFakturaoversikt2);
 }
 
 }  // namespace tav::reports
