@@ -9,6 +9,7 @@ void RegisterReportExports() {
   fw::RegisterProcedure("ExportOkonomi", ExportOkonomi);
   fw::RegisterProcedure("ExportFakturaoversikt1", ExportFakturaoversikt1);
   fw::RegisterProcedure("ExportFakturaoversikt2", ExportFakturaoversikt2);
+  fw::RegisterProcedure("ExportBudsjettPerioder", ExportBudsjettPerioder);
 }
 
 }  // namespace tav::reports
