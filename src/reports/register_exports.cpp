@@ -1,5 +1,6 @@
 #include "framework/procedures.h"
 #include "reports/exports.h"
+#include "reports/letters.h"
 
 namespace tav::reports {
 
@@ -10,6 +11,7 @@ void RegisterReportExports() {
   fw::RegisterProcedure("ExportFakturaoversikt1", ExportFakturaoversikt1);
   fw::RegisterProcedure("ExportFakturaoversikt2", ExportFakturaoversikt2);
   fw::RegisterProcedure("ExportBudsjettPerioder", ExportBudsjettPerioder);
+  fw::RegisterProcedure("MergeEndringsbrev", [] { MergeEndringsbrev(Thr_Endringsbrev); });
 }
 
 }  // namespace tav::reports

@@ -106,9 +106,12 @@ class ExportTest : public fwtest::WindowTest {
   }
 
   // Plain SQL over the data set's databases, independent of the store.
-  std::vector<std::vector<std::string>> Sql(const std::string& query) {
+  // `write`: the statement changes the data set, as another program would.
+  std::vector<std::vector<std::string>> Sql(const std::string& query, bool write = false) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2((root + "/data/Tavrik.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2((root + "/data/Tavrik.db").c_str(), &db, write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+                    nullptr);
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_exec(db, ("ATTACH DATABASE '" + root + "/oppdrag/Tavrik.db' AS opp").c_str(), nullptr, nullptr, nullptr);
     sqlite3_create_collation(db, "TAVNOCASE", SQLITE_UTF8, nullptr,
                              [](void*, int a, const void* x, int b, const void* y) {
