@@ -1,6 +1,7 @@
 #include "reports/file_access.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -54,4 +55,34 @@ FileAccess TestOutputFile(const std::string& name) {
   ::unlink(probe.c_str());
   return {Access::Ok, {}, exists};
 }
+bool ReplaceFile(const std::string& name, const std::string& bytes, std::string* error) {
+  namespace fs = std::filesystem;
+  const fs::path p(tav::os::nativePath(name));
+  std::string temp = (p.parent_path().empty() ? fs::path(".") : p.parent_path()).string() + "/.tavrik-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  // Readable by others, as the files other programs read usually are.
+  const bool written = done == bytes.size() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  const int err = errno;
+  ::close(fd);
+  if (!written || ::rename(temp.c_str(), p.c_str()) != 0) {
+    *error = std::strerror(written ? errno : err);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace tav::reports

@@ -25,3 +25,12 @@ struct FileAccess {
 FileAccess TestOutputFile(const std::string& name);
 
 }  // namespace tav::reports
+
+namespace tav::reports {
+
+// Writes `bytes` as the file `name` ('\\' or '/'): into a new file beside
+// it, renamed over the old one when complete, so a failure leaves the old
+// file as it was and no half-written one. False with the reason in *error.
+bool ReplaceFile(const std::string& name, const std::string& bytes, std::string* error);
+
+}  // namespace tav::reports

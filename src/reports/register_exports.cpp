@@ -1,6 +1,7 @@
 #include "framework/procedures.h"
 #include "reports/exports.h"
 #include "reports/letters.h"
+#include "reports/text_exports.h"
 
 namespace tav::reports {
 
@@ -11,6 +12,8 @@ void RegisterReportExports() {
   fw::RegisterProcedure("ExportFakturaoversikt1", ExportFakturaoversikt1);
   fw::RegisterProcedure("ExportFakturaoversikt2", ExportFakturaoversikt2);
   fw::RegisterProcedure("ExportBudsjettPerioder", ExportBudsjettPerioder);
+  fw::RegisterProcedure("ExportFlettefil", ExportFlettefil);
+  fw::RegisterProcedure("ExportMSProject", ExportMSProject);
   fw::RegisterProcedure("MergeEndringsbrev", [] { MergeEndringsbrev(Thr_Endringsbrev); });
 }
 
