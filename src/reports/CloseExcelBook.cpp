@@ -7,6 +7,7 @@ namespace tav::reports {
 
 bool CloseExcelBook(ExcelBook& book) {
   if (!book.book_) return false;
+  if (book.failed_) ui::message(book.refusal_ + "|Eksporten stopper her.", "Advarsel!", ui::Icon::Exclamation);
   const bool saved = book.book_->save();
   if (!saved) ui::message(book.book_->error(), "Advarsel!", ui::Icon::Exclamation);
   book.book_.reset();

@@ -27,31 +27,43 @@ void ExportFakturaoversikt2() {
     OpenFiles files{File_Budsjett, File_Fakt_L, File_Faktura, File_Kontr_P, File_Kontrakt, File_Oppdrag, File_Prosjekt};
     int row = 4;
     uint64_t read = 0;
+    Fakt_LRecord invoice{};  // the voucher whose invoice the buffers hold
     const uint64_t lines = std::max<uint64_t>(1, F_L.records());
     // One invoice line with its budget line, invoice, contract and party;
     // false at the end of the range.
+    enum class Step { Line, End, ReadError };
     auto line = [&] {
-      if (book.failed()) return false;
+      if (book.failed()) return Step::End;
       F_L.next();
-      if (st::errorCode() == 33) return false;
-      if (st::errorCode() != 0) {
-        ShowWarningText(35, "Kontr_P");
-        return false;
-      }
-      if (PastLast(F_L.OPPDRAG_NR, THR_OPPDRAG_NR2)) return false;
+      if (st::errorCode() == 33) return Step::End;
+      if (st::errorCode() != 0) return Step::ReadError;
+      if (PastLast(F_L.OPPDRAG_NR, THR_OPPDRAG_NR2)) return Step::End;
       ++read;
-      BUD.OPPDRAG_NR = F_L.OPPDRAG_NR;
-      BUD.KONTO_NR = F_L.KONTO_NR;
-      BUD.get(BUD.BUDSJETT_KEY);
-      if (st::errorCode() != 0) BUD.clear();
-      FAK.OPPDRAG_NR = F_L.OPPDRAG_NR;
-      FAK.BILAG_NR = F_L.BILAG_NR;
-      FAK.get(FAK.FAKT_KEY);
-      if (st::errorCode() != 0) FAK.clear();
-      JoinInvoice();
-      PRO.OPPDRAG_NR = F_L.OPPDRAG_NR;
-      PRO.get(PRO.PROSJEKT_KEY);
-      if (st::errorCode() != 0) PRO.clear();
+      // Lines come by project, voucher and account: the invoice with its
+      // contract, party and project, and the budget line, are read again
+      // only when they change.
+      if (read == 1 || !SameKey(BUD.OPPDRAG_NR, F_L.OPPDRAG_NR) || !SameKey(BUD.KONTO_NR, F_L.KONTO_NR)) {
+        BUD.OPPDRAG_NR = F_L.OPPDRAG_NR;
+        BUD.KONTO_NR = F_L.KONTO_NR;
+        BUD.get(BUD.BUDSJETT_KEY);
+        if (st::errorCode() != 0) {
+          BUD.clear();
+          BUD.OPPDRAG_NR = F_L.OPPDRAG_NR;
+          BUD.KONTO_NR = F_L.KONTO_NR;
+        }
+      }
+      if (read == 1 || !SameKey(invoice.OPPDRAG_NR, F_L.OPPDRAG_NR) || invoice.BILAG_NR != F_L.BILAG_NR) {
+        FAK.OPPDRAG_NR = F_L.OPPDRAG_NR;
+        FAK.BILAG_NR = F_L.BILAG_NR;
+        FAK.get(FAK.FAKT_KEY);
+        if (st::errorCode() != 0) FAK.clear();
+        JoinInvoice();
+        PRO.OPPDRAG_NR = F_L.OPPDRAG_NR;
+        PRO.get(PRO.PROSJEKT_KEY);
+        if (st::errorCode() != 0) PRO.clear();
+        invoice.OPPDRAG_NR = F_L.OPPDRAG_NR;
+        invoice.BILAG_NR = F_L.BILAG_NR;
+      }
       const bool vat = F_L.KONTO_NR == PRO.KTO_MVA_INN;
       ++row;
       book.text(row, 1, F_L.OPPDRAG_NR.clip());
@@ -63,7 +75,20 @@ void ExportFakturaoversikt2() {
       book.number(row, 16, vat ? 0.0 : F_L.BELOP.get(), 2);
       book.number(row, 17, vat ? F_L.BELOP.get() : 0.0, 2);
       book.number(row, 18, F_L.BELOP, 2);
-      return true;
+      return Step::Line;
+    };
+    // Lines for about 50 ms a tick under one read lock: the window stays
+    // responsive however large the file, and nothing is shown meanwhile.
+    auto slice = [&](bool once) {
+      Step step;
+      {
+        st::ReadBatch batch;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        do step = line();
+        while (step == Step::Line && !once && std::chrono::steady_clock::now() < until);
+      }
+      if (step == Step::ReadError) ShowWarningText(35, "Kontr_P");
+      return step == Step::Line;
     };
     ui::ProgressWindow progress("Processing Records");
     progress.text("Lager rapport").percentText("0% Completed");
@@ -72,18 +97,13 @@ void ExportFakturaoversikt2() {
       F_L.clear(-1);
       F_L.OPPDRAG_NR = Thr_Oppdrag_Nr;
       F_L.setAt(F_L.FAKT_L_KEY);
-      return line();
+      return slice(true);
     });
-    // Lines for about 50 ms a tick: the window stays responsive however
-    // large the file.
     const auto outcome = progress.run([&] {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-      do {
-        if (!line()) {
-          progress.percent(100, "Process Completed");
-          return false;
-        }
-      } while (std::chrono::steady_clock::now() < until);
+      if (!slice(false)) {
+        progress.percent(100, "Process Completed");
+        return false;
+      }
       progress.percent(static_cast<int>(std::min<uint64_t>(100, read * 100 / lines)));
       return true;
     });

@@ -35,6 +35,7 @@ bool OpenExcelBook(std::string_view templatePath, Str<200>& target, ExcelBook& b
   }
   book.target_ = name;
   book.failed_ = false;
+  book.refusal_.clear();
   return true;
 }
 

@@ -3,7 +3,6 @@
 
 #include "platform/office/workbook.h"
 #include "platform/text/picture.h"
-#include "platform/ui/services.h"
 #include "reports/exports.h"
 
 namespace tav::reports {
@@ -22,10 +21,11 @@ double shown(double value, int places) {
 ExcelBook::ExcelBook() = default;
 ExcelBook::~ExcelBook() = default;
 
+// Told when the workbook is closed: the export may be holding its reads.
 void ExcelBook::refused() {
   if (failed_) return;
   failed_ = true;
-  ui::message(book_->error() + "|Eksporten stopper her.", "Advarsel!", ui::Icon::Exclamation);
+  refusal_ = book_->error();
 }
 
 void ExcelBook::number(int row, int column, double value, int places) {

@@ -38,8 +38,8 @@ class ExcelBook {
   // A formula ("=D5-B5") with the value it has now.
   void formula(int row, int column, std::string_view formula, double value);
 
-  // A cell was refused (past the sheet's last row): the user has been told,
-  // and the export stops writing.
+  // A cell was refused (past the sheet's last row): the export stops
+  // writing, and the user is told when the workbook is closed.
   bool failed() const { return failed_; }
   bool isOpen() const { return book_ != nullptr; }
   const std::string& target() const { return target_; }
@@ -53,6 +53,7 @@ class ExcelBook {
   std::unique_ptr<tav::office::Workbook> book_;
   tav::office::NewWorkbook* fresh_ = nullptr;
   std::string target_;
+  std::string refusal_;
   bool failed_ = false;
 };
 

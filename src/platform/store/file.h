@@ -160,6 +160,21 @@ void commit();
 void rollback();  // with no transaction open, does nothing
 bool inTransaction();
 
+// The calling thread's reads while a ReadBatch lives share one read
+// transaction: one lock for a slice of a long walk instead of one per read.
+// Other stations' commits wait for it, so keep it short, show nothing while
+// it lives, and write nothing. Inside a transaction it does nothing.
+class ReadBatch {
+ public:
+  ReadBatch();
+  ~ReadBatch();
+  ReadBatch(const ReadBatch&) = delete;
+  ReadBatch& operator=(const ReadBatch&) = delete;
+
+ private:
+  bool began_ = false;
+};
+
 // Closes the calling thread's connection (thread end, tests).
 void closeThreadConnection();
 

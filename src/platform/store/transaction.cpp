@@ -152,6 +152,17 @@ void rollback() {
   clearError();
 }
 
+ReadBatch::ReadBatch() {
+  Connection* c = currentConnection();
+  if (!c || c->inTransaction() || !c->beginRead(began_)) return;
+  // Reads alone: nothing in it belongs to a write transaction.
+  c->txn = 0;
+}
+
+ReadBatch::~ReadBatch() {
+  if (Connection* c = currentConnection()) c->endRead(began_);
+}
+
 bool inTransaction() {
   Connection* c = currentConnection();
   return c && c->inTransaction();

@@ -83,6 +83,39 @@ TEST(StoreTransactions, BeginWaitsForAnotherWriterThenGives32) {
   rollback();
 }
 
+TEST(StoreTransactions, AReadBatchHoldsOneLockUntilItEnds) {
+  Files f;
+  addPerson(f.person, "1", "x");
+  addPerson(f.person, "2", "y");
+  {
+    ReadBatch batch;
+    EXPECT_EQ(personNumbers(f.person), (std::set<int>{1, 2}));
+    f.person.NR = "2";
+    f.person.get(f.person.PERSON_KEY1);
+    EXPECT_EQ(errorCode(), 0);
+  }
+  EXPECT_FALSE(inTransaction());
+  // Its lock is gone: another station writes at once.
+  std::thread other([&] {
+    Person_File p(&f.personName);
+    p.open();
+    begin({&p}, 0);
+    EXPECT_EQ(errorCode(), 0);
+    addPerson(p, "3", "z");
+    commit();
+    EXPECT_EQ(errorCode(), 0);
+    closeThreadConnection();
+  });
+  other.join();
+  // Inside a transaction it leaves the transaction alone.
+  begin({&f.person}, 2);
+  addPerson(f.person, "4", "w");
+  { ReadBatch batch; }
+  EXPECT_TRUE(inTransaction());
+  rollback();
+  EXPECT_EQ(personNumbers(f.person), (std::set<int>{1, 2, 3}));
+}
+
 TEST(StoreTransactions, ADirectoryUnknownWhenTheTransactionBeganIsRefused) {
   Files f;
   begin({&f.line}, 2);
