@@ -38,7 +38,7 @@ void ExportProsjektrapport() {
   if (!OpenExcelBook(templ, ExcelOutputFile, book)) return;
   {
     ui::WaitCursor wait;
-    book.text(1, 1, OrganisationName());
+    book.text(1, 1, DAT.DATASETT_NAVN.clip());
     int row = 3;
     PRO.clear();
     PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;

@@ -20,8 +20,6 @@ std::string DefaultBookName(std::string_view stem) {
 
 std::string ProgramFile(std::string_view name) { return GLO_PROGRAMPATH.clip() + "\\" + std::string(name); }
 
-std::string OrganisationName() { return DAT.DATASETT_NAVN.clip(); }
-
 std::string TodayText() { return formatPicture("@d05.", Today()); }
 
 int CompareKey(std::string_view a, std::string_view b) {

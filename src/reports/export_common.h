@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/text/types.h"
+#include "reports/run_rapport.h"  // OrganisationName for the headings
 
 namespace tav::reports {
 
@@ -17,9 +18,6 @@ std::string DocumentDirectory();
 std::string DefaultBookName(std::string_view stem);
 // A template of the program directory.
 std::string ProgramFile(std::string_view name);
-// The user organisation's name for the headings of the exports: the data
-// set's name.
-std::string OrganisationName();
 // Today in the picture "d05." (dd.mm.yy).
 std::string TodayText();
 

@@ -54,9 +54,9 @@ void MergeEndringsbrev(char letter);
 // before the call.
 extern thread_local char Thr_Endringsbrev;
 
-// The name of the case officer `ident`, read through this thread's own
-// instance of the case-officer file (the program's shared buffer is left
-// alone); blank when there is none.
+// The name of the case officer `ident`, read into this thread's own copy
+// (ReportSaksbeh; the buffer all threads share is left alone); blank when
+// there is none.
 std::string CaseOfficerName(std::string_view ident);
 
 }  // namespace tav::reports
