@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "reports/export_fixture.h"
+#include "framework/procedures.h"
 #include "reports/exports.h"
 
 namespace reports_testing {
@@ -177,6 +178,13 @@ TEST_F(ExcelBookTest, AnInvalidTemplateIsReportedAndNothingWritten) {
   Finish();
   EXPECT_FALSE(std::filesystem::exists(Out("bad.xlsx")));
   EXPECT_TRUE(Opened().empty());
+}
+
+TEST(RegisterReportExportsTest, EveryExportIsKnownByName) {
+  tav::reports::RegisterReportExports();
+  for (auto name : {"ExportProsjektrapport", "ExportOkonomi", "ExportFakturaoversikt1", "ExportFakturaoversikt2",
+                    "ExportBudsjettPerioder", "ExportFlettefil", "ExportMSProject", "MergeEndringsbrev"})
+    EXPECT_TRUE(tav::framework::IsImplemented(name)) << name;
 }
 
 TEST(MakeCellRefTest, EveryDigitKept) {

@@ -218,6 +218,25 @@ TEST_F(LettersTest, AnOldDocNameBecomesDocxAndAMissingTemplateIsReported) {
   EXPECT_TRUE(Opened().empty());
 }
 
+TEST_F(LettersTest, ADocumentWithoutNameIsTheDefaultOneAndABlankTemplateDoesNothing) {
+  auto made = std::make_shared<std::vector<std::string>>();
+  thread = tav::START([this, made] {
+    for (std::string templ : {std::string(), this->templ}) {
+      std::string document;
+      tav::reports::WordDocument doc;
+      const bool ok = tav::reports::MakeWordDocument(document, templ, doc);
+      made->push_back((ok ? "made " : "not made ") + document);
+      if (ok) tav::reports::CloseWordDocument(doc);
+    }
+  });
+  Finish();
+  const std::string def = root + "/dok\\$Default.docx";
+  EXPECT_EQ(*made, (std::vector<std::string>{"not made ", "made " + def}));
+  EXPECT_FALSE(drv->pending());
+  EXPECT_EQ(Opened(), std::vector<std::string>{def});
+  EXPECT_TRUE(std::filesystem::exists(root + "/dok/$Default.docx"));
+}
+
 TEST_F(LettersTest, ATemplateWithoutSomeBookmarksMakesItsLetter) {
   tav::office::LetterTemplate few;
   few.body = {{{"Til ", ""}, {"x", "Kontr_part"}}, {{"Sum ", ""}, {"", "BELOP"}}};
