@@ -13,8 +13,6 @@ namespace tav::reports {
 using namespace tav::dict;
 namespace st = tav::store;
 
-thread_local char Thr_Endringsbrev = 'H';
-
 namespace {
 
 std::string Trimmed(std::string s) {

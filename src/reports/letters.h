@@ -47,12 +47,9 @@ bool CloseWordDocument(WordDocument& doc);
 // The letter buttons of the change-order form, with the change order in
 // the thread's Endring buffer: 'H' the letter on the handling, 'B' the
 // ordering letter. Names the letter when it has no name, writes the change
-// order, and makes the letter from its template.
+// order, and makes the letter from its template. Started by name it makes
+// the letter the change-order form left in changes::Thr_Endringsbrev.
 void MergeEndringsbrev(char letter);
-
-// The letter MergeEndringsbrev makes when started by name: the form sets it
-// before the call.
-extern thread_local char Thr_Endringsbrev;
 
 // The name of the case officer `ident`, read into this thread's own copy
 // (ReportSaksbeh; the buffer all threads share is left alone); blank when

@@ -1,3 +1,4 @@
+#include "changes/letter.h"
 #include "framework/procedures.h"
 #include "reports/exports.h"
 #include "reports/letters.h"
@@ -14,7 +15,10 @@ void RegisterReportExports() {
   fw::RegisterProcedure("ExportBudsjettPerioder", ExportBudsjettPerioder);
   fw::RegisterProcedure("ExportFlettefil", ExportFlettefil);
   fw::RegisterProcedure("ExportMSProject", ExportMSProject);
-  fw::RegisterProcedure("MergeEndringsbrev", [] { MergeEndringsbrev(Thr_Endringsbrev); });
+  fw::RegisterProcedure("MergeEndringsbrev", [] {
+    if (tav::changes::Thr_Endringsbrev == 'H' || tav::changes::Thr_Endringsbrev == 'B')
+      MergeEndringsbrev(tav::changes::Thr_Endringsbrev);
+  });
 }
 
 }  // namespace tav::reports

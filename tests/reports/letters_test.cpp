@@ -2,9 +2,12 @@
 // written first, and the 23 items filled into the template's bookmarks.
 #include <fstream>
 
+#include "changes/letter.h"
+#include "framework/procedures.h"
 #include "platform/office/templates.h"
 #include "platform/os/paths.h"
 #include "reports/export_fixture.h"
+#include "reports/exports.h"
 #include "reports/letters.h"
 #include "reports/office_templates.h"
 
@@ -153,6 +156,23 @@ TEST_F(LettersTest, OrderingLetterWithoutContractInTheProjectsOwnDirectory) {
   for (auto item : {"Kontr_part", "Kontaktperson", "Adresse", "Postnr", "Postadresse", "Fristforlengelse"})
     EXPECT_EQ(items[item], "") << item;
   EXPECT_EQ(items["Priskonsekvens"], "Arbeidet utføres som regningsarbeide");
+}
+
+TEST_F(LettersTest, TheFormsLetterButtonCallsItByName) {
+  tav::reports::RegisterReportExports();
+  named = std::make_shared<std::string>();
+  thread = tav::START([n = named] {
+    tav::dict::OpenFiles files{File_Endring};
+    END.OPPDRAG_NR = "24005001";
+    END.ENDRING_NR = 7;
+    END.get(END.ENDRING_KEY);
+    tav::changes::Thr_Endringsbrev = 'B';
+    tav::framework::CallProcedure("MergeEndringsbrev");
+    *n = END.FILNAVN_BESTILLING.clip();
+  });
+  Finish();
+  EXPECT_EQ(*named, Letter(root + "/dok", "-B "));
+  EXPECT_EQ(Opened(), std::vector<std::string>{*named});
 }
 
 TEST_F(LettersTest, AnExistingLetterIsOverwrittenOnlyOnYes) {
