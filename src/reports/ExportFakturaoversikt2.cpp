@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <string>
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
@@ -28,6 +30,8 @@ void ExportFakturaoversikt2() {
     int row = 4;
     uint64_t read = 0;
     Fakt_LRecord invoice{};  // the voucher whose invoice the buffers hold
+    Str<8> project;          // the project whose budget texts `accounts` holds
+    std::map<std::string, std::string> accounts;
     const uint64_t lines = std::max<uint64_t>(1, F_L.records());
     // One invoice line with its budget line, invoice, contract and party;
     // false at the end of the range.
@@ -39,19 +43,19 @@ void ExportFakturaoversikt2() {
       if (st::errorCode() != 0) return Step::ReadError;
       if (PastLast(F_L.OPPDRAG_NR, THR_OPPDRAG_NR2)) return Step::End;
       ++read;
-      // Lines come by project, voucher and account: the invoice with its
-      // contract, party and project, and the budget line, are read again
-      // only when they change.
-      if (read == 1 || !SameKey(BUD.OPPDRAG_NR, F_L.OPPDRAG_NR) || !SameKey(BUD.KONTO_NR, F_L.KONTO_NR)) {
-        BUD.OPPDRAG_NR = F_L.OPPDRAG_NR;
-        BUD.KONTO_NR = F_L.KONTO_NR;
-        BUD.get(BUD.BUDSJETT_KEY);
-        if (st::errorCode() != 0) {
-          BUD.clear();
-          BUD.OPPDRAG_NR = F_L.OPPDRAG_NR;
-          BUD.KONTO_NR = F_L.KONTO_NR;
-        }
+      // Lines come by project and voucher: the project's budget texts are
+      // read once per project, and the invoice with its contract, party and
+      // project again only when the voucher changes.
+      if (read == 1 || !SameKey(project, F_L.OPPDRAG_NR)) {
+        project = F_L.OPPDRAG_NR;
+        accounts.clear();
+        BUD.clear();
+        BUD.OPPDRAG_NR = project;
+        BUD.setAt(BUD.BUDSJETT_KEY);
+        for (BUD.next(); st::errorCode() == 0 && SameKey(BUD.OPPDRAG_NR, project); BUD.next())
+          accounts[upperUtf8(BUD.KONTO_NR.clip())] = BUD.KONTO_TEKST.clip();
       }
+      const auto account = accounts.find(upperUtf8(F_L.KONTO_NR.clip()));
       if (read == 1 || !SameKey(invoice.OPPDRAG_NR, F_L.OPPDRAG_NR) || invoice.BILAG_NR != F_L.BILAG_NR) {
         FAK.OPPDRAG_NR = F_L.OPPDRAG_NR;
         FAK.BILAG_NR = F_L.BILAG_NR;
@@ -70,7 +74,7 @@ void ExportFakturaoversikt2() {
       book.number(row, 2, F_L.BILAG_NR);
       book.text(row, 3, F_L.KONTO_NR.clip());
       book.number(row, 4, F_L.ENDRING_NR);
-      book.text(row, 5, BUD.KONTO_TEKST.clip());
+      book.text(row, 5, account == accounts.end() ? std::string() : account->second);
       InvoiceColumns(book, row, 6);
       book.number(row, 16, vat ? 0.0 : F_L.BELOP.get(), 2);
       book.number(row, 17, vat ? F_L.BELOP.get() : 0.0, 2);
