@@ -4,6 +4,8 @@
 #include "platform/office/soffice.h"
 #include "reports/export_fixture.h"
 #include "reports/exports.h"
+#include "reports/letters.h"
+#include "reports/office_templates.h"
 
 namespace reports_testing {
 namespace {
@@ -76,6 +78,26 @@ TEST_F(LibreOfficeExportTest, BudgetPeriodsDataSheetComesBeforeTheChart) {
   EXPECT_EQ(lines[3], "Budsjett kto: 10,,    -,2024-1,2024-2" + rest);
   EXPECT_EQ(lines[4], ",Opprinnelig budsjett:,,,500" + rest);
   EXPECT_EQ(lines[7], ",Fakturert:,,,13" + rest);
+}
+
+TEST_F(LibreOfficeExportTest, TheSampleChangeOrderLetterReadsBackAsText) {
+  std::string error;
+  ASSERT_TRUE(tav::reports::MakeEndringsbrev(root + "/program/Endringsbrev.docx", &error)) << error;
+  thread = tav::START([this] {
+    std::string document = Out("brev.docx");
+    tav::reports::WordDocument doc;
+    if (!tav::reports::MakeWordDocument(document, root + "/program/Endringsbrev.docx", doc)) return;
+    doc.poke("Endring_Nr", "  7");
+    doc.poke("Tekst", "Ekstra vindu");
+    doc.poke("Belop", "    125.000 kr");
+    doc.poke("Oppdrag_Nr", "24005001");
+    tav::reports::CloseWordDocument(doc);
+  });
+  Finish();
+  const std::string text =
+      convertWithSoffice(soffice, root + "/lo", Out("brev.docx"), "txt:Text (encoded):UTF8", "txt");
+  EXPECT_NE(text.find("Endring nr.   7: Ekstra vindu"), std::string::npos) << text;
+  EXPECT_NE(text.find("Beløp:     125.000 kr"), std::string::npos) << text;
 }
 
 }  // namespace
