@@ -41,6 +41,7 @@
 #include "projects/projects.h"
 #include "reports/run_rapport.h"
 #include "registers/registers.h"
+#include "reports/exports.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
 
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
   tav::reports::RegisterReportPrintProcedures();
   tav::changes::RegisterChangesProcedures();
   tav::alerts::RegisterAlertsProcedures();
+  tav::reports::RegisterReportExports();
 
   tav::shell::StartupOptions options;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "demo/alerts.h"
+#include "demo/office_files.h"
 #include "demo/demo.h"
 #include "demo/budget_projects.h"
 #include "demo/changes.h"
@@ -137,6 +138,7 @@ void run(const Options& options, Summary& summary) {
     g.writeRegisters();
   });
   g.writeProjects();
+  if (std::string officeError; !WriteOfficeFiles(d.program, officeError)) throw Failure{officeError};
   // Contracts, invoices and expected changes go through the forms' save
   // entries, so their totals are right by construction.
   int64_t saves = 0;

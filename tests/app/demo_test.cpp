@@ -261,6 +261,15 @@ TEST_F(DemoDirectory, ProgramDirectoryNamesTheDataSet) {
   ASSERT_EQ(admin.size(), 1u);
   EXPECT_EQ(admin[0][0], "ADMIN");
   EXPECT_EQ(query(sbh->db, "SELECT count(*) FROM Saksbeh WHERE PASSORD <> upper(PASSORD)")[0][0], "0");
+
+  // The workbook templates and the sample letter, registered for change orders.
+  for (const char* t : {"$prosjektrapport.xlsx", "$Økonomisk oversikt1.xlsx", "$Fakturaoversikt1.xlsx",
+                        "$Fakturaoversikt2.xlsx", "Endringsbrev.docx"})
+    EXPECT_TRUE(fs::is_regular_file(root_ / t)) << t;
+  auto letters = query(open(tav::dict::File_Standard_dokument)->db,
+                       "SELECT DOKUMENTTYPE, DOKUMENTNAVN, BREVMAL FROM Standard_dokument");
+  ASSERT_EQ(letters.size(), 1u);
+  EXPECT_EQ(letters[0], (std::vector<std::string>{"Endring", "Endringsbrev", root + "/Endringsbrev.docx"}));
 }
 
 TEST_F(DemoDirectory, SameSeedGivesTheSameDataAndAnExistingDataSetIsKept) {

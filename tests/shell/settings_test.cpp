@@ -42,6 +42,13 @@ TEST_F(SettingsTest, MissingFilesLoadTheDefaults) {
   EXPECT_EQ(GLO_PRINTERDEVICE_ANVISNING.clip(), "Kontorskriver");
   EXPECT_EQ(GLO_PRINTERDEVICE_ETIKETT.clip(), "Kontorskriver");
   EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "");
+  // A new user makes workbooks and letters; a stored 0 still turns them off.
+  EXPECT_EQ(GLO_XLSX.load(), 1);
+  EXPECT_EQ(GLO_DOCX.load(), 1);
+  PutIni("RAPPORT", "Xlsx", "0", userIni());
+  LoadInnstillinger();
+  EXPECT_EQ(GLO_XLSX.load(), 0);
+  EXPECT_EQ(GLO_DOCX.load(), 1);
 
   // The next save writes the defaults into the data set's own file.
   SaveInnstillinger();

@@ -10,6 +10,7 @@
 
 #include "platform/office/document.h"
 #include "platform/office/fixture.h"
+#include "platform/office/soffice.h"
 #include "platform/office/templates.h"
 #include "platform/office/workbook.h"
 
@@ -17,29 +18,6 @@ namespace tav::office::testing {
 namespace {
 
 using ::testing::HasSubstr;
-
-std::string findSoffice() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string p = dir + "/soffice";
-    if (!dir.empty() && ::access(p.c_str(), X_OK) == 0) return p;
-  }
-  return {};
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> out;
-  std::stringstream ss(text);
-  std::string line;
-  while (std::getline(ss, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte-order mark
-    out.push_back(line);
-  }
-  return out;
-}
 
 class LibreOfficeTest : public OfficeTest {
  protected:
@@ -52,16 +30,7 @@ class LibreOfficeTest : public OfficeTest {
 
   // Converts `file` with its own profile and home, so runs never share one.
   std::string convert(const std::string& file, const std::string& filter, const std::string& ext) {
-    std::string cmd = "cd " + dir_ + " && HOME=" + path("home") + " LC_ALL=C.UTF-8 timeout 180 " + soffice_ +
-                      " --headless --norestore -env:UserInstallation=file://" + path("profile") +
-                      " --convert-to '" + filter + "' --outdir " + path("converted") + " " + file + " >" +
-                      path("soffice.log") + " 2>&1";
-    int rc = std::system(cmd.c_str());
-    std::string stem = fs::path(file).stem().string();
-    std::string out = path("converted/" + stem + "." + ext);
-    EXPECT_EQ(rc, 0) << readFile(path("soffice.log"));
-    EXPECT_TRUE(fs::exists(out)) << readFile(path("soffice.log"));
-    return readFile(out);
+    return convertWithSoffice(soffice_, dir_, file, filter, ext);
   }
 
   std::string soffice_;

@@ -1,0 +1,92 @@
+// The exports the report catalogue starts by name: workbooks for the user's
+// spreadsheet program, and the workbook every one of them fills.
+//
+// A workbook export asks for its file (ChooseOutputFile), fills one
+// workbook object of its own (ExcelBook) cell by cell, and saves and opens
+// it at the end (CloseExcelBook). Nothing reaches the chosen file before the
+// save, which replaces an old file only when the new one is complete.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/text/types.h"
+
+namespace tav::office {
+class Workbook;
+class NewWorkbook;
+}  // namespace tav::office
+
+namespace tav::reports {
+
+// The workbook one export fills. Rows and columns count from 1.
+class ExcelBook {
+ public:
+  ExcelBook();
+  ~ExcelBook();
+  ExcelBook(const ExcelBook&) = delete;
+  ExcelBook& operator=(const ExcelBook&) = delete;
+
+  // A number shown whole (places 0, format "0") or with two decimals
+  // (places 2, format "0.00"), rounded as shown, halves away from zero. A
+  // value that shows as zero gives no cell, as the exports' pictures show
+  // zero as blank.
+  void number(int row, int column, double value, int places = 0);
+  // Text as it is, never taken for a number or a formula; blank gives no cell.
+  void text(int row, int column, std::string_view text);
+  // A formula ("=D5-B5") with the value it has now.
+  void formula(int row, int column, std::string_view formula, double value);
+
+  // A cell was refused (past the sheet's last row): the export stops
+  // writing, and the user is told when the workbook is closed.
+  bool failed() const { return failed_; }
+  bool isOpen() const { return book_ != nullptr; }
+  const std::string& target() const { return target_; }
+  // The new workbook of an export without a template (its chart), else null.
+  tav::office::NewWorkbook* newWorkbook() const { return fresh_; }
+
+ private:
+  friend bool OpenExcelBook(std::string_view, Str<200>&, ExcelBook&);
+  friend bool CloseExcelBook(ExcelBook&);
+  void refused();
+  std::unique_ptr<tav::office::Workbook> book_;
+  tav::office::NewWorkbook* fresh_ = nullptr;
+  std::string target_;
+  std::string refusal_;
+  bool failed_ = false;
+};
+
+// The save dialog "Velg file" with `filter` ("Excelfiler|*.xlsx|Alle
+// filer|*.*"), starting at `file` and leaving the choice there. True when a
+// name was chosen that can be written; false when the user cancelled or it
+// cannot be (the user has been told). An existing file is left as it is:
+// the writer replaces it when its new file is complete.
+bool ChooseOutputFile(std::string_view filter, Str<200>& file);
+
+// Asks for the workbook's name (starting at `target`, which receives the
+// choice) and prepares `book` from the template `templatePath` (blank: a new
+// empty workbook). False, with nothing written, when workbooks are not made
+// in this format, the user cancelled, or the file or template cannot be
+// used (the user has been told).
+bool OpenExcelBook(std::string_view templatePath, Str<200>& target, ExcelBook& book);
+
+// The cell's item "R<row>C<column>", every digit kept (R10000C1).
+std::string MakeCellRef(int row, int column);
+
+// Saves the workbook under its chosen name and opens it for the user. False
+// when it could not be saved (the user has been told; the old file stays).
+bool CloseExcelBook(ExcelBook& book);
+
+// The exports, started by RunRapport with the report catalogue's criteria
+// in the thread's variables (Thr_Oppdrag_Nr, THR_OPPDRAG_NR2, GLO_KONTO_NR).
+void ExportProsjektrapport();
+void ExportOkonomi();
+void ExportFakturaoversikt1();
+void ExportFakturaoversikt2();
+void ExportBudsjettPerioder();
+
+// Registers the exports by name, for RunRapport.
+void RegisterReportExports();
+
+}  // namespace tav::reports

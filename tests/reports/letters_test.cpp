@@ -1,0 +1,274 @@
+// The change-order letters: the name a letter gets, the change order
+// written first, and the 23 items filled into the template's bookmarks.
+#include <fstream>
+
+#include "changes/letter.h"
+#include "framework/procedures.h"
+#include "platform/office/templates.h"
+#include "platform/os/paths.h"
+#include "reports/export_fixture.h"
+#include "reports/exports.h"
+#include "reports/letters.h"
+#include "reports/office_templates.h"
+
+namespace reports_testing {
+namespace {
+
+using tav::office::testing::readBookmarks;
+
+std::string Trimmed(const std::string& s) { return s.substr(s.find_first_not_of(' ')); }
+
+class LettersTest : public ExportTest {
+ protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    GLO_DOCX = 1;
+    GLO_FILNAVN = "C:\\Flett\\flettefil.txt";
+    templ = root + "/program/Endringsbrev.docx";
+    std::string error;
+    ASSERT_TRUE(tav::reports::MakeEndringsbrev(templ, &error)) << error;
+    Project("24005001", "Skolen", "Tilbygg");
+    Add(PRO);
+    KON.clear();
+    KON.OPPDRAG_NR = "24005001";
+    KON.KONTRAKT_NR = 3;
+    KON.KONTR_P_NR = "P1";
+    Add(KON);
+    K_P.clear();
+    K_P.OPPDRAG_NR = "24005001";
+    K_P.KONTR_P_NR = "P1";
+    K_P.KONTR_PART = "Bygg & Betong AS";
+    K_P.KONTAKTPERSON = "Kari Nordmann";
+    K_P.ADRESSE = "Storgata 1";
+    K_P.POSTNR = "0150";
+    Add(K_P);
+    PAD.clear();
+    PAD.POSTNUMMER = "0150";
+    PAD.POSTADRESSE = "OSLO";
+    Add(PAD);
+    SBH.clear();
+    SBH.IDENT = "VEVOZU";
+    SBH.NAVN = "Vera Vozu";
+    Add(SBH);
+    END.clear();
+    END.OPPDRAG_NR = "24005001";
+    END.ENDRING_NR = 7;
+    END.EKSTERNT_NR = "E12";
+    END.MOTTATT_DATO = tav::Date(3, 7, 2024);
+    END.KONTRAKT_NR = 3;
+    END.TEKST = "Ekstra vindu";
+    END.KOMMENTAR = "Etter befaring";
+    END.IKKE_PRISKONSEKVENS = 1;
+    END.REGNINGSARBEIDE = 1;
+    END.FRISTFORLENGELSE = 1;
+    END.ANSVARLIG_IDENT = "VEVOZU";
+    END.BESTILT_DATO = tav::Date(12, 25, 2024);
+    END.BELOP = 125000;
+    END.MAL_HANDLING = templ;
+    END.MAL_BESTILLING = templ;
+    Add(END);
+  }
+  void TearDown() override {
+    GLO_FILNAVN = "";
+    ExportTest::TearDown();
+  }
+  // A letter button pressed on change order `nr`, after `edit` changed the
+  // form's record; the stored letter name afterwards.
+  void Press(char letter, int nr = 7, std::function<void()> edit = {}) {
+    named = std::make_shared<std::string>();
+    thread = tav::START([letter, nr, edit, n = named] {
+      tav::dict::OpenFiles files{File_Endring};
+      END.OPPDRAG_NR = "24005001";
+      END.ENDRING_NR = nr;
+      END.watch();
+      END.get(END.ENDRING_KEY);
+      if (edit) edit();
+      tav::reports::MergeEndringsbrev(letter);
+      *n = (letter == 'B' ? END.FILNAVN_BESTILLING : END.FILNAVN_HANDLING).clip();
+    });
+  }
+  std::string Stored(const std::string& field, int nr = 7) {
+    auto r = Sql("SELECT IFNULL(" + field + ", '') FROM Endring WHERE ENDRING_NR = " + std::to_string(nr));
+    return r.empty() ? "<none>" : r[0][0];
+  }
+  static std::string Letter(const std::string& dir, const std::string& mark, const std::string& nr = "7") {
+    return dir + "\\24005001-Endr. " + nr + mark + tav::formatPicture("@d11", tav::Today()) + ".docx";
+  }
+  std::string templ;
+  std::shared_ptr<std::string> named;
+};
+
+TEST_F(LettersTest, TheHandlingLetterWithItsTwentyThreeItems) {
+  Press('H');
+  Finish();
+  const std::string name = Letter(root + "/dok", "-H ");
+  EXPECT_EQ(*named, name);
+  EXPECT_EQ(Stored("FILNAVN_HANDLING"), name);  // written with the change order
+  auto items = readBookmarks(tav::os::nativePath(name));
+  const std::map<std::string, std::string> expected = {
+      {"Oppdrag_Nr", "24005001"},
+      {"Sted", "Skolen"},
+      {"Sak", "Tilbygg"},
+      {"Endring_Nr", "  7"},
+      {"Eksternt_Nr", "E12"},
+      {"Mottatt_dato", "7.03.24"},
+      {"Kontrakt_Nr", "3"},
+      {"Tekst", "Ekstra vindu"},
+      {"Kommentar", "Etter befaring"},
+      {"Kontr_part", "Bygg & Betong AS"},
+      {"Kontaktperson", "Kari Nordmann"},
+      {"Adresse", "Storgata 1"},
+      {"Postnr", "0150"},
+      {"Postadresse", "OSLO"},
+      {"Priskonsekvens", "Endringen har ikke priskonsekvens"},
+      {"Fristforlengelse", "Fristorlengelse"},
+      {"Riggkostnader", ""},
+      {"Ansvarlig_ident", "VEVOZU"},
+      {"Tilbud_dato", ""},
+      {"Bestilt_dato", "25.12.24"},
+      {"Belop", "    125.000 kr"},
+      {"Dato", Trimmed(tav::formatPicture("@d5.", tav::Today()))},
+      {"Saksbehandler", "Vera Vozu"},
+  };
+  for (const auto& [item, value] : expected) EXPECT_EQ(items[item], value) << item;
+  EXPECT_EQ(Opened(), std::vector<std::string>{name});
+  EXPECT_EQ(GLO_FILNAVN.get().str(), "C:\\Flett\\flettefil.txt");
+}
+
+TEST_F(LettersTest, OrderingLetterWithoutContractInTheProjectsOwnDirectory) {
+  std::filesystem::create_directories(root + "/prosjekt");
+  PRO.OPPDRAG_NR = "24005001";
+  PRO.get(PRO.PROSJEKT_KEY);
+  PRO.DATAKAT = root + "/prosjekt";
+  PRO.put();
+  Press('B', 7, [] {
+    END.KONTRAKT_NR = 0;
+    END.ENDRING_NR = 1234;  // a number of four digits, kept whole
+    END.IKKE_PRISKONSEKVENS = 0;
+    END.FRISTFORLENGELSE = 0;
+  });
+  Finish();
+  const std::string name = Letter(root + "/prosjekt", "-B ", "1234");
+  EXPECT_EQ(*named, name);
+  auto items = readBookmarks(tav::os::nativePath(name));
+  EXPECT_EQ(items["Endring_Nr"], "1234");
+  EXPECT_EQ(items["Kontrakt_Nr"], "0");
+  for (auto item : {"Kontr_part", "Kontaktperson", "Adresse", "Postnr", "Postadresse", "Fristforlengelse"})
+    EXPECT_EQ(items[item], "") << item;
+  EXPECT_EQ(items["Priskonsekvens"], "Arbeidet utføres som regningsarbeide");
+}
+
+TEST_F(LettersTest, TheFormsLetterButtonCallsItByName) {
+  tav::reports::RegisterReportExports();
+  named = std::make_shared<std::string>();
+  thread = tav::START([n = named] {
+    tav::dict::OpenFiles files{File_Endring};
+    END.OPPDRAG_NR = "24005001";
+    END.ENDRING_NR = 7;
+    END.get(END.ENDRING_KEY);
+    tav::changes::Thr_Endringsbrev = 'B';
+    tav::framework::CallProcedure("MergeEndringsbrev");
+    *n = END.FILNAVN_BESTILLING.clip();
+  });
+  Finish();
+  EXPECT_EQ(*named, Letter(root + "/dok", "-B "));
+  EXPECT_EQ(Opened(), std::vector<std::string>{*named});
+}
+
+TEST_F(LettersTest, AnExistingLetterIsOverwrittenOnlyOnYes) {
+  Press('H');
+  Finish();
+  const std::string name = *named;
+  const std::string path = tav::os::nativePath(name);
+  std::ofstream(path, std::ios::trunc) << "the letter as the user left it";
+  for (int answer : {ui::Button::No, ui::Button::Yes}) {
+    Press('H');
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text, "Fila " + name + " finnes fra før!| Skal den overskrives?");
+    EXPECT_EQ(m.defaultButton, ui::Button::No);
+    drv->answer(m, answer);
+    Finish();
+    std::ifstream in(path);
+    const std::string content(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(content == "the letter as the user left it", answer == ui::Button::No);
+  }
+  EXPECT_EQ(Opened().size(), 2u);
+}
+
+TEST_F(LettersTest, NoLetterWithoutTemplateOrWithoutTheDocxSetting) {
+  // A blank template: the name is made and written, and nothing else.
+  Press('H', 7, [] { END.MAL_HANDLING = ""; });
+  Finish();
+  EXPECT_EQ(Stored("FILNAVN_HANDLING"), Letter(root + "/dok", "-H "));
+  EXPECT_FALSE(std::filesystem::exists(tav::os::nativePath(*named)));
+  EXPECT_FALSE(drv->pending());
+  // Without the setting nothing is named or written.
+  GLO_DOCX = 0;
+  Press('B', 7, [] { END.TEKST = "endret"; });
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.text, "Brev kan bare lages i Docx-format.|Slå på «Word i Docx-Format» under Innstillinger.");
+  drv->answer(m, ui::Button::Ok);
+  Finish();
+  EXPECT_EQ(*named, "");
+  EXPECT_EQ(Stored("TEKST"), "Ekstra vindu");
+  EXPECT_TRUE(Opened().empty());
+}
+
+TEST_F(LettersTest, AChangeOrderThatCannotBeWrittenGetsNoLetter) {
+  // Another station deletes the change order while the form shows it.
+  Press('H', 7, [this] { Sql("DELETE FROM Endring WHERE ENDRING_NR = 7", true); });
+  ui::Request m = drv->waitMessage();
+  drv->answer(m, m.buttons & ui::Button::Ok ? ui::Button::Ok : ui::Button::No);
+  Finish();
+  EXPECT_TRUE(Opened().empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root + "/dok"), {}), 0);
+}
+
+TEST_F(LettersTest, AnOldDocNameBecomesDocxAndAMissingTemplateIsReported) {
+  Press('H', 7, [this] {
+    END.FILNAVN_HANDLING = root + "/dok/brev.DOC";
+    END.MAL_HANDLING = root + "/program/mangler.docx";
+  });
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.text, "Kan ikke åpne " + root + "/program/mangler.docx");
+  drv->answer(m, ui::Button::Ok);
+  Finish();
+  EXPECT_EQ(*named, root + "/dok/brev.DOCx");
+  EXPECT_EQ(Stored("FILNAVN_HANDLING"), root + "/dok/brev.DOCx");
+  EXPECT_TRUE(Opened().empty());
+}
+
+TEST_F(LettersTest, ADocumentWithoutNameIsTheDefaultOneAndABlankTemplateDoesNothing) {
+  auto made = std::make_shared<std::vector<std::string>>();
+  thread = tav::START([this, made] {
+    for (std::string templ : {std::string(), this->templ}) {
+      std::string document;
+      tav::reports::WordDocument doc;
+      const bool ok = tav::reports::MakeWordDocument(document, templ, doc);
+      made->push_back((ok ? "made " : "not made ") + document);
+      if (ok) tav::reports::CloseWordDocument(doc);
+    }
+  });
+  Finish();
+  const std::string def = root + "/dok\\$Default.docx";
+  EXPECT_EQ(*made, (std::vector<std::string>{"not made ", "made " + def}));
+  EXPECT_FALSE(drv->pending());
+  EXPECT_EQ(Opened(), std::vector<std::string>{def});
+  EXPECT_TRUE(std::filesystem::exists(root + "/dok/$Default.docx"));
+}
+
+TEST_F(LettersTest, ATemplateWithoutSomeBookmarksMakesItsLetter) {
+  tav::office::LetterTemplate few;
+  few.body = {{{"Til ", ""}, {"x", "Kontr_part"}}, {{"Sum ", ""}, {"", "BELOP"}}};
+  std::string error;
+  ASSERT_TRUE(tav::office::writeLetter(root + "/program/kort.docx", few, &error)) << error;
+  Press('H', 7, [this] { END.MAL_HANDLING = root + "/program/kort.docx"; });
+  Finish();
+  auto items = readBookmarks(tav::os::nativePath(*named));
+  EXPECT_EQ(items["Kontr_part"], "Bygg & Betong AS");
+  EXPECT_EQ(items["BELOP"], "    125.000 kr");  // bookmark names without case
+  EXPECT_EQ(items.size(), 2u);
+}
+
+}  // namespace
+}  // namespace reports_testing
