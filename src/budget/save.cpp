@@ -287,9 +287,10 @@ SaveResult RunSave(const SaveSteps& s) {
   }
 }
 
-bool RunWork(const std::function<bool()>& work) {
+bool RunWork(const std::function<bool()>& work, const std::vector<int>& moreFiles) {
   dict::OpenFiles files(kEconomyFiles, kEconomyFileCount);
-  if (!Begin(Joined())) return false;
+  dict::OpenFiles more(moreFiles.data(), static_cast<int>(moreFiles.size()));
+  if (!Begin(Joined(moreFiles))) return false;
   const bool done = work();
   if (!done || UpkeepFailed()) {
     Rollback();

@@ -56,6 +56,13 @@ void FormMedarbeider();
 // and takes the new total.
 void FormFinans();
 
+// "Prosjekter i fenvaldet": the main project browse, on a thread of its
+// own. The highlighted project becomes the current one (GLO_OPPDRAG_NR and
+// the thread's); its tabs list the current project's groups, financing and
+// phases, budget lines, expected changes, contract parties, contracts and
+// invoices with their stored totals, and reach their forms by name.
+void BrowseProsjekt();
+
 // The picture text of a chosen file: its name without directory and
 // without its last 4 characters (the extension and its point).
 std::string PictureText(const std::string& file);

@@ -8,6 +8,7 @@ void RegisterProjectsProcedures() {
   tav::framework::RegisterProcedure("FormProsjekt", FormProsjekt);
   tav::framework::RegisterProcedure("FormMedarbeider", FormMedarbeider);
   tav::framework::RegisterProcedure("FormFinans", FormFinans);
+  tav::framework::RegisterProcedure("BrowseProsjekt", BrowseProsjekt);
 }
 
 }  // namespace tav::projects
