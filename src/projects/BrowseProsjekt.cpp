@@ -4,6 +4,7 @@
 
 #include "budget/save.h"
 #include "budget/upkeep.h"
+#include "contracts/integrity_window.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/warnings.h"
@@ -94,9 +95,10 @@ class ProsjektBrowse final : public fw::Browse {
     l.locateFirst = true;  // opens at the program's current project
     l.resetAllReaches = false;
     l.restyle = fw::ColourRows;
-    l.selected = [] {
+    l.selected = [this] {
       GLO_OPPDRAG_NR = PRO.OPPDRAG_NR.clip();
       Thr_Oppdrag_Nr = PRO.OPPDRAG_NR.clip();
+      commentKept_ = false;
     };
   }
 
@@ -639,7 +641,20 @@ class ProsjektBrowse final : public fw::Browse {
 
   bool handle(const ui::Event& ev) override;
 
+  void ferdigAction();
   void kontraktAction();
+  void kontoAccepted();
+  void printAction();
+  void keepComment();
+  void lagreAction();
+  void stepGruppetype(bool forward);
+  void moveMember(bool down);
+  static std::string Address(const std::string& lokal, const std::string& extern_);
+  std::vector<std::string> groupAddresses();
+  void mail(const std::vector<std::string>& addresses);
+  void dropProsjekt(const std::string& text);
+  void dropGruppe(const std::string& text);
+  bool saveParticipant(const ProsjektdeltakerRecord& person);
 
   // ---- state ----------------------------------------------------------------------------
 
@@ -649,6 +664,12 @@ class ProsjektBrowse final : public fw::Browse {
   fw::BrowseList* gruppe_ = nullptr;
   fw::BrowseList* kontr_p_ = nullptr;
   bool furtherInvoice_ = false;
+  // The comment tab's fields as the user left them.
+  struct Comment {
+    std::string kommentar, bildefile, bildetekst;
+    uint8_t statusrapport = 0, sideEtter = 0;
+  } comment_;
+  bool commentKept_ = false;
   BudsjettSummer summer_;
 
   tav::Str<40> LOC_FILTER;
@@ -661,22 +682,472 @@ class ProsjektBrowse final : public fw::Browse {
 };
 
 bool ProsjektBrowse::handle(const ui::Event& ev) {
-  if (ev.accepted("GLO_PROSJEKTLEDER")) {
+  ui::Window& w = window();
+  // The comment tab's edits, kept until "Lagre"; any other button lets
+  // them give way to the stored values its re-read brought back.
+  if (ev.kind == Ev::Accepted) {
+    for (const char* id : {"PRO_KOMMENTAR", "PRO_BILDEFILE", "PRO_BILDETEKST", "PRO_STATUSRAPPORT", "PRO_SIDE_ETTER"})
+      if (ev.control == id) {
+        keepComment();
+        return false;
+      }
+    if (w.has(ev.control) && w[ev.control].kind() == ui::Kind::Button && ev.control != "LAGRE_BUTTON")
+      commentKept_ = false;
+  }
+  if (ev.is(Ev::Drop, ids.list)) {
+    dropProsjekt(ev.text);
+    return true;
+  }
+  if (ev.is(Ev::Drop, "GRU_LIST")) {
+    dropGruppe(ev.text);
+    return true;
+  }
+  if (ev.kind != Ev::Accepted) return false;
+  const std::string& id = ev.control;
+  if (id == "GLO_PROSJEKTLEDER") {
     const std::string chosen = Glo_Prosjektleder.clip();
-    if (!chosen.empty() && !knownLeader(chosen)) window().select("GLO_PROSJEKTLEDER");
+    if (!chosen.empty() && !knownLeader(chosen)) w.select("GLO_PROSJEKTLEDER");
     list().markChanged();
     refreshWindow(false);
-    return true;
-  }
-  if (ev.accepted("GLO_IKKEAVSLUTTET") || ev.accepted("GLO_KUNEGNE")) {
+  } else if (id == "GLO_IKKEAVSLUTTET" || id == "GLO_KUNEGNE") {
     list().markChanged();
     refreshWindow(false);
-    return true;
+  } else if (id == "FERDIG_BUTTON") {
+    ferdigAction();
+  } else if (id == "INTEGRITET_BUTTON") {
+    lists().resetAll();
+    tav::contracts::TestIntegritet(PRO.OPPDRAG_NR.clip());
+    refreshWindow(false);
+    w.select(ids.list);
+  } else if (id == "AVSTEM_BUTTON") {
+    GLO_MANUELLAVSTEMMING = 1;
+    fw::CallProcedure("ReconcileReserve");
+    GLO_MANUELLAVSTEMMING = 0;
+    list().markChanged();
+    refreshWindow(true);
+  } else if (id == "KONTRAKT_BUTTON") {
+    if (!forventet_->empty()) kontraktAction();
+  } else if (id == "LOC_KONTO_NR") {
+    kontoAccepted();
+  } else if (id == "KONTO_BUTTON") {
+    BUD.KONTO_NR = LOC_KONTO_NR.clip();
+    if (fw::CallPicker("BrowseBudsjettKonto")) LOC_KONTO_NR = BUD.KONTO_NR.clip();
+    refreshWindow(true);
+  } else if (id == "PRINT_BUTTON") {
+    printAction();
+  } else if (id == "ETIKETT_BUTTON") {
+    PrintMappeetikett();
+  } else if (id == "BILDE_BUTTON") {
+    // The chosen file goes into the stored project's values, kept for "Lagre".
+    if (ChooseProsjektBilde()) {
+      keepComment();
+      refreshWindow(false);
+    }
+    w["PRO_BILDE"].text(PRO.BILDEFILE.clip());
+  } else if (id == "LAGRE_BUTTON") {
+    lagreAction();
+  } else if (id == "THR_KODE_GRUPPETYPE") {
+    refreshWindow(true);
+    GLO_KODE_GRUPPETYPE = THR_KODE_GRUPPETYPE.clip();
+    refreshWindow(true);
+  } else if (id == "GRUPPETYPE_BUTTON") {
+    GRT.OPPDRAG_NR = Thr_Oppdrag_Nr;
+    GRT.KODE = THR_KODE_GRUPPETYPE.clip();
+    if (fw::CallPicker("BrowseGruppetype")) THR_KODE_GRUPPETYPE = GRT.KODE.clip();
+    refreshWindow(true);
+  } else if (id == "NESTE_GRUPPETYPE" || id == "FORRIGE_GRUPPETYPE") {
+    stepGruppetype(id == "NESTE_GRUPPETYPE");
+    refreshWindow(true);
+    lists().watchAll();
+  } else if (id == "ENDRE_DELTAKER") {
+    if (gruppe_->empty()) return true;
+    Thr_Request = fw::kChange;
+    fw::CallProcedure("FormProsjektdeltaker");
+    const int r = Thr_Response;
+    Thr_Response = fw::kCancelled;
+    if (r == fw::kCompleted) refreshWindow(true);
+  } else if (id == "TABELL_DELTAKER") {
+    GLO_KALLER = "Main";
+    fw::StartProcedure("BrowseProsjektdeltaker", 25000);
+    refreshWindow(false);
+  } else if (id == "FLYTT_OPP" || id == "FLYTT_NED") {
+    moveMember(id == "FLYTT_NED");
+  } else if (id == "MAIL_DELTAKER") {
+    if (!gruppe_->empty()) mail({Address(P_D.LOKAL_EMAIL.clip(), P_D.EMAIL.clip())});
+  } else if (id == "MAIL_GRUPPE") {
+    if (!gruppe_->empty()) mail(groupAddresses());
+  } else if (id == "MAIL_KONTR_P") {
+    if (!kontr_p_->empty()) mail({Address(K_P.LOKAL_EMAIL.clip(), K_P.EMAIL.clip())});
+  } else {
+    return false;
   }
-  return false;
+  return true;
 }
 
-void ProsjektBrowse::kontraktAction() {}
+// ---- actions ------------------------------------------------------------------------------
+
+void ProsjektBrowse::ferdigAction() {
+  ui::Window& w = window();
+  if (list().empty()) return;
+  const bool finished = OPP.FERDIG_DATO != 0;
+  const int32_t today = tav::budget::Today();
+  const std::string project = PRO.OPPDRAG_NR.clip();
+  const std::string question = "Skal oppdrag: " + OPP.OPPDRAG_NR.clip() +
+                               (finished ? " merkes som ikke avsluttet " : " merkes som avsluttet ") +
+                               tav::formatPicture("@d05.", today) + "?";
+  const int answer = ui::message(question, "Merk som avsluttet", ui::Icon::Exclamation,
+                                 ui::Button::Yes | ui::Button::No, ui::Button::No);
+  if (answer == ui::Button::Yes) {
+    // The finish date and the budget lines' switches together or not at
+    // all; the budget list keeps its line.
+    tav::budget::KeepBuffer keepBud(BUD);
+    tav::budget::RunWork([&] {
+      OPP.clear();
+      OPP.OPPDRAG_NR = project;
+      if (!tav::budget::Fetch(OPP, OPP.OPPDRAG_KEY1)) return false;
+      OPP.FERDIG_DATO = finished ? 0 : today;
+      if (!tav::budget::Put(OPP)) return false;
+      if (finished) return true;
+      BUD.clear();
+      BUD.OPPDRAG_NR = project;
+      BUD.setAt(BUD.BUDSJETT_KEY);
+      while (tav::budget::Next(BUD) && tav::budget::SameKey(BUD.OPPDRAG_NR.rawClip(), project)) {
+        if (BUD.FORV_ENDR == 0) continue;
+        BUD.FORV_ENDR = 0;
+        if (!tav::budget::Put(BUD)) return false;
+      }
+      return !tav::budget::UpkeepFailed();
+    });
+    list().markChanged();
+  }
+  w.select(ids.list);
+  refreshWindow(false);
+}
+
+void ProsjektBrowse::kontraktAction() {
+  Thr_Response = fw::kCancelled;
+  fw::CallProcedure("TransferForventet");
+  const bool primed = Thr_Response == fw::kCompleted;
+  Thr_Response = fw::kCancelled;
+  if (primed) {
+    Thr_Request = fw::kInsert;
+    fw::CallProcedure("FormKontr_L");
+    Thr_Response = fw::kCancelled;
+    lists().resetAll();
+    refreshWindow(false);
+  }
+  lists().watchAll();
+  refreshWindow(true);
+}
+
+// The account typed in the expected-change tab's filter: a project's
+// budget account, or one chosen in the budget-account picker.
+void ProsjektBrowse::kontoAccepted() {
+  if (!LOC_KONTO_NR.blank()) {
+    BUD.OPPDRAG_NR = Thr_Oppdrag_Nr;
+    BUD.KONTO_NR = LOC_KONTO_NR.clip().substr(0, 8);
+    BUD.get(BUD.BUDSJETT_KEY);
+    if (!Found()) {
+      if (!fw::CallPicker("BrowseBudsjettKonto")) {
+        window().select("LOC_KONTO_NR");
+        return;
+      }
+      LOC_KONTO_NR = BUD.KONTO_NR.clip();
+    }
+  }
+  refreshWindow(true);
+}
+
+void ProsjektBrowse::printAction() {
+  THR_OPPDRAG_NR2 = Thr_Oppdrag_Nr.clip();
+  THR_FRAKONTO = "";
+  THR_TILKONTO = "";
+  THR_KONTR_P_NR = "";
+  THR_KONTRAKT_NR = "";
+  const std::string tab = window()[ids.sheet].chosenTab();
+  for (const Tab& t : kTabs) {
+    if (tab != t.id || !*t.rappkat) continue;
+    GLO_RAPPKAT = t.rappkat;
+    GLO_RAPPORTUTVALG = t.utvalg;
+    if (tab == "TAB_FORVENTET") {
+      THR_FRAKONTO = LOC_KONTO_NR.clip();
+      THR_TILKONTO = LOC_KONTO_NR.clip();
+    }
+    lists().watchAll();
+    fw::CallProcedure("BrowseRapportKategori");
+    Thr_Response = fw::kCancelled;
+  }
+}
+
+void ProsjektBrowse::keepComment() {
+  comment_.kommentar = PRO.KOMMENTAR.clip();
+  comment_.bildefile = PRO.BILDEFILE.clip();
+  comment_.bildetekst = PRO.BILDETEKST.clip();
+  comment_.statusrapport = PRO.STATUSRAPPORT;
+  comment_.sideEtter = PRO.SIDE_ETTER;
+  commentKept_ = true;
+}
+
+// "Lagre": the comment tab's five fields written over the project as
+// stored, nothing else of it; said saved only once it is.
+void ProsjektBrowse::lagreAction() {
+  if (list().empty()) return;
+  if (!commentKept_) keepComment();
+  const Comment c = comment_;
+  const std::string project = PRO.OPPDRAG_NR.clip();
+  const bool saved = tav::budget::RunWork([&] {
+    PRO.clear();
+    PRO.OPPDRAG_NR = project;
+    if (!tav::budget::Fetch(PRO, PRO.PROSJEKT_KEY)) return false;
+    PRO.KOMMENTAR = c.kommentar;
+    PRO.BILDEFILE = c.bildefile;
+    PRO.BILDETEKST = c.bildetekst;
+    PRO.STATUSRAPPORT = c.statusrapport;
+    PRO.SIDE_ETTER = c.sideEtter;
+    PRO.REG_DATO = tav::budget::Today();
+    PRO.REG_IDENT = Glo_Ident.clip();
+    return tav::budget::Put(PRO);
+  });
+  commentKept_ = false;
+  if (saved) ui::message("Dataene er lagret!");
+  // The project row shows what is stored now.
+  list().markChanged();
+  refreshWindow(true);
+}
+
+// ---- the groups tab ---------------------------------------------------------------------
+
+// The next (previous) group type of the project after the typed code; an
+// unknown typed code counts its first neighbour as itself.
+void ProsjektBrowse::stepGruppetype(bool forward) {
+  const std::string project = forward ? Thr_Oppdrag_Nr.clip() : PRO.OPPDRAG_NR.clip();
+  const std::string code = THR_KODE_GRUPPETYPE.clip();
+  // From a blank code backwards: from the highest code of the project.
+  GRT.clear(!forward && code.empty() ? 1 : 0);
+  GRT.OPPDRAG_NR = project;
+  if (!code.empty()) GRT.KODE = code;
+  GRT.setAt(GRT.GRUPPETYPE_KEY);
+  auto read = [&] { forward ? GRT.next() : GRT.previous(); };
+  read();
+  if (!code.empty() && Found()) read();
+  if (Found() && tav::budget::SameKey(GRT.OPPDRAG_NR.rawClip(), project))
+    THR_KODE_GRUPPETYPE = GRT.KODE.clip();
+  else
+    GRT.KODE = code;
+}
+
+// The highlighted member changes places with its neighbour of the same
+// type: name, function and memo move together, the numbers stay.
+void ProsjektBrowse::moveMember(bool down) {
+  if (gruppe_->empty()) return;
+  const GruppeRecord member = GRU;
+  const std::string memberMemo = GRU.KOMMENTAR.clip();
+  GRU.setAt(GRU.GRUPPE_KEY);
+  auto read = [&] { down ? GRU.next() : GRU.previous(); };
+  read();
+  if (Found()) read();
+  const bool neighbour = Found() && tav::budget::SameKey(GRU.OPPDRAG_NR, member.OPPDRAG_NR) &&
+                         tav::budget::SameKey(GRU.KODE, member.KODE);
+  if (!neighbour) {
+    static_cast<GruppeRecord&>(GRU) = member;
+    GRU.KOMMENTAR = memberMemo;
+    gruppe_->loadRowRecord();
+    return;
+  }
+  const GruppeRecord other = GRU;
+  const std::string otherMemo = GRU.KOMMENTAR.clip();
+  auto put = [](const GruppeRecord& at, const GruppeRecord& from, const std::string& memo) {
+    GRU.clear();
+    GRU.OPPDRAG_NR = at.OPPDRAG_NR;
+    GRU.KODE = at.KODE;
+    GRU.NUMMER = at.NUMMER.get();
+    if (!tav::budget::Fetch(GRU, GRU.GRUPPE_KEY)) return false;
+    GRU.NAVN = from.NAVN;
+    GRU.GRUPPEFUNKSJON = from.GRUPPEFUNKSJON;
+    GRU.KOMMENTAR = memo;
+    return tav::budget::Put(GRU);
+  };
+  const bool moved = tav::budget::RunWork(
+      [&] { return put(other, member, memberMemo) && put(member, other, otherMemo); }, {File_Gruppe});
+  // The list stands on the member at its new place (or where it was).
+  GRU.clear();
+  GRU.OPPDRAG_NR = member.OPPDRAG_NR;
+  GRU.KODE = member.KODE;
+  GRU.NUMMER = (moved ? other : member).NUMMER.get();
+  GRU.get(GRU.GRUPPE_KEY);
+  if (Found()) gruppe_->locate(fw::LocateBy::AtCurrentRecord);
+  refreshWindow(false);
+}
+
+std::string ProsjektBrowse::Address(const std::string& lokal, const std::string& extern_) {
+  return lokal.empty() ? extern_ : lokal;
+}
+
+// The addresses of the members of the chosen type, in the list's order;
+// members without an address are left out.
+std::vector<std::string> ProsjektBrowse::groupAddresses() {
+  std::vector<std::string> out;
+  const std::string code = THR_KODE_GRUPPETYPE.clip();
+  gruppe_->walk([&] {
+    if (!tav::budget::SameKey(GRU.KODE.rawClip(), code)) return;
+    const std::string a = Address(P_D.LOKAL_EMAIL.clip(), P_D.EMAIL.clip());
+    if (!a.empty()) out.push_back(a);
+  });
+  return out;
+}
+
+void ProsjektBrowse::mail(const std::vector<std::string>& addresses) {
+  const std::string subject = OPP.STED.clip() + "-" + OPP.SAK.clip();
+  tav::shell::OpenDocument(static_cast<int32_t>(window().handle()), tav::shell::MailLink(addresses, subject));
+}
+
+// ---- drops ----------------------------------------------------------------------------------
+
+// A project number dropped on the project list: a new project for that
+// assignment, led by its case officer.
+void ProsjektBrowse::dropProsjekt(const std::string& text) {
+  if (tav::clipView(text).empty()) return;
+  PRO.clear();
+  PRO.KOMMENTAR = "";
+  PRO.OPPDRAG_NR = text;
+  OPP.clear();
+  OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
+  OPP.get(OPP.OPPDRAG_KEY1);
+  if (!Found()) {
+    OPP.clear();
+    OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
+  }
+  PRO.PROSJEKTLEDER = OPP.SAKSBEH.clip();
+  Thr_Request = fw::kInsert;
+  Thr_VCRRequest = 0;
+  fw::CallProcedure("FormProsjekt");
+  Thr_Response = fw::kCancelled;
+}
+
+// A participant, contact or contract party dropped on the group list: the
+// project's participant of that name (made or replaced as the user says),
+// then a new member of the chosen type with that name.
+void ProsjektBrowse::dropGruppe(const std::string& text) {
+  if (THR_KODE_GRUPPETYPE.blank()) return;
+  const std::string source = GLO_DragListe.clip();
+  const std::string dragProject = GLO_DragOppdrag_Nr.clip().substr(0, 8);
+  GLO_DragOppdrag_Nr = "";
+  const std::string project = Thr_Oppdrag_Nr.clip();
+  ProsjektdeltakerRecord person{};
+  bool write = false;  // the participant is to be written
+  if (source == "P_dList") {
+    P_D.clear();
+    P_D.OPPDRAG_NR = dragProject;
+    P_D.NAVN = text;
+    P_D.get(P_D.PROSJEKTDELTAGER_KEY);
+    if (!Found()) return;
+    person = P_D;
+    // Another project's participant is copied into this one, unless this
+    // project has one of that name already: no member names a missing
+    // participant.
+    if (!tav::budget::SameKey(P_D.OPPDRAG_NR.rawClip(), project)) {
+      P_D.OPPDRAG_NR = project;
+      P_D.get(P_D.PROSJEKTDELTAGER_KEY);
+      if (!Found()) {
+        person.OPPDRAG_NR = project;
+        write = true;
+      } else {
+        person = P_D;
+      }
+    }
+  } else if (source == "FrbList" || source == "K_pList") {
+    if (source == "FrbList") {
+      FRB.clear();
+      FRB.NAVN = text;
+      FRB.get(FRB.FORBINDELSESE_KEY);
+      if (!Found()) return;
+    } else {
+      K_P.clear();
+      K_P.OPPDRAG_NR = dragProject;
+      K_P.KONTR_P_NR = text;
+      K_P.get(K_P.KONTR_P_KEY);
+      if (!Found()) return;
+      if (K_P.KONTAKTPERSON.blank()) {
+        ui::message("Det må være registrert en kontaktperson!", "Advarsel", ui::Icon::Information);
+        return;
+      }
+    }
+    const std::string name = source == "FrbList" ? FRB.NAVN.clip() : K_P.KONTAKTPERSON.clip();
+    P_D.clear();
+    P_D.OPPDRAG_NR = project;
+    P_D.NAVN = name;
+    P_D.get(P_D.PROSJEKTDELTAGER_KEY);
+    const bool exists = Found();
+    if (!exists) {
+      P_D.clear();
+      P_D.OPPDRAG_NR = project;
+      P_D.NAVN = name;
+    }
+    ProsjektdeltakerRecord fresh = P_D;
+    if (source == "FrbList") {
+      fresh.FUNKSJON = FRB.FUNKSJON;
+      fresh.FIRMA = FRB.FIRMA;
+      fresh.AVDELING = FRB.AVDELING;
+      fresh.ADRESSE = FRB.ADRESSE;
+      fresh.POSTNR = FRB.POSTNR;
+      fresh.TELEFON = FRB.TELEFON;
+      fresh.MOBILTELEFON = FRB.MOBILTELEFON;
+      fresh.TELEFAX = FRB.TELEFAX;
+      fresh.LOKAL_EMAIL = FRB.LOKAL_EMAIL;
+      fresh.EMAIL = FRB.EMAIL;
+    } else {
+      fresh.FUNKSJON = "";
+      fresh.AVDELING = "";
+      fresh.FIRMA = K_P.KONTR_PART;
+      fresh.ADRESSE = K_P.ADRESSE;
+      fresh.POSTNR = K_P.POSTNR;
+      fresh.TELEFON = K_P.TELEFON;
+      fresh.MOBILTELEFON = K_P.MOBILTELEFON;
+      fresh.TELEFAX = K_P.TELEFAX;
+      fresh.LOKAL_EMAIL = K_P.LOKAL_EMAIL;
+      fresh.EMAIL = K_P.EMAIL;
+    }
+    person = P_D;
+    if (!exists ||
+        ui::message("Prosjektdeltaker finnes fra før. Skal den erstattes?", "Advarsel", ui::Icon::Information,
+                    ui::Button::Yes | ui::Button::No, ui::Button::No) == ui::Button::Yes) {
+      person = fresh;
+      write = true;
+    }
+  } else {
+    return;
+  }
+  if (write && !saveParticipant(person)) return;
+  // The new member, given its number by the group-member form.
+  GRU.clear();
+  GRU.OPPDRAG_NR = project;
+  GRU.KODE = THR_KODE_GRUPPETYPE.clip();
+  GRU.NAVN = person.NAVN;
+  gruppe_->afterUpdate(fw::kInsert, gruppe_->dispatch(fw::kInsert));
+}
+
+// Adds or replaces the participant, checked, in one transaction; a
+// failure is said and nothing is written.
+bool ProsjektBrowse::saveParticipant(const ProsjektdeltakerRecord& person) {
+  return tav::budget::RunWork(
+      [&] {
+        P_D.clear();
+        P_D.OPPDRAG_NR = person.OPPDRAG_NR;
+        P_D.NAVN = person.NAVN;
+        if (!tav::budget::Probe(P_D, P_D.PROSJEKTDELTAGER_KEY)) {
+          if (tav::budget::UpkeepFailed()) return false;
+          static_cast<ProsjektdeltakerRecord&>(P_D) = person;
+          return tav::budget::Append(P_D);
+        }
+        const int32_t regDato = P_D.REG_DATO.get();
+        const std::string regIdent = P_D.REG_IDENT.clip();
+        static_cast<ProsjektdeltakerRecord&>(P_D) = person;
+        P_D.REG_DATO = regDato;
+        P_D.REG_IDENT = regIdent;
+        return tav::budget::Put(P_D);
+      },
+      {File_Prosjektdeltaker});
+}
 
 }  // namespace
 

@@ -67,6 +67,15 @@ void BrowseProsjekt();
 // without its last 4 characters (the extension and its point).
 std::string PictureText(const std::string& file);
 
+// The picture dialog for the project in the Prosjekt buffer, starting at
+// its picture or the data set's picture directory; a chosen file becomes
+// PRO:BILDEFILE with its PictureText as PRO:BILDETEKST (true).
+bool ChooseProsjektBilde();
+
+// Prints the catalogue's "Mappeetikett (Dymo)" for the thread's project on
+// the label printer; nothing when the catalogue has no such report.
+void PrintMappeetikett();
+
 // Makes the procedures above known by name. Safe to call more than once.
 void RegisterProjectsProcedures();
 
