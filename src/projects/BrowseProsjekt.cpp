@@ -203,7 +203,7 @@ class ProsjektBrowse final : public fw::Browse {
       BUD.OPPDRAG_NR = FOR.OPPDRAG_NR;
       BUD.KONTO_NR = FOR.KONTO_NR;
     });
-    l.keep = [this] { return LOC_KONTO_NR.blank() || LOC_KONTO_NR.clip() == FOR.KONTO_NR.clip(); };
+    l.keep = [this] { return kontoFilter_.empty() || kontoFilter_ == FOR.KONTO_NR.clip(); };
     l.formatRow = [] { return FormatForventetRow(tav::budget::Today()); };
     l.form = [] { fw::CallProcedure("FormForventet"); };
     l.updated = [this](int, int r) { economySaved(r); };
@@ -586,6 +586,7 @@ class ProsjektBrowse final : public fw::Browse {
   std::string kontoTekst() {
     const BudsjettRecord keep = BUD;
     const std::string memo = BUD.KOMMENTAR.clip();
+    BUD.OPPDRAG_NR = Thr_Oppdrag_Nr;
     BUD.KONTO_NR = LOC_KONTO_NR.clip().substr(0, 8);
     BUD.get(BUD.BUDSJETT_KEY);
     std::string text = Found() && !LOC_KONTO_NR.blank() ? BUD.KONTO_TEKST.clip() : "";
@@ -670,6 +671,8 @@ class ProsjektBrowse final : public fw::Browse {
     uint8_t statusrapport = 0, sideEtter = 0;
   } comment_;
   bool commentKept_ = false;
+  // The account the expected-change list is filtered by, as last accepted.
+  std::string kontoFilter_;
   BudsjettSummer summer_;
 
   tav::Str<40> LOC_FILTER;
@@ -702,6 +705,11 @@ bool ProsjektBrowse::handle(const ui::Event& ev) {
     dropGruppe(ev.text);
     return true;
   }
+  if (ev.is(Ev::Selected, "GLO_PROSJEKTLEDER")) {
+    list().markChanged();
+    refreshWindow(false);
+    return false;
+  }
   if (ev.kind != Ev::Accepted) return false;
   const std::string& id = ev.control;
   if (id == "GLO_PROSJEKTLEDER") {
@@ -730,8 +738,11 @@ bool ProsjektBrowse::handle(const ui::Event& ev) {
   } else if (id == "LOC_KONTO_NR") {
     kontoAccepted();
   } else if (id == "KONTO_BUTTON") {
+    const BudsjettRecord keep = BUD;
     BUD.KONTO_NR = LOC_KONTO_NR.clip();
     if (fw::CallPicker("BrowseBudsjettKonto")) LOC_KONTO_NR = BUD.KONTO_NR.clip();
+    static_cast<BudsjettRecord&>(BUD) = keep;
+    kontoFilter_ = LOC_KONTO_NR.clip();
     refreshWindow(true);
   } else if (id == "PRINT_BUTTON") {
     printAction();
@@ -844,17 +855,23 @@ void ProsjektBrowse::kontraktAction() {
 // budget account, or one chosen in the budget-account picker.
 void ProsjektBrowse::kontoAccepted() {
   if (!LOC_KONTO_NR.blank()) {
+    const BudsjettRecord keep = BUD;
     BUD.OPPDRAG_NR = Thr_Oppdrag_Nr;
     BUD.KONTO_NR = LOC_KONTO_NR.clip().substr(0, 8);
     BUD.get(BUD.BUDSJETT_KEY);
     if (!Found()) {
-      if (!fw::CallPicker("BrowseBudsjettKonto")) {
+      const bool chosen = fw::CallPicker("BrowseBudsjettKonto");
+      if (chosen) LOC_KONTO_NR = BUD.KONTO_NR.clip();
+      static_cast<BudsjettRecord&>(BUD) = keep;
+      if (!chosen) {
+        // The list stays as it was until an account is accepted.
         window().select("LOC_KONTO_NR");
         return;
       }
-      LOC_KONTO_NR = BUD.KONTO_NR.clip();
     }
+    static_cast<BudsjettRecord&>(BUD) = keep;
   }
+  kontoFilter_ = LOC_KONTO_NR.clip();
   refreshWindow(true);
 }
 

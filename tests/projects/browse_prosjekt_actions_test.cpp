@@ -380,5 +380,104 @@ TEST_F(BrowseProsjektActions, DropsMakeTheParticipantBeforeTheMember) {
   }
 }
 
+TEST_F(BrowseProsjektActions, TheAccountFilterNarrowsTheExpectedChangesAndTheirSum) {
+  static std::string pickerChoice;
+  tav::framework::RegisterProcedure("BrowseBudsjettKonto", [] {
+    if (pickerChoice.empty()) {
+      Thr_Response = fw::kCancelled;
+      return;
+    }
+    BUD.KONTO_NR = pickerChoice;
+    Thr_Response = fw::kCompleted;
+  });
+  AddBudget("100", "1000", 100, 0, 0, 0);
+  AddBudget("100", "2000", 100, 0, 0, 0);
+  Open(FOR);
+  for (int i = 1; i <= 3; ++i) {
+    FOR.clear();
+    FOR.OPPDRAG_NR = "100";
+    FOR.FORVENTET_NR = i;
+    FOR.KONTO_NR = i == 2 ? "2000" : "1000";
+    FOR.BELOP = 100 * i;
+    FOR.add();
+  }
+  Win w = Open("100");
+  drv->chooseTab(w, "TAB_FORVENTET");
+  auto sum = [&] {
+    std::string s = drv->value(w, "LOC_FORVENTET");
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+  };
+  struct Case {
+    const char* typed;
+    const char* picked;  // "" cancels the picker
+    const char* kept;
+    std::vector<std::string> listed;
+    const char* sum;
+  } cases[] = {
+      {"1000", "", "1000", {"   1", "   3"}, "400"},
+      {"", "", "", {"   1", "   2", "   3"}, "600"},
+      {"9999", "2000", "2000", {"   2"}, "200"},  // not a budget account: picked instead
+      {"8888", "", "8888", {"   2"}, "200"},      // picker cancelled: the list stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    pickerChoice = c.picked;
+    drv->set(w, "LOC_KONTO_NR", c.typed);
+    EXPECT_EQ(drv->value(w, "LOC_KONTO_NR"), c.kept);
+    EXPECT_EQ(Column(w, "FOR_LIST"), c.listed);
+    EXPECT_EQ(sum(), c.sum);
+  }
+  Close(w);
+}
+
+TEST_F(BrowseProsjektActions, KontraktOpensTheContractLineFormOnlyWhenTheTransferPrimedOne) {
+  static std::vector<std::string> calls;
+  static int transfer = fw::kCancelled;
+  tav::framework::RegisterProcedure("TransferForventet", [] {
+    calls.push_back("transfer " + std::to_string(FOR.FORVENTET_NR.get()));
+    Thr_Response = transfer;
+  });
+  tav::framework::RegisterProcedure("FormKontr_L", [] {
+    calls.push_back("line " + std::to_string(Thr_Request));
+    Thr_Response = fw::kCompleted;
+  });
+  Win w = Open("100");
+  drv->chooseTab(w, "TAB_FORVENTET");
+  EXPECT_TRUE(drv->disabled(w, "KONTRAKT_BUTTON")) << "no expected change";
+  Close(w);
+  Open(FOR);
+  FOR.clear();
+  FOR.OPPDRAG_NR = "100";
+  FOR.FORVENTET_NR = 7;
+  FOR.KONTO_NR = "1000";
+  FOR.add();
+  struct Case {
+    int transfer;
+    bool popup;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {fw::kCancelled, false, {"transfer 7"}},
+      {fw::kCompleted, false, {"transfer 7", "line 1"}},
+      {fw::kCompleted, true, {"transfer 7", "line 1"}},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    transfer = c.transfer;
+    w = Open("100");
+    drv->chooseTab(w, "TAB_FORVENTET");
+    if (c.popup) {
+      drv->rightClick(w, "FOR_LIST", 1);
+      ui::Request p = drv->waitPopup();
+      EXPECT_EQ(p.text, "&Ny|&Endre|&Slette|-|Kontrakt");
+      drv->choosePopup(p, 4);
+    } else {
+      drv->press(w, "KONTRAKT_BUTTON");
+    }
+    EXPECT_EQ(calls, c.calls);
+    Close(w);
+  }
+}
+
 }  // namespace
 }  // namespace fwtest
