@@ -1,6 +1,8 @@
 // The main project browse's actions: marking a project finished, "Lagre"
 // of the comment tab, the print criteria per tab, and the groups tab (type
 // stepping, moving a member, mail links, drops).
+#include <sqlite3.h>
+
 #include <atomic>
 
 #include "budget/upkeep.h"
@@ -477,6 +479,95 @@ TEST_F(BrowseProsjektActions, KontraktOpensTheContractLineFormOnlyWhenTheTransfe
     EXPECT_EQ(calls, c.calls);
     Close(w);
   }
+}
+
+// Runs `sql` on a directory's database from outside the program.
+std::string Exec(const std::string& db, const std::string& sql) {
+  sqlite3* c = nullptr;
+  std::string err;
+  sqlite3_open(db.c_str(), &c);
+  sqlite3_busy_timeout(c, 5000);
+  char* e = nullptr;
+  if (sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) err = e ? e : "failed";
+  sqlite3_free(e);
+  sqlite3_close(c);
+  return err;
+}
+
+TEST_F(BrowseProsjektActions, AFailedWriteIsSaidAndLeavesNothingHalfWritten) {
+  const std::string aborted = "Transaksjonen er avbrudt! Forsøk igjen eller avbryt";
+  AddAutoBudget("100", "1000", 1);
+  AddType("100", "A", "Arkitekter");
+  AddMember("100", "A", 1, "Kari", "Karis notat");
+  AddMember("100", "A", 2, "Per");
+  GLO_KODE_GRUPPETYPE = "A";
+  struct Case {
+    const char* name;
+    const char* dir;
+    const char* trigger;  // refuses the write that comes last
+  } cases[] = {
+      {"finishing: a budget line refused", "data", "BEFORE UPDATE ON Budsjett"},
+      {"Lagre: the project refused", "oppdrag", "BEFORE UPDATE ON Prosjekt"},
+      {"moving: the second member refused", "data", "BEFORE UPDATE ON Gruppe WHEN NEW.NUMMER = 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string db = root + "/" + c.dir + "/Tavrik.db";
+    ASSERT_EQ(Exec(db, std::string("CREATE TRIGGER refuse ") + c.trigger +
+                           " BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
+              "");
+    Win w = Open("100");
+    if (std::string(c.name).starts_with("finishing")) {
+      drv->press(w, "FERDIG_BUTTON");
+      drv->answer(drv->waitMessage(), ui::Button::Yes);
+    } else if (std::string(c.name).starts_with("Lagre")) {
+      drv->chooseTab(w, "TAB_KOMMENTAR");
+      drv->set(w, "PRO_KOMMENTAR", "Ny tekst");
+      drv->press(w, "LAGRE_BUTTON");
+    } else {
+      drv->chooseTab(w, "TAB_GRUPPE");
+      drv->press(w, "FLYTT_NED");
+    }
+    Answer(aborted, ui::Button::Ok);
+    drv->settle(w);
+    EXPECT_FALSE(drv->pending()) << "no \"Dataene er lagret!\"";
+    EXPECT_EQ(Finished("100"), 0);
+    EXPECT_EQ(Switches("100"), "1");
+    EXPECT_EQ(Members("100"), (std::vector<std::string>{"1:Kari:Rolle Kari:Karis notat", "2:Per:Rolle Per:"}));
+    Open(PRO);
+    PRO.OPPDRAG_NR = "100";
+    PRO.get(PRO.PROSJEKT_KEY);
+    EXPECT_EQ(PRO.KOMMENTAR.clip(), "");
+    Close(w);
+    ASSERT_EQ(Exec(db, "DROP TRIGGER refuse;"), "");
+  }
+}
+
+TEST_F(BrowseProsjektActions, ARefusedParticipantOpensNoMemberForm) {
+  static int forms = 0;
+  tav::framework::RegisterProcedure("FormGruppe", [] {
+    ++forms;
+    Thr_Response = fw::kCancelled;
+  });
+  AddType("100", "A", "Arkitekter");
+  AddParticipant("200", "Eva", "", "eva@ute.no");
+  GLO_KODE_GRUPPETYPE = "A";
+  ASSERT_EQ(Exec(root + "/data/Tavrik.db",
+                 "CREATE TRIGGER refuse BEFORE INSERT ON Prosjektdeltaker BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
+            "");
+  Win w = Open("100");
+  drv->chooseTab(w, "TAB_GRUPPE");
+  Win source = Source("PrdList", "Eva");
+  GLO_DragListe = "P_dList";
+  GLO_DragOppdrag_Nr = "200";
+  drv->drag(source, "SRC", 1, w, "GRU_LIST");
+  Answer("Transaksjonen er avbrudt! Forsøk igjen eller avbryt", ui::Button::Ok);
+  drv->settle(w);
+  EXPECT_TRUE(Participants("100").empty());
+  EXPECT_EQ(forms, 0);
+  Close(w);
+  drv->press(source, "CLOSE");
+  drv->waitClosed(source);
 }
 
 }  // namespace
