@@ -198,5 +198,29 @@ TEST_F(BrowseProsjektTest, AutomaticNewInvoiceStartsExactlyOneFurtherInsert) {
   }
 }
 
+TEST_F(BrowseProsjektTest, ANewProjectSavedInTheFormIsHighlightedAndCurrent) {
+  GLO_SATS_MVA = 25;
+  Win w = Open("300");
+  drv->press(w, "INSERT_3");
+  Win f = drv->waitWindow("Skjema Prosjekt");
+  drv->set(f, "PRO_OPPDRAG_NR", "350");
+  drv->set(f, "PRO_PROSJEKTLEDER", "ANNE");
+  drv->set(f, "OPP_STED", "Florø");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  drv->settle(w);
+  EXPECT_EQ(Current(w, "BROWSE_1"), "350");
+  EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "350");
+  // Deleting it again leaves the list on a neighbour.
+  drv->press(w, "DELETE_3");
+  f = drv->waitWindow("Skjema Prosjekt");
+  drv->press(f, "OK");
+  while (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::No);
+  drv->waitClosed(f);
+  drv->settle(w);
+  EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"100", "200", "300", "400", "500"}));
+  Close(w);
+}
+
 }  // namespace
 }  // namespace fwtest
