@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "budget/upkeep.h"
 #include "platform/text/picture.h"
@@ -568,6 +570,50 @@ TEST_F(BrowseProsjektActions, ARefusedParticipantOpensNoMemberForm) {
   Close(w);
   drv->press(source, "CLOSE");
   drv->waitClosed(source);
+}
+
+TEST_F(BrowseProsjektActions, AProjectNumberDroppedOnTheListOpensANewProjectOfItsAssignment) {
+  static std::string seen;
+  tav::framework::RegisterProcedure("FormProsjekt", [] {
+    seen = std::to_string(Thr_Request) + ":" + PRO.OPPDRAG_NR.clip() + ":" + PRO.PROSJEKTLEDER.clip() + ":" +
+           OPP.STED.clip();
+    Thr_Response = fw::kCancelled;
+  });
+  Open(OPP);
+  OPP.clear();
+  OPP.OPPDRAG_NR = "600";
+  OPP.STED = "Lærdal";
+  OPP.SAKSBEH = "BOB";
+  OPP.add();
+  Win w = Open("100");
+  Win source = Source("OppdrList", "600");
+  drv->drag(source, "SRC", 1, w, "BROWSE_1");
+  EXPECT_EQ(seen, "1:600:BOB:Lærdal");
+  EXPECT_EQ(Column(w, "BROWSE_1").size(), 5u) << "the list is not refilled by the drop";
+  Close(w);
+  drv->press(source, "CLOSE");
+  drv->waitClosed(source);
+}
+
+TEST_F(BrowseProsjektActions, TheParticipantBrowseStartsOnAThreadOfItsOwnWithTheCallerTag) {
+  static std::atomic<bool> started{false};
+  static std::string tag;
+  static tav::ThreadId thread = 0;
+  tav::framework::RegisterProcedure("BrowseProsjektdeltaker", [] {
+    tag = GLO_KALLER.clip();
+    GLO_KALLER = "";
+    thread = tav::THREAD();
+    started = true;
+  });
+  Win w = Open("300");
+  drv->chooseTab(w, "TAB_GRUPPE");
+  drv->press(w, "TABELL_DELTAKER");
+  for (int i = 0; i < 500 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(started.load());
+  EXPECT_EQ(tag, "Main");
+  EXPECT_NE(thread, drv->thread(w));
+  EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "300") << "the browse it starts takes this project";
+  Close(w);
 }
 
 }  // namespace

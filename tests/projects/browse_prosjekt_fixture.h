@@ -18,7 +18,8 @@ inline const char* const kCaption = "Prosjekter i fenvaldet";
 
 // Procedures a test may stand in for; withdrawn after each test.
 inline const char* const kStandIns[] = {"FormFaktura", "BrowseRapportKategori", "FormGruppe", "TransferForventet",
-                                        "FormKontr_L", "BrowseBudsjettKonto"};
+                                        "FormKontr_L", "BrowseBudsjettKonto", "FormProsjekt",
+                                        "BrowseProsjektdeltaker"};
 
 class BrowseProsjektTest : public WindowTest {
  protected:
