@@ -1,5 +1,6 @@
-// The main project browse over 10,000 projects of the demo generator,
-// headless, beside plain SQLite reading the same rows (Prosjekt joined with
+// The main project browse over 10,000 projects (300 made by the demo
+// generator with their economy, the rest copies of their project and
+// assignment records), headless, beside plain SQLite reading the same rows (Prosjekt joined with
 // Oppdrag, in the same order, one page of the list's height):
 //   OpenAtMiddle  the browse started on its thread at a project in the
 //                 middle until its first page shows; against the page of
@@ -51,6 +52,10 @@ using tav::bench::since;
 using tav::bench::Timing;
 
 constexpr int kProjects = 10'000;
+// Projects the demo generator makes with their whole economy (its saves run
+// through the forms' entries and take minutes per thousand); the rest of the
+// 10,000 are copies of them.
+constexpr int kGenerated = 300;
 constexpr int kBudgetLines = 300;
 constexpr int kPage = 12;  // the project list's design height
 const char* const kCaption = "Prosjekter i fenvaldet";
@@ -60,6 +65,7 @@ struct Set {
   std::string dir;
   std::string middle;    // the project in the middle of the number order
   std::string leader;    // its leader
+  std::string other;     // another leader
   std::string budget;    // the project with 300 budget lines
 };
 
@@ -73,14 +79,47 @@ void nameFiles(const std::string& dir) {
   tav::shell::SetDataFileNames();
 }
 
+// The generated projects copied under new numbers ("9" and a running
+// number) until there are 10,000, each with its assignment: the project
+// list's rows as the generator makes them.
+bool copyProjects() {
+  std::vector<std::pair<ProsjektRecord, OppdragRecord>> made;
+  PRO.set(PRO.PROSJEKT_KEY);
+  for (PRO.next(); st::errorCode() == 0; PRO.next()) made.push_back({PRO, {}});
+  for (auto& [p, o] : made) {
+    OPP.OPPDRAG_NR = p.OPPDRAG_NR;
+    OPP.get(OPP.OPPDRAG_KEY1);
+    if (st::errorCode() != 0) OPP.clear();
+    o = OPP;
+  }
+  if (made.empty()) return false;
+  st::begin({&PRO, &OPP}, 30);
+  for (int n = static_cast<int>(made.size()), i = 0; n < kProjects; ++n, ++i) {
+    char nr[16];
+    std::snprintf(nr, sizeof nr, "9%07d", i);
+    static_cast<ProsjektRecord&>(PRO) = made[i % made.size()].first;
+    PRO.OPPDRAG_NR = nr;
+    PRO.add();
+    static_cast<OppdragRecord&>(OPP) = made[i % made.size()].second;
+    OPP.OPPDRAG_NR = nr;
+    OPP.add();
+    if (st::errorCode() != 0) {
+      st::rollback();
+      return false;
+    }
+  }
+  st::commit();
+  return st::errorCode() == 0;
+}
+
 bool fixture(Set& s) {
   s.dir = benchDir("prosjekt");
   if (!fs::exists(s.dir + "/oppdrag/Tavrik.db")) {
-    std::fprintf(stderr, "prosjekt_bench: generating %d projects in %s (kept for later runs)\n", kProjects,
+    std::fprintf(stderr, "prosjekt_bench: generating %d projects in %s (kept for later runs)\n", kGenerated,
                  s.dir.c_str());
     tav::demo::Options o;
     o.dir = s.dir;
-    o.projects = kProjects;
+    o.projects = kGenerated;
     tav::demo::Summary summary;
     std::string error;
     if (!tav::demo::Generate(o, summary, error)) {
@@ -90,13 +129,16 @@ bool fixture(Set& s) {
     for (int i = 0; i < FileCount; ++i) FileOf(i).close();
   }
   nameFiles(s.dir);
-  OpenFiles files{File_Prosjekt, File_Budsjett};
+  OpenFiles files{File_Prosjekt, File_Oppdrag, File_Budsjett};
+  if (PRO.records() < static_cast<uint64_t>(kProjects) && !copyProjects()) return false;
   std::vector<std::pair<std::string, std::string>> projects;
   PRO.set(PRO.PROSJEKT_KEY);
   for (PRO.next(); st::errorCode() == 0; PRO.next()) projects.emplace_back(PRO.OPPDRAG_NR.clip(), PRO.PROSJEKTLEDER.clip());
   if (projects.size() < kProjects) return false;
   s.middle = projects[projects.size() / 2].first;
   s.leader = projects[projects.size() / 2].second;
+  for (auto& p : projects)
+    if (!p.second.empty() && p.second != s.leader) s.other = p.second;
   s.budget = projects[projects.size() / 2 + 1].first;
   // The project of 300 lines: its generated lines, topped up once.
   int lines = 0;
@@ -133,7 +175,7 @@ struct Plain {
   static constexpr const char* kCols =
       "SELECT p.\"OPPDRAG_NR\",o.\"STED\",o.\"SAK\",p.\"BUDSJETT\",p.\"KONTRAKT\",p.\"FORVENTET\",p.\"FAKTURA\","
       "p.\"STAT_MENGDE\",o.\"FERDIG_DATO\",p.\"KOMMENTAR\" FROM \"Prosjekt\" p LEFT JOIN \"Oppdrag\" o "
-      "ON o.\"OPPDRAG_NR\"=p.\"OPPDRAG_NR\" ";
+      "ON o.\"OPPDRAG_NR\"=p.\"OPPDRAG_NR\" AND NOT (o.\"OPPDRAG_NR\" = '') ";
   explicit Plain(const std::string& dir) {
     db = tav::bench::openPlain(dir + "/oppdrag");
     data = tav::bench::openPlain(dir + "/data");
@@ -142,16 +184,18 @@ struct Plain {
         std::fprintf(stderr, "prosjekt_bench: %s\n", sqlite3_errmsg(d));
     };
     const std::string page = " ORDER BY p.\"OPPDRAG_NR\" LIMIT " + std::to_string(kPage);
-    prep(db, std::string(kCols) + "WHERE p.\"OPPDRAG_NR\">=?" + page, &from);
-    prep(db, std::string(kCols) + "WHERE p.\"OPPDRAG_NR\">?" + page, &after);
+    // The key's own condition, so SQLite walks its (partial) index.
+    const std::string key = "NOT (p.\"OPPDRAG_NR\" = '') AND ";
+    prep(db, std::string(kCols) + "WHERE " + key + "p.\"OPPDRAG_NR\">=?" + page, &from);
+    prep(db, std::string(kCols) + "WHERE " + key + "p.\"OPPDRAG_NR\">?" + page, &after);
     prep(db,
          std::string(kCols) +
-             "WHERE instr(upper(o.\"OPPDRAG_NR\"||o.\"STED\"||o.\"SAK\"||o.\"ADRESSE\"||o.\"POSTNUMMER\"||"
+             "WHERE NOT (p.\"OPPDRAG_NR\" = '') AND instr(upper(o.\"OPPDRAG_NR\"||o.\"STED\"||o.\"SAK\"||o.\"ADRESSE\"||o.\"POSTNUMMER\"||"
              "o.\"TELEFON\"||o.\"OPPDRAG_ART\"||o.\"KUNDE_NR\"||o.\"KONTONR\"||o.\"KONTAKTPERS\"||o.\"SAKSBEH\"),?)" +
              page,
          &search);
     prep(db,
-         std::string(kCols) + "WHERE p.\"PROSJEKTLEDER\"=? ORDER BY p.\"PROSJEKTLEDER\",p.\"OPPDRAG_NR\" LIMIT " +
+         std::string(kCols) + "WHERE NOT (p.\"PROSJEKTLEDER\" = '' AND p.\"OPPDRAG_NR\" = '') AND p.\"PROSJEKTLEDER\"=? ORDER BY p.\"PROSJEKTLEDER\",p.\"OPPDRAG_NR\" LIMIT " +
              std::to_string(kPage),
          &leader);
     prep(data, "SELECT \"KONTO_NR\",\"KONTO_TEKST\",\"BUDSJETT_1\",\"BUDSJETT_2\",\"KONTRAKT\",\"FORVENTET\",\"FAKTURERT\" "
@@ -310,6 +354,7 @@ void LeaderState(benchmark::State& state, bool own) {
   Plain plain(s.dir);
   Screen screen;
   const auto w = screen.open(s.middle);
+  if (!own) screen.drv.set(w, "GLO_PROSJEKTLEDER", s.other);
   Timing t;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -325,7 +370,7 @@ void LeaderState(benchmark::State& state, bool own) {
     if (own)
       screen.drv.check(w, "GLO_KUNEGNE", false);
     else
-      screen.drv.set(w, "GLO_PROSJEKTLEDER", "");
+      screen.drv.set(w, "GLO_PROSJEKTLEDER", s.other);
     state.ResumeTiming();
     ++t.n;
   }
@@ -352,7 +397,10 @@ void BudgetTab(benchmark::State& state) {
     for (size_t r = 0; r < rows.size(); ++r)
       if (rows[r][0] == s.budget) at = static_cast<int>(r) + 1;
     if (at < 2) return state.SkipWithError("browse: the project of 300 lines is not on the page");
+    // The tab read for the neighbour, so this project's lines are read anew.
     screen.drv.choose(w, "BROWSE_1", at - 1);
+    screen.drv.chooseTab(w, "TAB_BUDSJETT");
+    screen.drv.chooseTab(w, "TAB_PROSJEKT");
     screen.drv.choose(w, "BROWSE_1", at);
     state.ResumeTiming();
     auto t0 = Clock::now();
