@@ -125,7 +125,8 @@ Found Stored(const SaveSteps& s, File& f, st::Position pos, const Image& base, I
 }
 
 // Writes the record as the request says. 0 written; 1 failed (warned, rolled
-// back); 2 changed by another station (warned, rolled back, re-read).
+// back); 2 changed by another station (warned, rolled back, re-read); 3 a
+// new record's key is taken (warning 24 says all there is to say).
 int Write(const SaveSteps& s, bool overOwn) {
   File& f = dict::FileOf(s.file);
   switch (s.request) {
@@ -137,10 +138,11 @@ int Write(const SaveSteps& s, bool overOwn) {
       if (st::errorCode() == 0) return 0;
       const bool duplicate = st::errorCode() == st::DupKeyErr;
       dict::SaveErrorState();
-      if (duplicate)
+      if (duplicate) {
         dict::ShowWarningText(24, s.duplicateText ? s.duplicateText() : std::string());
-      else
-        dict::ShowWarning(14);
+        return 3;
+      }
+      dict::ShowWarning(14);
       return 1;
     }
     case 2:
@@ -268,6 +270,7 @@ SaveResult RunSave(const SaveSteps& s) {
       if (written != 0) {
         Rollback();
         if (written == 2) return {2, true, false};
+        if (written == 3) return {};
         int answer = 0;
         if (s.request == 2) answer = dict::ShowWarning(16);
         if (s.request == 3) answer = dict::ShowWarning(18);
@@ -287,9 +290,10 @@ SaveResult RunSave(const SaveSteps& s) {
   }
 }
 
-bool RunWork(const std::function<bool()>& work) {
+bool RunWork(const std::function<bool()>& work, const std::vector<int>& moreFiles) {
   dict::OpenFiles files(kEconomyFiles, kEconomyFileCount);
-  if (!Begin(Joined())) return false;
+  dict::OpenFiles more(moreFiles.data(), static_cast<int>(moreFiles.size()));
+  if (!Begin(Joined(moreFiles))) return false;
   const bool done = work();
   if (!done || UpkeepFailed()) {
     Rollback();

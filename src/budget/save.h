@@ -89,8 +89,8 @@ SaveResult RunSave(const SaveSteps& steps);
 // reserve run): the same transaction, upkeep state and messages, with
 // `work` in place of the record's write. `work` answers false to refuse
 // (its reason said); a refusal or a failed write rolls everything back.
-// True when committed.
-bool RunWork(const std::function<bool()>& work);
+// True when committed. `moreFiles` join the transaction as SaveSteps's do.
+bool RunWork(const std::function<bool()>& work, const std::vector<int>& moreFiles = {});
 
 // ---- the budget's save entries ----
 //

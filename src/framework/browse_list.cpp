@@ -142,11 +142,15 @@ void BrowseList::newSelection(const ui::Event& ev) {
     popup();
     return;
   }
-  if (empty()) return;
+  if (empty()) {
+    if (selected) selected();
+    return;
+  }
   choose(ev.row >= 1 ? ev.row : current());
   selectionThumb();
   show();
   if (set_.refreshWindow) set_.refreshWindow();
+  if (selected) selected();
 }
 
 void BrowseList::onKey(const ui::Event& ev) {

@@ -74,6 +74,10 @@ class BrowseList : public PageList {
   std::function<void()> afterReset;
   // After every dispatch, with its request and the form's answer.
   std::function<void(int request, int response)> updated;
+  // After the list's new selection and the window's refresh it ran, with
+  // the highlighted row in the buffers (cleared ones when the list is empty):
+  // what the window takes from the chosen row (the current project).
+  std::function<void()> selected;
   // The popup (right button, Apps key) and what its items do; unset: the
   // list's insert, change and delete items.
   std::function<std::string()> popupMenu;

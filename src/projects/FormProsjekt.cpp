@@ -541,7 +541,7 @@ class ProsjektForm final : public fw::UpdateForm {
       return true;
     }
     if (id == "ETIKETT_BUTTON") {
-      printLabel();
+      PrintMappeetikett();
       return true;
     }
     if (id == "OPPRETT_BUTTON") {
@@ -552,28 +552,8 @@ class ProsjektForm final : public fw::UpdateForm {
   }
 
   void choosePicture() {
-    ui::Window& w = window();
-    std::string file = PRO.BILDEFILE.clip();
-    // The data set's own record is the one in use.
-    if (file.empty()) file = DAT.BILDEFILER.clip();
-    if (ui::fileDialog("Velg en billedfile", file,
-                       "Bit-map|*.bmp|Jpge-files|*.jpg|All Files|*.*|Gif-files|*.gif|Wndows Meta-file|*.wmf")) {
-      PRO.BILDEFILE = file;
-      PRO.BILDETEKST = PictureText(file);
-      refreshForm();
-    }
-    w["PRO_BILDE"].text(PRO.BILDEFILE.clip());
-  }
-
-  void printLabel() {
-    RAP.clear();
-    RAP.RAPPORT = "Mappeetikett (Dymo)";
-    RAP.get(RAP.RAPPORTKEY);
-    if (!Found()) return;
-    const std::string saved = GLO_PRINTERDEVICE.clip();
-    GLO_PRINTERDEVICE = GLO_PRINTERDEVICE_ETIKETT.clip();
-    fw::CallProcedure("RunRapport");
-    GLO_PRINTERDEVICE = saved;
+    if (ChooseProsjektBilde()) refreshForm();
+    window()["PRO_BILDE"].text(PRO.BILDEFILE.clip());
   }
 
   // "Opprett": the project and its assignment stored now, so the tabs that

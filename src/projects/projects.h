@@ -56,9 +56,25 @@ void FormMedarbeider();
 // and takes the new total.
 void FormFinans();
 
+// "Prosjekter i fenvaldet": the main project browse, on a thread of its
+// own. The highlighted project becomes the current one (GLO_OPPDRAG_NR and
+// the thread's); its tabs list the current project's groups, financing and
+// phases, budget lines, expected changes, contract parties, contracts and
+// invoices with their stored totals, and reach their forms by name.
+void BrowseProsjekt();
+
 // The picture text of a chosen file: its name without directory and
 // without its last 4 characters (the extension and its point).
 std::string PictureText(const std::string& file);
+
+// The picture dialog for the project in the Prosjekt buffer, starting at
+// its picture or the data set's picture directory; a chosen file becomes
+// PRO:BILDEFILE with its PictureText as PRO:BILDETEKST (true).
+bool ChooseProsjektBilde();
+
+// Prints the catalogue's "Mappeetikett (Dymo)" for the thread's project on
+// the label printer; nothing when the catalogue has no such report.
+void PrintMappeetikett();
 
 // Makes the procedures above known by name. Safe to call more than once.
 void RegisterProjectsProcedures();

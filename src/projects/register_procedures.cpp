@@ -10,6 +10,7 @@ void RegisterProjectsProcedures() {
   tav::framework::RegisterProcedure("FormMedarbeider", FormMedarbeider);
   tav::framework::RegisterProcedure("FormFinans", FormFinans);
   RegisterAroundProjectProcedures();
+  tav::framework::RegisterProcedure("BrowseProsjekt", BrowseProsjekt);
 }
 
 }  // namespace tav::projects

@@ -193,8 +193,8 @@ TEST_F(FormProsjektTest, OpprettStoresBothAtOnceAndGoesOnAsAChange) {
   ui::Request m = drv->waitMessage();
   EXPECT_NE(m.text.find("Primærnøkkel på oppdrag"), std::string::npos) << m.text;
   drv->answer(m, Ok);
-  Answer("Transaksjonen er avbrudt! Forsøk igjen eller avbryt", Ok);
   drv->settle(f);
+  EXPECT_FALSE(drv->pending()) << "warning 24 alone";
   EXPECT_EQ(Assignment("24000100"), "24000100|Bergen|ANNE");  // untouched
   drv->set(f, "PRO_OPPDRAG_NR", "25001001");
   drv->set(f, "PRO_PROSJEKTLEDER", "ANNE");

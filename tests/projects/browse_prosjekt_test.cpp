@@ -1,0 +1,226 @@
+// The main project browse: where it opens, the current project following
+// the highlighted row, the project list's sort states and when they refill,
+// the budget tab's totals and their colours, the refill of every child list
+// after a save elsewhere, the forms called by name, and the further new
+// invoice.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "projects/browse_prosjekt_fixture.h"
+#include "projects/browse_rows.h"
+
+namespace fwtest {
+namespace {
+
+using namespace tav::projects::rowcolour;
+
+TEST_F(BrowseProsjektTest, OpensAtTheCurrentProjectAndTheHighlightedOneBecomesCurrent) {
+  struct Case {
+    const char* current;
+    const char* highlighted;
+  } cases[] = {{"300", "300"}, {"250", "300"}, {"", "100"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current);
+    Win w = Open(c.current);
+    EXPECT_EQ(Current(w, "BROWSE_1"), c.highlighted);
+    EXPECT_EQ(GLO_OPPDRAG_NR.clip(), c.highlighted);
+    Close(w);
+  }
+  Win w = Open("100");
+  drv->choose(w, "BROWSE_1", 4);
+  EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "400");
+  drv->chooseTab(w, "TAB_BUDSJETT");
+  EXPECT_EQ(drv->value(w, "THR_OPPDRAG_NR_5"), "400");
+  EXPECT_EQ(drv->value(w, "LOC_STEDSAK_5"), "Stord - Kai");
+  Close(w);
+}
+
+TEST_F(BrowseProsjektTest, SortStatesAndSwitchesNarrowTheProjectList) {
+  struct Case {
+    const char* name;
+    const char* ident;
+    const char* leader;
+    bool own, unfinished;
+    const char* filter;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"all", "VEVOZU", "", false, false, "", {"100", "200", "300", "400", "500"}},
+      {"own projects, any case, whatever leader is chosen", "ANNE", "BOB", true, false, "", {"100", "300"}},
+      {"one leader", "VEVOZU", "BOB", false, false, "", {"200", "400"}},
+      {"unfinished only", "VEVOZU", "BOB", false, true, "", {"400"}},
+      {"filter anywhere in the assignment", "VEVOZU", "", false, false, "odd", {"300"}},
+      {"nothing passes", "VEVOZU", "", false, false, "ingen slik", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Win w = Open("", c.ident);
+    if (*c.leader) drv->set(w, "GLO_PROSJEKTLEDER", c.leader);
+    if (c.unfinished) drv->check(w, "GLO_IKKEAVSLUTTET", true);
+    if (c.own) drv->check(w, "GLO_KUNEGNE", true);
+    if (*c.filter) drv->set(w, "LOC_FILTER", c.filter);
+    EXPECT_EQ(Column(w, "BROWSE_1"), c.listed);
+    EXPECT_EQ(drv->disabled(w, "GLO_PROSJEKTLEDER"), c.own);
+    if (c.own) EXPECT_EQ(Glo_Prosjektleder.clip(), "") << "own projects clear the shared leader";
+    if (c.listed.empty()) EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "") << "no project left to be current";
+    Close(w);
+    Glo_Prosjektleder = "";
+    GLO_IKKEAVSLUTTET = 0;
+  }
+}
+
+TEST_F(BrowseProsjektTest, ANewStateRefillsOnTheCurrentProjectAnotherLeaderFromTheTop) {
+  Win w = Open("300");
+  drv->set(w, "GLO_PROSJEKTLEDER", "BOB");  // from all projects: the first of BOB's not below 300
+  EXPECT_EQ(Current(w, "BROWSE_1"), "400");
+  drv->set(w, "GLO_PROSJEKTLEDER", "ANNE");  // another leader: from the top
+  EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"100", "300"}));
+  EXPECT_EQ(Current(w, "BROWSE_1"), "100");
+  EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "100");
+  Close(w);
+}
+
+TEST_F(BrowseProsjektTest, BudgetTabShowsStoredTotalsColouredAgainstTheProject) {
+  SetTotals("300", 1000, 800, 800, 900, "1900");
+  AddBudget("300", "1000", 600, 500, 200, 400);
+  AddBudget("300", "2000", 400, 300.5, 0, 400);
+  AddBudget("400", "1000", 99999, 0, 0, 0);  // another project's line
+  Win w = Open("300", "VEVOZU");
+  drv->chooseTab(w, "TAB_BUDSJETT");
+  EXPECT_EQ(Column(w, "BUD_LIST"), (std::vector<std::string>{"1000", "2000"}));
+  auto value = [&](const char* id) {
+    std::string s = drv->value(w, id);
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+  };
+  auto colour = [&](const char* id) { return drv->control(w, id).fontColor; };
+  EXPECT_EQ(value("LOC_TOTBUDSJETT_2"), "1.000");
+  EXPECT_EQ(value("SUMBUDDISPONERT"), "1.001");  // 1000.5 away from zero
+  EXPECT_EQ(colour("SUMBUDDISPONERT"), kRed);    // above the project's budget
+  EXPECT_EQ(value("LOC_AVVIK_BUDSJETT_SUM"), "-1");
+  EXPECT_EQ(colour("LOC_AVVIK_BUDSJETT_SUM"), kRed);
+  EXPECT_EQ(colour("LOC_TOTKONTRAKT"), kBlue);   // 800.50 within the budget
+  EXPECT_EQ(colour("LOC_TOTFAKTURERT"), kGreen);  // contracts 800 = invoiced 800
+  EXPECT_EQ(colour("LOC_TOTBUDSJETT_2"), kRed);   // financed 900 < 1000
+  // VEVOZU with a reserve account and a financed amount may reconcile.
+  EXPECT_FALSE(drv->disabled(w, "AVSTEM_BUTTON"));
+  Close(w);
+}
+
+TEST_F(BrowseProsjektTest, WhoMayReconcileTheReserve) {
+  struct Case {
+    const char* ident;
+    const char* reserve;
+    int32_t finansiert;
+    bool enabled;
+  } cases[] = {
+      {"ANNE", "", 0, true},  // the leader, even without reserve or financing
+      {"VEVOZU", "1900", 500, true},
+      {"VEVOZU", "", 500, false},
+      {"VEVOZU", "1900", 0, false},
+      {"BOB", "1900", 500, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ident) + "/" + c.reserve);
+    SetTotals("100", 0, 0, 0, c.finansiert, c.reserve);
+    Win w = Open("100", c.ident);
+    drv->chooseTab(w, "TAB_BUDSJETT");
+    EXPECT_EQ(!drv->disabled(w, "AVSTEM_BUTTON"), c.enabled);
+    Close(w);
+  }
+}
+
+TEST_F(BrowseProsjektTest, ASaveElsewhereRefillsEveryChildListOnceWhenTheWindowRegainsTheFocus) {
+  AddInvoice("100", 1, 250);
+  Win w = Open("100");
+  drv->chooseTab(w, "TAB_FAKTURA");
+  EXPECT_EQ(Column(w, "FAK_LIST"), (std::vector<std::string>{"   1"}));
+  drv->chooseTab(w, "TAB_BUDSJETT");
+  // Another thread saves an invoice of this project and says so.
+  std::atomic<bool> saved{false};
+  tav::START([&saved] {
+    OpenFiles files{File_Faktura};
+    FAK.clear();
+    FAK.OPPDRAG_NR = "100";
+    FAK.BILAG_NR = 2;
+    FAK.SUM = 100;
+    FAK.add();
+    GLO_OPPDATERPROSJEKT = 1;
+    saved = true;
+  });
+  for (int i = 0; i < 500 && !saved; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  drv->activate(w);
+  EXPECT_EQ(GLO_OPPDATERPROSJEKT.load(), 0) << "consumed by the window";
+  drv->chooseTab(w, "TAB_FAKTURA");
+  EXPECT_EQ(Column(w, "FAK_LIST").size(), 2u);
+  Close(w);
+}
+
+TEST_F(BrowseProsjektTest, FormsOfOtherAreasAreCalledByNameAndAPlaceholderAnswersCancelled) {
+  AddInvoice("100", 1, 250);
+  Win w = Open("100");
+  drv->chooseTab(w, "TAB_KONTRAKT");
+  drv->press(w, "KON_INSERT");
+  Win p = drv->waitWindow("FormKontrakt");
+  drv->press(p, "CLOSEBUTTON");
+  drv->waitClosed(p);
+  EXPECT_TRUE(Column(w, "KON_LIST").empty());
+  Close(w);
+}
+
+TEST_F(BrowseProsjektTest, AutomaticNewInvoiceStartsExactlyOneFurtherInsert) {
+  static std::atomic<int> calls{0};
+  static std::atomic<int> answer{fw::kCompleted};
+  // The invoice form as far as the list relies on it: insert, answer.
+  tav::framework::RegisterProcedure("FormFaktura", [] {
+    ++calls;
+    if (answer == fw::kCompleted) {
+      FAK.BILAG_NR = static_cast<int16_t>(10 + calls);
+      FAK.add();
+    }
+    Thr_Response = answer.load();
+  });
+  struct Case {
+    bool autoNew;
+    int first;
+    int calls;
+  } cases[] = {{true, fw::kCompleted, 2}, {true, fw::kCancelled, 1}, {false, fw::kCompleted, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls);
+    calls = 0;
+    answer = c.first;
+    GLO_AUTONYFAKTURA = c.autoNew;
+    Win w = Open("100");
+    drv->chooseTab(w, "TAB_FAKTURA");
+    drv->press(w, "FAK_INSERT");
+    EXPECT_EQ(calls.load(), c.calls);
+    Close(w);
+  }
+}
+
+TEST_F(BrowseProsjektTest, ANewProjectSavedInTheFormIsHighlightedAndCurrent) {
+  GLO_SATS_MVA = 25;
+  Win w = Open("300");
+  drv->press(w, "INSERT_3");
+  Win f = drv->waitWindow("Skjema Prosjekt");
+  drv->set(f, "PRO_OPPDRAG_NR", "350");
+  drv->set(f, "PRO_PROSJEKTLEDER", "ANNE");
+  drv->set(f, "OPP_STED", "Florø");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  drv->settle(w);
+  EXPECT_EQ(Current(w, "BROWSE_1"), "350");
+  EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "350");
+  // Deleting it again leaves the list on a neighbour.
+  drv->press(w, "DELETE_3");
+  f = drv->waitWindow("Skjema Prosjekt");
+  drv->press(f, "OK");
+  while (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::No);
+  drv->waitClosed(f);
+  drv->settle(w);
+  EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"100", "200", "300", "400", "500"}));
+  Close(w);
+}
+
+}  // namespace
+}  // namespace fwtest

@@ -1,0 +1,178 @@
+// The main project browse on the Qt screen (offscreen), each of its nine
+// tabs grabbed to PNG files under the build directory for people to look
+// at; nothing compares the pictures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTabWidget>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+
+#include "dictionary/globals.h"
+#include "dictionary/open.h"
+#include "framework/ui_messages.h"
+#include "platform/store/file.h"
+#include "platform/thread/thread.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/qt/backend.h"
+#include "projects/projects.h"
+#include "qt_offscreen.h"
+#include "shell/core/paths.h"
+
+namespace ui = tav::ui;
+namespace fs = std::filesystem;
+using namespace tav::dict;
+
+namespace {
+
+using tav::testing::app;
+using tav::testing::spinUntil;
+
+void fill(const fs::path& dir) {
+  for (const char* d : {"data", "felles", "oppdrag", "program"}) fs::create_directories(dir / d);
+  DAT.clear();
+  DAT.DATASETT_NAVN = "Test";
+  DAT.DATAKATALOG = (dir / "data").string();
+  DAT.FELLESFILER = (dir / "felles").string();
+  DAT.OPPDRAGFILER = (dir / "oppdrag").string();
+  GLO_PROGRAMPATH = (dir / "program").string();
+  tav::shell::SetDataFileNames();
+  OpenFiles files{File_Prosjekt, File_Oppdrag, File_Finans,  File_Saksbeh, File_Budsjett, File_Kontrakt,
+                  File_Faktura,  File_Kontr_P, File_Forventet, File_Gruppe, File_Gruppetype, File_Framdrift};
+  SBH.clear();
+  SBH.IDENT = "ANNE";
+  SBH.NAVN = "Anne Berg";
+  SBH.add();
+  for (int p = 1; p <= 3; ++p) {
+    const std::string nr = "2400" + std::to_string(p) + "001";
+    PRO.clear();
+    PRO.OPPDRAG_NR = nr;
+    PRO.PROSJEKTLEDER = "ANNE";
+    PRO.BUDSJETT = 1000000 * p;
+    PRO.KONTRAKT = 600000.5 * p;
+    PRO.FORVENTET = 500000;
+    PRO.FAKTURA = 200000;
+    PRO.FINANSIERT = 750000;
+    PRO.STAT_MENGDE = 500;
+    PRO.PERIODISERT_BUDSJETT = p == 1;
+    PRO.KOMMENTAR = p == 1 ? "Byggestart i mars." : "";
+    PRO.STATUSRAPPORT = 1;
+    PRO.add();
+    OPP.clear();
+    OPP.OPPDRAG_NR = nr;
+    OPP.STED = p == 1 ? "Bergen" : "Voss";
+    OPP.SAK = "Ny skole";
+    OPP.SAKSBEH = "ANNE";
+    OPP.add();
+  }
+  const std::string nr = "24001001";
+  for (int i = 1; i <= 3; ++i) {
+    BUD.clear();
+    BUD.OPPDRAG_NR = nr;
+    BUD.KONTO_NR = std::to_string(i * 1000);
+    BUD.KONTO_TEKST = i == 3 ? "Opprettet av integritetstest!" : "Bygg " + std::to_string(i);
+    BUD.BUDSJETT_1 = BUD.BUDSJETT_2 = 300000;
+    BUD.KONTRAKT = 200000;
+    BUD.FORVENTET = 150000 * i;
+    BUD.FAKTURERT = i == 1 ? 200000 : 50000;
+    BUD.FORV_ENDR = i == 2;
+    BUD.add();
+    KON.clear();
+    KON.OPPDRAG_NR = nr;
+    KON.KONTRAKT_NR = i;
+    KON.TEKST = "Kontrakt " + std::to_string(i);
+    KON.KONTR_P_NR = "P" + std::to_string(i);
+    KON.SUM = 100000;
+    KON.FAKTURERT = i == 1 ? 100000 : 5000;
+    KON.add();
+    FAK.clear();
+    FAK.OPPDRAG_NR = nr;
+    FAK.BILAG_NR = i;
+    FAK.KONTR_P_NR = "P" + std::to_string(i);
+    FAK.TEKST = "Faktura " + std::to_string(i);
+    FAK.SUM = 5000.5 * i;
+    FAK.add();
+    K_P.clear();
+    K_P.OPPDRAG_NR = nr;
+    K_P.KONTR_P_NR = "P" + std::to_string(i);
+    K_P.KONTR_PART = "Entreprenør " + std::to_string(i);
+    K_P.EMAIL = "post@e" + std::to_string(i) + ".no";
+    K_P.add();
+    FOR.clear();
+    FOR.OPPDRAG_NR = nr;
+    FOR.FORVENTET_NR = i;
+    FOR.KONTO_NR = std::to_string(i * 1000);
+    FOR.TEKST = "Forventet " + std::to_string(i);
+    FOR.BELOP = 10000 * i;
+    FOR.add();
+    FIN.clear();
+    FIN.OPPDRAG_NR = nr;
+    FIN.KONTO = std::to_string(10 * i);
+    FIN.TEKST = "Finans " + std::to_string(i);
+    FIN.BELOP = 250000;
+    FIN.add();
+    FRA.clear();
+    FRA.OPPDRAG_NR = nr;
+    FRA.FASE_NR = std::to_string(i);
+    FRA.BESKRIVELSE = "Fase " + std::to_string(i);
+    FRA.MILEPEL = "Ja";
+    FRA.add();
+    GRU.clear();
+    GRU.OPPDRAG_NR = nr;
+    GRU.KODE = "A";
+    GRU.NUMMER = i;
+    GRU.NAVN = "Medlem " + std::to_string(i);
+    GRU.add();
+  }
+  GRT.clear();
+  GRT.OPPDRAG_NR = nr;
+  GRT.KODE = "A";
+  GRT.GRUPPETYPE = "Arkitekter";
+  GRT.add();
+}
+
+TEST(ProjectsOnScreen, TheMainBrowsesTabsGrabbedToPng) {
+  app();
+  const fs::path out = tav::testing::freshArtifacts("projects_browse");
+  tav::thread::onThreadEnd(tav::store::closeThreadConnection);
+  fill(out / "data");
+  Glo_Ident = "VEVOZU";
+  GLO_OPPDRAG_NR = "24001001";
+  GLO_KODE_GRUPPETYPE = "A";
+
+  ui::qt::QtBackend backend;
+  ui::setBackend(&backend);
+  tav::framework::UiMessages messages;
+  SetMessageService(&messages);
+  std::atomic<bool> done{false};
+  tav::START([&done] {
+    tav::projects::BrowseProsjekt();
+    done = true;
+  });
+  QWidget* browse = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    for (ui::WindowHandle h : backend.windows())
+      if (QWidget* w = backend.widget(h); w && w->windowTitle() == "Prosjekter i fenvaldet" && w->isVisible())
+        browse = w;
+    return browse != nullptr;
+  }));
+  browse->resize(1400, 700);
+  QTabWidget* tabs = browse->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < tabs->count(); ++i) {
+    tabs->setCurrentIndex(i);
+    // Let the window's thread refill the tab's lists.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    spinUntil([&] { return std::chrono::steady_clock::now() > until; });
+    const fs::path file = out / ("browse_prosjekt_" + std::to_string(i + 1) + ".png");
+    EXPECT_TRUE(tav::testing::grabTo(browse, file)) << file;
+  }
+  browse->close();
+  ASSERT_TRUE(spinUntil([&] { return done.load(); }));
+  SetMessageService(nullptr);
+  ui::setBackend(nullptr);
+}
+
+}  // namespace
