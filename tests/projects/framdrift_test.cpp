@@ -218,8 +218,8 @@ TEST_F(FramdriftTest, APhaseNumberIsUniqueInItsProjectWhateverTheCase) {
   drv->set(w, "FRA_START", Date(kDay));
   drv->set(w, "FRA_SLUTT", Date(kDay + 1));
   drv->press(w, "OK");
+  // The duplicate is said once; no transaction message follows it.
   Answer("Adding this record creates a duplicate entry for the key:Fra:Framdrift_Key", ui::Button::Ok);
-  Answer("Transaksjonen er avbrudt! Forsøk igjen eller avbryt", ui::Button::Ok);
   EXPECT_TRUE(drv->isOpen(w));
   drv->press(w, "CANCEL");
   Answer("Do you want to save the changes to this record?", No);
