@@ -6,6 +6,7 @@
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
 
@@ -20,7 +21,6 @@ namespace ui = tav::ui;
 // The last case a case form saved or deleted, for the history key.
 fw::HistoryRecord historyVarsel;
 
-bool found() { return st::errorCode() == st::NoError; }
 
 // One alert case. A new case takes the thread's project and that project's
 // next number; its responsible is always the project's leader.
@@ -55,7 +55,7 @@ class VarselForm final : public fw::UpdateForm {
     contract.found = [start = contract.start] {
       start();
       KON.get(KON.KONTR_KEY);
-      return found();
+      return fw::ReadOk();
     };
     contract.picker = [] { fw::CallProcedure("SelectKontrakt"); };
     contract.take = [] {
@@ -75,7 +75,7 @@ class VarselForm final : public fw::UpdateForm {
     change.found = [start = change.start] {
       start();
       END.get(END.ENDRING_KEY);
-      return found();
+      return fw::ReadOk();
     };
     change.picker = [] { fw::CallProcedure("SelectEndring"); };
     change.take = [] {
@@ -93,7 +93,7 @@ class VarselForm final : public fw::UpdateForm {
     OpenFiles open{File_Prosjekt};
     PRO.OPPDRAG_NR = project;
     PRO.get(PRO.PROSJEKT_KEY);
-    if (!found()) PRO.clear();
+    if (!fw::ReadOk()) PRO.clear();
     return project.clip();
   }
 
@@ -149,25 +149,25 @@ class VarselForm final : public fw::UpdateForm {
     END.OPPDRAG_NR = VAR.OPPDRAG_NR;
     END.ENDRING_NR = VAR.ENDRING_NR.get();
     END.get(END.ENDRING_KEY);
-    if (!found()) END.clear();
+    if (!fw::ReadOk()) END.clear();
     KON.OPPDRAG_NR = VAR.OPPDRAG_NR;
     KON.KONTRAKT_NR = VAR.KONTRAKT_NR.get();
     KON.get(KON.KONTR_KEY);
-    if (!found()) KON.clear();
+    if (!fw::ReadOk()) KON.clear();
     K_P.OPPDRAG_NR = KON.OPPDRAG_NR;
     K_P.KONTR_P_NR = KON.KONTR_P_NR;
     K_P.get(K_P.KONTR_P_KEY);
-    if (!found()) K_P.clear();
+    if (!fw::ReadOk()) K_P.clear();
     PRO.OPPDRAG_NR = VAR.OPPDRAG_NR;
     PRO.get(PRO.PROSJEKT_KEY);
-    if (!found()) PRO.clear();
+    if (!fw::ReadOk()) PRO.clear();
     OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
     OPP.get(OPP.OPPDRAG_KEY1);
-    if (!found()) OPP.clear();
+    if (!fw::ReadOk()) OPP.clear();
     VAR.ANSVARLIG = PRO.PROSJEKTLEDER;
     SBH.IDENT = VAR.ANSVARLIG;
     SBH.get(SBH.SAKSBEH_KEY);
-    if (!found()) SBH.clear();
+    if (!fw::ReadOk()) SBH.clear();
   }
 
   bool handle(const ui::Event& ev) override {

@@ -6,6 +6,7 @@
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
+#include "framework/record.h"
 #include "platform/os/program.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
@@ -22,7 +23,6 @@ namespace ui = tav::ui;
 // The last notice a notice form saved or deleted, for the history key.
 fw::HistoryRecord historyVarsel_L;
 
-bool found() { return st::errorCode() == st::NoError; }
 
 // One notice of an alert case: its number in the case, its received date
 // and type, the deadline the type gives, and its handling.
@@ -62,7 +62,7 @@ class Varsel_LForm final : public fw::UpdateForm {
     type.found = [start = type.start] {
       start();
       V_T.get(V_T.VARSEL_T_KEY);
-      return found();
+      return fw::ReadOk();
     };
     type.picker = BrowseVarsel_Type;
     type.take = [] { V_L.TYPE = V_T.TYPE; };
@@ -160,24 +160,24 @@ class Varsel_LForm final : public fw::UpdateForm {
     VAR.OPPDRAG_NR = V_L.OPPDRAG_NR;
     VAR.NR = V_L.NR.get();
     VAR.get(VAR.VARSEL_KEY);
-    if (!found()) VAR.clear();
+    if (!fw::ReadOk()) VAR.clear();
     PRO.OPPDRAG_NR = VAR.OPPDRAG_NR;
     PRO.get(PRO.PROSJEKT_KEY);
-    if (!found()) PRO.clear();
+    if (!fw::ReadOk()) PRO.clear();
     OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
     OPP.get(OPP.OPPDRAG_KEY1);
-    if (!found()) OPP.clear();
+    if (!fw::ReadOk()) OPP.clear();
     if (V_L.FRIST == 0) CalcVarselFrist();
     window()["ABSOLUTT_GROUP"].hide(V_T.ABSOLUTT == 0);
     V_L.ANSVARLIG = OPP.SAKSBEH;
     LOC_VARSLES_FRA = V_L.FRIST - V_T.VARSELDAGER;
     SBH.IDENT = V_L.ANSVARLIG;
     SBH.get(SBH.SAKSBEH_KEY);
-    if (!found()) SBH.clear();
+    if (!fw::ReadOk()) SBH.clear();
     KON.OPPDRAG_NR = V_L.OPPDRAG_NR;
     KON.KONTRAKT_NR = VAR.KONTRAKT_NR.get();
     KON.get(KON.KONTR_KEY);
-    if (!found()) KON.clear();
+    if (!fw::ReadOk()) KON.clear();
     enableCaseBox();
   }
 
@@ -242,10 +242,10 @@ class Varsel_LForm final : public fw::UpdateForm {
     VAR.OPPDRAG_NR = V_L.OPPDRAG_NR;
     VAR.NR = V_L.NR.get();
     VAR.get(VAR.VARSEL_KEY);
-    if (!found()) return false;
+    if (!fw::ReadOk()) return false;
     VAR.IVARETATT_DATO = V_L.IVARETATT_DATO.get();
     VAR.putRead();
-    return found();
+    return fw::ReadOk();
   }
 
   tav::Long LOC_VARSLES_FRA{};

@@ -37,7 +37,7 @@ const std::vector<const char*> kForventetControls = {
     "KALKULER_FORVENTET", "KALKULER_DISPONERT", "GODKJENT_LIK_FAKTURERT", "DISPONERT_LIK_FAKTURERT",
     "BUD_FORVENTET",      "LOC_DISPONERT"};
 
-bool ReadOk() { return st::errorCode() == st::NoError; }
+using fw::ReadOk;
 
 // Reads the line's project into the thread's buffer, cleared when missing.
 void ReadProsjekt() {

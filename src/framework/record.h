@@ -13,12 +13,36 @@
 #include <vector>
 
 #include "platform/store/decl.h"
+#include "platform/store/error.h"
 #include "platform/store/file.h"
 #include "platform/ui/bind.h"
 
 namespace tav::framework {
 
 using Image = std::vector<char>;
+
+// Whether the last store call on this thread succeeded: for a read, that
+// the record was found.
+inline bool ReadOk() { return tav::store::errorCode() == tav::store::NoError; }
+
+// Reads `f` by `key` from the key fields already in its buffer. A record
+// not found leaves the buffer cleared, so no field of the record read
+// before stays behind to be shown as this one's. True when found.
+inline bool ReadOrClear(tav::store::File& f, const tav::store::Key& key) {
+  f.get(key);
+  if (ReadOk()) return true;
+  f.clear();
+  return false;
+}
+
+// The same, the key fields set by `prime` on a cleared buffer.
+template <class Prime>
+bool ReadOrClear(tav::store::File& f, const tav::store::Key& key, Prime prime) {
+  f.clear();
+  prime();
+  return ReadOrClear(f, key);
+}
+
 
 // The buffer (record bytes only) as an image, and back.
 Image imageOf(const tav::store::File& f);

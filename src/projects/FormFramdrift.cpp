@@ -5,6 +5,7 @@
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
 #include "platform/text/picture.h"
@@ -22,10 +23,7 @@ using ui::Ev;
 
 fw::HistoryRecord dittoFramdrift;
 
-void ReadOrClear(st::File& f, const st::Key& key) {
-  f.get(key);
-  if (st::errorCode() != st::NoError) f.clear();
-}
+using fw::ReadOrClear;
 
 class FramdriftForm final : public fw::UpdateForm {
  public:

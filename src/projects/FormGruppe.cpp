@@ -3,6 +3,7 @@
 #include "dictionary/integrity.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "projects/around_project.h"
 
@@ -16,12 +17,7 @@ namespace st = tav::store;
 
 fw::HistoryRecord dittoGruppe;
 
-// Reads `f` by `key` from the values primed in its buffer; cleared when
-// there is no such record.
-void ReadOrClear(st::File& f, const st::Key& key) {
-  f.get(key);
-  if (st::errorCode() != st::NoError) f.clear();
-}
+using fw::ReadOrClear;
 
 class GruppeForm final : public fw::UpdateForm {
  public:

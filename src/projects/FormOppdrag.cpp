@@ -6,6 +6,7 @@
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
 #include "platform/ui/services.h"
@@ -19,10 +20,7 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 namespace st = tav::store;
 
-void ReadOrClear(st::File& f, const st::Key& key) {
-  f.get(key);
-  if (st::errorCode() != st::NoError) f.clear();
-}
+using fw::ReadOrClear;
 
 class OppdragForm final : public fw::UpdateForm {
  public:

@@ -3,6 +3,7 @@
 #include "dictionary/integrity.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
 #include "projects/around_project.h"
@@ -18,10 +19,7 @@ namespace st = tav::store;
 
 fw::HistoryRecord dittoProsjektdeltaker;
 
-void ReadOrClear(st::File& f, const st::Key& key) {
-  f.get(key);
-  if (st::errorCode() != st::NoError) f.clear();
-}
+using fw::ReadOrClear;
 
 class ProsjektdeltakerForm final : public fw::UpdateForm {
  public:
