@@ -43,12 +43,6 @@ class Endring_TypeList final : public fw::EditInPlaceBrowse {
 
   ui::Row formatRow() override { return {ui::Cell{E_T.ENDRING_TYPE.clip()}, ui::Cell{E_T.BESKRIVELSE.clip()}}; }
 
-  bool handle(const ui::Event& ev) override {
-    if (!ev.accepted("HELP")) return false;
-    fw::ShowHelp();
-    return true;
-  }
-
   fw::RegisterEditInPlace editor_;
 };
 

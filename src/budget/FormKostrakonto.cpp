@@ -104,10 +104,6 @@ class KostraForm final : public fw::UpdateForm {
       refreshForm();
       return true;
     }
-    if (ev.accepted("HELP")) {
-      fw::ShowHelp();
-      return true;
-    }
     return false;
   }
 

@@ -1,4 +1,5 @@
 #include "framework/browse.h"
+#include "framework/procedures.h"
 
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
@@ -92,6 +93,10 @@ void Browse::loop() {
       lists_.watchAll();
     if (handle(*ev)) {
       syncButtons();
+      continue;
+    }
+    if (ev->kind == Ev::Accepted && IsHelpButton(ev->control)) {
+      ShowHelp();
       continue;
     }
     // Esc closes as "Lukk" does; a double click in a picker's main list chooses.

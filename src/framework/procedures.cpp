@@ -85,4 +85,8 @@ bool CallPicker(std::string_view name) {
 
 void ShowHelp() { StartProcedure("Hjelp", 25000); }
 
+bool IsHelpButton(std::string_view control) {
+  return control == "HELP" || control == "HJELP" || control == "HELPBUTTON";
+}
+
 }  // namespace tav::framework

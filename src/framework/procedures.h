@@ -48,6 +48,9 @@ bool CallPicker(std::string_view name);
 // What a window's help button and the help menu open: the procedure "Hjelp"
 // on a thread of its own (a placeholder while there is no help file).
 void ShowHelp();
+// Whether `control` is a window's help button ("HELP", "HJELP" or
+// "HELPBUTTON"): lists and forms open the help for it themselves.
+bool IsHelpButton(std::string_view control);
 
 // The placeholder window: caption `name`, the line "<name>: kommer", the
 // purpose, and a button that closes it. Like a form or picker it takes the

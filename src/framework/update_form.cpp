@@ -148,6 +148,10 @@ void UpdateForm::loop() {
       continue;
     }
     if (handle(*ev)) continue;
+    if (ev->kind == Ev::Accepted && IsHelpButton(ev->control)) {
+      ShowHelp();
+      continue;
+    }
     if (lists_.handle(*ev)) continue;
     if (lookupEvent(*ev)) continue;
     switch (ev->kind) {

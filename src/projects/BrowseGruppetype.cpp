@@ -75,14 +75,6 @@ class GruppetypeList final : public fw::EditInPlaceBrowse {
     if (item == 1 && selecting()) selectAction();
   }
 
-  bool handle(const ui::Event& ev) override {
-    if (ev.accepted("HELP")) {
-      fw::ShowHelp();
-      return true;
-    }
-    return EditInPlaceBrowse::handle(ev);
-  }
-
   fw::RegisterEditInPlace editor_;
   bool read_ = false;
 };

@@ -87,10 +87,6 @@ class OppdragList final : public fw::Browse {
       refreshWindow(true);
       return true;
     }
-    if (ev.accepted("HELP")) {
-      fw::ShowHelp();
-      return true;
-    }
     return false;
   }
 

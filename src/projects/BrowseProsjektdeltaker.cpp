@@ -105,10 +105,6 @@ class ProsjektdeltakerList final : public fw::Browse {
       chooseProject(true);
       return true;
     }
-    if (ev.accepted("HELP")) {
-      fw::ShowHelp();
-      return true;
-    }
     if (ev.accepted("EMAILBUTTON")) {
       openForRow([] {
         const std::string address = (!P_D.LOKAL_EMAIL.blank() ? P_D.LOKAL_EMAIL : P_D.EMAIL).clip();

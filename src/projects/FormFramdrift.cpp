@@ -172,10 +172,6 @@ class FramdriftForm final : public fw::UpdateForm {
       refreshForm();
       return true;
     }
-    if (ev.accepted("HELP")) {
-      fw::ShowHelp();
-      return true;
-    }
     if (ev.accepted("FRA_START") || ev.accepted("FRA_SLUTT") || ev.accepted("FRA_MILEPEL") ||
         ev.is(Ev::NewSelection, "SHEET"))
       refreshForm();

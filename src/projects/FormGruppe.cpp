@@ -103,14 +103,6 @@ class GruppeForm final : public fw::UpdateForm {
     b.button("HELP", "").icon("Help.ico");
   }
 
-  bool handle(const ui::Event& ev) override {
-    if (ev.accepted("HELP")) {
-      fw::ShowHelp();
-      return true;
-    }
-    return false;
-  }
-
   void refresh() override {
     GRT.OPPDRAG_NR = GRU.OPPDRAG_NR;
     GRT.KODE = GRU.KODE;

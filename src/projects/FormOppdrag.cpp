@@ -154,10 +154,6 @@ class OppdragForm final : public fw::UpdateForm {
       refreshForm();
       return true;
     }
-    if (ev.accepted("HELP")) {
-      fw::ShowHelp();
-      return true;
-    }
     return false;
   }
 

@@ -120,10 +120,6 @@ class ProsjektdeltakerForm final : public fw::UpdateForm {
       tav::registers::SendToContact(P_D.NAVN, toContact, texts);
       return true;
     }
-    if (ev.accepted("HELP")) {
-      fw::ShowHelp();
-      return true;
-    }
     return false;
   }
 

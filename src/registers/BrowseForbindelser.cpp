@@ -95,10 +95,6 @@ class ForbindelserList final : public fw::Browse {
       openForRow([] { return FRB.URL.clip(); });
       return true;
     }
-    if (ev.accepted("HJELP")) {
-      fw::ShowHelp();
-      return true;
-    }
     if (ev.is(Ev::Drag, ids.list)) {
       // A contact handed to a participant or group list.
       dragRow("FrbList", [] { return FRB.NAVN.clip(); });

@@ -53,14 +53,6 @@ class MVA_satsList final : public fw::EditInPlaceBrowse {
     return {ui::Cell{sats}, ui::Cell{MVS.BESKRIVELSE.clip()}};
   }
 
-  bool handle(const ui::Event& ev) override {
-    if (ev.accepted("HELP")) {
-      fw::ShowHelp();
-      return true;
-    }
-    return EditInPlaceBrowse::handle(ev);
-  }
-
   fw::RegisterEditInPlace editor_;
 };
 

@@ -40,11 +40,6 @@ class MVAkodeList final : public fw::Browse {
 
   void form() override { FormMVAkode(); }
 
-  bool handle(const ui::Event& ev) override {
-    if (!ev.accepted("HELP")) return false;
-    fw::ShowHelp();
-    return true;
-  }
 };
 
 }  // namespace

@@ -59,14 +59,6 @@ class PostAdrList final : public fw::EditInPlaceBrowse {
     if (item == 1 && selecting()) selectAction();
   }
 
-  bool handle(const ui::Event& ev) override {
-    if (ev.accepted("HELP")) {
-      fw::ShowHelp();
-      return true;
-    }
-    return EditInPlaceBrowse::handle(ev);
-  }
-
   fw::RegisterEditInPlace editor_;
   Str<200> LOC_FILTER;
 };

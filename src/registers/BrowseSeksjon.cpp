@@ -45,11 +45,6 @@ class SeksjonList final : public fw::Browse {
 
   void form() override { FormSeksjon(); }
 
-  bool handle(const ui::Event& ev) override {
-    if (!ev.accepted("HJELP")) return false;
-    fw::ShowHelp();
-    return true;
-  }
 };
 
 }  // namespace

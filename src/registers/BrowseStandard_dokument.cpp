@@ -62,9 +62,7 @@ class Standard_dokumentList final : public fw::Browse {
       if (!list().empty()) list().loadRowRecord();
       return true;
     }
-    if (!ev.accepted("HELP")) return false;
-    fw::ShowHelp();
-    return true;
+    return false;
   }
 };
 

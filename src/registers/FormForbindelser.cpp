@@ -102,9 +102,7 @@ class ForbindelseForm final : public fw::UpdateForm {
       fromSupplier();
       return true;
     }
-    if (!ev.accepted("HJELP")) return false;
-    fw::ShowHelp();
-    return true;
+    return false;
   }
 
   // The supplier picker: a chosen supplier's contact person and address

@@ -140,10 +140,6 @@ class KundeForm final : public fw::UpdateForm {
       if (!SendToContact(KUN.KONTAKTPERSON, fillContact) && KUN.KONTAKTPERSON.blank()) w.select("KUN_KONTAKTPERSON");
       return true;
     }
-    if (ev.accepted("HELP")) {
-      fw::ShowHelp();
-      return true;
-    }
     if (ev.accepted("KUN_EMAIL") || ev.is(Ev::NewSelection, "SHEET1")) {
       refreshForm();
       return true;

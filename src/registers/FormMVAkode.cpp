@@ -55,12 +55,6 @@ class MVAkodeForm final : public fw::UpdateForm {
     actionMessage(w.root());
   }
 
-  bool handle(const ui::Event& ev) override {
-    if (!ev.accepted("HJELP")) return false;
-    fw::ShowHelp();
-    return true;
-  }
-
   // A blank code would be stored outside the key the list reads, and never
   // be seen again.
   bool checks() override {

@@ -62,12 +62,6 @@ class SeksjonForm final : public fw::UpdateForm {
     bottom.button("HJELP", "").icon("Help.ico");
   }
 
-  bool handle(const ui::Event& ev) override {
-    if (!ev.accepted("HJELP")) return false;
-    fw::ShowHelp();
-    return true;
-  }
-
   // A section without department and name would be stored outside the key
   // the list reads, and never be seen again.
   bool checks() override {

@@ -109,10 +109,6 @@ class RapportForm final : public fw::UpdateForm {
       StartDesignProgram(RAP.RAPPFILE.blank() ? defaultLibrary_ : RAP.RAPPFILE.clip());
       return true;
     }
-    if (ev.accepted("HJELP")) {
-      fw::ShowHelp();
-      return true;
-    }
     return false;
   }
 

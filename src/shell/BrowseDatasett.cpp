@@ -52,14 +52,6 @@ class DatasettList final : public fw::Browse {
   }
 
   void form() override { FormDatasett(); }
-
-  bool handle(const ui::Event& ev) override {
-    if (ev.accepted("HELP")) {
-      tav::framework::ShowHelp();
-      return true;
-    }
-    return false;
-  }
 };
 
 }  // namespace

@@ -65,10 +65,6 @@ class SaksbehList final : public fw::Browse {
       copyAction();
       return true;
     }
-    if (ev.accepted("HELP")) {
-      tav::framework::ShowHelp();
-      return true;
-    }
     if (ev.is(Ev::Drag, ids.list)) {
       // The whole record, read again, is what the other list receives.
       list().dragRow([] { return SaksbehDragText(SBH); });

@@ -98,10 +98,6 @@ class DatasettForm final : public fw::UpdateForm {
       tav::os::openDirectory(DAT.DATAKATALOG.clip());
       return true;
     }
-    if (ev.control == "HELPBUTTON") {
-      tav::framework::ShowHelp();
-      return true;
-    }
     return false;
   }
 

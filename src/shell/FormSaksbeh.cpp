@@ -94,14 +94,6 @@ class SaksbehForm final : public fw::UpdateForm {
     buttons.button("HELPBUTTON", "Hjelp");
   }
 
-  bool handle(const ui::Event& ev) override {
-    if (ev.accepted("HELPBUTTON")) {
-      tav::framework::ShowHelp();
-      return true;
-    }
-    return false;
-  }
-
   bool checks() override {
     if (request() == fw::kInsert) return passwordConfirmed();
     // Only the officer himself or the administrator; anybody else's OK does
