@@ -2,6 +2,7 @@
 // dispatch and its refresh, the popup, and select mode.
 #include "fixture.h"
 #include "windows.h"
+#include "framework/procedures.h"
 
 namespace fwtest {
 namespace {
@@ -114,6 +115,33 @@ TEST_F(BrowseTest, InsertAndDeleteRefreshTheList) {
   drv->key(w, "BROWSE_1", Key::Esc);  // Esc is "Lukk"
   drv->waitClosed(w);
   EXPECT_EQ(outcome->response, fw::kCompleted);  // "Lukk" outside select mode
+}
+
+// The list's and its form's help buttons (named either way) open the help
+// on a thread of its own; both windows stay as they were.
+TEST_F(BrowseTest, TheHelpButtonsOpenTheHelp) {
+  fw::RegisterProcedure("Hjelp", [] {
+    ui::Window h("Hjelp test");
+    h.button("CLOSEBUTTON", "Lukk");
+    while (auto ev = h.accept())
+      if (ev->accepted("CLOSEBUTTON")) h.close();
+  });
+  Win w = Start();
+  Win f = 0;
+  for (const char* button : {"HELP", "HJELP"}) {
+    SCOPED_TRACE(button);
+    if (std::string(button) == "HJELP") {
+      drv->press(w, "CHANGE_3");
+      f = drv->waitWindow("Skjema test");
+    }
+    drv->press(f ? f : w, button);
+    Win h = drv->waitWindow("Hjelp test");
+    drv->press(h, "CLOSEBUTTON");
+    drv->waitClosed(h);
+  }
+  drv->press(f, "CANCEL");
+  drv->waitClosed(f);
+  EXPECT_TRUE(drv->isOpen(w));
 }
 
 TEST_F(BrowseTest, ThePopupPressesTheButtons) {

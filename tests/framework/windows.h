@@ -75,6 +75,7 @@ class TestForm final : public fw::UpdateForm {
     auto& row = w.row();
     row.button(okId, "OK").defaultButton();
     row.button(cancelId, "Avbryt");
+    row.button("HJELP", "Hjelp");
   }
   bool prime() override {
     if (formSetup.primeName) tav::dict::LEV.NAVN = "Ny leverandør";
@@ -129,6 +130,7 @@ class TestBrowse final : public fw::Browse {
     row.button(ids.change, "&Endre");
     row.button(ids.remove, "&Slette");
     row.button(ids.close, "Lukk");
+    row.button("HELP", "Hjelp");
     w.prompt("LOC_FILTER_PROMPT", "Filter:");
     w.entry(ids.filter, tav::ui::bind(filter), "@s50");
   }
