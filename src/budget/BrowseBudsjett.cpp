@@ -749,7 +749,9 @@ class BudsjettTabell final : public fw::Browse {
       return;
     }
     lists().watchAll();
-    for_->dragRow([] {
+    uint64_t ticket = 0;
+    for_->dragRow([&ticket] {
+      ticket = tav::changes::NewTransferTicket();
       ForventetDrag d;
       d.clear();
       std::string konto = FOR.KONTO_NR.clip();
@@ -767,7 +769,7 @@ class BudsjettTabell final : public fw::Browse {
     const int answer = ui::message("Ønskerdu å slette forventetbeløpet?", "Overfør forventet",
                                    ui::Icon::Exclamation, ui::Button::Yes + ui::Button::No, ui::Button::No);
     if (answer == ui::Button::Yes)
-      tav::changes::PendingTransfer = std::optional<tav::changes::PendingForventet>(tav::changes::PendingForventet{dragged});
+      tav::changes::PendingTransfer = std::optional<tav::changes::PendingForventet>(tav::changes::PendingForventet{dragged, ticket});
     else
       tav::changes::PendingTransfer = std::optional<tav::changes::PendingForventet>();
     lists().force();
