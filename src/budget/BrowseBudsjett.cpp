@@ -752,16 +752,7 @@ class BudsjettTabell final : public fw::Browse {
     uint64_t ticket = 0;
     for_->dragRow([&ticket] {
       ticket = tav::changes::NewTransferTicket();
-      ForventetDrag d;
-      d.clear();
-      std::string konto = FOR.KONTO_NR.clip();
-      if (konto.size() > 4) konto.resize(4);
-      d.KONTO_NR = konto;
-      d.ENDRING = std::to_string(FOR.ENDRING.get());
-      d.ENDRING_NR = std::to_string(FOR.ENDRING_NR.get());
-      d.KONTRAKT = std::to_string(FOR.KONTRAKT.get());
-      d.KONTRAKT_NR = std::to_string(FOR.KONTRAKT_NR.get());
-      d.BELOP = std::to_string(FOR.BELOP.get());
+      const ForventetDrag d = ForventetDragText(FOR);
       GLO_FORVENTETDRAG = d;
       return std::string(d.whole.raw());
     }, "ForListBudsjett", FOR.OPPDRAG_NR.clip());
