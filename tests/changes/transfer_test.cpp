@@ -109,5 +109,40 @@ TEST_F(TransferTest, AnExistingLineIsRefusedAndNothingOpens) {
   drv->waitClosed(w);
 }
 
+// An expected change waiting for another hand-over's line (a drop refused,
+// a form closed before the source's question was answered) is no business
+// of a line made otherwise.
+TEST_F(TransferTest, ALineOfAnotherHandOverLeavesAWaitingExpectedChangeAlone) {
+  Data();
+  FOR.OPPDRAG_NR = "100";
+  FOR.FORVENTET_NR = 1;
+  FOR.get(FOR.FORVENTET_KEY);
+  tav::changes::PendingTransfer =
+      std::optional<tav::changes::PendingForventet>(tav::changes::PendingForventet{FOR, tav::changes::NewTransferTicket()});
+  Outcome out;
+  tav::START([&out] {
+    OpenDataFile(K_L);
+    K_L.clear();
+    K_L.OPPDRAG_NR = "100";
+    K_L.KONTRAKT_NR = 3;
+    K_L.KONTO_NR = "21";
+    K_L.BELOP = 50.0;
+    Thr_Request = fw::kInsert;
+    tav::contracts::FormKontr_L();
+    out.response = Thr_Response;
+    out.done = true;
+  });
+  Win f = drv->waitWindow("Kontrakt nr: [3 - Grunnarbeid]");
+  // 1000 - 900 expected - 50: the waiting change still counts.
+  EXPECT_EQ(Trim(drv->value(f, "LOC_DISPONIBELTBUDSJETT")), "50");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCompleted);
+  EXPECT_EQ(Numbers("100"), std::vector<std::string>{"1=900"});
+  EXPECT_EQ(Lines("100"), std::vector<std::string>{"3/21=50"});
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace fwtest
