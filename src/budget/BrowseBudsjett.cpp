@@ -749,17 +749,10 @@ class BudsjettTabell final : public fw::Browse {
       return;
     }
     lists().watchAll();
-    for_->dragRow([] {
-      ForventetDrag d;
-      d.clear();
-      std::string konto = FOR.KONTO_NR.clip();
-      if (konto.size() > 4) konto.resize(4);
-      d.KONTO_NR = konto;
-      d.ENDRING = std::to_string(FOR.ENDRING.get());
-      d.ENDRING_NR = std::to_string(FOR.ENDRING_NR.get());
-      d.KONTRAKT = std::to_string(FOR.KONTRAKT.get());
-      d.KONTRAKT_NR = std::to_string(FOR.KONTRAKT_NR.get());
-      d.BELOP = std::to_string(FOR.BELOP.get());
+    uint64_t ticket = 0;
+    for_->dragRow([&ticket] {
+      ticket = tav::changes::NewTransferTicket();
+      const ForventetDrag d = ForventetDragText(FOR);
       GLO_FORVENTETDRAG = d;
       return std::string(d.whole.raw());
     }, "ForListBudsjett", FOR.OPPDRAG_NR.clip());
@@ -767,7 +760,7 @@ class BudsjettTabell final : public fw::Browse {
     const int answer = ui::message("Ønskerdu å slette forventetbeløpet?", "Overfør forventet",
                                    ui::Icon::Exclamation, ui::Button::Yes + ui::Button::No, ui::Button::No);
     if (answer == ui::Button::Yes)
-      tav::changes::PendingTransfer = std::optional<tav::changes::PendingForventet>(tav::changes::PendingForventet{dragged});
+      tav::changes::PendingTransfer = std::optional<tav::changes::PendingForventet>(tav::changes::PendingForventet{dragged, ticket});
     else
       tav::changes::PendingTransfer = std::optional<tav::changes::PendingForventet>();
     lists().force();

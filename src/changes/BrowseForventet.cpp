@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "budget/upkeep.h"
+#include "changes/transfer.h"
 #include "changes/windows.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
@@ -299,6 +300,9 @@ class ForventetBrowse final : public fw::Browse {
           Thr_Response = 0;
           return r;
         });
+        // The line is the receiving list's to open, not a later form of
+        // this thread's.
+        TransferForNextForm = 0;
         return go ? std::string(GLO_FORVENTETDRAG.get().whole.raw()) : std::string();
       });
       list().markChanged();

@@ -20,24 +20,45 @@ std::optional<PendingForventet> TakePendingTransfer(std::string_view project) {
   return taken;
 }
 
-bool DeleteTransferredForventet(const PendingForventet& pending) {
-  if (UpkeepFailed()) return false;
+std::optional<PendingForventet> TakePendingTransfer(std::string_view project, uint64_t ticket) {
+  std::optional<PendingForventet> taken;
+  if (ticket == 0) return taken;
+  PendingTransfer.update([&](std::optional<PendingForventet>& p) {
+    if (p && p->ticket == ticket && SameKey(p->record.OPPDRAG_NR.rawClip(), project)) {
+      taken = p;
+      p.reset();
+    }
+  });
+  return taken;
+}
+
+Transferred FindTransferred(const PendingForventet& pending) {
   const dict::ForventetRecord& was = pending.record;
   FOR.clear();
   FOR.OPPDRAG_NR = was.OPPDRAG_NR;
   FOR.FORVENTET_NR = was.FORVENTET_NR.get();
-  if (!Probe(FOR, FOR.FORVENTET_KEY)) {
-    if (!UpkeepFailed()) Say("Forventet endring er slettet av en annen bruker!");
-    return false;
-  }
-  // Another station changed it since the drag: its amount is no longer the
-  // one the new contract line took over.
-  if (std::memcmp(static_cast<const dict::ForventetRecord*>(&FOR), &was, sizeof was) != 0) {
-    Say("Forventet endring er endret av en annen bruker!");
-    return false;
+  if (!Probe(FOR, FOR.FORVENTET_KEY)) return Transferred::Gone;
+  // Another station changed it since the hand-over: its amount is no
+  // longer the one the new contract line took over.
+  if (std::memcmp(static_cast<const dict::ForventetRecord*>(&FOR), &was, sizeof was) != 0)
+    return Transferred::Changed;
+  return Transferred::Same;
+}
+
+bool DeleteTransferredForventet(const PendingForventet& pending) {
+  if (UpkeepFailed()) return false;
+  switch (FindTransferred(pending)) {
+    case Transferred::Gone:
+      if (!UpkeepFailed()) Say("Forventet endring er slettet av en annen bruker!");
+      return false;
+    case Transferred::Changed:
+      Say("Forventet endring er endret av en annen bruker!");
+      return false;
+    case Transferred::Same:
+      break;
   }
   if (!Erase(FOR)) return false;
-  UpdateTotalsForventet(3, was, was, false);
+  UpdateTotalsForventet(3, pending.record, pending.record, false);
   return !UpkeepFailed();
 }
 

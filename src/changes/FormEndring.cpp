@@ -3,6 +3,7 @@
 #include "budget/upkeep.h"
 #include "changes/letter.h"
 #include "changes/windows.h"
+#include "dictionary/alert_rules.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
@@ -294,8 +295,9 @@ class EndringForm final : public fw::UpdateForm {
       if (fw::CallPicker("BrowseVarsel_Type") && !V_T.TYPE.blank()) {
         END.VARSEL_TYPE = V_T.TYPE;
         if (END.MOTTATT_DATO != 0) {
-          const int32_t frist = FristEtterType(END.MOTTATT_DATO.get(), V_T.FRIST.get(), V_T.FRISTTYPE.clip());
-          if (frist != 0) END.FRIST_DATO = frist;
+          // The alert types' own deadline rule, as the notices take it.
+          if (const auto frist = VarselFrist(END.MOTTATT_DATO.get(), V_T.FRIST.get(), V_T.FRISTTYPE.clip()))
+            END.FRIST_DATO = *frist;
         }
         if (END.MAL_HANDLING.blank()) END.MAL_HANDLING = V_T.FILNAVNSVAR1.clip();
         if (END.MAL_BESTILLING.blank()) END.MAL_BESTILLING = V_T.FILNAVNSVAR2.clip();

@@ -1,3 +1,4 @@
+#include "changes/transfer.h"
 #include "changes/windows.h"
 #include "framework/procedures.h"
 
@@ -10,6 +11,7 @@ void RegisterChangesProcedures() {
   fw::RegisterProcedure("SelectEndring", SelectEndring);
   fw::RegisterProcedure("BrowseEndring", BrowseEndring);
   fw::RegisterProcedure("FormEndring", FormEndring);
+  fw::RegisterProcedure("TransferForventet", TransferForventet);
 }
 
 }  // namespace tav::changes

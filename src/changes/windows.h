@@ -46,16 +46,6 @@ int32_t DisponibeltBudsjett(int32_t budsjett2, double kontrakt, int32_t forvente
 // day itself, yellow within the 14 days before it, else none.
 int32_t FristFarge(int32_t frist, int32_t today);
 
-// The deadline `n` units ("Dager", "Uker", "Måneder", "År") after the
-// received date `dato`, months and years carried as the calendar does
-// (31 January + 1 month is 3 March); 0 for another unit or no date.
-int32_t FristEtterType(int32_t dato, int n, std::string_view unit);
-
-// The 32-character text a dragged expected change hands to a contract-line
-// list: account (4), change flag (1), change number (10), contract flag (1),
-// contract number (4), amount (12), numbers left-aligned.
-dict::ForventetDrag ForventetDragText(const dict::ForventetRecord& rec);
-
 void RegisterChangesProcedures();
 
 }  // namespace tav::changes

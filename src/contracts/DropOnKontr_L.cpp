@@ -1,6 +1,7 @@
 #include <string>
 
 #include "budget/upkeep.h"
+#include "changes/transfer.h"
 #include "contracts/windows.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
@@ -32,11 +33,15 @@ bool DropOnKontr_L::take(const std::string& dragId, const std::string& text, std
   }
   dragId_ = dragId;
   text_ = text;
+  ticket_ = dragId == "EndList" ? 0 : tav::changes::TransferTicket.get();
   return true;
 }
 
 void DropOnKontr_L::prime() const {
   if (dragId_.empty()) return;
+  // The line form opened for this drop may take the expected change waiting
+  // to go with it.
+  tav::changes::TransferForNextForm = ticket_;
   if (dragId_ == "EndList") {
     K_L.ENDRING = 1;
     K_L.ENDRING_NR = static_cast<int>(tav::deformat(text_));

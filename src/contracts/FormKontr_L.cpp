@@ -1,7 +1,9 @@
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "budget/upkeep.h"
+#include "changes/transfer.h"
 #include "contracts/contracts.h"
 #include "contracts/windows.h"
 #include "dictionary/files.h"
@@ -66,8 +68,16 @@ class Kontr_LForm final : public fw::UpdateForm {
     deleteText = "Tast OK for å slette!";
     actionInStatus = true;
     duplicateKeyText = "Nøkkel på Oppdrag, kontrakt, konto og endring";
-    saveThrough(SaveKontr_L);
+    // The expected change handed over with this new line goes in its save.
+    saveEntry = [this](int request, const void* opening) {
+      const SaveResult r = SaveKontr_L(request, *static_cast<const Kontr_LRecord*>(opening),
+                                       transfer_ ? &*transfer_ : nullptr);
+      return EntryResult{r.response, r.reread, r.close};
+    };
     firstControl = "K_L_KONTO_NR";
+    ticket_ = tav::changes::TransferForNextForm;
+    tav::changes::TransferForNextForm = 0;
+    project_ = K_L.OPPDRAG_NR.clip();
 
     Lookup konto;
     konto.field = "K_L_KONTO_NR";
@@ -153,6 +163,21 @@ class Kontr_LForm final : public fw::UpdateForm {
     b.button("HELP", "Hjelp");
   }
 
+  // The expected change of this form's hand-over, once its source has let
+  // it go (a drag's source may ask about it while this form is open): true
+  // when it arrived now.
+  bool takeTransfer() {
+    if (transfer_ || ticket_ == 0 || request() != fw::kInsert) return false;
+    transfer_ = tav::changes::TakePendingTransfer(project_, ticket_);
+    return transfer_.has_value();
+  }
+
+  // A closed form lets its hand-over go: nothing is deleted without its line.
+  void closeUpkeep() override {
+    if (ticket_ != 0) tav::changes::TakePendingTransfer(project_, ticket_);
+    transfer_.reset();
+  }
+
   void opened() override {
     if (request() != fw::kDelete) return;
     tav::budget::ResetUpkeep();
@@ -184,7 +209,14 @@ class Kontr_LForm final : public fw::UpdateForm {
     if (!endring) K_L.ENDRING_NR = 0;
     for (const char* id : kEndringControls) w[id].hide(!endring);
 
-    disponibelt_ = AvailableBudget(BUD, oldBelop_, K_L.BELOP.get());
+    // An expected change going with this line no longer holds budget on
+    // its own budget line.
+    takeTransfer();
+    BudsjettRecord bud = BUD;
+    if (transfer_ && !bud.FORV_ENDR && tav::budget::SameKey(transfer_->record.OPPDRAG_NR, bud.OPPDRAG_NR) &&
+        tav::budget::SameKey(transfer_->record.KONTO_NR, bud.KONTO_NR))
+      bud.FORVENTET = bud.FORVENTET.get() - transfer_->record.BELOP.get();
+    disponibelt_ = AvailableBudget(bud, oldBelop_, K_L.BELOP.get());
     const bool over = disponibelt_ < 0;
     w["IMAGE1"].hide(!over);
     w["K_L_BELOP"].fontColor(over ? kRed : kBlack);
@@ -194,6 +226,7 @@ class Kontr_LForm final : public fw::UpdateForm {
 
   bool checks() override {
     if (request() == fw::kDelete) return true;
+    if (takeTransfer()) refreshForm();
     ui::Window& w = window();
     if (!ReadBudsjett()) {
       ui::message("Angitt budsjettkonto finnes IKKE!");
@@ -243,6 +276,9 @@ class Kontr_LForm final : public fw::UpdateForm {
     return false;
   }
 
+  uint64_t ticket_ = 0;  // the hand-over this form was opened for (0 none)
+  std::string project_;
+  std::optional<tav::changes::PendingForventet> transfer_;
   double oldBelop_ = 0;
   int32_t disponibelt_ = 0;
   std::string kontoTekst_, ansvar_, tjeneste_, art_, fri_, mvakode_;

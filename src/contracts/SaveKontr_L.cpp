@@ -4,6 +4,7 @@
 #include "budget/upkeep.h"
 #include "contracts/contracts.h"
 #include "dictionary/integrity.h"
+#include "platform/store/error.h"
 
 namespace tav::contracts {
 
@@ -79,7 +80,10 @@ double Invoiced(const dict::Kontr_LRecord& line) {
 
 }  // namespace
 
-SaveResult SaveKontr_L(int request, const dict::Kontr_LRecord& old) {
+SaveResult SaveKontr_L(int request, const dict::Kontr_LRecord& old,
+                       const changes::PendingForventet* transfer) {
+  if (request != 1) transfer = nullptr;
+  bool transferGone = false;
   dict::Kontr_LRecord line = K_L;
   // The update entry tells a moved line by the link values it had when the
   // form loaded it: the opening copy.
@@ -98,13 +102,43 @@ SaveResult SaveKontr_L(int request, const dict::Kontr_LRecord& old) {
   s.record = &line;
   s.unchanged = std::memcmp(&line, &old, sizeof line) == 0;
   s.duplicateText = [] { return std::string("Nøkkel på Oppdrag, kontrakt, konto og endring"); };
-  s.check = [&] { return CheckKontr_L(request, line, was); };
+  s.check = [&] {
+    if (!CheckKontr_L(request, line, was)) return false;
+    transferGone = false;
+    if (!transfer) return true;
+    switch (changes::FindTransferred(*transfer)) {
+      case changes::Transferred::Same:
+        return true;
+      case changes::Transferred::Gone:
+        if (UpkeepFailed()) return false;
+        transferGone = true;
+        return true;
+      case changes::Transferred::Changed:
+        // The amount the line took over is no longer the expected one:
+        // neither is saved, and the user starts again from what is stored.
+        NoteFailure(tav::store::RecordChangedErr, "Forventet");
+        Say("Forventet endring er endret av en annen bruker!");
+        return false;
+    }
+    return false;
+  };
   s.before = [&] {
     if (request != 1) return;
     line.FAKTURERT = Invoiced(line);
     static_cast<dict::Kontr_LRecord&>(K_L) = line;
   };
-  s.after = [&] { UpdateTotalsKontr_L(request, line, was); };
+  s.after = [&] {
+    UpdateTotalsKontr_L(request, line, was);
+    if (!transfer || UpkeepFailed()) return;
+    if (transferGone) {
+      // Told only once the line is stored: the expected amount was not
+      // there to take out.
+      Say("Kan ikke slette forventetposten! Den kan allerede være slettet.", Said::Done);
+      return;
+    }
+    if (!changes::DeleteTransferredForventet(*transfer) && !UpkeepFailed())
+      NoteFailure(tav::store::RecordChangedErr, "Forventet");
+  };
   s.abortText = [] { return "Transaksjonsfeil - " + Upkeep().text.substr(0, 32); };
   SaveResult r = RunSave(s);
   if (r.response == 1 && request != 3) {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "budget/save.h"
+#include "changes/transfer.h"
 #include "dictionary/files.h"
 
 namespace tav::contracts {
@@ -23,7 +24,12 @@ namespace tav::contracts {
 using budget::SaveResult;
 
 // ---- save entries ----
-SaveResult SaveKontr_L(int request, const dict::Kontr_LRecord& old);
+// `transfer`: an expected change handed over to this new line with its
+// amount to go; it is deleted with its upkeep in the line's transaction
+// when it is still as it was read (changed since: the save is refused;
+// deleted since: the line is saved alone, and the user told).
+SaveResult SaveKontr_L(int request, const dict::Kontr_LRecord& old,
+                       const changes::PendingForventet* transfer = nullptr);
 SaveResult SaveFakt_L(int request, const dict::Fakt_LRecord& old);
 SaveResult SaveFaktura(int request, const dict::FakturaRecord& old);
 SaveResult SaveKontrakt(int request, const dict::KontraktRecord& old);

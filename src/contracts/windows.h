@@ -68,6 +68,7 @@ class DropOnKontr_L {
 
  private:
   std::string dragId_, text_;
+  uint64_t ticket_ = 0;  // the expected change's hand-over the drop belongs to
 };
 
 // "Attestasjon": the posting instruction of invoice `bilagNr` (0 for none)

@@ -87,6 +87,12 @@ struct ForventetDrag {
 };
 static_assert(sizeof(ForventetDrag) == 32);
 extern Shared<ForventetDrag> GLO_FORVENTETDRAG;
+// The text a dragged expected change hands to a contract-line list, as both
+// of its lists (the expected-change browse, the budget table) fill it:
+// account (4), change flag (1), change number (10), contract flag (1),
+// contract number (4), amount (12), numbers left-aligned.
+struct ForventetRecord;
+ForventetDrag ForventetDragText(const ForventetRecord& rec);
 
 extern Shared<Str<8>> GLO_KONTROLLERT_OPPDRAG;
 extern std::atomic<uint8_t> GLO_KONTROLLERT;

@@ -180,7 +180,7 @@ TEST(ForventetDragText, FieldsAtTheirPlaces) {
   r.KONTRAKT = 1;
   r.KONTRAKT_NR = 12345;
   r.BELOP = -15000;
-  const auto d = tav::changes::ForventetDragText(r);
+  const auto d = tav::dict::ForventetDragText(r);
   EXPECT_EQ(std::string(d.whole.raw()), "21011" "47        " "1" "1234" "-15000      ");
 }
 

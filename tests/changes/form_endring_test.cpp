@@ -1,6 +1,9 @@
 // The change-order form: numbering and the defaults of a new change order,
 // the deadline that follows the received date, the contract's account and
 // alert type, the delete guard, saving without closing and the letters.
+#include <optional>
+
+#include "dictionary/alert_rules.h"
 #include "changes/letter.h"
 #include "changes/window_fixture.h"
 #include "changes/windows.h"
@@ -106,22 +109,23 @@ TEST_F(FormEndringTest, TheDeadlineFollowsTheReceivedDate) {
   EXPECT_EQ(Stored("100", 1).REG_IDENT.clip(), "VEVOZU");
 }
 
-TEST(FristEtterType, UnitsAndCarrying) {
+// The alert-type button takes the alert types' deadline rule.
+TEST(VarselFristForEndring, UnitsAndCarrying) {
   const int32_t d = tav::Date(1, 31, 2024);
   struct Case {
     int n;
     const char* unit;
-    int32_t want;
+    std::optional<int32_t> want;
   } cases[] = {
       {2, "Dager", d + 2},
       {2, "Uker     ", d + 14},
       {1, "Måneder", tav::Date(3, 2, 2024)},   // 31 January + 1 month, leap year
       {1, "År", tav::Date(1, 31, 2025)},
-      {3, "", 0},
-      {3, "Timer", 0},
+      {3, "", std::nullopt},
+      {3, "Timer", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(tav::changes::FristEtterType(d, c.n, c.unit), c.want) << c.unit;
-  EXPECT_EQ(tav::changes::FristEtterType(0, 2, "Dager"), 0);
+  for (const Case& c : cases) EXPECT_EQ(tav::dict::VarselFrist(d, c.n, c.unit), c.want) << c.unit;
+  EXPECT_EQ(tav::dict::VarselFrist(0, 2, "Dager"), std::nullopt);
 }
 
 TEST_F(FormEndringTest, AccountAndAlertTypeGoOnlyWhenTheUserClearsTheContract) {

@@ -1,11 +1,12 @@
 #include <string>
 
-#include "changes/windows.h"
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
 
-namespace tav::changes {
+namespace tav::dict {
 
-dict::ForventetDrag ForventetDragText(const dict::ForventetRecord& rec) {
-  dict::ForventetDrag d;
+ForventetDrag ForventetDragText(const ForventetRecord& rec) {
+  ForventetDrag d;
   d.clear();
   d.KONTO_NR.setRaw(rec.KONTO_NR.raw().substr(0, 4));
   d.ENDRING = std::to_string(rec.ENDRING.get() % 10);
@@ -16,4 +17,4 @@ dict::ForventetDrag ForventetDragText(const dict::ForventetRecord& rec) {
   return d;
 }
 
-}  // namespace tav::changes
+}  // namespace tav::dict

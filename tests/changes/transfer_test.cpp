@@ -1,0 +1,148 @@
+// "Kontrakt" on an expected change, through the real transfer and the real
+// contract-line form: the expected amount goes only with a saved line.
+#include "changes/transfer.h"
+#include "changes/window_fixture.h"
+#include "contracts/windows.h"
+#include "framework/procedures.h"
+
+namespace fwtest {
+namespace {
+
+class TransferTest : public ChangesWindowTest {
+ protected:
+  void SetUp() override {
+    ChangesWindowTest::SetUp();
+    fw::RegisterProcedure("TransferForventet", tav::changes::TransferForventet);
+    fw::RegisterProcedure("FormKontr_L", tav::contracts::FormKontr_L);
+    tav::changes::PendingTransfer = std::optional<tav::changes::PendingForventet>();
+  }
+  void TearDown() override {
+    for (const char* p : {"TransferForventet", "FormKontr_L"}) fw::RegisterProcedure(p, {});
+    ChangesWindowTest::TearDown();
+  }
+  // The project's line 21 (budget 1000) holds expected change 1 of 900 on
+  // contract 3.
+  void Data(const char* nr = "100") {
+    AddProject(nr);
+    AddLine(nr, "21", 1000, 900);
+    AddKontrakt(nr, 3, "Grunnarbeid");
+    AddForventet(nr, 1, [] { FOR.KONTO_NR = "21"; FOR.KONTRAKT_NR = 3; FOR.BELOP = 900; });
+  }
+  Win Start(const char* nr = "100") {
+    GLO_OPPDRAG_NR = nr;
+    tav::START([] { tav::changes::BrowseForventet(); });
+    return drv->waitWindow("Forventede endringer");
+  }
+  static std::vector<std::string> Lines(const std::string& nr) {
+    std::vector<std::string> v;
+    for (const std::string& s : All(K_L, K_L.KONTR_L_KEY, [] {
+           return K_L.OPPDRAG_NR.clip() + ":" + std::to_string(K_L.KONTRAKT_NR.get()) + "/" + K_L.KONTO_NR.clip() +
+                  "=" + std::to_string(static_cast<int>(K_L.BELOP.get()));
+         }))
+      if (s.rfind(nr + ":", 0) == 0) v.push_back(s.substr(nr.size() + 1));
+    return v;
+  }
+};
+
+TEST_F(TransferTest, TheExpectedAmountGoesOnlyWithTheSavedLine) {
+  struct Case {
+    const char* name;
+    const char* project;
+    int answer;          // to "Ønskerdu å slette forventetbeløpet?"
+    bool ok;             // OK in the line form, else Avbryt
+    const char* shown;   // the available budget the form shows for the 900
+    std::vector<std::string> left, lines;
+    int32_t forventet;   // the line's and the project's expected total after
+  } cases[] = {
+      // The 900 leaving the expected total makes room for the line.
+      {"Yes, saved", "100", Button_Yes, true, "100", {}, {"3/21=900"}, 0},
+      {"Yes, cancelled", "101", Button_Yes, false, "100", {"1=900"}, {}, 900},
+      // No: the amount stands in both totals, and the form says so.
+      {"No, saved", "102", Button_No, true, "-800", {"1=900"}, {"3/21=900"}, 900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Data(c.project);
+    Win w = Start(c.project);
+    drv->press(w, "TRANSFER");
+    ui::Request q = drv->waitMessage();
+    EXPECT_EQ(q.text, "Ønskerdu å slette forventetbeløpet?");
+    EXPECT_EQ(q.title, "Slette forventet?");
+    drv->answer(q, c.answer);
+    Win f = drv->waitWindow("Kontrakt nr: [3 - Grunnarbeid]");
+    EXPECT_EQ(drv->value(f, "K_L_KONTO_NR").substr(0, 2), "21");
+    EXPECT_EQ(Trim(drv->value(f, "LOC_DISPONIBELTBUDSJETT")), c.shown);
+    EXPECT_EQ(drv->hidden(f, "IMAGE1"), c.shown[0] != '-');
+    if (c.ok) {
+      drv->press(f, "OK");
+      if (c.shown[0] == '-') Answer("Obs! Beløp overskrider disponibelt i budsjett med kr 800|Vil du fortsette?", Button_Yes);
+    } else {
+      drv->press(f, "CANCEL");
+    }
+    drv->waitClosed(f);
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+    EXPECT_EQ(Numbers(c.project), c.left);
+    EXPECT_EQ(Lines(c.project), c.lines);
+    EXPECT_EQ(LineForventet(c.project, "21"), c.forventet);
+    EXPECT_EQ(ProjectForventet(c.project), c.forventet);
+    EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+    // Nothing waits for a later line.
+    EXPECT_FALSE(tav::changes::TakePendingTransfer(c.project));
+  }
+}
+
+TEST_F(TransferTest, AnExistingLineIsRefusedAndNothingOpens) {
+  Data();
+  K_L.clear();
+  K_L.OPPDRAG_NR = "100";
+  K_L.KONTRAKT_NR = 3;
+  K_L.KONTO_NR = "21";
+  K_L.add();
+  Win w = Start();
+  drv->press(w, "TRANSFER");
+  Answer("Denne kontraktslinjen finnes allerede!|Endre kontraktsnummer, konto eller endringsnummer", Button_Ok);
+  drv->settle(w);
+  EXPECT_EQ(drv->windows().size(), 1u);
+  EXPECT_EQ(Numbers("100"), std::vector<std::string>{"1=900"});
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+}
+
+// An expected change waiting for another hand-over's line (a drop refused,
+// a form closed before the source's question was answered) is no business
+// of a line made otherwise.
+TEST_F(TransferTest, ALineOfAnotherHandOverLeavesAWaitingExpectedChangeAlone) {
+  Data();
+  FOR.OPPDRAG_NR = "100";
+  FOR.FORVENTET_NR = 1;
+  FOR.get(FOR.FORVENTET_KEY);
+  tav::changes::PendingTransfer =
+      std::optional<tav::changes::PendingForventet>(tav::changes::PendingForventet{FOR, tav::changes::NewTransferTicket()});
+  Outcome out;
+  tav::START([&out] {
+    OpenDataFile(K_L);
+    K_L.clear();
+    K_L.OPPDRAG_NR = "100";
+    K_L.KONTRAKT_NR = 3;
+    K_L.KONTO_NR = "21";
+    K_L.BELOP = 50.0;
+    Thr_Request = fw::kInsert;
+    tav::contracts::FormKontr_L();
+    out.response = Thr_Response;
+    out.done = true;
+  });
+  Win f = drv->waitWindow("Kontrakt nr: [3 - Grunnarbeid]");
+  // 1000 - 900 expected - 50: the waiting change still counts.
+  EXPECT_EQ(Trim(drv->value(f, "LOC_DISPONIBELTBUDSJETT")), "50");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCompleted);
+  EXPECT_EQ(Numbers("100"), std::vector<std::string>{"1=900"});
+  EXPECT_EQ(Lines("100"), std::vector<std::string>{"3/21=50"});
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace fwtest
