@@ -7,6 +7,7 @@
 #include "dictionary/globals.h"
 #include "framework/browse.h"
 #include "framework/procedures.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
 #include "platform/text/picture.h"
@@ -20,7 +21,7 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 namespace st = tav::store;
 
-bool ReadOk() { return st::errorCode() == st::NoError; }
+using fw::ReadOk;
 
 // Calls the procedure `name` with `request` on this thread; its response.
 int Call(const char* name, int request) {
@@ -500,8 +501,6 @@ class EndringBrowse final : public fw::Browse {
       refreshWindow(false);
     } else if (id == "PRINTBUTTON") {
       print();
-    } else if (id == "HJELP") {
-      fw::ShowHelp();
     } else {
       return false;
     }

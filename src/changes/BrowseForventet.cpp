@@ -8,6 +8,7 @@
 #include "dictionary/globals.h"
 #include "framework/browse.h"
 #include "framework/procedures.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
 #include "platform/text/picture.h"
@@ -21,7 +22,7 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 namespace st = tav::store;
 
-bool ReadOk() { return st::errorCode() == st::NoError; }
+using fw::ReadOk;
 
 // The sort states: which tab, and whether its range value is set.
 enum State { KontoValgt = 1, AlleKonti, PaaEndring, KontraktValgt, AlleKontrakter, Frist, PaaNr };
@@ -339,8 +340,6 @@ class ForventetBrowse final : public fw::Browse {
       transfer();
     } else if (id == "PRINT") {
       print();
-    } else if (id == "HJELP") {
-      fw::ShowHelp();
     } else {
       return false;
     }

@@ -11,6 +11,7 @@
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
 #include "platform/text/picture.h"
@@ -26,13 +27,9 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 namespace st = tav::store;
 
-bool ReadOk() { return st::errorCode() == st::NoError; }
+using fw::ReadOk;
 
-template <class F>
-void ReadOrClear(F& f, const st::Key& k) {
-  f.get(k);
-  if (!ReadOk()) f.clear();
-}
+using fw::ReadOrClear;
 
 // The change order last saved from this form on any thread.
 fw::HistoryRecord gHistory;
@@ -337,9 +334,6 @@ class EndringForm final : public fw::UpdateForm {
           END.REG_IDENT = Glo_Ident;
         }
       }
-    } else if (id == "HJELP") {
-      fw::ShowHelp();
-      return true;
     } else {
       return false;
     }

@@ -10,6 +10,7 @@
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
 #include "platform/text/picture.h"
@@ -30,16 +31,12 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 namespace st = tav::store;
 
-bool ReadOk() { return st::errorCode() == st::NoError; }
+using fw::ReadOk;
 
 // The record last saved from this form on any thread.
 fw::HistoryRecord gHistory;
 
-template <class F>
-void ReadOrClear(F& f, const st::Key& k) {
-  f.get(k);
-  if (!ReadOk()) f.clear();
-}
+using fw::ReadOrClear;
 
 class ForventetForm final : public fw::UpdateForm {
  public:
@@ -268,9 +265,6 @@ class ForventetForm final : public fw::UpdateForm {
       BUD.OPPDRAG_NR = FOR.OPPDRAG_NR;
       BUD.KONTO_NR = FOR.KONTO_NR;
       if (fw::CallPicker("SelectBudsjett")) FOR.KONTO_NR = BUD.KONTO_NR;
-    } else if (id == "HJELP") {
-      fw::ShowHelp();
-      return true;
     } else if (id == "FOR_ENDRING" || id == "FOR_KONTRAKT" || id == "FOR_ENDRING_NR" || id == "FOR_KONTRAKT_NR" ||
                id == "FOR_KONTO_NR" || id == "FOR_BELOP") {
       if (!window().acceptingAll()) refreshForm();

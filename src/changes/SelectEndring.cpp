@@ -51,11 +51,6 @@ class EndringPicker final : public fw::Browse {
 
   void form() override { FormEndring(); }
 
-  bool handle(const ui::Event& ev) override {
-    if (!ev.accepted("HJELP")) return false;
-    fw::ShowHelp();
-    return true;
-  }
 };
 
 }  // namespace

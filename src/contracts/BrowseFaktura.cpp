@@ -9,6 +9,7 @@
 #include "dictionary/globals.h"
 #include "framework/browse.h"
 #include "framework/procedures.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
 #include "platform/text/strfun.h"
@@ -25,7 +26,7 @@ namespace st = tav::store;
 constexpr int32_t kRed = ui::rgb(255, 0, 0);
 constexpr const char* kMarker = "Opprettet av integritetstest!";
 
-bool ReadOk() { return st::errorCode() == st::NoError; }
+using fw::ReadOk;
 
 ui::Cell Red(std::string t) {
   ui::Cell c{std::move(t)};

@@ -5,6 +5,7 @@
 #include "dictionary/globals.h"
 #include "framework/browse.h"
 #include "framework/procedures.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
 #include "platform/text/strfun.h"
@@ -19,7 +20,7 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 namespace st = tav::store;
 
-bool ReadOk() { return st::errorCode() == st::NoError; }
+using fw::ReadOk;
 
 class Kontr_PBrowse final : public fw::Browse {
  public:

@@ -6,6 +6,7 @@
 #include "dictionary/globals.h"
 #include "framework/browse.h"
 #include "framework/procedures.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
 #include "platform/text/strfun.h"
@@ -23,7 +24,7 @@ constexpr int32_t kRed = ui::rgb(255, 0, 0);
 constexpr int32_t kGreen = ui::rgb(0, 128, 0);
 constexpr int32_t kBlue = ui::rgb(0, 0, 255);
 
-bool ReadOk() { return st::errorCode() == st::NoError; }
+using fw::ReadOk;
 
 ui::Cell Red(std::string t) {
   ui::Cell c{std::move(t)};

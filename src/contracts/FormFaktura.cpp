@@ -28,17 +28,9 @@ constexpr const char* kLinesChanged = "Fakturalinjer endret. Posten må lagres!"
 constexpr int32_t kBlue = ui::bgr(0xFF0000);
 constexpr int32_t kRed = ui::bgr(0x0000FF);
 
-bool ReadOk() { return st::errorCode() == st::NoError; }
+using fw::ReadOk;
 
-template <class Prime>
-bool ReadOrClear(st::File& f, const st::Key& key, Prime prime) {
-  f.clear();
-  prime();
-  f.get(key);
-  if (ReadOk()) return true;
-  f.clear();
-  return false;
-}
+using fw::ReadOrClear;
 
 bool ReadKontrakt() {
   return ReadOrClear(KON, KON.KONTR_KEY, [] {

@@ -29,17 +29,9 @@ constexpr int32_t kBlue = ui::bgr(0xFF0000);
 constexpr int32_t kRed = ui::bgr(0x0000FF);
 constexpr int32_t kBlack = ui::bgr(0x000000);
 
-bool ReadOk() { return st::errorCode() == st::NoError; }
+using fw::ReadOk;
 
-template <class Prime>
-bool ReadOrClear(st::File& f, const st::Key& key, Prime prime) {
-  f.clear();
-  prime();
-  f.get(key);
-  if (ReadOk()) return true;
-  f.clear();
-  return false;
-}
+using fw::ReadOrClear;
 
 bool ReadBudsjett() {
   return ReadOrClear(BUD, BUD.BUDSJETT_KEY, [] {

@@ -7,6 +7,7 @@
 #include "dictionary/integrity.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/ui/services.h"
 #include "shell/core/documents.h"
@@ -22,7 +23,7 @@ namespace st = tav::store;
 // The ditto record: the party last saved by any thread.
 fw::HistoryRecord dittoKontr_P;
 
-bool ReadOk() { return st::errorCode() == st::NoError; }
+using fw::ReadOk;
 
 class Kontr_PForm final : public fw::UpdateForm {
  public:

@@ -29,17 +29,9 @@ constexpr const char* kLinesChanged = "Kontraktlinjer endret. Posten må lagres!
 constexpr int32_t kBlue = ui::bgr(0xFF0000);
 constexpr int32_t kRed = ui::bgr(0x0000FF);
 
-bool ReadOk() { return st::errorCode() == st::NoError; }
+using fw::ReadOk;
 
-// Reads `f` by `key` with the key fields `prime` sets; a missing record
-// leaves the buffer cleared.
-template <class Prime>
-void ReadOrClear(st::File& f, const st::Key& key, Prime prime) {
-  f.clear();
-  prime();
-  f.get(key);
-  if (!ReadOk()) f.clear();
-}
+using fw::ReadOrClear;
 
 // The contract form's record (with its comment) kept around a callee on the
 // same thread, which reads into the same buffers: the user's unsaved edits
