@@ -9,7 +9,7 @@
 // period row; after a sequence, the integrity test must find nothing to
 // correct.
 //
-// Seeded and repeatable. TAVRIK_PROPERTY_SEEDS (how many seeds, from 1) and
+// Seeded and repeatable: a fixed pair of seeds; TAVRIK_PROPERTY_SEEDS (seeds 1 to n) and
 // TAVRIK_PROPERTY_OPS (saves per seed) make a longer run; a failure prints
 // the seed and the shortest sequence of saves that still fails.
 #include <gtest/gtest.h>
@@ -181,7 +181,7 @@ class Generator {
 
   Op next() {
     static const int weights[] = {5, 2, 16, 10, 4, 8, 5, 3, 20, 10, 5, 6, 4, 3,
-                                  3, 10, 2, 4, 8, 3, 2, 2, 3};
+                                  3, 10, 2, 4, 12, 3, 2, 2, 3};
     static_assert(sizeof weights / sizeof weights[0] == kKinds);
     int total = 0;
     for (int w : weights) total += w;
@@ -401,7 +401,7 @@ class Generator {
         if (rng_.chance(30)) op.b1 = rng_.below(50000);
         if (rng_.chance(40)) op.paalopt = rng_.below(50000) - 2000;
         if (rng_.chance(20)) op.produsert = rng_.below(50000);
-        if (!invoiced && rng_.chance(25)) {
+        if (!invoiced && rng_.chance(50)) {
           op.aar2 = rng_.chance(60) ? "2024" : "2025";
           op.periode2 = 1 + rng_.below(periods(p));
           if (hasRow(op.p, op.konto, op.aar2, op.periode2)) op.aar2.clear();
@@ -710,12 +710,19 @@ int EnvInt(const char* name, int fallback) {
 }
 
 TEST(Property, StoredTotalsAgreeWithTheirDefinitionsAfterRandomSaves) {
-  const int seeds = EnvInt("TAVRIK_PROPERTY_SEEDS", 2);
+  // A fixed pair by default, an odd and an even one (each works on its half
+  // of the projects), whose sequences move VAT-flagged period rows between
+  // periods; TAVRIK_PROPERTY_SEEDS=n runs seeds 1 to n instead.
+  std::vector<uint64_t> seedList = {2, 5};
+  if (const int n = EnvInt("TAVRIK_PROPERTY_SEEDS", 0); n > 0) {
+    seedList.clear();
+    for (int s = 1; s <= n; ++s) seedList.push_back(static_cast<uint64_t>(s));
+  }
   const int count = EnvInt("TAVRIK_PROPERTY_OPS", 150);
   Tally tally;
-  for (int s = 1; s <= seeds; ++s) {
+  for (const uint64_t s : seedList) {
     std::vector<Op> ops;
-    const auto found = RunOps({}, &ops, static_cast<uint64_t>(s), count, &tally);
+    const auto found = RunOps({}, &ops, s, count, &tally);
     if (found.empty()) continue;
     std::string report = "seed " + std::to_string(s) + ":\n";
     for (const auto& f : found) report += "  " + f + "\n";
