@@ -81,17 +81,24 @@ std::vector<dict::Fakt_LRecord> MovedLines(const dict::Kontr_LRecord& line) {
 }
 
 // They leave the period rows of the old account for those of the new one.
-void MovePeriods(const std::vector<dict::Fakt_LRecord>& moved, const dict::Kontr_LRecord& old) {
+// Returns the periods touched: an accrued amount kept automatically may have
+// changed there, and the VAT period rows must follow.
+std::vector<Periode> MovePeriods(const std::vector<dict::Fakt_LRecord>& moved,
+                                 const dict::Kontr_LRecord& old) {
+  std::vector<Periode> touched;
   for (const auto& l : moved) {
     FAK.OPPDRAG_NR = l.OPPDRAG_NR;
     FAK.BILAG_NR = l.BILAG_NR.get();
-    if (!Fetch(FAK, FAK.FAKT_KEY)) return;
+    if (!Fetch(FAK, FAK.FAKT_KEY)) break;
     const dict::FakturaRecord fak = FAK;
     EnsurePeriode(l.OPPDRAG_NR, old.KONTO_NR, fak.AAR, fak.PERIODE, -l.BELOP,
                   PeriodeMelding::Fakt_L);
     EnsurePeriode(l.OPPDRAG_NR, l.KONTO_NR, fak.AAR, fak.PERIODE, l.BELOP,
                   PeriodeMelding::Fakt_L);
+    const Periode at{fak.AAR.clip(), static_cast<int>(fak.PERIODE.get())};
+    if (std::find(touched.begin(), touched.end(), at) == touched.end()) touched.push_back(at);
   }
+  return touched;
 }
 
 }  // namespace
@@ -112,6 +119,7 @@ void UpdateTotalsKontr_L(int request, const dict::Kontr_LRecord& line,
 
   Posting p;
   std::vector<dict::Fakt_LRecord> moved;  // invoice lines that changed account
+  std::vector<Periode> perioder;           // the periods they left and entered
   const double nb = line.BELOP, ob = old.BELOP;
   switch (request) {
     case 1:
@@ -125,7 +133,7 @@ void UpdateTotalsKontr_L(int request, const dict::Kontr_LRecord& line,
         p.budget(old.OPPDRAG_NR, old.KONTO_NR, -ob, -old.FAKTURERT);
         p.budget(line.OPPDRAG_NR, line.KONTO_NR, nb, line.FAKTURERT);
         moved = MovedLines(line);
-        if (pro.PERIODISERT_BUDSJETT) MovePeriods(moved, old);
+        if (pro.PERIODISERT_BUDSJETT) perioder = MovePeriods(moved, old);
       } else if (nb != ob) {
         p.budget(line.OPPDRAG_NR, line.KONTO_NR, nb - ob, 0);
       }
@@ -159,6 +167,11 @@ void UpdateTotalsKontr_L(int request, const dict::Kontr_LRecord& line,
     for (std::string_view type : {kMvaInn, kMvaUt, kInvAvg})
       if (FeedsType(now, type) || FeedsType(oldBudget, type))
         UpdateMvaBudsjett(type, KontoForType(pro, type), n.OPPDRAG_NR.clip());
+  for (const Periode& at : perioder)
+    for (std::string_view type : {kMvaInn, kMvaUt, kInvAvg})
+      if (FeedsType(now, type) || FeedsType(oldBudget, type))
+        UpdateMvaPeriode(type, KontoForType(pro, type), at.aar, at.periode,
+                         n.OPPDRAG_NR.clip());
   ReconcileReserveSilent(n.OPPDRAG_NR.clip());
 
   // The first save that gives a line a change number marks the change order

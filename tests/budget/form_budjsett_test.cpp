@@ -245,6 +245,35 @@ TEST_F(FormBudjsettTest, DeleteGuardsAndTheExpectedChangesNote) {
   Finish(out);
 }
 
+// The delete form opened on an unused line; before OK another station adds a
+// contract line on the account. The form's save runs the guards again inside
+// its transaction: nothing is deleted and the user is told why.
+TEST_F(FormBudjsettTest, ADeleteIsRefusedWhenAContractLineArrivedAfterTheFormOpened) {
+  AddProject({"100"});
+  AddLine("100", "20", 1000, 0, 0, 0, false);
+  Outcome del;
+  Win w = Call(del, fw::kDelete, "100", "20");
+  // The other station's contract line (this thread has its own file instances).
+  K_L.clear();
+  K_L.OPPDRAG_NR = "100";
+  K_L.KONTRAKT_NR = 1;
+  K_L.KONTO_NR = "20";
+  K_L.add();
+  ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  drv->press(w, "OK");
+  Answer("Det er registrert kontraktsposter til denne budsjettposten. |Disse må slettes før budsjettposten kan "
+         "slettes!",
+         Button_Ok);
+  if (drv->isOpen(w)) {
+    drv->press(w, "CANCEL");
+    drv->waitClosed(w);
+  }
+  Finish(del);
+  EXPECT_EQ(del.response, fw::kCancelled);
+  EXPECT_EQ(All(BUD, BUD.BUDSJETT_KEY, [] { return BUD.KONTO_NR.clip(); }), std::vector<std::string>{"20"});
+  EXPECT_EQ(All(K_L, K_L.KONTR_L_KEY, [] { return K_L.KONTO_NR.clip(); }), std::vector<std::string>{"20"});
+}
+
 TEST_F(FormBudjsettTest, SavesThroughTheBudgetEntryKeepingTheProjectExact) {
   AddProject({"100"});
   Outcome in;

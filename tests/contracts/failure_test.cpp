@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "budget/budget.h"
 #include "contracts/ops.h"
 #include "contracts/oracle.h"
 #include "platform/text/date.h"
@@ -84,9 +85,14 @@ TEST_P(FailureInjection, AFailedWriteAnywhereLeavesEveryFileAsItWas) {
   ASSERT_EQ(NyKontr_L(P, 1, "22", 20000).response, 1);
   ASSERT_EQ(NyFaktura(P, 1, 1, "2024", 3).response, 1);
   ASSERT_EQ(NyFakt_L(P, 1, "21", 12000.5).response, 1);
+  // The lines above were added without their upkeep: a save of each flagged
+  // line brings the VAT lines in line with them.
+  ASSERT_EQ(EndreBudsjett(P, "21", [] {}).response, 1);
+  ASSERT_EQ(EndreBudsjett(P, "22", [] {}).response, 1);
   GetParam().before(P);
 
   Oracle oracle(db, db);
+  ASSERT_EQ(oracle.vatDisagreements(), std::vector<std::string>{});
   InstallTriggers(db);
   int failed = 0;
   for (int k = 1; k < 500; ++k) {
@@ -100,6 +106,7 @@ TEST_P(FailureInjection, AFailedWriteAnywhereLeavesEveryFileAsItWas) {
   }
   EXPECT_GT(failed, 3) << "the save should have many writes to fail";
   EXPECT_EQ(oracle.disagreements(false), std::vector<std::string>{});
+  EXPECT_EQ(oracle.vatDisagreements(), std::vector<std::string>{});
 }
 
 const Case kCases[] = {
@@ -171,6 +178,47 @@ const Case kCases[] = {
      },
      [](const std::string& p) {
        return budget::SaveResult{budget::CreateBudsjettPerioder(p, "21", true) ? 1 : 2};
+     }},
+    {"BudgetLineInsert", [](const std::string&) {},
+     [](const std::string& p) {
+       return NyBudsjettLinje(p, "24", [] {
+         BUD.KTO_GRUPPE = "1";
+         BUD.BUDSJETT_2 = 40000;
+         BUD.FORVENTET = 40000;
+         BUD.AVG_MVA_INN = 1;
+         BUD.AVG_MVA_UT = 1;
+         BUD.AVG_MVA_SATS = 25.0;
+         BUD.ANDEL_MVA_UT = 50.0;
+       });
+     }},
+    {"BudgetLineAccountChangeWithChildren",
+     [](const std::string& p) { ASSERT_EQ(NyPeriodeRad(p, "21", "2024", 5, 1000).response, 1); },
+     [](const std::string& p) {
+       return EndreBudsjett(p, "21", [] {
+         BUD.KONTO_NR = "25";
+         BUD.BUDSJETT_2 = 310000;
+         BUD.FORVENTET = budget::CalcForventet();  // as the form does with the switch on
+         BUD.AVG_INV = 0;
+         BUD.AVG_MVA_UT = 1;
+       });
+     }},
+    {"AccruedFromInvoiced",
+     [](const std::string& p) {
+       ASSERT_EQ(NyPeriodeRad(p, "21", "2024", 6, 1000, 300).response, 1);
+     },
+     [](const std::string& p) {
+       return budget::SaveResult{budget::SetPaaloptFromFakturert(p, "21") ? 1 : 2};
+     }},
+    {"ReserveRun",
+     [](const std::string& p) {
+       ASSERT_EQ(EndreBudsjett(p, "19", [] {
+                   BUD.AVG_MVA_INN = 1;
+                   BUD.AVG_INV = 1;
+                 }).response, 1);
+       ASSERT_EQ(EndreBudsjett(p, "22", [] { BUD.BUDSJETT_2 = 180000; }).response, 1);
+     },
+     [](const std::string& p) {
+       return budget::SaveResult{budget::SaveReconcileReserve(p, true) ? 1 : 2};
      }},
 };
 

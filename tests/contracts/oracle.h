@@ -6,10 +6,14 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cctype>
+#include <cstdint>
+#include <map>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tav::economy_testing {
@@ -56,10 +60,13 @@ class Oracle {
   // Every stored total of the data set that disagrees with its definition,
   // one text per disagreement. `afterIntegrity` adds the totals that only
   // the integrity test keeps (retention) and the account groups.
-  std::vector<std::string> disagreements(bool afterIntegrity) const {
+  // `only`: of that project alone (every check's first column is the project).
+  std::vector<std::string> disagreements(bool afterIntegrity, const std::string& only = "") const {
     std::vector<std::string> out;
     auto check = [&](const std::string& what, const std::string& sql) {
-      for (const auto& r : rows(sql)) {
+      for (const auto& r : rows(only.empty() ? sql
+                                             : "SELECT * FROM (" + sql + ") WHERE OPPDRAG_NR = '" +
+                                                   only + "'")) {
         std::string line = what + ":";
         for (const auto& c : r) line += " " + c;
         out.push_back(line);
@@ -164,89 +171,90 @@ class Oracle {
   // flagged lines (period rows) of the other accounts in account order, each
   // one's VAT added to a whole-number sum that is truncated toward zero after
   // every line. A missing VAT line (row) must then sum to zero (for rows: both
-  // budgets). One text per disagreement.
-  std::vector<std::string> vatDisagreements() const {
+  // budgets). One text per disagreement. `only`: of that project alone.
+  std::vector<std::string> vatDisagreements(const std::string& only = "") const {
     std::vector<std::string> out;
     struct Type {
-      const char *name, *flag, *account;
+      const char *name, *flag;
+      int account;  // column of the project's row
       bool ut;
     };
-    const Type types[] = {{"MVA-inn", "AVG_MVA_INN", "KTO_MVA_INN", false},
-                          {"MVA-ut", "AVG_MVA_UT", "KTO_MVA_UT", true},
-                          {"Inv.avg", "AVG_INV", "KTO_INV", false}};
+    const Type types[] = {{"MVA-inn", "AVG_MVA_INN", 1, false},
+                          {"MVA-ut", "AVG_MVA_UT", 2, true},
+                          {"Inv.avg", "AVG_INV", 3, false}};
+    const auto num = [](const std::string& x) { return x.empty() ? 0.0 : std::stod(x); };
+    const auto text = [](int64_t x) { return std::to_string(x); };
     for (const auto& pr : rows("SELECT OPPDRAG_NR, KTO_MVA_INN, KTO_MVA_UT, KTO_INV, "
-                               "PERIODISERT_BUDSJETT FROM " + pro_ + " WHERE AUTO_AVG_BUDSJ <> 0")) {
+                               "PERIODISERT_BUDSJETT FROM " + pro_ + " WHERE AUTO_AVG_BUDSJ <> 0" +
+                               (only.empty() ? "" : " AND OPPDRAG_NR = '" + only + "'"))) {
       const std::string P = "'" + pr[0] + "'";
       const std::string others = "('" + pr[1] + "', '" + pr[2] + "', '" + pr[3] + "')";
       for (const Type& t : types) {
-        const std::string acct = t.account == std::string("KTO_MVA_INN")   ? pr[1]
-                                 : t.account == std::string("KTO_MVA_UT") ? pr[2]
-                                                                          : pr[3];
+        const std::string& acct = pr[t.account];
         if (acct.empty()) continue;
-        const auto vat = [&](const std::string& col) {
-          const std::string v = "(" + col + " * 1.0) * b.AVG_MVA_SATS / 100";
-          return t.ut ? "-(" + v + " * b.ANDEL_MVA_UT / 100)" : v;
+        // One line's VAT of an amount, as the SQL expression
+        // (x * 1.0) * rate / 100, for output VAT -(that * share / 100).
+        const auto vat = [&](const std::string& x, const std::string& sats,
+                             const std::string& andel) {
+          const double v = num(x) * 1.0 * num(sats) / 100;
+          return t.ut ? -(v * num(andel) / 100) : v;
         };
-        // The running sums of up to four columns over `from` in `order`.
-        const auto sums = [&](const std::vector<std::string>& cols, const std::string& from,
-                              const std::string& order) {
-          std::string src = "SELECT ROW_NUMBER() OVER (ORDER BY " + order + ") AS n";
-          std::string seed = "SELECT 0 AS n", step = "SELECT src.n", last = "SELECT ";
-          for (size_t i = 0; i < cols.size(); ++i) {
-            const std::string c = "c" + std::to_string(i);
-            src += ", " + vat(cols[i]) + " AS " + c;
-            seed += ", 0 AS " + c;
-            step += ", CAST(acc." + c + " + src." + c + " AS INTEGER)";
-            last += std::string(i ? ", " : "") + c;
-          }
-          auto r = rows("WITH RECURSIVE src AS (" + src + " " + from + "), acc AS (" + seed +
-                        " UNION ALL " + step + " FROM acc JOIN src ON src.n = acc.n + 1) " + last +
-                        " FROM acc ORDER BY n DESC LIMIT 1");
-          if (r.empty() || r[0].size() < cols.size()) {
-            out.push_back(r.empty() ? "no sum" : r[0][0]);
-            return std::vector<std::string>(cols.size(), "0");
-          }
-          return r[0];
+        // The running sum, truncated toward zero after every line.
+        const auto add = [](int64_t acc, double v) {
+          return static_cast<int64_t>(static_cast<double>(acc) + v);
         };
-        const auto num = [](const std::string& x) { return x.empty() ? 0.0 : std::stod(x); };
         // The budget line of the VAT account.
-        const auto want = sums({"b.BUDSJETT_2", "b.FORVENTET"},
-                               "FROM Budsjett b WHERE b.OPPDRAG_NR = " + P + " AND b." + t.flag +
-                                   " <> 0 AND b.KONTO_NR NOT IN " + others,
-                               "b.KONTO_NR COLLATE TAVNOCASE, b.rowid");
+        int64_t want[2] = {0, 0};
+        for (const auto& b : rows("SELECT b.BUDSJETT_2, b.FORVENTET, b.AVG_MVA_SATS, "
+                                  "b.ANDEL_MVA_UT FROM Budsjett b WHERE b.OPPDRAG_NR = " + P +
+                                  " AND b." + t.flag + " <> 0 AND b.KONTO_NR NOT IN " + others +
+                                  " ORDER BY b.KONTO_NR COLLATE TAVNOCASE, b.rowid"))
+          for (int i = 0; i < 2; ++i) want[i] = add(want[i], vat(b[i], b[2], b[3]));
         const auto have = rows("SELECT BUDSJETT_2, FORVENTET FROM Budsjett WHERE OPPDRAG_NR = " +
                                P + " AND KONTO_NR = '" + acct + "'");
-        const bool ok = have.empty()
-                            ? num(want[0]) == 0 && num(want[1]) == 0
-                            : num(have[0][0]) == num(want[0]) && num(have[0][1]) == num(want[1]);
+        const bool ok = have.empty() ? want[0] == 0 && want[1] == 0
+                                     : num(have[0][0]) == static_cast<double>(want[0]) &&
+                                           num(have[0][1]) == static_cast<double>(want[1]);
         if (!ok)
           out.push_back(std::string("VAT line ") + t.name + ": " + pr[0] + " " + acct + " has " +
                         (have.empty() ? "none" : have[0][0] + "/" + have[0][1]) + ", sums " +
-                        want[0] + "/" + want[1]);
+                        text(want[0]) + "/" + text(want[1]));
         if (pr[4] == "0" || pr[4].empty()) continue;
-        // The VAT period rows, one per year and period of the project's rows.
+        // The VAT period rows, one per year and period of the project's rows:
+        // the flagged rows summed per period, in account order.
+        using Key = std::pair<std::string, int>;
+        std::map<Key, std::array<int64_t, 4>> sums;
+        for (const auto& r : rows("SELECT rtrim(r.AAR), r.PERIODE, r.BUDSJETT_1, r.BUDSJETT_2, "
+                                  "r.PAALOPT, r.PRODUSERT, b.AVG_MVA_SATS, b.ANDEL_MVA_UT FROM "
+                                  "Budsjett_Perioder r JOIN Budsjett b ON b.OPPDRAG_NR = "
+                                  "r.OPPDRAG_NR AND b.KONTO_NR = r.KONTO_NR WHERE r.OPPDRAG_NR = " +
+                                  P + " AND b." + t.flag + " <> 0 AND r.KONTO_NR NOT IN " + others +
+                                  " ORDER BY r.KONTO_NR COLLATE TAVNOCASE, r.rowid")) {
+          auto& s = sums.try_emplace({r[0], std::stoi(r[1])}, std::array<int64_t, 4>{}).first->second;
+          for (int i = 0; i < 4; ++i) s[i] = add(s[i], vat(r[2 + i], r[6], r[7]));
+        }
+        std::map<Key, std::vector<std::string>> stored;  // the first VAT row of each period
+        for (const auto& r : rows("SELECT rtrim(AAR), PERIODE, BUDSJETT_1, BUDSJETT_2, PAALOPT, "
+                                  "PRODUSERT FROM Budsjett_Perioder WHERE OPPDRAG_NR = " + P +
+                                  " AND KONTO_NR = '" + acct + "' ORDER BY rowid"))
+          stored.try_emplace({r[0], std::stoi(r[1])}, std::vector<std::string>(r.begin() + 2, r.end()));
         for (const auto& per : rows("SELECT DISTINCT rtrim(AAR), PERIODE FROM Budsjett_Perioder "
                                     "WHERE OPPDRAG_NR = " + P)) {
-          const std::string where = " AND rtrim(r.AAR) = '" + per[0] + "' AND r.PERIODE = " +
-                                    per[1];
-          const auto w = sums({"r.BUDSJETT_1", "r.BUDSJETT_2", "r.PAALOPT", "r.PRODUSERT"},
-                              "FROM Budsjett_Perioder r JOIN Budsjett b ON b.OPPDRAG_NR = "
-                              "r.OPPDRAG_NR AND b.KONTO_NR = r.KONTO_NR WHERE r.OPPDRAG_NR = " +
-                                  P + where + " AND b." + t.flag + " <> 0 AND r.KONTO_NR NOT IN " +
-                                  others,
-                              "r.KONTO_NR COLLATE TAVNOCASE, r.rowid");
-          const auto h = rows("SELECT r.BUDSJETT_1, r.BUDSJETT_2, r.PAALOPT, r.PRODUSERT FROM "
-                              "Budsjett_Perioder r WHERE r.OPPDRAG_NR = " + P +
-                              " AND r.KONTO_NR = '" + acct + "'" + where + " ORDER BY r.rowid");
-          bool good = h.empty() ? num(w[0]) == 0 && num(w[1]) == 0 : true;
-          if (!h.empty())
-            for (int i = 0; i < 4; ++i) good = good && num(h[0][i]) == num(w[i]);
+          const Key key{per[0], std::stoi(per[1])};
+          std::array<int64_t, 4> w{};
+          if (auto at = sums.find(key); at != sums.end()) w = at->second;
+          const auto h = stored.find(key);
+          bool good = h == stored.end() ? w[0] == 0 && w[1] == 0 : true;
+          if (h != stored.end())
+            for (int i = 0; i < 4; ++i) good = good && num(h->second[i]) == static_cast<double>(w[i]);
           if (!good)
             out.push_back(std::string("VAT period row ") + t.name + ": " + pr[0] + " " + acct +
                           " " + per[0] + "/" + per[1] + " has " +
-                          (h.empty() ? "none" : h[0][0] + "/" + h[0][1] + "/" + h[0][2] + "/" +
-                                                    h[0][3]) +
-                          ", sums " + w[0] + "/" + w[1] + "/" + w[2] + "/" + w[3]);
+                          (h == stored.end() ? "none"
+                                             : h->second[0] + "/" + h->second[1] + "/" +
+                                                   h->second[2] + "/" + h->second[3]) +
+                          ", sums " + text(w[0]) + "/" + text(w[1]) + "/" + text(w[2]) + "/" +
+                          text(w[3]));
         }
       }
     }

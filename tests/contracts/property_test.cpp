@@ -2,11 +2,14 @@
 //
 // Projects with every combination of the VAT and period switches get random
 // inserts, changes and deletes of contracts, contract lines, invoices,
-// invoice lines and expected changes, made as the forms make them. After a
-// sequence, plain SQL sums over the database files must agree with every
-// stored total, and the integrity test must find nothing to correct.
+// invoice lines, expected changes, budget lines and period rows, with period
+// creation, accrued amounts set from invoiced ones and reserve runs between
+// them, made as the forms make them. After every save, plain SQL sums over
+// the database files must agree with every stored total, VAT line and VAT
+// period row; after a sequence, the integrity test must find nothing to
+// correct.
 //
-// Seeded and repeatable. TAVRIK_PROPERTY_SEEDS (how many seeds, from 1) and
+// Seeded and repeatable: a fixed pair of seeds; TAVRIK_PROPERTY_SEEDS (seeds 1 to n) and
 // TAVRIK_PROPERTY_OPS (saves per seed) make a longer run; a failure prints
 // the seed and the shortest sequence of saves that still fails.
 #include <gtest/gtest.h>
@@ -14,11 +17,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "budget/budget.h"
 #include "contracts/integrity.h"
 #include "contracts/ops.h"
 #include "contracts/oracle.h"
@@ -46,15 +51,23 @@ struct Rng {
 };
 
 const std::vector<std::string> kKonti = {"21", "22", "23", "31", "41", "51"};
+// The accounts a budget line may be added under or moved to: those above,
+// and some no line starts with.
+const std::vector<std::string> kAlleKonti = {"21", "22", "23", "24", "25", "31",
+                                             "32", "41", "42", "51", "52", "61"};
 
 enum Kind {
   NyKontrakt_, SlettKontrakt_, NyKontrL, EndreKontrL, SlettKontrL, NyFaktura_, EndreFaktura_,
   SlettFaktura_, NyFaktL, EndreFaktL, SlettFaktL, NyForventet_, EndreForventet_, SlettForventet_,
+  NyBudsjett_, EndreBudsjett_, SlettBudsjett_, NyPeriode_, EndrePeriode_, SlettPeriode_,
+  OpprettPerioder_, PaaloptFraFaktura_, AvstemReserve_, kKinds,
 };
 const char* const kKindNames[] = {
     "NyKontrakt", "SlettKontrakt", "NyKontr_L", "EndreKontr_L", "SlettKontr_L",
     "NyFaktura", "EndreFaktura", "SlettFaktura", "NyFakt_L", "EndreFakt_L",
     "SlettFakt_L", "NyForventet", "EndreForventet", "SlettForventet",
+    "NyBudsjett", "EndreBudsjett", "SlettBudsjett", "NyPeriode", "EndrePeriode", "SlettPeriode",
+    "OpprettPerioder", "PaaloptFraFakt", "AvstemReserve",
 };
 
 // One save, with everything it needs written down, so a sequence can be
@@ -69,6 +82,14 @@ struct Op {
   double amount = 0, innest = 0;
   int periode = 0, flag = -1;
   bool replace = false;
+  // Budget lines and period rows: the amounts typed (unset: left as they
+  // are), the VAT flags (1 input, 2 output, 4 levy) and the expected-amount
+  // switch (8), rate and share; a period row's new year and period.
+  std::optional<int32_t> b1, b2, forv, paalopt, produsert;
+  int bits = -1;
+  double sats = -1, andel = -1;
+  std::string aar2;
+  int periode2 = 0;
 
   std::string str() const {
     std::ostringstream o;
@@ -81,6 +102,15 @@ struct Op {
     if (!aar.empty()) o << " periode=" << aar << "/" << periode;
     if (flag >= 0) o << " flag=" << flag;
     if (replace) o << " replace";
+    if (b1) o << " b1=" << *b1;
+    if (b2) o << " b2=" << *b2;
+    if (forv) o << " forventet=" << *forv;
+    if (paalopt) o << " paalopt=" << *paalopt;
+    if (produsert) o << " produsert=" << *produsert;
+    if (bits >= 0) o << " bits=" << bits;
+    if (sats >= 0) o << " sats=" << sats;
+    if (andel >= 0) o << " andel=" << andel;
+    if (!aar2.empty()) o << " -> periode=" << aar2 << "/" << periode2;
     o << ")";
     return o.str();
   }
@@ -128,6 +158,10 @@ std::vector<ProjectSetup> MakeProjects() {
                        .gruppe = "1"});
     AddBudsjett(s.nr, {.konto = "51", .b2 = 40000, .forventet = 1000, .gruppe = "1"});
     for (int e = 1; e <= 3; ++e) AddEndring(s.nr, e);
+    // The lines were added without their upkeep: a save of a line of each
+    // VAT type brings the VAT lines in line with them.
+    for (const char* konto : {"21", "22", "23"})
+      if (EndreBudsjett(s.nr, konto, [] {}).response != 1) ADD_FAILURE() << s.nr << " " << konto;
     out.push_back(s);
   }
   return out;
@@ -135,11 +169,20 @@ std::vector<ProjectSetup> MakeProjects() {
 
 class Generator {
  public:
+  // A seed works on half the projects, so that its saves build deeper on
+  // each (contracts with lines, invoices with lines); either half has every
+  // switch on somewhere, and odd and even seeds take turns.
   Generator(const Oracle& db, const std::vector<ProjectSetup>& projects, uint64_t seed)
-      : db_(db), projects_(projects), rng_(seed) {}
+      : db_(db), rng_(seed) {
+    for (size_t i = 0; i < projects.size(); ++i)
+      if (static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(i)) & 1) == (seed & 1))
+        projects_.push_back(projects[i]);
+  }
 
   Op next() {
-    static const int weights[] = {5, 2, 16, 10, 4, 8, 5, 3, 20, 10, 5, 6, 4, 3};
+    static const int weights[] = {5, 2, 16, 10, 4, 8, 5, 3, 20, 10, 5, 6, 4, 3,
+                                  3, 10, 2, 4, 12, 3, 2, 2, 3};
+    static_assert(sizeof weights / sizeof weights[0] == kKinds);
     int total = 0;
     for (int w : weights) total += w;
     for (;;) {
@@ -285,8 +328,123 @@ class Generator {
         }
         return true;
       }
+      case NyBudsjett_: {
+        std::vector<std::string> free;
+        for (const auto& k : kAlleKonti)
+          if (!hasLine(op.p, k)) free.push_back(k);
+        if (free.empty()) return false;
+        op.konto = rng_.pick(free);
+        op.b2 = belop();
+        op.b1 = rng_.chance(50) ? *op.b2 : belop();
+        op.bits = rng_.below(16);
+        if (!(op.bits & 8)) op.forv = belop();
+        op.sats = rate();
+        op.andel = share();
+        return true;
+      }
+      case EndreBudsjett_:
+      case SlettBudsjett_: {
+        auto r = q("SELECT KONTO_NR FROM Budsjett" + where(op.p) + ordinary);
+        if (r.empty()) return false;
+        op.konto = rng_.pick(r)[0];
+        if (op.kind == SlettBudsjett_) return true;
+        const int what = rng_.below(6);  // amounts, flags, rate, account, expected, all
+        if (what == 0 || what == 5) {
+          op.b2 = belop();
+          if (rng_.chance(50)) op.b1 = belop();
+        }
+        // The reserve line's expected amount is the reserve run's: its
+        // switch stays off (the run and the switch would each claim it).
+        if (what == 1 || what == 4 || what == 5)
+          op.bits = rng_.below(16) & (op.konto == "19" ? 7 : 15);
+        if (what == 2 || what == 5) {
+          if (rng_.chance(70)) op.sats = rate();
+          if (rng_.chance(70)) op.andel = share();
+        }
+        if (what == 4 || what == 5) op.forv = belop();
+        if (what == 3) {
+          std::vector<std::string> free;
+          for (const auto& k : kAlleKonti)
+            if (!hasLine(op.p, k)) free.push_back(k);
+          if (free.empty()) return false;
+          op.konto2 = rng_.pick(free);
+        }
+        return true;
+      }
+      case NyPeriode_: {
+        if (!p.periodisert) return false;
+        auto r = q("SELECT KONTO_NR FROM Budsjett" + where(op.p) + ordinary);
+        if (r.empty()) return false;
+        op.konto = rng_.pick(r)[0];
+        op.aar = rng_.chance(60) ? "2024" : "2025";
+        op.periode = 1 + rng_.below(periods(p));
+        if (hasRow(op.p, op.konto, op.aar, op.periode)) return false;
+        op.b2 = rng_.below(50000);
+        if (rng_.chance(50)) op.paalopt = rng_.below(50000);
+        return true;
+      }
+      case EndrePeriode_:
+      case SlettPeriode_: {
+        if (!p.periodisert) return false;
+        auto r = q("SELECT KONTO_NR, rtrim(AAR), PERIODE FROM Budsjett_Perioder" + where(op.p) +
+                   ordinary);
+        if (r.empty()) return false;
+        const auto& row = rng_.pick(r);
+        op.konto = row[0];
+        op.aar = row[1];
+        op.periode = std::stoi(row[2]);
+        // A row the invoice lines of its period book to is not taken away
+        // from them: the saves of those lines keep it.
+        const bool invoiced = hasInvoiceLines(op.p, op.konto, op.aar, op.periode);
+        if (op.kind == SlettPeriode_) return !invoiced;
+        if (rng_.chance(60)) op.b2 = rng_.below(50000);
+        if (rng_.chance(30)) op.b1 = rng_.below(50000);
+        if (rng_.chance(40)) op.paalopt = rng_.below(50000) - 2000;
+        if (rng_.chance(20)) op.produsert = rng_.below(50000);
+        if (!invoiced && rng_.chance(50)) {
+          op.aar2 = rng_.chance(60) ? "2024" : "2025";
+          op.periode2 = 1 + rng_.below(periods(p));
+          if (hasRow(op.p, op.konto, op.aar2, op.periode2)) op.aar2.clear();
+        }
+        return true;
+      }
+      case OpprettPerioder_:
+      case PaaloptFraFaktura_: {
+        if (!p.periodisert) return false;
+        auto r = q("SELECT KONTO_NR FROM Budsjett" + where(op.p) + ordinary);
+        if (r.empty()) return false;
+        op.konto = rng_.pick(r)[0];
+        if (op.kind == OpprettPerioder_) op.flag = rng_.below(2);
+        return true;
+      }
+      case AvstemReserve_:
+        op.flag = rng_.below(2);
+        return true;
+      case kKinds:
+        break;
     }
     return false;
+  }
+
+  // Budgets in whole kroner; now and then a credit.
+  int32_t belop() { return rng_.chance(5) ? -rng_.below(20000) : rng_.below(300000); }
+  double rate() { return std::vector<double>{0, 12, 15, 25}[rng_.below(4)]; }
+  double share() { return std::vector<double>{0, 40, 50, 100}[rng_.below(4)]; }
+  bool hasLine(const std::string& p, const std::string& konto) const {
+    return max("SELECT COUNT(*) FROM Budsjett" + where(p) + " AND KONTO_NR = '" + konto + "'") > 0;
+  }
+  bool hasRow(const std::string& p, const std::string& konto, const std::string& aar,
+              int periode) const {
+    return max("SELECT COUNT(*) FROM Budsjett_Perioder" + where(p) + " AND KONTO_NR = '" +
+               konto + "' AND rtrim(AAR) = '" + aar + "' AND PERIODE = " +
+               std::to_string(periode)) > 0;
+  }
+  bool hasInvoiceLines(const std::string& p, const std::string& konto, const std::string& aar,
+                       int periode) const {
+    return max("SELECT COUNT(*) FROM Fakt_L f JOIN Faktura i ON i.OPPDRAG_NR = f.OPPDRAG_NR AND "
+               "i.BILAG_NR = f.BILAG_NR WHERE f.OPPDRAG_NR = '" + p + "' AND f.KONTO_NR = '" +
+               konto + "' AND rtrim(substr(i.AAR, 1, 4)) = '" + aar + "' AND i.PERIODE = " +
+               std::to_string(periode)) > 0;
   }
 
   // The form's replace question: the new account's line carries an expected
@@ -299,9 +457,38 @@ class Generator {
   }
 
   const Oracle& db_;
-  const std::vector<ProjectSetup>& projects_;
+  std::vector<ProjectSetup> projects_;
   Rng rng_;
 };
+
+// What the budget form leaves in the line's buffer when the user types
+// `op`'s values: with the expected-changes note shown, the expected amount
+// and its switch are not the user's; with the switch on, the form computes
+// the expected amount from the budget and the line's stored totals.
+void TypeBudsjett(const Op& op, bool note) {
+  if (op.b1) BUD.BUDSJETT_1 = *op.b1;
+  if (op.b2) BUD.BUDSJETT_2 = *op.b2;
+  if (op.bits >= 0) {
+    BUD.AVG_MVA_INN = (op.bits & 1) != 0;
+    BUD.AVG_MVA_UT = (op.bits & 2) != 0;
+    BUD.AVG_INV = (op.bits & 4) != 0;
+    if (!note) BUD.FORV_ENDR = (op.bits & 8) != 0;
+  }
+  if (op.sats >= 0) BUD.AVG_MVA_SATS = op.sats;
+  if (op.andel >= 0) BUD.ANDEL_MVA_UT = op.andel;
+  if (!note) {
+    if (BUD.FORV_ENDR != 0)
+      BUD.FORVENTET = budget::CalcForventet();
+    else if (op.forv)
+      BUD.FORVENTET = *op.forv;
+  }
+  if (!op.konto2.empty()) {
+    BUD.KONTO_NR = op.konto2;
+    BUD.KTO_GRUPPE = budget::CalcKontoGruppe(op.konto2);
+  } else {
+    BUD.KTO_GRUPPE = budget::CalcKontoGruppe(BUD.KONTO_NR.clip());
+  }
+}
 
 // Runs one save as its form would; a save that is refused (a record that is
 // gone, a guard, a duplicate key) is part of the test too.
@@ -391,6 +578,49 @@ int Apply(const Op& op) {
     case SlettForventet_:
       if (LesForventet(op.p, op.nr)) r = SlettForventet(op.p, op.nr);
       break;
+    case NyBudsjett_:
+      r = NyBudsjettLinje(op.p, op.konto, [&] { TypeBudsjett(op, false); });
+      break;
+    case EndreBudsjett_:
+      if (LesBudsjett(op.p, op.konto))
+        r = EndreBudsjett(op.p, op.konto, [&] {
+          TypeBudsjett(op, budget::ExistsForventet(op.konto, op.p));
+        });
+      break;
+    case SlettBudsjett_:
+      if (LesBudsjett(op.p, op.konto)) r = SlettBudsjett(op.p, op.konto);
+      break;
+    case NyPeriode_:
+      r = NyPeriodeRad(op.p, op.konto, op.aar, op.periode, *op.b2, op.paalopt.value_or(0));
+      break;
+    case EndrePeriode_:
+      if (LesPeriodeRad(op.p, op.konto, op.aar, op.periode))
+        r = EndrePeriodeRad(op.p, op.konto, op.aar, op.periode, [&] {
+          if (op.b1) B_P.BUDSJETT_1 = *op.b1;
+          if (op.b2) B_P.BUDSJETT_2 = *op.b2;
+          if (op.paalopt) B_P.PAALOPT = *op.paalopt;
+          if (op.produsert) B_P.PRODUSERT = *op.produsert;
+          if (!op.aar2.empty()) {
+            B_P.AAR = op.aar2;
+            B_P.PERIODE = op.periode2;
+          }
+        });
+      break;
+    case SlettPeriode_:
+      if (LesPeriodeRad(op.p, op.konto, op.aar, op.periode))
+        r = SlettPeriodeRad(op.p, op.konto, op.aar, op.periode);
+      break;
+    case OpprettPerioder_:
+      r.response = budget::CreateBudsjettPerioder(op.p, op.konto, op.flag != 0) ? 1 : 2;
+      break;
+    case PaaloptFraFaktura_:
+      r.response = budget::SetPaaloptFromFakturert(op.p, op.konto) ? 1 : 2;
+      break;
+    case AvstemReserve_:
+      r.response = budget::SaveReconcileReserve(op.p, op.flag != 0) ? 1 : 2;
+      break;
+    case kKinds:
+      break;
   }
   return r.response;
 }
@@ -398,7 +628,7 @@ int Apply(const Op& op) {
 // The disagreements after `ops` on a fresh data set; empty when all is well.
 // Saves run and saves completed, per kind, of the generated sequences.
 struct Tally {
-  int run[14] = {}, done[14] = {};
+  int run[kKinds] = {}, done[kKinds] = {};
 };
 
 std::vector<std::string> RunOps(const std::vector<Op>& ops, std::vector<Op>* generated = nullptr,
@@ -407,6 +637,15 @@ std::vector<std::string> RunOps(const std::vector<Op>& ops, std::vector<Op>* gen
   const auto projects = MakeProjects();
   Oracle oracle(ds.database(tav::store::Directory::Data),
                 ds.database(tav::store::Directory::Assignment));
+  // After every save: the stored totals, VAT lines and VAT period rows.
+  const auto after = [&](const Op& op, size_t i) {
+    // A save writes the totals and VAT lines of its own project only.
+    std::vector<std::string> out = oracle.disagreements(false, op.p);
+    for (auto& v : oracle.vatDisagreements(op.p)) out.push_back(std::move(v));
+    if (!out.empty()) out.insert(out.begin(), "after save " + std::to_string(i + 1) + " " + op.str());
+    return out;
+  };
+  std::vector<std::string> out;
   if (generated) {
     Generator g(oracle, projects, seed);
     for (int i = 0; i < count; ++i) {
@@ -416,11 +655,18 @@ std::vector<std::string> RunOps(const std::vector<Op>& ops, std::vector<Op>* gen
         tally->run[generated->back().kind]++;
         if (response == 1) tally->done[generated->back().kind]++;
       }
+      out = after(generated->back(), generated->size() - 1);
+      if (!out.empty()) return out;
     }
   } else {
-    for (const auto& op : ops) Apply(op);
+    for (size_t i = 0; i < ops.size(); ++i) {
+      Apply(ops[i]);
+      out = after(ops[i], i);
+      if (!out.empty()) return out;
+    }
   }
-  std::vector<std::string> out = oracle.disagreements(false);
+  out = oracle.disagreements(false);
+  for (auto& v : oracle.vatDisagreements()) out.push_back(std::move(v));
   if (!out.empty()) return out;
   // The integrity test, project by project (periods are checked for a
   // periodised project, as its window offers), must correct nothing.
@@ -464,12 +710,19 @@ int EnvInt(const char* name, int fallback) {
 }
 
 TEST(Property, StoredTotalsAgreeWithTheirDefinitionsAfterRandomSaves) {
-  const int seeds = EnvInt("TAVRIK_PROPERTY_SEEDS", 2);
+  // A fixed pair by default, an odd and an even one (each works on its half
+  // of the projects), whose sequences move VAT-flagged period rows between
+  // periods; TAVRIK_PROPERTY_SEEDS=n runs seeds 1 to n instead.
+  std::vector<uint64_t> seedList = {2, 5};
+  if (const int n = EnvInt("TAVRIK_PROPERTY_SEEDS", 0); n > 0) {
+    seedList.clear();
+    for (int s = 1; s <= n; ++s) seedList.push_back(static_cast<uint64_t>(s));
+  }
   const int count = EnvInt("TAVRIK_PROPERTY_OPS", 150);
   Tally tally;
-  for (int s = 1; s <= seeds; ++s) {
+  for (const uint64_t s : seedList) {
     std::vector<Op> ops;
-    const auto found = RunOps({}, &ops, static_cast<uint64_t>(s), count, &tally);
+    const auto found = RunOps({}, &ops, s, count, &tally);
     if (found.empty()) continue;
     std::string report = "seed " + std::to_string(s) + ":\n";
     for (const auto& f : found) report += "  " + f + "\n";
@@ -479,7 +732,7 @@ TEST(Property, StoredTotalsAgreeWithTheirDefinitionsAfterRandomSaves) {
     return;
   }
   // A sequence whose saves were all refused would prove nothing.
-  for (int k = 0; k < 14; ++k) {
+  for (int k = 0; k < kKinds; ++k) {
     std::printf("  %-15s %4d saved of %4d\n", kKindNames[k], tally.done[k], tally.run[k]);
     EXPECT_GT(tally.done[k], 0) << kKindNames[k];
   }

@@ -374,6 +374,59 @@ TEST_P(Stations, AnotherStationsPostingToABudgetLinesTotalIsKept) {
   EXPECT_EQ(Disagreements(), std::vector<std::string>{});
 }
 
+// A's delete form opens on line 22 while nothing uses it; before A says
+// OK, B books something on the account. The guards run again inside A's
+// transaction: the delete is refused and B's record keeps its budget line.
+TEST_P(Stations, ABudgetLineDeleteIsRefusedWhenAnotherStationUsedTheAccountMeanwhile) {
+  struct Case {
+    const char* what;
+    std::function<void()> booking;  // station B's save on account 22
+    const char* says;
+    double kontrakt;                // line 22's contract total afterwards
+    int32_t forventet;              // and its expected amount
+  };
+  const Case cases[] = {
+      {"contract line", [] { ASSERT_EQ(NyKontr_L(P, 1, "22", 250).response, 1); },
+       "Det er registrert kontraktsposter til denne budsjettposten. |Disse må slettes før "
+       "budsjettposten kan slettes!",
+       250, 0},
+      {"expected change", [] { ASSERT_EQ(NyForventet(P, 1, "22", 300).response, 1); },
+       "Det er registrert forventetposter til denne budsjettposten. |Disse må slettes før "
+       "budsjettposten kan slettes!",
+       0, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(LesKontr_L(P, 1, "22"));
+    ds.messages.reset();
+    BUD.clear();
+    BUD.OPPDRAG_NR = P;
+    BUD.KONTO_NR = "22";
+    BUD.watch();
+    BUD.get(BUD.BUDSJETT_KEY);
+    ASSERT_EQ(tav::store::errorCode(), 0);
+    const dict::BudsjettRecord old = BUD;
+    StationB(c.booking);
+    const SaveResult r = budget::SaveBudsjett(3, old);
+    EXPECT_EQ(r.response, 2);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{c.says});
+    ASSERT_TRUE(HasBudsjett(P, "22"));
+    EXPECT_EQ(Budsjett(P, "22").BUDSJETT_2, 1000);
+    EXPECT_EQ(Budsjett(P, "22").KONTRAKT, c.kontrakt);
+    EXPECT_EQ(Budsjett(P, "22").FORVENTET, c.forventet);
+    EXPECT_EQ(Prosjekt(P).BUDSJETT, 2000);
+    EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+    // B's booking undone, so the next case starts from an unused account.
+    if (LesKontr_L(P, 1, "22")) ASSERT_EQ(SlettKontr_L(P, 1, "22").response, 1);
+    if (LesForventet(P, 1)) ASSERT_EQ(SlettForventet(P, 1).response, 1);
+  }
+  // With nothing on the account any more, the same delete goes through.
+  ASSERT_EQ(SlettBudsjett(P, "22").response, 1);
+  EXPECT_FALSE(HasBudsjett(P, "22"));
+  EXPECT_EQ(Prosjekt(P).BUDSJETT, 1000);
+  EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Stations, Stations, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Processes" : "Threads"; });
 
