@@ -100,24 +100,29 @@ void BrowseList::reset(bool force) {
   const bool orderChanged = order != this->order();
   const bool rangeChanged = !first && !orderChanged && PageList::rangeChanged();
   if (first || orderChanged || rangeChanged || force) {
-    // The current record whole, with the change watch, for the new view.
-    if (!first) watchRow();
-    setOrder(order);
-    // A newly chosen order with an incremental locator starts from its top.
-    if (first || orderChanged) resetLocator(true);
-    saveRange();
-    openView();
-    const bool locates = locateFirst || set_.selecting;
-    if ((first && !locates) || rangeChanged) {
-      clearPage(false);
-      refreshPage(Refresh::FromTop);
-      postNewSelection();
-    } else {
-      locate(LocateBy::OnValue);
+    {
+      // The reads of the new view share read transactions; what they have
+      // to say is said when they are done, before the window's own rules.
+      Reads reads(*this);
+      // The current record whole, with the change watch, for the new view.
+      if (!first) watchRow();
+      setOrder(order);
+      // A newly chosen order with an incremental locator starts from its top.
+      if (first || orderChanged) resetLocator(true);
+      saveRange();
+      openView();
+      const bool locates = locateFirst || set_.selecting;
+      if ((first && !locates) || rangeChanged) {
+        clearPage(false);
+        refreshPage(Refresh::FromTop);
+        postNewSelection();
+      } else {
+        locate(LocateBy::OnValue);
+      }
+      filled_ = true;
+      loadRowRecord();
+      buildThumbTable();
     }
-    filled_ = true;
-    loadRowRecord();
-    buildThumbTable();
     if (afterReset) afterReset();
   } else {
     loadRowRecord();
@@ -270,11 +275,14 @@ void BrowseList::deleteAction() {
 void BrowseList::afterUpdate(int request, int r) {
   ui::Window& w = set_.window();
   if (!w.isOpen()) return;
-  if ((request == kInsert || request == kChange) && r == kCompleted)
-    locate(afterSave);
-  else
-    refreshPage(Refresh::KeepPage);
-  buildThumbTable();
+  {
+    Reads reads(*this);
+    if ((request == kInsert || request == kChange) && r == kCompleted)
+      locate(afterSave);
+    else
+      refreshPage(Refresh::KeepPage);
+    buildThumbTable();
+  }
   if (afterReset) afterReset();
   postNewSelection();
   w.select(ids.list);

@@ -89,8 +89,36 @@ int PageList::pageSize() { return std::max(1, control().items()); }
 void PageList::fail() {
   if (failed_) return;
   failed_ = true;
-  dict::ShowWarningText(35, file_.label());
-  if (w_.isOpen()) w_.post(ui::Ev::CloseWindow);
+  warnings_.push_back(35);
+  if (readDepth_ == 0) sayWarnings();
+}
+
+void PageList::warnView() {
+  warnings_.push_back(36);
+  if (readDepth_ == 0) sayWarnings();
+}
+
+void PageList::sayWarnings() {
+  std::vector<int> said;
+  said.swap(warnings_);
+  for (int n : said) {
+    if (n == 35) {
+      dict::ShowWarningText(35, file_.label());
+      if (w_.isOpen()) w_.post(ui::Ev::CloseWindow);
+    } else {
+      dict::ShowWarning(n);
+    }
+  }
+}
+
+PageList::Reads::Reads(PageList& l) : l_(l) {
+  if (l_.readDepth_++ == 0) l_.batch_.emplace();
+}
+
+PageList::Reads::~Reads() {
+  if (--l_.readDepth_ != 0) return;
+  l_.batch_.reset();
+  l_.sayWarnings();
 }
 
 // ---- range --------------------------------------------------------------------
@@ -160,7 +188,7 @@ void PageList::openView(bool forward) {
     file_.setAt(*o.key);
     restore(file_, keep);
   }
-  if (st::errorCode() != st::NoError) dict::ShowWarning(36);
+  if (st::errorCode() != st::NoError) warnView();
 }
 
 // Positions are ordered within equal key values (the store walks equal keys
@@ -219,7 +247,8 @@ void PageList::addRow(bool forward) {
 }
 
 int PageList::fill(int count, bool forward) {
-  st::ReadBatch reads;
+  Reads reads(*this);
+  wholeView_ = false;
   if (!page_.empty()) positionAfter(forward ? page_.back() : page_.front());
   int added = 0;
   while (added < count) {
@@ -237,6 +266,7 @@ int PageList::fill(int count, bool forward) {
 
 void PageList::clearPage(bool clearBuffer) {
   page_.clear();
+  wholeView_ = false;
   current_ = 0;
   if (clearBuffer) file_.clear();
 }
@@ -262,9 +292,9 @@ void PageList::walk(const std::function<void()>& each, bool ownRecord) {
   if (failed_ || orders_.empty()) return;
   const Buffers keep = keepBuffers();
   const Read lastKeep = last_;
+  Reads reads(*this);
   openView(true);
   skipJoins_ = ownRecord;
-  st::ReadBatch reads;
   Got g;
   while ((g = readOne(true)) == Got::Row) {
     if (rowFilter && !rowFilter()) continue;
@@ -290,12 +320,14 @@ void PageList::setCurrent(int row) { current_ = page_.empty() ? 0 : std::clamp(r
 void PageList::removeCurrent() {
   if (current_ < 1 || current_ > rows()) return;
   page_.erase(page_.begin() + (current_ - 1));
+  wholeView_ = false;
   // The row that followed takes the place; past the end, RefreshPage takes
   // the last row.
 }
 
 int PageList::insertRow(int after, ui::Row cells) {
   const int n = pageSize();
+  wholeView_ = false;
   after = std::clamp(after, 0, rows());
   if (rows() >= n) {
     if (current_ == rows()) {
@@ -315,6 +347,7 @@ int PageList::insertRow(int after, ui::Row cells) {
 
 void PageList::setRow(int row, ui::Row cells, st::Position pos) {
   PageRow& r = page_.at(row - 1);
+  wholeView_ = false;
   r.cells = std::move(cells);
   r.record = imageOf(file_);
   r.pos = pos;
@@ -325,12 +358,14 @@ void PageList::setRowCells(int row, ui::Row cells) { page_.at(row - 1).cells = s
 void PageList::dropRow(int row) {
   if (row < 1 || row > rows()) return;
   page_.erase(page_.begin() + (row - 1));
+  wholeView_ = false;
   if (current_ >= row) --current_;
   setCurrent(current_);
 }
 
 void PageList::refreshPage(Refresh mode) {
   ui::WaitCursor busy;
+  Reads reads(*this);
   const int n = pageSize();
   bool anchored = false;
   st::Position anchor = 0;
@@ -378,10 +413,14 @@ void PageList::refreshPage(Refresh mode) {
     if (!current_) current_ = anchored || mode == Refresh::FromEnd ? rows() : 1;
     loadRowRecord();
   }
+  // Every fill above starts at an edge of the view or runs on the other way
+  // from where the first one started: short of a page, both ran out.
+  wholeView_ = !failed_ && rows() < n;
   show();
 }
 
 void PageList::locate(LocateBy reason) {
+  Reads reads(*this);
   if (reason == LocateBy::OnValue) {
     restoreRange();
     if (savedRange_[order_ - 1].empty() && so().rangeFields) {
@@ -393,7 +432,7 @@ void PageList::locate(LocateBy reason) {
   } else {
     positionAt(imageOf(file_), file_.position(), true);
   }
-  if (st::errorCode() != st::NoError) dict::ShowWarning(36);
+  if (st::errorCode() != st::NoError) warnView();
   // Where the seek starts: when nothing from here on passes, only the
   // records before it are left to look through.
   const Read start{imageOf(file_), reason == LocateBy::OnValue ? 0 : file_.position(), true};
@@ -434,6 +473,7 @@ bool PageList::watchRow() {
 
 void PageList::scroll(ui::Ev e) {
   if (page_.empty()) return;
+  Reads reads(*this);
   locatorText_.clear();
   const int n = pageSize();
   hitEnd_ = false;
@@ -514,6 +554,14 @@ void PageList::buildThumbTable() {
   // An empty page after a fill: no record of the range passes the filter,
   // so there are no values to spread (and no need to read the range again).
   if (!so().dynamicThumb || !f || failed_ || page_.empty()) return;
+  if (wholeView_) {
+    // The page already holds the first and the last record that pass: no
+    // need to read the view from both ends (a filter matching a few records
+    // of a long register would read it all again).
+    setThumbTable(t, *f, page_.front().record, page_.back().record);
+    return;
+  }
+  Reads reads(*this);
   const Buffers keep = keepBuffers();
   const Read lastKeep = last_;
   auto edge = [&](bool forward, Image& out) {
@@ -530,12 +578,15 @@ void PageList::buildThumbTable() {
   const bool found = edge(false, high) && edge(true, low);
   putBuffers(keep);
   last_ = lastKeep;
-  if (!found) return;
-  if (isText(*f))
-    t.buildText(std::string_view(low.data() + f->offset, f->size),
-                std::string_view(high.data() + f->offset, f->size), f->size);
+  if (found) setThumbTable(t, *f, low, high);
+}
+
+void PageList::setThumbTable(ThumbTable& t, const st::FieldDecl& f, const Image& low, const Image& high) {
+  if (isText(f))
+    t.buildText(std::string_view(low.data() + f.offset, f.size), std::string_view(high.data() + f.offset, f.size),
+                f.size);
   else
-    t.buildNumber(fieldNumber(low.data(), *f), fieldNumber(high.data(), *f));
+    t.buildNumber(fieldNumber(low.data(), f), fieldNumber(high.data(), f));
 }
 
 void PageList::selectionThumb() {

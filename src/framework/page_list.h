@@ -26,12 +26,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/record.h"
 #include "framework/thumb.h"
 #include "platform/store/file.h"
+#include "platform/store/read_batch.h"
 #include "platform/ui/window.h"
 
 namespace tav::framework {
@@ -171,6 +173,22 @@ class PageList {
   // Sends the page, the selection, the thumb and the scroll bar to the control.
   void show();
 
+  // A stretch of the list's reads under one store::ReadBatch. The warnings
+  // the reads meet (36, and 35 with the window's close) are noted and said
+  // after the outermost stretch has ended its batch, so no message waits
+  // for the user inside it. Stretches nest; a stretch must not cover a
+  // window callback that may wait (afterReset, a form, a popup).
+  class Reads {
+   public:
+    explicit Reads(PageList& l);
+    ~Reads();
+    Reads(const Reads&) = delete;
+    Reads& operator=(const Reads&) = delete;
+
+   private:
+    PageList& l_;
+  };
+
  private:
   struct Join {
     tav::store::File* file;
@@ -210,6 +228,9 @@ class PageList {
   void restoreRange();
   void addRow(bool forward);
   void fail();
+  void warnView();  // warning 36: the view could not be positioned
+  void sayWarnings();
+  static void setThumbTable(ThumbTable& t, const tav::store::FieldDecl& f, const Image& low, const Image& high);
   void readJoins(bool watched);
   Buffers keepBuffers();
   void putBuffers(const Buffers& b);
@@ -231,6 +252,12 @@ class PageList {
   std::string locatorText_;         // code page; the incremental locator's text
   bool skipJoins_ = false;          // a walk over the own record only
   Read before_;                     // a fill from the end starts before this record instead
+  // The last refill ran out of records both ways: the page holds every
+  // record of the view that passes the filter (the thumb's edges are on it).
+  bool wholeView_ = false;
+  int readDepth_ = 0;
+  std::optional<tav::store::ReadBatch> batch_;
+  std::vector<int> warnings_;  // noted inside a stretch of reads, in order
 };
 
 }  // namespace tav::framework

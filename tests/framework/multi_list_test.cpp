@@ -58,6 +58,7 @@ class MultiListTest : public WindowTest, public ::testing::WithParamInterface<Po
     WindowTest::SetUp();
     multiSetup = {GetParam(), 5};
     multiForms = 0;
+    multiBatchInAfterReset = false;
     GLO_OPPDATERPROSJEKT = 0;
     for (st::File* f : {static_cast<st::File*>(&END), static_cast<st::File*>(&FOR),
                         static_cast<st::File*>(&VAR), static_cast<st::File*>(&BUD)})
@@ -114,6 +115,8 @@ TEST_P(MultiListTest, TheChildListsFollowTheHighlightedParentRow) {
   EXPECT_TRUE(drv->disabled(w, "VAR_CHANGE"));
   drv->set(w, "LOC_FILTER", "");
   EXPECT_EQ(Column(w, "VAR_LIST", 1), (std::vector<std::string>{"V1"}));
+  // The window's own rule after a reset runs once the list's reads are done.
+  EXPECT_FALSE(multiBatchInAfterReset);
 }
 
 TEST_P(MultiListTest, ResetAllReachesHiddenListsAForcedRefreshOnlyTheShownOnes) {

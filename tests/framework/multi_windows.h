@@ -22,6 +22,7 @@
 #include "framework/browse.h"
 #include "framework/update_form.h"
 #include "platform/store/error.h"
+#include "platform/store/read_batch.h"
 #include "platform/ui/services.h"
 
 namespace fwtest {
@@ -39,6 +40,8 @@ inline MultiSetup multiSetup;
 // child lists' forms ran.
 inline std::string multiSeen;
 inline std::atomic<int> multiForms{0};
+// Set when a list's afterReset ran inside its reads' batch (it may wait).
+inline std::atomic<bool> multiBatchInAfterReset{false};
 
 class ChangeOrders final : public fw::Browse {
  public:
@@ -77,6 +80,7 @@ class ChangeOrders final : public fw::Browse {
       Thr_Response = 2;
     };
     f.afterReset = [this, &f] {
+      if (tav::store::readBatchOpen()) multiBatchInAfterReset = true;
       sumFor = 0;
       f.walk([this] { sumFor += FOR.BELOP; });
     };

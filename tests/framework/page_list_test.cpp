@@ -5,6 +5,12 @@
 #include "fixture.h"
 #include "framework/record.h"
 
+#include <functional>
+#include <set>
+
+#include "dictionary/messages.h"
+#include "platform/store/read_batch.h"
+
 namespace fwtest {
 namespace {
 
@@ -181,6 +187,75 @@ TEST_F(PageListTest, TheFreeTextFilterKeepsRecordsThatContainTheText) {
   EXPECT_EQ(Page(), "");
   EXPECT_EQ(list.current(), 0);
   EXPECT_TRUE(LEV.LEVER_NR.blank());  // an empty page leaves a cleared buffer
+}
+
+// A filter leaving a page short of full: the thumb's edges come from the
+// page, and must be the ones a read of the view from both ends finds.
+TEST_F(PageListTest, AThumbBuiltFromAWholeFilteredPageLocatesAsOneReadFromTheEnds) {
+  const std::set<std::string> kept = {"S05", "S17", "S23", "S08"};
+  list.rowFilter = [&] { return kept.count(LEV.LEVER_NR.clip()) > 0; };
+  Start(2);  // by name: "Navn 17" "Navn 23" "Navn 5" "Navn 8"
+  ASSERT_EQ(Page(), "*S17 S23 S05 S08");
+  auto drags = [&] {
+    std::string seen;
+    for (int p = 2; p < fw::ThumbTable::kEntries; p += 7) {
+      list.dragThumb(p);
+      seen += LEV.LEVER_NR.clip() + " ";
+    }
+    return seen;
+  };
+  list.buildThumbTable();  // from the page
+  const std::string fromPage = drags();
+  list.scroll(Ev::ScrollTop);  // the page no longer counts as the whole view
+  list.scroll(Ev::ScrollDown);
+  list.buildThumbTable();  // read from both ends
+  EXPECT_EQ(fromPage, drags());
+  EXPECT_NE(fromPage.find("S23"), std::string::npos) << fromPage;
+  EXPECT_NE(fromPage.find("S08"), std::string::npos) << fromPage;
+}
+
+// Warnings met while reading wait for the user: they come after the list's
+// read batch has ended, in the order met.
+TEST_F(PageListTest, ReadFailuresAreSaidOnceTheReadsAreDone) {
+  struct Recorder : tav::dict::MessageService {
+    std::vector<std::pair<std::string, bool>> shown;  // text, a batch open
+    int message(const std::string&, const std::string& text, tav::dict::Icon, int, int d) override {
+      shown.emplace_back(text, st::readBatchOpen());
+      return d;
+    }
+    [[noreturn]] void halt(const std::string& m) override { throw tav::dict::ProgramHalted(m); }
+  } recorder;
+  auto fromTop = [](fw::PageList& l) {
+    l.openView();
+    l.refreshPage(fw::Refresh::FromTop);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(fw::PageList&)> act;
+    size_t said;  // 36 where the view cannot be positioned, then 35
+  };
+  const Case cases[] = {
+      {"page down", [](fw::PageList& l) { l.scroll(Ev::PageDown); }, 1},
+      {"locate on a value", [](fw::PageList& l) { l.locate(fw::LocateBy::OnValue); }, 2},
+      {"refill from the top", fromTop, 2},
+  };
+  for (const Case& c : cases) {
+    Open(LEV);
+    fw::PageList l{w, "L", LEV};
+    l.addOrder({&LEV.LEVER_KEY1, 0, {}, false, true});
+    l.formatRow = [] { return ui::Row{ui::Cell{LEV.LEVER_NR.clip()}}; };
+    fromTop(l);
+    ASSERT_EQ(l.rows(), 5) << c.what;
+    LEV.close();
+    tav::dict::SetMessageService(&recorder);
+    recorder.shown.clear();
+    c.act(l);
+    tav::dict::SetMessageService(&boxes);
+    EXPECT_TRUE(l.failed()) << c.what;
+    EXPECT_EQ(recorder.shown.size(), c.said) << c.what;
+    for (const auto& [text, open] : recorder.shown) EXPECT_FALSE(open) << c.what << ": " << text;
+    EXPECT_FALSE(st::readBatchOpen()) << c.what;
+  }
 }
 
 TEST_F(PageListTest, ARefillAroundTheRowFindsTheRowsBeforeItWhenNoneAfterItPass) {
