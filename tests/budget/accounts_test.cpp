@@ -47,6 +47,8 @@ class AccountsTest : public WindowTest {
   // Runs `proc` on its own thread with `request`, after `prime` there.
   Win Start(Outcome& out, const std::string& caption, std::function<void()> proc, int request,
             std::function<void()> prime) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, proc, request, prime] {
       Thr_Oppdrag_Nr = "100";
       prime();

@@ -77,6 +77,8 @@ class FormBudjsettTest : public WindowTest {
   }
   // Opens the form as the budget table does: the line in the buffer.
   Win Call(Outcome& out, int request, const std::string& nr, const std::string& konto) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, request, nr, konto] {
       Thr_Oppdrag_Nr = nr;
       OpenDataFile(BUD);

@@ -26,6 +26,8 @@ class FormEndringTest : public ChangesWindowTest {
     ChangesWindowTest::TearDown();
   }
   Win OpenForm(Outcome& out, int request, const std::string& nr, int number) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, request, nr, number] {
       Thr_Oppdrag_Nr = nr;
       OpenDataFile(END);

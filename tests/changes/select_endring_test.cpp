@@ -10,6 +10,8 @@ class SelectEndringTest : public ChangesWindowTest {
  protected:
   // Runs the picker as a form does, starting at change number `start`.
   Win Pick(Outcome& out, int start) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, start] {
       Thr_Oppdrag_Nr = "100";
       OpenDataFile(END);

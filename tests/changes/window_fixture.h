@@ -87,6 +87,8 @@ class ChangesWindowTest : public WindowTest {
   }
   // Opens the expected-change form as the browses do; `prime` fills the new record.
   Win Call(Outcome& out, int request, const std::string& nr, int number, std::function<void()> prime = {}) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, request, nr, number, prime] {
       Thr_Oppdrag_Nr = nr;
       OpenDataFile(FOR);

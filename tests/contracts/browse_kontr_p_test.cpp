@@ -21,6 +21,8 @@ class BrowseKontr_PTest : public ContractWindowTest {
     tav::os::setDocumentService(nullptr);
   }
   Win Start(Outcome& out, const char* nr = "100") {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, nr] {
       GLO_OPPDRAG_NR = nr;
       tav::contracts::BrowseKontr_P();

@@ -16,6 +16,8 @@ class BrowseKontraktTest : public ContractWindowTest {
     ContractWindowTest::TearDown();
   }
   Win Start(Outcome& out, const char* nr = "100") {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, nr] {
       GLO_OPPDRAG_NR = nr;
       tav::contracts::BrowseKontrakt();

@@ -123,6 +123,8 @@ class ContractWindowTest : public WindowTest {
   // Opens the contract form as a browse does: the contract in the buffer.
   Win CallKontrakt(Outcome& out, int request, const std::string& nr, int k = 0,
                    std::function<void()> after = {}) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, request, nr, k, after] {
       Thr_Oppdrag_Nr = nr;
       OpenDataFile(KON);
@@ -142,6 +144,8 @@ class ContractWindowTest : public WindowTest {
   }
   // Opens the line form: `prime` fills the Kontr_L buffer on its thread.
   void StartKontr_L(Outcome& out, int request, std::function<void()> prime) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, request, prime] {
       OpenDataFile(K_L);
       K_L.clear();

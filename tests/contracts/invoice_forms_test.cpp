@@ -14,6 +14,8 @@ namespace {
 class InvoiceFormsTest : public ContractWindowTest {
  protected:
   Win CallFaktura(Outcome& out, int request, const std::string& nr, int bilag = 0) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, request, nr, bilag] {
       Thr_Oppdrag_Nr = nr;
       OpenDataFile(FAK);
@@ -62,6 +64,8 @@ class InvoiceFormsTest : public ContractWindowTest {
     ASSERT_EQ(lo.response, fw::kCompleted);
   }
   void StartFakt_L(Outcome& out, int request, int bilag, const char* konto) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, request, bilag, konto] {
       OpenDataFile(F_L);
       OpenDataFile(FAK);

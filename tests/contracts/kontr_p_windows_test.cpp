@@ -18,6 +18,8 @@ class Kontr_PWindowsTest : public ContractWindowTest {
     tav::os::setDocumentService(nullptr);
   }
   Win OpenParty(Outcome& out, int request, const char* nr, const char* party) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, request, nr, party] {
       Thr_Oppdrag_Nr = nr;
       OpenDataFile(K_P);
@@ -33,6 +35,8 @@ class Kontr_PWindowsTest : public ContractWindowTest {
     return drv->waitWindow("Skjema Kontraktspart");
   }
   Win OpenPicker(Outcome& out, const char* nr) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, nr] {
       Thr_Oppdrag_Nr = nr;
       OpenDataFile(K_P);

@@ -24,6 +24,8 @@ class PickersTest : public ContractWindowTest {
     std::string part;
   };
   Win OpenKontrakt(Outcome& out, Picked& picked, int start) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, &picked, start] {
       Thr_Oppdrag_Nr = "100";
       OpenDataFile(KON);

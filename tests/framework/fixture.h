@@ -11,10 +11,12 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dictionary/files.h"
@@ -145,6 +147,15 @@ struct Outcome {
   std::atomic<int> response{-1};
   std::atomic<bool> done{false};
   std::string text;  // what the caller found in a buffer afterwards
+  // Set by a helper whose window thread writes here and ends with `done`:
+  // the outcome then lives until that last write, however late the thread
+  // runs after its window has closed.
+  std::atomic<bool> awaited{false};
+  Outcome() = default;
+  Outcome(const Outcome&) = delete;
+  ~Outcome() {
+    for (int i = 0; awaited && !done && i < 5000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 };
 
 }  // namespace fwtest

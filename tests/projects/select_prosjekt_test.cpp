@@ -60,6 +60,8 @@ class SelectProsjektTest : public WindowTest {
   // Calls the picker on a thread of its own as a caller does: the number in
   // PRO:OPPDRAG_NR, the request, own projects set or not.
   Win Call(Outcome& out, int request, const std::string& nr = "", bool own = false) {
+    out.done = false;
+    out.awaited = true;
     tav::START([&out, request, nr, own] {
       GLO_KUNEGNE = own;
       PRO.OPPDRAG_NR = nr;
