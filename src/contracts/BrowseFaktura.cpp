@@ -74,6 +74,7 @@ class FakturaBrowse final : public fw::Browse {
     };
     // The contract's text is read for the rows shown only: a filter or a
     // total over a large project need not read every invoice's contract.
+    list().restyle = fw::ColourRows;
     list().join(K_P, K_P.KONTR_P_KEY, [] {
       K_P.OPPDRAG_NR = FAK.OPPDRAG_NR;
       K_P.KONTR_P_NR = FAK.KONTR_P_NR;
@@ -113,6 +114,7 @@ class FakturaBrowse final : public fw::Browse {
                      Red(END.TEKST.clip().substr(0, 30)),
                      ui::Cell{formatPicture("@N-18`2B", F_L.BELOP.get())}};
     };
+    l.restyle = fw::ColourRows;
     l.form = FormFakt_L;
     l.afterReset = [this, &l] {
       LOC_SUMFAKT_L = 0;
@@ -143,7 +145,7 @@ class FakturaBrowse final : public fw::Browse {
 
     auto& sheet = w.sheet("CURRENTTAB");
     auto& ft = sheet.tab("FAKTURATAB", "&Faktura");
-    makeList(ft, ui::ListFormat()
+    fw::RowColours(makeList(ft, ui::ListFormat()
                      .add({"Bilagnr.", 8})
                      .below({"Periode", 5})
                      .beside({"", 3})
@@ -159,7 +161,7 @@ class FakturaBrowse final : public fw::Browse {
                      .add({"Beløp", 18})
                      .add({"Sf", 2}))
         .icons({"~Blank.ico", "~Mark.ico"})
-        .msg("Browsing Records");
+        .msg("Browsing Records"));
     auto& tot = ft.row("TOTAL_ROW");
     tot.prompt("LOC_BELOPTOTALT_PROMPT", "Beløp totalt:");
     tot.string("LOC_BELOPTOTALT", ui::bind(LOC_BELOPTOTALT), "@n-18`2B");
@@ -189,7 +191,7 @@ class FakturaBrowse final : public fw::Browse {
     fb.button("ATTESTASJON", "Attestasjon").icon("Printer.ico").tip("Skriv ut posteringsanvisning");
 
     auto& lt = sheet.tab("LINJERTAB", "Faktura&linjer");
-    lines_->makeList(lt, ui::ListFormat()
+    fw::RowColours(lines_->makeList(lt, ui::ListFormat()
                              .add({"Konto Nr.", 8})
                              .below({"Endr.nr", 5})
                              .beside({"/Skjema", 5})
@@ -198,7 +200,7 @@ class FakturaBrowse final : public fw::Browse {
                              .add({"Konto tekst/", 30})
                              .below({"Tekst", 30})
                              .add({"Beløp", 18}))
-        .msg("Browsing Records");
+        .msg("Browsing Records"));
     auto& lh = lt.row("LINJER_HEAD");
     lh.prompt("FAK_BILAG_NR_PROMPT", "Bilag nr.:");
     lh.string("FAK_BILAG_NR", ui::bind(FAK.BILAG_NR), "@n4");

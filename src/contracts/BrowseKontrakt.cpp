@@ -49,6 +49,7 @@ class KontraktBrowse final : public fw::Browse {
     auto project = [] { KON.OPPDRAG_NR = Thr_Oppdrag_Nr; };
     addOrder({&KON.KONTR_KEY, 1, project, true, true});
     addOrder({&KON.KONTR_KEY2, 1, project, true, true});
+    list().restyle = fw::ColourRows;
     list().join(K_P, K_P.KONTR_P_KEY, [] {
       K_P.OPPDRAG_NR = KON.OPPDRAG_NR;
       K_P.KONTR_P_NR = KON.KONTR_P_NR;
@@ -86,6 +87,7 @@ class KontraktBrowse final : public fw::Browse {
                      ui::Cell{formatPicture("@n-18`2B", K_L.BELOP.get())},
                      fakturert};
     };
+    l.restyle = fw::ColourRows;
     l.primeInsert = [this] { drop_.prime(); };
     l.form = FormKontr_L;
     l.afterReset = [this, &l] {
@@ -181,7 +183,7 @@ class KontraktBrowse final : public fw::Browse {
 
     auto& sheet = w.sheet("CURRENTTAB");
     auto& kt = sheet.tab("KONTRAKTTAB", "&Kontrakter");
-    makeList(kt, ui::ListFormat()
+    fw::RowColours(makeList(kt, ui::ListFormat()
                      .add({"Nr.", 4})
                      .group("Kontr.", 1)
                      .add({"Dato", 10})
@@ -192,8 +194,7 @@ class KontraktBrowse final : public fw::Browse {
                      .add({"Fakturert", 18})
                      .add({"A", 2})
                      .add({"K", 2}))
-        .icons({"~Blank.ico", "~Blyant.ico", "~Mark.ico"})
-        .styles(RowStyles());
+        .icons({"~Blank.ico", "~Blyant.ico", "~Mark.ico"}));
     auto& inner = kt.sheet("SORTTAB");
     auto& nrTab = inner.tab("NRTAB", "Kontrakter på kontr. n&r.");
     nrTab.prompt("LOC_FILTER_PROMPT", "Filter:");
@@ -217,7 +218,7 @@ class KontraktBrowse final : public fw::Browse {
     contractHeader(lt, "LINJER");
     lt.prompt("LOC_FILTERK_L_PROMPT", "Filter:");
     lt.entry("LOC_FILTERK_L", ui::bind(LOC_FILTERK_L), "@s60").tip("Filter for kontraktlinje");
-    lines_->makeList(lt, ui::ListFormat()
+    fw::RowColours(lines_->makeList(lt, ui::ListFormat()
                              .add({"Kto. Nr", 6})
                              .below({"Endr.nr", 6})
                              .beside({"/Skjema", 5})
@@ -227,8 +228,7 @@ class KontraktBrowse final : public fw::Browse {
                              .add({"Fakturert", 18}))
         .dropId("ForList")
         .dropId("ForListBudsjett")
-        .dropId("EndList")
-        .styles(RowStyles());
+        .dropId("EndList"));
     auto& ls = lt.row("LINJER_SUM");
     ls.string("LOC_SUMKONTR_L", ui::bind(LOC_SUMKONTR_L), "@n-18`2B");
     ls.string("LOC_SUMFAKTURERTKONTRAKT", ui::bind(LOC_SUMFAKTURERTKONTRAKT), "@n-18`2B");
@@ -288,13 +288,6 @@ class KontraktBrowse final : public fw::Browse {
     b.button(ids.close, "Lukk");
     b.button("HELP", "").icon("Help.ico");
     firstControl = "THR_OPPDRAG_NR";
-  }
-
-  static std::vector<ui::CellStyle> RowStyles() {
-    ui::CellStyle odd{"Arial", 8};
-    ui::CellStyle even{"Arial", 8};
-    even.bg = ui::rgb(236, 255, 217);
-    return {odd, even};
   }
 
   // The highlighted contract above a child list.

@@ -65,6 +65,17 @@ TEST_F(BrowseFakturaTest, AProjectWithoutInvoicesOffersOnlyNewAndTheInstruction)
   Close(w, out);
 }
 
+TEST_F(BrowseFakturaTest, NewDoesNothingWithoutAProject) {
+  AddProject("100");
+  Outcome out;
+  Win w = Start(out, "");
+  drv->press(w, "INSERT_3");
+  drv->settle(w);
+  EXPECT_FALSE(drv->pending());
+  EXPECT_EQ(drv->windows().size(), 1u);
+  Close(w, out);
+}
+
 TEST_F(BrowseFakturaTest, TheMarkerTextIsRedAndAFinalInvoiceIsMarked) {
   AddProject("100");
   AddParty("100", "P1");
@@ -88,7 +99,9 @@ TEST_F(BrowseFakturaTest, TheMarkerTextIsRedAndAFinalInvoiceIsMarked) {
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i][5].fg, cases[i].colour) << cases[i].tekst;
     EXPECT_EQ(rows[i][13].icon, cases[i].icon) << cases[i].tekst;
+    for (const ui::Cell& c : rows[i]) EXPECT_EQ(c.style, i % 2 == 0 ? 1 : 2) << cases[i].tekst;
   }
+  EXPECT_EQ(drv->control(w, "BROWSE_1").list.styles.at(1).bg, ui::rgb(236, 255, 217));
   EXPECT_EQ(Trim(drv->value(w, "LOC_BELOPTOTALT")), "30,00");
   Close(w, out);
 }

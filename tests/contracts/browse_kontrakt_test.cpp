@@ -56,6 +56,17 @@ TEST_F(BrowseKontraktTest, AProjectWithoutContractsLeavesOnlyTheCommentTabOpen) 
   Close(w, out);
 }
 
+TEST_F(BrowseKontraktTest, NewDoesNothingWithoutAProject) {
+  AddProject("100");
+  Outcome out;
+  Win w = Start(out, "");
+  drv->press(w, "INSERT_3");
+  drv->settle(w);
+  EXPECT_FALSE(drv->pending());
+  EXPECT_EQ(drv->windows().size(), 1u);
+  Close(w, out);
+}
+
 TEST_F(BrowseKontraktTest, ColoursAndIconsFollowTheInvoicedAmountClosingDateAndComment) {
   AddProject("100");
   AddParty("100", "P1");
@@ -83,7 +94,13 @@ TEST_F(BrowseKontraktTest, ColoursAndIconsFollowTheInvoicedAmountClosingDateAndC
     EXPECT_EQ(rows[i][6].fg, cases[i].colour) << i;
     EXPECT_EQ(rows[i][7].icon, cases[i].iconA) << i;
     EXPECT_EQ(rows[i][8].icon, cases[i].iconK) << i;
+    // The page alternates its background whatever the row's colour rule.
+    for (const ui::Cell& c : rows[i]) EXPECT_EQ(c.style, i % 2 == 0 ? 1 : 2) << i;
   }
+  const auto& styles = drv->control(w, "BROWSE_1").list.styles;
+  ASSERT_EQ(styles.size(), 2u);
+  EXPECT_EQ(styles[0].bg, ui::kDefaultColor);
+  EXPECT_EQ(styles[1].bg, ui::rgb(236, 255, 217));
   EXPECT_EQ(Trim(drv->value(w, "LOC_KONTRSUM")), "3.000,00");
   EXPECT_EQ(Trim(drv->value(w, "LOC_FAKTSUM")), "2.700,00");
   EXPECT_EQ(drv->control(w, "LOC_FAKTSUM").fontColor, ui::rgb(0, 0, 255));
@@ -210,6 +227,32 @@ TEST_F(BrowseKontraktTest, TheCommentIsSavedAsTypedOnTheStoredContract) {
   EXPECT_EQ(KON.KOMMENTAR.clip(), "Husk sluttoppgjør");
   EXPECT_EQ(KON.TEKST.clip(), "Endret av en annen");
   EXPECT_EQ(KON.REG_IDENT.clip(), "VEVOZU");
+}
+
+TEST_F(BrowseKontraktTest, ARefusedCommentIsSaidAndTheTypedTextStaysInTheBox) {
+  AddProject("100");
+  AddParty("100", "P1");
+  AddKontrakt("100", 1);
+  Outcome out;
+  Win w = Start(out);
+  drv->chooseTab(w, "KOMMENTARTAB");
+  RefuseWrites("data", "BEFORE UPDATE ON Kontrakt");
+  drv->set(w, "KON_KOMMENTAR", "Husk sluttoppgjør");
+  drv->press(w, "LAGREKOMMENTAR");
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.text.rfind("Kommentaren ble ikke lagret: ", 0), 0u) << m.text;
+  drv->answer(m, ui::Button::Ok);
+  EXPECT_FALSE(drv->pending());
+  EXPECT_EQ(drv->value(w, "KON_KOMMENTAR"), "Husk sluttoppgjør");
+  // Once the store takes writes again the same text gets through.
+  RefuseWrites("data", "");
+  drv->press(w, "LAGREKOMMENTAR");
+  Answer("Kommentaren er lagret!", Button_Ok);
+  Close(w, out);
+  KON.OPPDRAG_NR = "100";
+  KON.KONTRAKT_NR = 1;
+  KON.get(KON.KONTR_KEY);
+  EXPECT_EQ(KON.KOMMENTAR.clip(), "Husk sluttoppgjør");
 }
 
 TEST_F(BrowseKontraktTest, AttestasjonWritesTheVoucherAndPrintsOnThePostingPrinter) {

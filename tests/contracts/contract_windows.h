@@ -4,6 +4,8 @@
 // oracle of the stored totals.
 #pragma once
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -36,6 +38,22 @@ class ContractWindowTest : public WindowTest {
   void TearDown() override {
     for (const std::string& n : standIns_) fw::RegisterProcedure(n, {});
     WindowTest::TearDown();
+  }
+
+  // The writes `on` names (a trigger's "BEFORE UPDATE ON Table") in the
+  // database of `dir` fail from now on, as a full disk would; "" lifts it.
+  void RefuseWrites(const std::string& dir, const std::string& on) {
+    const std::string sql = on.empty() ? "DROP TRIGGER IF EXISTS refuse;"
+                                       : "CREATE TRIGGER refuse " + on + " BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open((root + "/" + dir + "/Tavrik.db").c_str(), &c), SQLITE_OK);
+    sqlite3_busy_timeout(c, 5000);
+    char* e = nullptr;
+    const int rc = sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &e);
+    const std::string err = e ? e : "";
+    sqlite3_free(e);
+    sqlite3_close(c);
+    ASSERT_EQ(rc, SQLITE_OK) << err;
   }
 
   // A picker of another area: `pick` runs on the caller's thread and

@@ -281,6 +281,59 @@ TEST_F(FormKontraktTest, ASupplierBecomesTheContractsPartyAfterTheQuestions) {
   EXPECT_EQ(K_P.URL.clip(), "http://gammel.no");
 }
 
+TEST_F(FormKontraktTest, ARefusedPartyWriteIsSaidAndNeitherNamesNorChangesTheParty) {
+  AddProject("100");
+  AddKontrakt("100", 1, "P1");
+  AddParty("100", "P1");
+  AddLever("L7", "Rør og Varme AS");
+  AddParty("100", "L8", "Gammel AS");
+  AddLever("L8", "Ny AS");
+  std::string pick;
+  StandIn("BrowseLeverand", [&pick] {
+    LEV.LEVER_NR = pick;
+    LEV.get(LEV.LEVER_KEY1);
+    return true;
+  });
+  struct Case {
+    const char* supplier;
+    const char* refused;
+    const char* question;
+    const char* told;   // the start of the failure message
+    const char* party;  // the contract's party afterwards
+  } cases[] = {
+      {"L7", "BEFORE INSERT ON Kontr_P", "Er du sikker på at du vil opprette|Rør og Varme AS som ny kontraktspart?",
+       "Kontraktsparten ble ikke lagret: ", "P1"},
+      {"L8", "BEFORE UPDATE ON Kontr_P", "Kontraktspart finnes fra før. Skal den erstattes?",
+       "Kontraktsparten ble ikke oppdatert: ", "L8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.supplier);
+    RefuseWrites("data", c.refused);
+    pick = c.supplier;
+    Outcome out;
+    Win w = CallKontrakt(out, fw::kChange, "100", 1);
+    drv->press(w, "LEVERANDBUTTON");
+    Answer(c.question, Button_Yes);
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text.rfind(c.told, 0), 0u) << m.text;
+    drv->answer(m, ui::Button::Ok);
+    EXPECT_FALSE(drv->pending());  // no word of success after the failure
+    EXPECT_EQ(drv->value(w, "KON_KONTR_P_NR"), c.party);
+    drv->press(w, "CANCEL");
+    drv->waitClosed(w);
+    Finish(out);
+    RefuseWrites("data", "");
+  }
+  K_P.clear();
+  K_P.OPPDRAG_NR = "100";
+  K_P.KONTR_P_NR = "L7";
+  K_P.get(K_P.KONTR_P_KEY);
+  EXPECT_NE(st::errorCode(), 0);
+  K_P.KONTR_P_NR = "L8";
+  K_P.get(K_P.KONTR_P_KEY);
+  EXPECT_EQ(K_P.KONTR_PART.clip(), "Gammel AS");
+}
+
 TEST_F(FormKontraktTest, DeleteIsRefusedWithInvoicesOrExpectedChangesAndElseReversesTheTotals) {
   AddProject("100");
   AddBudget("100", "2310", 1000);

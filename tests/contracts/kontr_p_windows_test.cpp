@@ -164,6 +164,42 @@ TEST_F(Kontr_PWindowsTest, TheTransferWritesTheSupplierRegisterAndSaysSoOnlyOnSu
   EXPECT_EQ(LEV.FUNKSJON.clip(), "Daglig leder");  // not among the fields the transfer sets
 }
 
+TEST_F(Kontr_PWindowsTest, ARefusedTransferIsSaidAndLeavesTheSupplierRegisterAsItWas) {
+  AddProject("100");
+  AddParty("100", "L1", "Ny Leverandør AS");
+  AddParty("100", "L2", "Endret AS");
+  AddLever("L2", "Gammel AS");
+  struct Case {
+    const char* party;
+    const char* refused;
+    const char* question;  // "" none
+    const char* name;      // the supplier's name afterwards ("" none stored)
+  } cases[] = {
+      {"L1", "BEFORE INSERT ON Lever", "", ""},
+      {"L2", "BEFORE UPDATE ON Lever", "Posten finnes fra før. Skal den erstattes?", "Gammel AS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.party);
+    RefuseWrites("felles", c.refused);
+    Outcome out;
+    Win w = OpenParty(out, fw::kChange, "100", c.party);
+    drv->press(w, "SENDTO_BUTTON");
+    if (*c.question) Answer(c.question, Button_Yes);
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text.rfind("Leverandørposten ble ikke lagret: ", 0), 0u) << m.text;
+    drv->answer(m, ui::Button::Ok);
+    EXPECT_FALSE(drv->pending());
+    drv->press(w, "CANCEL");
+    drv->waitClosed(w);
+    Finish(out);
+    RefuseWrites("felles", "");
+    LEV.clear();
+    LEV.LEVER_NR = c.party;
+    LEV.get(LEV.LEVER_KEY1);
+    EXPECT_EQ(st::errorCode() == 0 ? LEV.NAVN.clip() : "", c.name);
+  }
+}
+
 TEST_F(Kontr_PWindowsTest, EmailGoesToTheInternalAddressFirstAndADuplicateNumberIsRefused) {
   AddProject("100");
   AddParty("100", "P1");
