@@ -273,6 +273,19 @@ void Document::Impl::replace(Part& part, pugi::xml_node start, const std::string
   // The end's paragraph joins the first one when both are in one container.
   pugi::xml_node endParagraph = end ? ancestorParagraph(end) : pugi::xml_node();
   if (anchor && endParagraph && endParagraph != anchor && endParagraph.parent() == anchor.parent()) {
+    // The joined paragraph ends where the end's did, outside the range: a
+    // section break on the end's mark stays, one on the first's goes with
+    // the range (as it would when the range were deleted).
+    const std::string pPrName = w + "pPr", sectPrName = w + "sectPr";
+    pugi::xml_node anchorPr = anchor.child(pPrName.c_str());
+    if (pugi::xml_node s = anchorPr.child(sectPrName.c_str())) anchorPr.remove_child(s);
+    if (pugi::xml_node s = endParagraph.child(pPrName.c_str()).child(sectPrName.c_str())) {
+      if (!anchorPr) anchorPr = anchor.prepend_child(pPrName.c_str());
+      if (pugi::xml_node change = anchorPr.child((w + "pPrChange").c_str()))
+        anchorPr.insert_copy_before(s, change);
+      else
+        anchorPr.append_copy(s);
+    }
     pugi::xml_node from = end;
     while (from.parent() != endParagraph) from = from.parent();
     for (pugi::xml_node x = from; x;) {
