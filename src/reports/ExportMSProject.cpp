@@ -176,7 +176,9 @@ void ExportMSProject() {
   buttons.button("AVBRYT", "Avbryt");
   while (auto ev = w.accept()) {
     if (ev->accepted("LOC_FILNAVN")) {
-      if (LOC_FILNAVN.blank()) LOC_FILNAVN = DefaultName();
+      // Refilled from the document directory alone, blank or not: unlike the
+      // name the window opens with.
+      if (LOC_FILNAVN.blank()) LOC_FILNAVN = DAT.DOKUMENTFILER.clip() + "\\Tavrik2MSProj.txt";
     } else if (ev->accepted("VELGFIL")) {
       std::string chosen = LOC_FILNAVN.clip();
       if (ui::fileDialog("Velg en eksportfile", chosen, "Tekst filer|*.txt|Alle filer|*.*", ui::FileMode::Save))

@@ -194,5 +194,40 @@ TEST_F(FakturaoversiktTest, BlankRangeListsEveryInvoice) {
   EXPECT_EQ(At(9, 1), "");
 }
 
+// Cancel ends the walk: the rows written so far are saved and the workbook
+// opened, and the catalogue hears the walk did not run to the end. The
+// invoice overview reads 25 invoices a tick, the line overview a time slice
+// a tick, each the first at once when its window opens.
+TEST_F(FakturaoversiktTest, CancelKeepsTheRowsWrittenSoFar) {
+  Project("24003009");
+  Add(PRO);
+  for (int i = 1; i <= 30; ++i) {
+    Invoice(i, "C" + std::to_string(i), "2022", 1, 0, i, 0, 0, 0);
+    InvoiceLine(i, "10", 0, i);
+  }
+  struct Case {
+    void (*procedure)();
+    const char* name;
+    int ticks;
+    int rows;
+  };
+  for (const Case& c : {Case{ExportFakturaoversikt1, "c1.xlsx", 1, 26}, Case{ExportFakturaoversikt2, "c2.xlsx", 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    documents.clear();
+    Start(c.procedure, "24003009", "24003009");
+    Save(c.name);
+    Win w = drv->waitWindow("Processing Records");
+    for (int i = 0; i < c.ticks; ++i) drv->tick(w);
+    drv->press(w, "PROGRESS_CANCEL");
+    Finish();
+    EXPECT_EQ(*response, 2);
+    Read(c.name);
+    EXPECT_EQ(At(5, 1), "24003009");
+    EXPECT_EQ(At(4 + c.rows, 2), std::to_string(c.rows));
+    EXPECT_EQ(At(5 + c.rows, 1), "");
+    EXPECT_EQ(Opened(), std::vector<std::string>{Out(c.name)});
+  }
+}
+
 }  // namespace
 }  // namespace reports_testing

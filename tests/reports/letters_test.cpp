@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "changes/letter.h"
+#include "changes/windows.h"
+#include "framework/requests.h"
 #include "framework/procedures.h"
 #include "platform/office/templates.h"
 #include "platform/os/paths.h"
@@ -173,6 +175,50 @@ TEST_F(LettersTest, TheFormsLetterButtonCallsItByName) {
   Finish();
   EXPECT_EQ(*named, Letter(root + "/dok", "-B "));
   EXPECT_EQ(Opened(), std::vector<std::string>{*named});
+}
+
+// The letter buttons of the change-order form itself: each makes its letter
+// from the record on the form, stores its name and shows it there.
+TEST_F(LettersTest, TheChangeFormsLetterButtonsMakeTheLetters) {
+  tav::reports::RegisterReportExports();
+  thread = tav::START([] {
+    Thr_Oppdrag_Nr = "24005001";
+    tav::dict::OpenFiles files{File_Endring};
+    END.clear();
+    END.OPPDRAG_NR = "24005001";
+    END.ENDRING_NR = 7;
+    END.get(END.ENDRING_KEY);
+    Thr_Request = tav::framework::kChange;
+    tav::changes::FormEndring();
+  });
+  Win w = drv->waitWindow("Endring");
+  drv->chooseTab(w, "HANDLING");
+  struct Case {
+    const char* button;
+    const char* field;
+    const char* mark;
+  };
+  std::vector<std::string> made;
+  for (const Case& c : {Case{"END_FILNAVN_HANDLING_NY", "FILNAVN_HANDLING", "-H "},
+                        Case{"END_FILNAVN_BESTILLING_NY", "FILNAVN_BESTILLING", "-B "}}) {
+    SCOPED_TRACE(c.button);
+    drv->press(w, c.button);
+    drv->settle(w);
+    const std::string name = Letter(root + "/dok", c.mark);
+    made.push_back(name);
+    EXPECT_EQ(Stored(c.field), name);
+    EXPECT_EQ(drv->value(w, std::string("END_") + c.field), name);
+    auto items = readBookmarks(tav::os::nativePath(name));
+    EXPECT_EQ(items["Endring_Nr"], "  7");
+    EXPECT_EQ(items["Belop"], "    125.000 kr");
+  }
+  EXPECT_EQ(Opened(), made);
+  // The form saves over the record the letters wrote, without a question.
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Finish();
+  EXPECT_EQ(Stored("FILNAVN_HANDLING"), made[0]);
+  EXPECT_EQ(Stored("FILNAVN_BESTILLING"), made[1]);
 }
 
 TEST_F(LettersTest, AnExistingLetterIsOverwrittenOnlyOnYes) {

@@ -258,5 +258,18 @@ TEST_F(TextExportTest, ScheduleFieldsAreCutAndTheDefaultNameComesBack) {
   EXPECT_EQ(file.size() - file.find("\r\n") - 2, line.size());
 }
 
+// Without a document directory the window opens on the data directory, but
+// an entry cleared by the user is refilled from the document directory only.
+TEST_F(TextExportTest, ScheduleNameWithoutDocumentDirectory) {
+  DAT.DOKUMENTFILER = "";
+  DAT.DATAKATALOG = root + "/data";
+  Win w = OpenSchedule();
+  EXPECT_EQ(drv->value(w, "LOC_FILNAVN"), root + "/data\\Tavrik2MSProj.txt");
+  drv->set(w, "LOC_FILNAVN", "");
+  EXPECT_EQ(drv->value(w, "LOC_FILNAVN"), "\\Tavrik2MSProj.txt");
+  drv->press(w, "AVBRYT");
+  Finish();
+}
+
 }  // namespace
 }  // namespace reports_testing

@@ -251,6 +251,37 @@ void Document::Impl::replace(Part& part, pugi::xml_node start, const std::string
     for (pugi::xml_node m = n, stop = nextAfter(n); m && m != stop; m = nextInOrder(m))
       if ((is(m, "bookmarkStart") || is(m, "bookmarkEnd")) && id != m.attribute(idName.c_str()).value())
         marksDoc.append_copy(m);
+  // A field only partly inside the range keeps its marks, or the document
+  // would hold a field without its beginning or end: the marks of fields
+  // that began before the range go before the new text, those of fields
+  // that end after it go after.
+  pugi::xml_document fieldsBefore, fieldsAfter;
+  {
+    std::vector<std::vector<pugi::xml_node>> open;  // parts of fields begun inside
+    std::vector<pugi::xml_node> closing;             // parts of fields begun before
+    for (pugi::xml_node n : inside)
+      for (pugi::xml_node m = n, stop = nextAfter(n); m && m != stop; m = nextInOrder(m)) {
+        const bool mark = is(m, "fldChar"), instruction = is(m, "instrText");
+        if (!mark && !instruction) continue;
+        const std::string_view type = mark ? m.attribute((w + "fldCharType").c_str()).value() : "";
+        if (type == "begin") {
+          open.push_back({m});
+        } else if (type == "end" && !open.empty()) {
+          open.pop_back();  // wholly inside: goes with the range
+        } else {
+          (open.empty() ? closing : open.back()).push_back(m);
+        }
+      }
+    auto keep = [&](pugi::xml_document& into, pugi::xml_node part) {
+      pugi::xml_node r = into.append_child((w + "r").c_str());
+      if (pugi::xml_node rPr = part.parent().child((w + "rPr").c_str()); rPr && is(part.parent(), "r"))
+        r.append_copy(rPr);
+      r.append_copy(part);
+    };
+    for (pugi::xml_node part : closing) keep(fieldsBefore, part);
+    for (auto& field : open)
+      for (pugi::xml_node part : field) keep(fieldsAfter, part);
+  }
   auto emptyCell = [&](pugi::xml_node tc) {
     for (pugi::xml_node c = tc.first_child(); c;) {
       pugi::xml_node next = c.next_sibling();
@@ -273,6 +304,19 @@ void Document::Impl::replace(Part& part, pugi::xml_node start, const std::string
   // The end's paragraph joins the first one when both are in one container.
   pugi::xml_node endParagraph = end ? ancestorParagraph(end) : pugi::xml_node();
   if (anchor && endParagraph && endParagraph != anchor && endParagraph.parent() == anchor.parent()) {
+    // The joined paragraph ends where the end's did, outside the range: a
+    // section break on the end's mark stays, one on the first's goes with
+    // the range (as it would when the range were deleted).
+    const std::string pPrName = w + "pPr", sectPrName = w + "sectPr";
+    pugi::xml_node anchorPr = anchor.child(pPrName.c_str());
+    if (pugi::xml_node s = anchorPr.child(sectPrName.c_str())) anchorPr.remove_child(s);
+    if (pugi::xml_node s = endParagraph.child(pPrName.c_str()).child(sectPrName.c_str())) {
+      if (!anchorPr) anchorPr = anchor.prepend_child(pPrName.c_str());
+      if (pugi::xml_node change = anchorPr.child((w + "pPrChange").c_str()))
+        anchorPr.insert_copy_before(s, change);
+      else
+        anchorPr.append_copy(s);
+    }
     pugi::xml_node from = end;
     while (from.parent() != endParagraph) from = from.parent();
     for (pugi::xml_node x = from; x;) {
@@ -291,8 +335,10 @@ void Document::Impl::replace(Part& part, pugi::xml_node start, const std::string
   auto insert = [&](const pugi::xml_node& x) {
     after = after ? after.parent().insert_copy_after(x, after) : anchor.prepend_copy(x);
   };
+  for (pugi::xml_node r : fieldsBefore.children()) insert(r);
   if (!text.empty()) insert(run);
   for (pugi::xml_node m : marksDoc.children()) insert(m);
+  for (pugi::xml_node r : fieldsAfter.children()) insert(r);
   part.changed = true;
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -63,6 +64,70 @@ int columnOf(std::string_view ref) {
     if (col > kLastColumn) return 0;
   }
   return col;
+}
+
+int rowOf(std::string_view ref) {
+  size_t i = 0;
+  while (i < ref.size() && std::isalpha(static_cast<unsigned char>(ref[i]))) ++i;
+  int row = 0;
+  for (; i < ref.size() && std::isdigit(static_cast<unsigned char>(ref[i])) && row <= kLastRow; ++i)
+    row = row * 10 + (ref[i] - '0');
+  return row;
+}
+
+// `formula` as written `rows` down and `columns` right: its relative cell
+// references move, the absolute parts ($), texts and quoted sheet names stay.
+std::string shiftFormula(std::string_view formula, int rows, int columns) {
+  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; };
+  std::string out;
+  size_t i = 0;
+  while (i < formula.size()) {
+    const char c = formula[i];
+    if (c == '"' || c == '\'') {
+      size_t j = i + 1;
+      while (j < formula.size() && !(formula[j] == c && (j + 1 >= formula.size() || formula[j + 1] != c)))
+        j += formula[j] == c ? 2 : 1;
+      out.append(formula.substr(i, j + 1 - i));
+      i = j + 1;
+      continue;
+    }
+    if (i > 0 && word(formula[i - 1])) {
+      out += c;
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    const bool colAbs = j < formula.size() && formula[j] == '$';
+    if (colAbs) ++j;
+    const size_t letters = j;
+    while (j < formula.size() && std::isalpha(static_cast<unsigned char>(formula[j])) && j - letters < 3) ++j;
+    const size_t lettersEnd = j;
+    const bool rowAbs = j < formula.size() && formula[j] == '$';
+    if (rowAbs) ++j;
+    const size_t digits = j;
+    while (j < formula.size() && std::isdigit(static_cast<unsigned char>(formula[j]))) ++j;
+    const bool isRef = lettersEnd > letters && j > digits && (j >= formula.size() || (!word(formula[j]) && formula[j] != '('));
+    const int col = isRef ? columnOf(formula.substr(letters, lettersEnd - letters)) : 0;
+    const int row = isRef ? rowOf(formula.substr(digits, j - digits)) : 0;
+    if (col == 0 || row == 0 || row > kLastRow) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const int newCol = colAbs ? col : col + columns, newRow = rowAbs ? row : row + rows;
+    const std::string name = cellName(std::max(newRow, 1), std::max(newCol, 1));
+    i = j;
+    if (name.empty()) {  // moved off the sheet
+      out += "#REF!";
+      continue;
+    }
+    const size_t split = name.find_first_of("0123456789");
+    if (colAbs) out += '$';
+    out.append(name, 0, split);
+    if (rowAbs) out += '$';
+    out.append(name, split);
+  }
+  return out;
 }
 
 void appendNumber(std::string& out, double v) {
@@ -190,6 +255,11 @@ class TemplateWorkbook final : public Workbook {
   std::map<std::pair<int, int>, int> derived_;
 
   pugi::xml_node sheetData_;
+  struct SharedFormula {
+    std::string formula;
+    int row = 0, column = 0;
+  };
+  std::map<std::string, SharedFormula> lostShared_;  // by shared index
   pugi::xml_node nextRow_;  // the template's next row not yet written
   int nextRowNumber_ = 0;
   int lastTemplateRow_ = 0;
@@ -398,11 +468,24 @@ void TemplateWorkbook::track(int row, int col) {
 
 void TemplateWorkbook::emitTemplateRow(const pugi::xml_node& row, int number) {
   int col = 0;
-  const std::string cName = p_ + "c";
+  const std::string cName = p_ + "c", fName = p_ + "f";
   for (pugi::xml_node c : row.children(cName.c_str())) {
     int named = columnOf(c.attribute("r").value());
     col = named > 0 ? named : col + 1;
     track(number, col);
+    // A cell sharing the formula of a cell the export wrote over gets the
+    // formula written out, as the spreadsheet would have read it.
+    pugi::xml_node f = c.child(fName.c_str());
+    if (f && std::string_view(f.attribute("t").value()) == "shared" && !lostShared_.empty()) {
+      auto lost = lostShared_.find(f.attribute("si").value());
+      if (lost != lostShared_.end()) {
+        const std::string text = shiftFormula(lost->second.formula, number - lost->second.row, col - lost->second.column);
+        f.remove_attribute("t");
+        f.remove_attribute("si");
+        f.remove_attribute("ref");
+        f.text() = text.c_str();
+      }
+    }
   }
   row.print(bodyWriter_, "", pugi::format_raw, pugi::encoding_utf8);
 }
@@ -418,6 +501,13 @@ void TemplateWorkbook::emitTemplateRowsBefore(int row) {
 
 void TemplateWorkbook::fillCell(pugi::xml_node c, const Cell& cell) {
   int base = c.attribute("s").as_int();
+  // Written over, the first cell of a shared formula takes the formula away
+  // from the cells that share it: they get it written out when they come.
+  if (pugi::xml_node f = c.child((p_ + "f").c_str());
+      f && std::string_view(f.attribute("t").value()) == "shared" && f.attribute("ref") && *f.text().get()) {
+    const std::string_view r = c.attribute("r").value();
+    lostShared_[f.attribute("si").value()] = {f.text().get(), rowOf(r), columnOf(r)};
+  }
   while (c.first_child()) c.remove_child(c.first_child());
   for (pugi::xml_attribute a = c.first_attribute(); a;) {
     pugi::xml_attribute next = a.next_attribute();

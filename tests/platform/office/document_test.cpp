@@ -96,6 +96,37 @@ TEST_F(DocumentTest, ReplacementTakesTheRightFormat) {
        "<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t xml:space=\"preserve\">ny</w:t></w:r>"
        "<w:bookmarkEnd w:id=\"1\"/><w:r><w:t xml:space=\"preserve\"> etter</w:t></w:r></w:p>"
        "<w:p><w:r><w:t>neste</w:t></w:r></w:p>"},
+      {"the end's section break stays on the joined paragraph, the others inside go",
+       "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"B\"/><w:r><w:t>a</w:t></w:r></w:p>"
+       "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"1\"/></w:sectPr></w:pPr><w:r><w:t>b</w:t></w:r></w:p>"
+       "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"2\"/></w:sectPr></w:pPr><w:r><w:t>c</w:t></w:r>"
+       "<w:bookmarkEnd w:id=\"1\"/><w:r><w:t>d</w:t></w:r></w:p>",
+       "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"2\"/></w:sectPr></w:pPr><w:bookmarkStart w:id=\"1\" w:name=\"B\"/>"
+       "<w:r><w:t xml:space=\"preserve\">ny</w:t></w:r><w:bookmarkEnd w:id=\"1\"/><w:r><w:t>d</w:t></w:r></w:p>"},
+      {"the first paragraph's own section break lies inside the range and goes",
+       "<w:p><w:pPr><w:jc w:val=\"center\"/><w:sectPr><w:pgSz w:w=\"1\"/></w:sectPr></w:pPr>"
+       "<w:bookmarkStart w:id=\"1\" w:name=\"B\"/><w:r><w:t>a</w:t></w:r></w:p>"
+       "<w:p><w:r><w:t>b</w:t></w:r><w:bookmarkEnd w:id=\"1\"/></w:p>",
+       "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:bookmarkStart w:id=\"1\" w:name=\"B\"/>"
+       "<w:r><w:t xml:space=\"preserve\">ny</w:t></w:r><w:bookmarkEnd w:id=\"1\"/></w:p>"},
+      {"a field wholly inside goes with the content",
+       "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"B\"/><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+       "<w:r><w:instrText>DATE</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+       "<w:r><w:t>1.1.24</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:bookmarkEnd w:id=\"1\"/></w:p>",
+       "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"B\"/><w:r><w:t xml:space=\"preserve\">ny</w:t></w:r>"
+       "<w:bookmarkEnd w:id=\"1\"/></w:p>"},
+      {"fields partly inside keep their marks: the end before the text, the beginning after",
+       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>PAGE</w:instrText></w:r>"
+       "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:bookmarkStart w:id=\"1\" w:name=\"B\"/>"
+       "<w:r><w:rPr><w:b/></w:rPr><w:t>3</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:fldChar w:fldCharType=\"end\"/></w:r>"
+       "<w:r><w:t>x</w:t></w:r><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>DATE</w:instrText></w:r>"
+       "<w:bookmarkEnd w:id=\"1\"/><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>",
+       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>PAGE</w:instrText></w:r>"
+       "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:bookmarkStart w:id=\"1\" w:name=\"B\"/>"
+       "<w:r><w:rPr><w:i/></w:rPr><w:fldChar w:fldCharType=\"end\"/></w:r>"
+       "<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">ny</w:t></w:r>"
+       "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>DATE</w:instrText></w:r>"
+       "<w:bookmarkEnd w:id=\"1\"/><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"},
       {"a bookmark starting between paragraphs fills the first one",
        "<w:bookmarkStart w:id=\"1\" w:name=\"B\"/><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
        "<w:r><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p><w:bookmarkEnd w:id=\"1\"/>",

@@ -17,6 +17,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 TEST(CellNames, AnyRowAndColumnInFull) {
   struct Case {
@@ -137,6 +138,34 @@ TEST_F(TemplateWorkbookTest, TemplateRowsStayAndMergeWithTheNewOnes) {
   EXPECT_EQ(cells["C4"].value, "10");
   EXPECT_THAT(sheetRows(path("out.xlsx")), ElementsAre(1, 3, 4));
   EXPECT_THAT(readZip(path("out.xlsx"))["xl/worksheets/sheet1.xml"], HasSubstr("<dimension ref=\"A1:E4\"/>"));
+}
+
+// A template whose column shares the formula of its first cell: writing over
+// that cell must not leave the others pointing at a formula no longer there.
+TEST_F(TemplateWorkbookTest, WritingOverASharedFormulasFirstCellKeepsTheOthersFormulas) {
+  auto entries = readZip(path("t.xlsx"));
+  std::string& sheet = entries["xl/worksheets/sheet1.xml"];
+  const size_t at = sheet.find("</sheetData>");
+  ASSERT_NE(at, std::string::npos);
+  sheet.insert(at,
+               "<row r=\"5\"><c r=\"C5\"><f t=\"shared\" ref=\"C5:D7\" si=\"0\">A5*2+$B$1+B$2+\"A1\"+LOG10(A5)</f>"
+               "<v>2</v></c><c r=\"D5\"><f t=\"shared\" si=\"0\"/><v>2</v></c></row>"
+               "<row r=\"6\"><c r=\"C6\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
+               "<row r=\"7\"><c r=\"D7\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>");
+  std::vector<std::pair<std::string, std::string>> list(entries.begin(), entries.end());
+  writeZip(path("t.xlsx"), list);
+
+  auto book = open();
+  ASSERT_TRUE(book->setNumber(5, 3, 9, "0"));
+  ASSERT_TRUE(book->save()) << book->error();
+  auto cells = readSheet(path("out.xlsx"));
+  EXPECT_EQ(cells["C5"].value, "9");
+  EXPECT_EQ(cells["C5"].formula, "");
+  EXPECT_EQ(cells["D5"].formula, "B5*2+$B$1+C$2+\"A1\"+LOG10(B5)");
+  EXPECT_EQ(cells["C6"].formula, "A6*2+$B$1+B$2+\"A1\"+LOG10(A6)");
+  EXPECT_EQ(cells["D7"].formula, "B7*2+$B$1+C$2+\"A1\"+LOG10(B7)");
+  EXPECT_EQ(cells["C6"].value, "4");  // the cached value until the sheet is calculated
+  EXPECT_THAT(readZip(path("out.xlsx"))["xl/worksheets/sheet1.xml"], Not(HasSubstr("si=\"0\"")));
 }
 
 TEST_F(TemplateWorkbookTest, ANumberInAStyledTemplateCellKeepsItsFont) {
