@@ -1,6 +1,7 @@
 // "Kontrakt" on an expected change, through the real transfer and the real
 // contract-line form: the expected amount goes only with a saved line.
 #include "changes/transfer.h"
+#include "changes/windows.h"
 #include "changes/window_fixture.h"
 #include "contracts/windows.h"
 #include "framework/procedures.h"
@@ -142,6 +143,70 @@ TEST_F(TransferTest, ALineOfAnotherHandOverLeavesAWaitingExpectedChangeAlone) {
   EXPECT_EQ(Numbers("100"), std::vector<std::string>{"1=900"});
   EXPECT_EQ(Lines("100"), std::vector<std::string>{"3/21=50"});
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+// The change-order browse hands the expected change over through the same
+// transfer: the amount goes only with the saved line there too.
+TEST_F(TransferTest, FromTheChangeOrderBrowseTheAmountGoesOnlyWithTheSavedLine) {
+  struct Case {
+    const char* name;
+    const char* project;
+    int answer;  // to "Ønskerdu å slette forventetbeløpet?"
+    bool ok;     // OK in the line form, else Avbryt
+    std::vector<std::string> left, lines;
+    int32_t forventet;
+  } cases[] = {
+      {"Yes, saved", "200", Button_Yes, true, {}, {"3/21=900"}, 0},
+      {"Yes, cancelled", "201", Button_Yes, false, {"1=900"}, {}, 900},
+      {"No, saved", "202", Button_No, true, {"1=900"}, {"3/21=900"}, 900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddProject(c.project);
+    AddLine(c.project, "21", 1000, 900);
+    AddKontrakt(c.project, 3, "Grunnarbeid");
+    AddEndring(c.project, 7, "Sluk flyttes");
+    END.KONTRAKT_NR = 3;
+    END.KONTO_NR = "21";
+    END.put();
+    AddForventet(c.project, 1, [] {
+      FOR.KONTO_NR = "21";
+      FOR.KONTRAKT_NR = 3;
+      FOR.ENDRING = 1;
+      FOR.ENDRING_NR = 7;
+      FOR.BELOP = 900;
+    });
+    GLO_OPPDRAG_NR = c.project;
+    tav::START([] { tav::changes::BrowseEndring(); });
+    Win w = drv->waitWindow("Endringer");
+    drv->choose(w, "LIST", 1);
+    drv->settle(w);
+    drv->chooseTab(w, "FORVENTETTAB");
+    drv->press(w, "BUTTONNORECORDS_TILKONTRAKT");
+    ui::Request q = drv->waitMessage();
+    EXPECT_EQ(q.text, "Ønskerdu å slette forventetbeløpet?");
+    drv->answer(q, c.answer);
+    Win f = drv->waitWindow("Kontrakt nr: [3 - Grunnarbeid]");
+    EXPECT_EQ(Trim(drv->value(f, "K_L_ENDRING_NR")), "7");
+    if (c.ok) {
+      drv->press(f, "OK");
+      if (c.answer == Button_No)
+        Answer("Obs! Beløp overskrider disponibelt i budsjett med kr 800|Vil du fortsette?", Button_Yes);
+    } else {
+      drv->press(f, "CANCEL");
+    }
+    drv->waitClosed(f);
+    drv->settle(w);
+    drv->chooseTab(w, "TAB1");
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+    EXPECT_EQ(Numbers(c.project), c.left);
+    EXPECT_EQ(Lines(c.project), c.lines);
+    EXPECT_EQ(LineForventet(c.project, "21"), c.forventet);
+    EXPECT_EQ(ProjectForventet(c.project), c.forventet);
+    EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+    EXPECT_FALSE(tav::changes::TakePendingTransfer(c.project));
+  }
 }
 
 }  // namespace
