@@ -153,12 +153,15 @@ TEST_F(TransferTest, FromTheChangeOrderBrowseTheAmountGoesOnlyWithTheSavedLine) 
     const char* project;
     int answer;  // to "Ønskerdu å slette forventetbeløpet?"
     bool ok;     // OK in the line form, else Avbryt
+    bool changedMeanwhile;  // by another station while the line form is open
     std::vector<std::string> left, lines;
     int32_t forventet;
   } cases[] = {
-      {"Yes, saved", "200", Button_Yes, true, {}, {"3/21=900"}, 0},
-      {"Yes, cancelled", "201", Button_Yes, false, {"1=900"}, {}, 900},
-      {"No, saved", "202", Button_No, true, {"1=900"}, {"3/21=900"}, 900},
+      {"Yes, saved", "200", Button_Yes, true, false, {}, {"3/21=900"}, 0},
+      {"Yes, cancelled", "201", Button_Yes, false, false, {"1=900"}, {}, 900},
+      {"No, saved", "202", Button_No, true, false, {"1=900"}, {"3/21=900"}, 900},
+      // The save fails: neither the line nor the deletion is kept.
+      {"Yes, changed meanwhile", "203", Button_Yes, true, true, {"1=900"}, {}, 900},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,10 +191,23 @@ TEST_F(TransferTest, FromTheChangeOrderBrowseTheAmountGoesOnlyWithTheSavedLine) 
     drv->answer(q, c.answer);
     Win f = drv->waitWindow("Kontrakt nr: [3 - Grunnarbeid]");
     EXPECT_EQ(Trim(drv->value(f, "K_L_ENDRING_NR")), "7");
+    if (c.changedMeanwhile) {  // another station edits the text only
+      FOR.OPPDRAG_NR = c.project;
+      FOR.FORVENTET_NR = 1;
+      FOR.get(FOR.FORVENTET_KEY);
+      FOR.TEKST = "Endret";
+      FOR.put();
+    }
     if (c.ok) {
       drv->press(f, "OK");
       if (c.answer == Button_No)
         Answer("Obs! Beløp overskrider disponibelt i budsjett med kr 800|Vil du fortsette?", Button_Yes);
+      if (c.changedMeanwhile) {
+        Answer("Forventet endring er endret av en annen bruker!", Button_Ok);
+        drv->settle(f);
+        EXPECT_TRUE(drv->isOpen(f));  // for the user to start again
+        drv->press(f, "CANCEL");
+      }
     } else {
       drv->press(f, "CANCEL");
     }
