@@ -5,6 +5,7 @@
 #include "changes/window_fixture.h"
 #include "contracts/windows.h"
 #include "framework/procedures.h"
+#include "platform/text/date.h"
 
 namespace fwtest {
 namespace {
@@ -142,6 +143,36 @@ TEST_F(TransferTest, ALineOfAnotherHandOverLeavesAWaitingExpectedChangeAlone) {
   EXPECT_EQ(out.response, fw::kCompleted);
   EXPECT_EQ(Numbers("100"), std::vector<std::string>{"1=900"});
   EXPECT_EQ(Lines("100"), std::vector<std::string>{"3/21=50"});
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+// A row of another project on the deadline tab becomes a line of its own
+// project; the window and the program's project stay where they were.
+TEST_F(TransferTest, ARowOfAnotherProjectIsTransferredInItsOwnProject) {
+  AddProject("100");
+  Data("300");
+  FOR.OPPDRAG_NR = "300";
+  FOR.FORVENTET_NR = 1;
+  FOR.get(FOR.FORVENTET_KEY);
+  FOR.FRIST_BESTILLING = tav::Today() + 3;
+  FOR.put();
+  Win w = Start("100");
+  drv->chooseTab(w, "TAB_FRIST");
+  drv->choose(w, "BROWSE_1", 1);
+  drv->press(w, "TRANSFER");
+  Answer("Ønskerdu å slette forventetbeløpet?", Button_Yes);
+  Win f = drv->waitWindow("Kontrakt nr: [3 - Grunnarbeid]");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  drv->settle(w);
+  EXPECT_EQ(std::string(drv->value(w, "THR_OPPDRAG_NR")).substr(0, 3), "100");
+  EXPECT_EQ(GLO_OPPDRAG_NR.get().clip(), "100");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  EXPECT_EQ(Lines("300"), std::vector<std::string>{"3/21=900"});
+  EXPECT_EQ(Lines("100"), std::vector<std::string>{});
+  EXPECT_EQ(Numbers("300"), std::vector<std::string>{});
+  EXPECT_EQ(ProjectForventet("300"), 0);
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
 }
 
