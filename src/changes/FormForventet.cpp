@@ -159,7 +159,7 @@ class ForventetForm final : public fw::UpdateForm {
   }
 
   bool checks() override {
-    if (request() == fw::kInsert || request() == fw::kChange) {
+    if (request() == fw::kInsert || request() == fw::kChange || request() == fw::kView) {
       BUD.OPPDRAG_NR = FOR.OPPDRAG_NR;
       BUD.KONTO_NR = FOR.KONTO_NR;
       BUD.get(BUD.BUDSJETT_KEY);
@@ -213,6 +213,7 @@ class ForventetForm final : public fw::UpdateForm {
         replace_ = true;
       }
     }
+    if (request() == fw::kView) return true;
     FOR.REG_DATO = Today();
     FOR.REG_IDENT = Glo_Ident;
     return true;
@@ -249,6 +250,12 @@ class ForventetForm final : public fw::UpdateForm {
     }
     if (ev.kind != ui::Ev::Accepted) return false;
     const std::string& id = ev.control;
+    // A viewed record is still held to the tests of OK, so a look at it
+    // shows what an edit would be refused for; nothing is saved.
+    if (id == okId && request() == fw::kView) {
+      if (checks()) window().close();
+      return true;
+    }
     if (id == "ENDRING_BUTTON") {
       END.OPPDRAG_NR = FOR.OPPDRAG_NR;
       END.ENDRING_NR = FOR.ENDRING_NR.get();

@@ -235,6 +235,30 @@ TEST_F(BrowseEndringTest, ABlankProjectListsNothingAndNewDoesNothing) {
 namespace fwtest {
 namespace {
 
+// "Lukk" answers by the request the table was opened with: a picker's
+// caller is told nothing was chosen.
+TEST_F(BrowseEndringTest, CloseAnswersByTheRequest) {
+  Data();
+  struct Case {
+    int request, response;
+  } cases[] = {{0, fw::kCompleted}, {fw::kChange, fw::kCompleted}, {4, fw::kCancelled}};
+  for (const Case& c : cases) {
+    Outcome out;
+    GLO_OPPDRAG_NR = "100";
+    tav::START([&out, r = c.request] {
+      Thr_Request = r;
+      tav::changes::BrowseEndring();
+      out.response = Thr_Response;
+      out.done = true;
+    });
+    Win w = drv->waitWindow("Endringer");
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+    Finish(out);
+    EXPECT_EQ(out.response, c.response) << c.request;
+  }
+}
+
 TEST_F(BrowseEndringTest, PopupsGreyWhatNeedsARow) {
   Data();
   Win e = Start("100");

@@ -130,6 +130,48 @@ TEST_F(FormForventetTest, MissingRecordsAreRefusedInOrder) {
   EXPECT_TRUE(Numbers("100").empty());
 }
 
+// A viewed expected change is held to the tests of OK, but nothing of it is
+// saved, stamps included. Number 2 stands on an account gone from the budget.
+TEST_F(FormForventetTest, ViewRunsTheTestsOfOkAndSavesNothing) {
+  AddProject("100");
+  AddLine("100", "21", 100000, 1000);
+  struct Case {
+    int number;
+    const char* konto;
+    const char* refusal;  // blank: OK closes
+  } cases[] = {
+      {1, "21", ""},
+      {2, "29", "Angitt budsjettkonto finnes IKKE!"},
+  };
+  for (const Case& c : cases) AddForventet("100", c.number, [&c] {
+      FOR.KONTO_NR = c.konto;
+      FOR.BELOP = c.number == 1 ? 1000 : 0;
+      FOR.REG_IDENT = "ANNEN";
+    });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.konto);
+    Outcome out;
+    Win w = Call(out, fw::kView, "100", c.number);
+    EXPECT_EQ(drv->text(w, "ACTIONMESSAGE"), "View Record");
+    drv->press(w, "OK");
+    if (*c.refusal) {
+      Answer(c.refusal, Button_Ok);
+      EXPECT_TRUE(drv->isOpen(w));
+      drv->press(w, "CANCEL");
+    }
+    drv->waitClosed(w);
+    Finish(out);
+    EXPECT_EQ(out.response, fw::kCancelled);
+    FOR.OPPDRAG_NR = "100";
+    FOR.FORVENTET_NR = c.number;
+    FOR.get(FOR.FORVENTET_KEY);
+    EXPECT_EQ(FOR.REG_IDENT.clip(), "ANNEN");
+    EXPECT_EQ(FOR.REG_DATO.get(), 0);
+  }
+  EXPECT_EQ(Numbers("100"), (std::vector<std::string>{"1=1000", "2=0"}));
+  EXPECT_EQ(LineForventet("100", "21"), 1000);
+}
+
 TEST_F(FormForventetTest, UntickingAFlagZeroesAndHidesItsNumber) {
   AddProject("100");
   AddLine("100", "21", 100000, 0);

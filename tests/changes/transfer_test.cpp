@@ -1,9 +1,11 @@
 // "Kontrakt" on an expected change, through the real transfer and the real
 // contract-line form: the expected amount goes only with a saved line.
 #include "changes/transfer.h"
+#include "changes/windows.h"
 #include "changes/window_fixture.h"
 #include "contracts/windows.h"
 #include "framework/procedures.h"
+#include "platform/text/date.h"
 
 namespace fwtest {
 namespace {
@@ -142,6 +144,116 @@ TEST_F(TransferTest, ALineOfAnotherHandOverLeavesAWaitingExpectedChangeAlone) {
   EXPECT_EQ(Numbers("100"), std::vector<std::string>{"1=900"});
   EXPECT_EQ(Lines("100"), std::vector<std::string>{"3/21=50"});
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+// A row of another project on the deadline tab becomes a line of its own
+// project; the window and the program's project stay where they were.
+TEST_F(TransferTest, ARowOfAnotherProjectIsTransferredInItsOwnProject) {
+  AddProject("100");
+  Data("300");
+  FOR.OPPDRAG_NR = "300";
+  FOR.FORVENTET_NR = 1;
+  FOR.get(FOR.FORVENTET_KEY);
+  FOR.FRIST_BESTILLING = tav::Today() + 3;
+  FOR.put();
+  Win w = Start("100");
+  drv->chooseTab(w, "TAB_FRIST");
+  drv->choose(w, "BROWSE_1", 1);
+  drv->press(w, "TRANSFER");
+  Answer("Ønskerdu å slette forventetbeløpet?", Button_Yes);
+  Win f = drv->waitWindow("Kontrakt nr: [3 - Grunnarbeid]");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  drv->settle(w);
+  EXPECT_EQ(std::string(drv->value(w, "THR_OPPDRAG_NR")).substr(0, 3), "100");
+  EXPECT_EQ(GLO_OPPDRAG_NR.get().clip(), "100");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  EXPECT_EQ(Lines("300"), std::vector<std::string>{"3/21=900"});
+  EXPECT_EQ(Lines("100"), std::vector<std::string>{});
+  EXPECT_EQ(Numbers("300"), std::vector<std::string>{});
+  EXPECT_EQ(ProjectForventet("300"), 0);
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+// The change-order browse hands the expected change over through the same
+// transfer: the amount goes only with the saved line there too.
+TEST_F(TransferTest, FromTheChangeOrderBrowseTheAmountGoesOnlyWithTheSavedLine) {
+  struct Case {
+    const char* name;
+    const char* project;
+    int answer;  // to "Ønskerdu å slette forventetbeløpet?"
+    bool ok;     // OK in the line form, else Avbryt
+    bool changedMeanwhile;  // by another station while the line form is open
+    std::vector<std::string> left, lines;
+    int32_t forventet;
+  } cases[] = {
+      {"Yes, saved", "200", Button_Yes, true, false, {}, {"3/21=900"}, 0},
+      {"Yes, cancelled", "201", Button_Yes, false, false, {"1=900"}, {}, 900},
+      {"No, saved", "202", Button_No, true, false, {"1=900"}, {"3/21=900"}, 900},
+      // The save fails: neither the line nor the deletion is kept.
+      {"Yes, changed meanwhile", "203", Button_Yes, true, true, {"1=900"}, {}, 900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddProject(c.project);
+    AddLine(c.project, "21", 1000, 900);
+    AddKontrakt(c.project, 3, "Grunnarbeid");
+    AddEndring(c.project, 7, "Sluk flyttes");
+    END.KONTRAKT_NR = 3;
+    END.KONTO_NR = "21";
+    END.put();
+    AddForventet(c.project, 1, [] {
+      FOR.KONTO_NR = "21";
+      FOR.KONTRAKT_NR = 3;
+      FOR.ENDRING = 1;
+      FOR.ENDRING_NR = 7;
+      FOR.BELOP = 900;
+    });
+    GLO_OPPDRAG_NR = c.project;
+    tav::START([] { tav::changes::BrowseEndring(); });
+    Win w = drv->waitWindow("Endringer");
+    drv->choose(w, "LIST", 1);
+    drv->settle(w);
+    drv->chooseTab(w, "FORVENTETTAB");
+    drv->press(w, "BUTTONNORECORDS_TILKONTRAKT");
+    ui::Request q = drv->waitMessage();
+    EXPECT_EQ(q.text, "Ønskerdu å slette forventetbeløpet?");
+    drv->answer(q, c.answer);
+    Win f = drv->waitWindow("Kontrakt nr: [3 - Grunnarbeid]");
+    EXPECT_EQ(Trim(drv->value(f, "K_L_ENDRING_NR")), "7");
+    if (c.changedMeanwhile) {  // another station edits the text only
+      FOR.OPPDRAG_NR = c.project;
+      FOR.FORVENTET_NR = 1;
+      FOR.get(FOR.FORVENTET_KEY);
+      FOR.TEKST = "Endret";
+      FOR.put();
+    }
+    if (c.ok) {
+      drv->press(f, "OK");
+      if (c.answer == Button_No)
+        Answer("Obs! Beløp overskrider disponibelt i budsjett med kr 800|Vil du fortsette?", Button_Yes);
+      if (c.changedMeanwhile) {
+        Answer("Forventet endring er endret av en annen bruker!", Button_Ok);
+        drv->settle(f);
+        EXPECT_TRUE(drv->isOpen(f));  // for the user to start again
+        drv->press(f, "CANCEL");
+      }
+    } else {
+      drv->press(f, "CANCEL");
+    }
+    drv->waitClosed(f);
+    drv->settle(w);
+    drv->chooseTab(w, "TAB1");
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+    EXPECT_EQ(Numbers(c.project), c.left);
+    EXPECT_EQ(Lines(c.project), c.lines);
+    EXPECT_EQ(LineForventet(c.project, "21"), c.forventet);
+    EXPECT_EQ(ProjectForventet(c.project), c.forventet);
+    EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+    EXPECT_FALSE(tav::changes::TakePendingTransfer(c.project));
+  }
 }
 
 }  // namespace
