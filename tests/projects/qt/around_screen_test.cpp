@@ -142,8 +142,7 @@ TEST(AroundProjectOnScreen, TheFormsGrabbedToPng) {
   tav::framework::UiMessages messages;
   SetMessageService(&messages);
   for (const Shot& s : kShots) {
-    std::atomic<bool> done{false};
-    tav::START([&done, &s] {
+    tav::testing::Started procedure([&s] {
       OpenFiles files{File_Prosjekt, File_Oppdrag, File_Gruppe, File_Prosjektdeltaker, File_Framdrift};
       PRO.OPPDRAG_NR = "24001001";
       PRO.get(PRO.PROSJEKT_KEY);
@@ -151,7 +150,6 @@ TEST(AroundProjectOnScreen, TheFormsGrabbedToPng) {
       s.read();
       Thr_Request = tav::framework::kChange;
       s.procedure();
-      done = true;
     });
     QWidget* form = nullptr;
     ASSERT_TRUE(spinUntil([&] {
@@ -163,7 +161,7 @@ TEST(AroundProjectOnScreen, TheFormsGrabbedToPng) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(tav::testing::grabTo(form, out / s.file)) << s.file;
     form->close();
-    ASSERT_TRUE(spinUntil([&] { return done.load(); })) << s.caption;
+    ASSERT_TRUE(procedure.wait()) << s.caption;
   }
   SetMessageService(nullptr);
   ui::setBackend(nullptr);

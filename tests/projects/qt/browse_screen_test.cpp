@@ -146,11 +146,7 @@ TEST(ProjectsOnScreen, TheMainBrowsesTabsGrabbedToPng) {
   ui::setBackend(&backend);
   tav::framework::UiMessages messages;
   SetMessageService(&messages);
-  std::atomic<bool> done{false};
-  tav::START([&done] {
-    tav::projects::BrowseProsjekt();
-    done = true;
-  });
+  tav::testing::Started procedure([] { tav::projects::BrowseProsjekt(); });
   QWidget* browse = nullptr;
   ASSERT_TRUE(spinUntil([&] {
     for (ui::WindowHandle h : backend.windows())
@@ -170,7 +166,7 @@ TEST(ProjectsOnScreen, TheMainBrowsesTabsGrabbedToPng) {
     EXPECT_TRUE(tav::testing::grabTo(browse, file)) << file;
   }
   browse->close();
-  ASSERT_TRUE(spinUntil([&] { return done.load(); }));
+  ASSERT_TRUE(procedure.wait());
   SetMessageService(nullptr);
   ui::setBackend(nullptr);
 }
