@@ -194,6 +194,40 @@ TEST_F(CatalogueTest, OnlyTheAdministratorKeepsTheCatalogueAndACommentAloneIsACh
   drv->answer(m, ui::Button::Ok);
 }
 
+// A report changed at another workstation while the form was open: the user
+// is told, sees that version and may go on from it.
+TEST_F(CatalogueTest, AChangeMadeElsewhereMeanwhileIsShownAndTheFormStaysOpen) {
+  Win w = OpenCatalogue();
+  drv->chooseTab(w, "KONTRAKTER_TAB");
+  drv->press(w, "CHANGE");
+  Win f = drv->waitWindow("Rapport");
+  const tav::ThreadId other = tav::START([] {
+    OpenDataFile(RAP);
+    RAP.clear();
+    RAP.RAPPORT = "Kontrakter";
+    RAP.get(RAP.RAPPORTKEY);
+    RAP.KOMMENTAR = "Annen stasjon";
+    RAP.put();
+    RAP.close();
+  });
+  ASSERT_TRUE(tav::thread::join(other, std::chrono::seconds(5)));
+  drv->set(f, "RAP_KOMMENTAR", "Min kommentar");
+  drv->press(f, "OK");
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.title, "Update Operation Error");
+  EXPECT_NE(m.text.find("changed by another station"), std::string::npos) << m.text;
+  drv->answer(m, ui::Button::Ok);
+  ASSERT_TRUE(drv->isOpen(f));
+  EXPECT_EQ(drv->value(f, "RAP_KOMMENTAR"), "Annen stasjon");
+  drv->set(f, "RAP_KOMMENTAR", "Min kommentar");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  RAP.clear();
+  RAP.RAPPORT = "Kontrakter";
+  RAP.get(RAP.RAPPORTKEY);
+  EXPECT_EQ(std::string(RAP.KOMMENTAR.clip()), "Min kommentar");
+}
+
 TEST_F(CatalogueTest, TheGroupTypeIsOneOfTheProjectsAndAPickedOneIsKeptForTheProgram) {
   Open(GRT);
   for (auto [kode, navn] : {std::pair{"B", "Byggekomite"}, {"A", "Arbeidsgruppe"}}) {
@@ -222,6 +256,32 @@ TEST_F(CatalogueTest, TheGroupTypeIsOneOfTheProjectsAndAPickedOneIsKeptForThePro
   EXPECT_EQ(drv->focus(w), "THR_KODE_GRUPPETYPE");
   EXPECT_EQ(GLO_KODE_GRUPPETYPE.get().clip(), "B");
   GLO_KODE_GRUPPETYPE = "";
+}
+
+// A list that cannot be read says which file failed and the catalogue closes
+// rather than offer a partial choice.
+TEST_F(CatalogueTest, AFailedReadOfAListIsSaidWithItsFileAndClosesTheCatalogue) {
+  Open(GRT);
+  struct Case {
+    const char* label;
+    const char* directory;
+  };
+  for (const Case& c : {Case{"Gruppetype", "data"}, Case{"Rapport", "program"}}) {
+    Win w = OpenCatalogue();
+    drv->chooseTab(w, "OPPDRAG_TAB");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((root + "/" + c.directory + "/Tavrik.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, (std::string("DROP TABLE ") + c.label).c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    drv->set(w, "THR_OPPDRAG_NR", "24001002");
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.title, "Record Retrieval Error") << c.label;
+    EXPECT_NE(m.text.find(std::string("the ") + c.label + " file"), std::string::npos) << m.text;
+    drv->answer(m, ui::Button::Ok);
+    drv->waitClosed(w);
+    while (drv->pending()) ADD_FAILURE() << c.label << ": " << drv->waitMessage().text;
+  }
 }
 
 TEST_F(CatalogueTest, AnInternalReportKeepsItsNameAndTheDesignButtonNeedsItsProgram) {
