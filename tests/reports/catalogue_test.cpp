@@ -117,6 +117,36 @@ TEST_F(CatalogueTest, TheAccountSwitchShowsTheRangeAndForAPeriodisedProjectTheAc
   }
 }
 
+// What the catalogue leaves for the rest of the program: the single account
+// only while a report asks for it, the office formats as ticked, and the
+// printer named in the tooltips of the two printing buttons.
+TEST_F(CatalogueTest, TheAccountTheOfficeFormatsAndThePrinterAreHandedOn) {
+  GLO_OPPDRAG_NR = "24001002";
+  GLO_PRINTERDEVICE = "Skriver 2  ";
+  GLO_XLSX = 0;
+  GLO_DOCX = 0;
+  Win w = OpenCatalogue();
+  EXPECT_EQ(drv->control(w, "SKRIVERBUTTON").tip, "Valgt skriver: Skriver 2");
+  EXPECT_EQ(drv->control(w, "SKRIVUT").tip, "Skriv ut valgt rapport til: Skriver 2");
+  drv->chooseTab(w, "PROSJEKT_TAB");
+  drv->choose(w, "LIST", 2);
+  ASSERT_EQ(Current(w, "LIST"), "Periodeliste");
+  drv->set(w, "GLO_KONTO_NR", "3000");
+  EXPECT_EQ(GLO_KONTO_NR.get().clip(), "3000");
+  drv->choose(w, "LIST", 1);  // no account asked for: the group hides and forgets it
+  EXPECT_TRUE(drv->hidden(w, "KONTO_GROUP"));
+  EXPECT_EQ(GLO_KONTO_NR.get().clip(), "");
+  drv->chooseTab(w, "INNSTILLINGER_TAB");
+  drv->check(w, "GLO_XLSX", true);
+  EXPECT_EQ(GLO_XLSX.load(), 1);
+  EXPECT_EQ(GLO_DOCX.load(), 0);
+  drv->check(w, "GLO_DOCX", true);
+  EXPECT_EQ(GLO_DOCX.load(), 1);
+  GLO_PRINTERDEVICE = "";
+  GLO_XLSX = 0;
+  GLO_DOCX = 0;
+}
+
 TEST_F(CatalogueTest, TypingAPeriodisedProjectClearsThePeriodPickingItSetsTodays) {
   Win w = OpenCatalogue();
   drv->chooseTab(w, "OPPDRAG_TAB");
