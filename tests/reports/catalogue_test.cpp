@@ -285,6 +285,13 @@ TEST_F(CatalogueTest, TheGroupTypeIsOneOfTheProjectsAndAPickedOneIsKeptForThePro
   drv->set(w, "THR_KODE_GRUPPETYPE", "ZZ");
   EXPECT_EQ(drv->focus(w), "THR_KODE_GRUPPETYPE");
   EXPECT_EQ(GLO_KODE_GRUPPETYPE.get().clip(), "B");
+  // The next catalogue starts from the group type the program kept.
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  w = OpenCatalogue();
+  drv->chooseTab(w, "OPPDRAG_TAB");
+  drv->choose(w, "LIST", 1);
+  EXPECT_EQ(drv->value(w, "THR_KODE_GRUPPETYPE"), "B");
   GLO_KODE_GRUPPETYPE = "";
 }
 
