@@ -282,6 +282,12 @@ class RapportList final : public fw::Browse {
     GRT.setAt(GRT.GRUPPETYPE_KEY);
     for (GRT.next(); tav::store::errorCode() == 0 && SameProject(GRT.OPPDRAG_NR, Thr_Oppdrag_Nr); GRT.next())
       rows.emplace_back(GRT.KODE.clip(), GRT.GRUPPETYPE.clip());
+    // A list cut short by a failed read would offer a wrong choice of groups.
+    if (const int e = tav::store::errorCode(); e != tav::store::NoError && e != tav::store::NoRecErr) {
+      ShowWarningText(35, "Gruppetype");
+      window().post(Ev::CloseWindow);
+      return;
+    }
     std::sort(rows.begin(), rows.end());
     groupCodes_.clear();
     for (auto& r : rows) groupCodes_.push_back(r.first);

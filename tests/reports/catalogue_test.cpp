@@ -117,6 +117,36 @@ TEST_F(CatalogueTest, TheAccountSwitchShowsTheRangeAndForAPeriodisedProjectTheAc
   }
 }
 
+// What the catalogue leaves for the rest of the program: the single account
+// only while a report asks for it, the office formats as ticked, and the
+// printer named in the tooltips of the two printing buttons.
+TEST_F(CatalogueTest, TheAccountTheOfficeFormatsAndThePrinterAreHandedOn) {
+  GLO_OPPDRAG_NR = "24001002";
+  GLO_PRINTERDEVICE = "Skriver 2  ";
+  GLO_XLSX = 0;
+  GLO_DOCX = 0;
+  Win w = OpenCatalogue();
+  EXPECT_EQ(drv->control(w, "SKRIVERBUTTON").tip, "Valgt skriver: Skriver 2");
+  EXPECT_EQ(drv->control(w, "SKRIVUT").tip, "Skriv ut valgt rapport til: Skriver 2");
+  drv->chooseTab(w, "PROSJEKT_TAB");
+  drv->choose(w, "LIST", 2);
+  ASSERT_EQ(Current(w, "LIST"), "Periodeliste");
+  drv->set(w, "GLO_KONTO_NR", "3000");
+  EXPECT_EQ(GLO_KONTO_NR.get().clip(), "3000");
+  drv->choose(w, "LIST", 1);  // no account asked for: the group hides and forgets it
+  EXPECT_TRUE(drv->hidden(w, "KONTO_GROUP"));
+  EXPECT_EQ(GLO_KONTO_NR.get().clip(), "");
+  drv->chooseTab(w, "INNSTILLINGER_TAB");
+  drv->check(w, "GLO_XLSX", true);
+  EXPECT_EQ(GLO_XLSX.load(), 1);
+  EXPECT_EQ(GLO_DOCX.load(), 0);
+  drv->check(w, "GLO_DOCX", true);
+  EXPECT_EQ(GLO_DOCX.load(), 1);
+  GLO_PRINTERDEVICE = "";
+  GLO_XLSX = 0;
+  GLO_DOCX = 0;
+}
+
 TEST_F(CatalogueTest, TypingAPeriodisedProjectClearsThePeriodPickingItSetsTodays) {
   Win w = OpenCatalogue();
   drv->chooseTab(w, "OPPDRAG_TAB");
@@ -194,6 +224,40 @@ TEST_F(CatalogueTest, OnlyTheAdministratorKeepsTheCatalogueAndACommentAloneIsACh
   drv->answer(m, ui::Button::Ok);
 }
 
+// A report changed at another workstation while the form was open: the user
+// is told, sees that version and may go on from it.
+TEST_F(CatalogueTest, AChangeMadeElsewhereMeanwhileIsShownAndTheFormStaysOpen) {
+  Win w = OpenCatalogue();
+  drv->chooseTab(w, "KONTRAKTER_TAB");
+  drv->press(w, "CHANGE");
+  Win f = drv->waitWindow("Rapport");
+  const tav::ThreadId other = tav::START([] {
+    OpenDataFile(RAP);
+    RAP.clear();
+    RAP.RAPPORT = "Kontrakter";
+    RAP.get(RAP.RAPPORTKEY);
+    RAP.KOMMENTAR = "Annen stasjon";
+    RAP.put();
+    RAP.close();
+  });
+  ASSERT_TRUE(tav::thread::join(other, std::chrono::seconds(5)));
+  drv->set(f, "RAP_KOMMENTAR", "Min kommentar");
+  drv->press(f, "OK");
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.title, "Update Operation Error");
+  EXPECT_NE(m.text.find("changed by another station"), std::string::npos) << m.text;
+  drv->answer(m, ui::Button::Ok);
+  ASSERT_TRUE(drv->isOpen(f));
+  EXPECT_EQ(drv->value(f, "RAP_KOMMENTAR"), "Annen stasjon");
+  drv->set(f, "RAP_KOMMENTAR", "Min kommentar");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  RAP.clear();
+  RAP.RAPPORT = "Kontrakter";
+  RAP.get(RAP.RAPPORTKEY);
+  EXPECT_EQ(std::string(RAP.KOMMENTAR.clip()), "Min kommentar");
+}
+
 TEST_F(CatalogueTest, TheGroupTypeIsOneOfTheProjectsAndAPickedOneIsKeptForTheProgram) {
   Open(GRT);
   for (auto [kode, navn] : {std::pair{"B", "Byggekomite"}, {"A", "Arbeidsgruppe"}}) {
@@ -221,7 +285,40 @@ TEST_F(CatalogueTest, TheGroupTypeIsOneOfTheProjectsAndAPickedOneIsKeptForThePro
   drv->set(w, "THR_KODE_GRUPPETYPE", "ZZ");
   EXPECT_EQ(drv->focus(w), "THR_KODE_GRUPPETYPE");
   EXPECT_EQ(GLO_KODE_GRUPPETYPE.get().clip(), "B");
+  // The next catalogue starts from the group type the program kept.
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  w = OpenCatalogue();
+  drv->chooseTab(w, "OPPDRAG_TAB");
+  drv->choose(w, "LIST", 1);
+  EXPECT_EQ(drv->value(w, "THR_KODE_GRUPPETYPE"), "B");
   GLO_KODE_GRUPPETYPE = "";
+}
+
+// A list that cannot be read says which file failed and the catalogue closes
+// rather than offer a partial choice.
+TEST_F(CatalogueTest, AFailedReadOfAListIsSaidWithItsFileAndClosesTheCatalogue) {
+  Open(GRT);
+  struct Case {
+    const char* label;
+    const char* directory;
+  };
+  for (const Case& c : {Case{"Gruppetype", "data"}, Case{"Rapport", "program"}}) {
+    Win w = OpenCatalogue();
+    drv->chooseTab(w, "OPPDRAG_TAB");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((root + "/" + c.directory + "/Tavrik.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, (std::string("DROP TABLE ") + c.label).c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    drv->set(w, "THR_OPPDRAG_NR", "24001002");
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.title, "Record Retrieval Error") << c.label;
+    EXPECT_NE(m.text.find(std::string("the ") + c.label + " file"), std::string::npos) << m.text;
+    drv->answer(m, ui::Button::Ok);
+    drv->waitClosed(w);
+    while (drv->pending()) ADD_FAILURE() << c.label << ": " << drv->waitMessage().text;
+  }
 }
 
 TEST_F(CatalogueTest, AnInternalReportKeepsItsNameAndTheDesignButtonNeedsItsProgram) {

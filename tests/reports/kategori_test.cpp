@@ -70,6 +70,22 @@ TEST_F(KategoriTest, TheCategoryAndSelectionWordsChooseTheReports) {
   }
 }
 
+TEST_F(KategoriTest, ATypedLetterMovesToTheNextReportBeginningWithIt) {
+  Win w = Start("", "");
+  struct Case {
+    const char* typed;
+    const char* current;
+  };
+  const Case cases[] = {
+      {"p", "Periodeliste"}, {"P", "Prosjektliste"},  // the next one, either case
+      {"k", "Kontraktgruppe"}, {"M", "Medlemmer i GRUPPE"}, {"o", "Oversikt"},
+  };
+  for (const Case& c : cases) {
+    drv->type(w, "LIST", c.typed);
+    EXPECT_EQ(Current(w, "LIST"), c.current) << c.typed;
+  }
+}
+
 TEST_F(KategoriTest, APeriodisedProjectAsksForPeriodAndAccountAndPrintingKeepsTheWindow) {
   GLO_TEMPPATH = root;
   Win w = Start("Prosjekt", "", true);

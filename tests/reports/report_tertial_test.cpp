@@ -165,6 +165,45 @@ TEST_F(ReportTertialTest, AFilterThatCannotBeEvaluatedEndsTheReportWithoutPrevie
   EXPECT_TRUE(previews.shown().empty());
 }
 
+// A filter sees the records of the project being weighed: its assignment,
+// the project and its memo.
+TEST_F(ReportTertialTest, AFilterSeesTheProjectsOwnRecords) {
+  struct Case {
+    const char* filter;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases = {
+      {"Opp:Oppdrag_art[1]='2'", {"Sted 24001002"}},
+      {"Pro:Forventet > 100", {"Sted 24001002"}},
+      {"Pro:Kommentar = ''", {"Sted 24001002"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    const size_t before = previews.shown().size();
+    SetTypes({{true, "Utvalg", c.filter}, {false, "", ""}, {false, "", ""}});
+    RunOk();
+    const auto shown = previews.shown();
+    ASSERT_EQ(shown.size(), before + 1);
+    std::vector<std::string> places;
+    for (const std::string& t : AllTexts(shown.back().document))
+      if (t.rfind("Sted 2400", 0) == 0) places.push_back(t);
+    EXPECT_EQ(places, c.shown);
+  }
+}
+
+// Avbryt runs nothing, yet what was changed in the window stays changed.
+TEST_F(ReportTertialTest, AvbrytShowsNothingAndKeepsTheChangedOptions) {
+  Run(rp::ReportTertial, "", [&] {
+    Win w = drv->waitWindow("Tertialrapport");
+    drv->check(w, "GLO_PROSJEKTTYPE_1", false);
+    drv->set(w, "GLO_PROSJEKTBESKRIVELSE_2", "Endret");
+    drv->press(w, "AVBRYT");
+  });
+  EXPECT_TRUE(previews.shown().empty());
+  EXPECT_EQ(GLO_PROSJEKTTYPE[0].load(), 0);
+  EXPECT_EQ(GLO_PROSJEKTBESKRIVELSE[1].get().clip(), "Endret");
+}
+
 TEST_F(ReportTertialTest, NoTypeSwitchedOnShowsNothing) {
   SetTypes({{false, "A", ""}, {false, "B", ""}, {false, "C", ""}});
   RunOk();
