@@ -7,6 +7,9 @@
 #include <chrono>
 #include <thread>
 
+#include "budget/windows.h"
+#include "changes/windows.h"
+#include "contracts/integrity_window.h"
 #include "projects/browse_prosjekt_fixture.h"
 #include "projects/browse_rows.h"
 
@@ -78,6 +81,16 @@ TEST_F(BrowseProsjektTest, ANewStateRefillsOnTheCurrentProjectAnotherLeaderFromT
   EXPECT_EQ(Current(w, "BROWSE_1"), "100");
   EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "100");
   Close(w);
+}
+
+TEST_F(BrowseProsjektTest, TheLeaderListGettingTheFocusShowsALeaderChosenElsewhere) {
+  Win w = Open("300");
+  EXPECT_EQ(Column(w, "BROWSE_1").size(), 5u);
+  Glo_Prosjektleder = "BOB";  // chosen in the project picker meanwhile
+  drv->focus(w, "GLO_PROSJEKTLEDER");
+  EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"200", "400"}));
+  Close(w);
+  Glo_Prosjektleder = "";
 }
 
 TEST_F(BrowseProsjektTest, BudgetTabShowsStoredTotalsColouredAgainstTheProject) {
@@ -166,6 +179,34 @@ TEST_F(BrowseProsjektTest, FormsOfOtherAreasAreCalledByNameAndAPlaceholderAnswer
   drv->waitClosed(p);
   EXPECT_TRUE(Column(w, "KON_LIST").empty());
   Close(w);
+}
+
+// Once the other areas have registered their windows, nothing the browse
+// calls by name is left on a placeholder, and "Avstem reserver" opens the
+// reconciliation of the current project.
+TEST_F(BrowseProsjektTest, EveryWindowCalledByNameIsRealOnceTheAreasAreRegistered) {
+  tav::budget::RegisterBudgetProcedures();
+  tav::changes::RegisterChangesProcedures();
+  tav::contracts::RegisterContractsProcedures();
+  const char* const called[] = {"FormBudjsett",  "FormForventet", "FormKontrakt",      "FormFaktura",
+                                "FormKontr_P",   "FormKontr_L",   "TransferForventet", "BrowseBudsjettKonto",
+                                "ReconcileReserve", "FormFinans", "FormGruppe",        "FormFramdrift",
+                                "FormProsjektdeltaker", "BrowseProsjektdeltaker", "BrowseGruppetype",
+                                "FormProsjekt"};
+  for (const char* name : called) EXPECT_TRUE(fw::IsImplemented(name)) << name;
+
+  SetTotals("100", 1000, 0, 0, 900, "1900");
+  Win w = Open("100");
+  drv->chooseTab(w, "TAB_BUDSJETT");
+  drv->press(w, "AVSTEM_BUTTON");
+  Win r = drv->waitWindow("Avstemning av reserveposten");
+  EXPECT_EQ(drv->text(r, "THR_OPPDRAG_NR"), "100");
+  drv->press(r, "AVBRYT");
+  drv->waitClosed(r);
+  EXPECT_EQ(GLO_MANUELLAVSTEMMING.load(), 0);
+  Close(w);
+  for (const char* name : called) fw::RegisterProcedure(name, {});
+  tav::projects::RegisterProjectsProcedures();
 }
 
 TEST_F(BrowseProsjektTest, AutomaticNewInvoiceStartsExactlyOneFurtherInsert) {
