@@ -4,6 +4,7 @@
 // the shared assignment, and the financing sum.
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "framework/fixture.h"
@@ -456,6 +457,47 @@ TEST_F(FormProsjektTest, FinancingFromTheFormKeepsItsEditsAndTheTotal) {
   PRO.get(PRO.PROSJEKT_KEY);
   EXPECT_EQ(PRO.STAT_BETEGN.clip(), "Areal");
   EXPECT_EQ(PRO.FINANSIERT.get(), 25);
+}
+
+TEST_F(FormProsjektTest, TheDirectoryAndPictureDialogsFillTheirFieldsUnlessCancelled) {
+  AddProject("24000100", "ANNE");
+  Win f = Call(fw::kChange, "24000100");
+  drv->set(f, "PRO_DATAKAT", "C:\\Prosjekt");
+  struct Case {
+    const char* button;
+    ui::Request::Type type;
+    const char* title;
+    std::optional<std::string> choice;
+    const char* field;
+    const char* value;
+    const char* caption;  // PRO_BILDETEKST afterwards ("" not looked at)
+  } cases[] = {
+      {"DATAKAT_BUTTON", ui::Request::Directory, "Velg en katalog", std::nullopt, "PRO_DATAKAT", "C:\\Prosjekt", ""},
+      {"DATAKAT_BUTTON", ui::Request::Directory, "Velg en katalog", "D:\\Data\\P1", "PRO_DATAKAT", "D:\\Data\\P1",
+       ""},
+      {"BILDE_BUTTON", ui::Request::OpenFile, "Velg en billedfile", "C:\\Bilder\\skole.jpg", "PRO_BILDEFILE",
+       "C:\\Bilder\\skole.jpg", "skole"},
+      {"BILDE_BUTTON", ui::Request::OpenFile, "Velg en billedfile", std::nullopt, "PRO_BILDEFILE",
+       "C:\\Bilder\\skole.jpg", "skole"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + (c.choice ? " " + *c.choice : " cancelled"));
+    const std::string before = drv->value(f, c.field);
+    drv->press(f, c.button);
+    ui::Request d = drv->waitDialog();
+    EXPECT_EQ(d.type, c.type);
+    EXPECT_EQ(d.title, c.title);
+    EXPECT_EQ(d.path, before);  // it starts where the field stands
+    drv->answerDialog(d, c.choice);
+    drv->settle(f);
+    EXPECT_EQ(drv->value(f, c.field), c.value);
+    if (*c.caption) {
+      EXPECT_EQ(drv->value(f, "PRO_BILDETEKST"), c.caption);
+    }
+  }
+  drv->press(f, "CANCEL");
+  if (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::No);
+  EXPECT_EQ(Response(f), fw::kCancelled);
 }
 
 TEST(PictureText, TheNameWithoutDirectoryAndExtension) {
