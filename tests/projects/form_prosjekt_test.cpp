@@ -2,6 +2,8 @@
 // rules (periods, output share, KOSTRA, received date), "Opprett", the OK
 // checks, the VAT flags on save and on Cancel, the delete's questions about
 // the shared assignment, and the financing sum.
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -498,6 +500,84 @@ TEST_F(FormProsjektTest, TheDirectoryAndPictureDialogsFillTheirFieldsUnlessCance
   drv->press(f, "CANCEL");
   if (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::No);
   EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
+// Runs `sql` on the assignment directory's database from outside the program.
+std::string ExecOnProjects(const std::string& root, const std::string& sql) {
+  sqlite3* c = nullptr;
+  std::string err;
+  sqlite3_open((root + "/oppdrag/Tavrik.db").c_str(), &c);
+  sqlite3_busy_timeout(c, 5000);
+  char* e = nullptr;
+  if (sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) err = e ? e : "failed";
+  sqlite3_free(e);
+  sqlite3_close(c);
+  return err;
+}
+
+// A refused project write asks whether to try again: Yes saves once the
+// cause is gone, Cancel keeps the form open, No closes it; nothing of a
+// refused save stays, the assignment's stamp included.
+TEST_F(FormProsjektTest, ARefusedSaveAsksToTryAgainAndLeavesNothingWritten) {
+  const std::string again = "Do you want to try to save again?";
+  struct Case {
+    const char* nr;
+    int answer;
+    int response;
+    const char* stored;  // PRO:STAT_BETEGN afterwards
+  } cases[] = {
+      {"24000100", ui::Button::Yes, fw::kCompleted, "Areal"},
+      {"24000200", ui::Button::Cancel, fw::kCancelled, ""},
+      {"24000300", ui::Button::No, fw::kCancelled, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    AddProject(c.nr, "ANNE");
+    ASSERT_EQ(ExecOnProjects(root, "CREATE TRIGGER refuse BEFORE UPDATE ON Prosjekt BEGIN SELECT "
+                                   "RAISE(ABORT, 'refused'); END;"),
+              "");
+    Win f = Call(fw::kChange, c.nr);
+    drv->set(f, "PRO_STAT_BETEGN", "Areal");
+    drv->press(f, "OK");
+    ui::Request m = drv->waitMessage();
+    if (m.text.find(again) == std::string::npos) {  // the write's own error comes first
+      drv->answer(m, ui::Button::Ok);
+      m = drv->waitMessage();
+    }
+    ASSERT_NE(m.text.find(again), std::string::npos) << m.text;
+    if (c.answer == ui::Button::Yes) {
+      ASSERT_EQ(ExecOnProjects(root, "DROP TRIGGER refuse;"), "");
+    }
+    drv->answer(m, c.answer);
+    if (c.answer != ui::Button::Yes) Answer("Transaksjonen er avbrudt! Forsøk igjen eller avbryt", Ok);
+    if (c.answer == ui::Button::Cancel) {
+      drv->settle(f);
+      EXPECT_TRUE(drv->isOpen(f));
+      drv->press(f, "CANCEL");
+    }
+    // Whether to keep the edits, asked on the way out: no.
+    while (drv->isOpen(f)) {
+      try {
+        drv->settle(f);
+        break;
+      } catch (const std::exception&) {
+        ui::Request q = drv->waitMessage();
+        drv->answer(q, (q.buttons & ui::Button::No) ? ui::Button::No : ui::Button::Ok);
+      }
+    }
+    EXPECT_EQ(Response(f), c.response);
+    Open(PRO);
+    PRO.OPPDRAG_NR = c.nr;
+    PRO.get(PRO.PROSJEKT_KEY);
+    EXPECT_EQ(PRO.STAT_BETEGN.clip(), c.stored);
+    Open(OPP);
+    OPP.OPPDRAG_NR = c.nr;
+    OPP.get(OPP.OPPDRAG_KEY1);
+    EXPECT_EQ(OPP.REG_IDENT.clip(), c.response == fw::kCompleted ? "VEVOZU" : "");
+    if (c.answer != ui::Button::Yes) {
+      ASSERT_EQ(ExecOnProjects(root, "DROP TRIGGER refuse;"), "");
+    }
+  }
 }
 
 TEST(PictureText, TheNameWithoutDirectoryAndExtension) {
