@@ -120,18 +120,21 @@ TEST_F(BrowseProsjektTest, BudgetTabShowsStoredTotalsColouredAgainstTheProject) 
   Close(w);
 }
 
-TEST_F(BrowseProsjektTest, WhoMayReconcileTheReserve) {
+// The reserve button, and the comment tab's picture group (VEVOZU or the
+// leader only).
+TEST_F(BrowseProsjektTest, WhoMayReconcileTheReserveAndEditThePicture) {
   struct Case {
     const char* ident;
     const char* reserve;
     int32_t finansiert;
     bool enabled;
+    bool picture;
   } cases[] = {
-      {"ANNE", "", 0, true},  // the leader, even without reserve or financing
-      {"VEVOZU", "1900", 500, true},
-      {"VEVOZU", "", 500, false},
-      {"VEVOZU", "1900", 0, false},
-      {"BOB", "1900", 500, false},
+      {"ANNE", "", 0, true, true},  // the leader, even without reserve or financing
+      {"VEVOZU", "1900", 500, true, true},
+      {"VEVOZU", "", 500, false, true},
+      {"VEVOZU", "1900", 0, false, true},
+      {"BOB", "1900", 500, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.ident) + "/" + c.reserve);
@@ -139,6 +142,9 @@ TEST_F(BrowseProsjektTest, WhoMayReconcileTheReserve) {
     Win w = Open("100", c.ident);
     drv->chooseTab(w, "TAB_BUDSJETT");
     EXPECT_EQ(!drv->disabled(w, "AVSTEM_BUTTON"), c.enabled);
+    drv->chooseTab(w, "TAB_KOMMENTAR");
+    EXPECT_EQ(!drv->disabled(w, "BILDE_GROUP"), c.picture);
+    EXPECT_FALSE(drv->disabled(w, "PRO_KOMMENTAR"));  // the memo is everyone's
     Close(w);
   }
 }
