@@ -354,12 +354,20 @@ TEST_F(BrowseProsjektActions, MailLinksEncodeTheSubjectAndSkipMembersWithoutAddr
   K_P.clear();
   K_P.OPPDRAG_NR = "300";
   K_P.KONTR_P_NR = "K1";
+  K_P.KONTR_PART = "Anlegg AS";
   K_P.EMAIL = "post@bygg.no";
+  K_P.add();
+  K_P.clear();
+  K_P.OPPDRAG_NR = "300";
+  K_P.KONTR_P_NR = "K2";
+  K_P.KONTR_PART = "Bygg AS";
   K_P.add();
   w = Open("300");
   drv->chooseTab(w, "TAB_KONTR_P");
   drv->press(w, "MAIL_KONTR_P");
   EXPECT_EQ(LastLink(), "mailto:post@bygg.no?subject=Odda%20%26%20Tyssedal-Bru");
+  drv->choose(w, "K_P_LIST", 2);
+  EXPECT_TRUE(drv->disabled(w, "MAIL_KONTR_P")) << "the second party has no address";
   Close(w);
 }
 
