@@ -657,5 +657,22 @@ TEST_F(FormMedarbeiderTest, AMemberOnceAndOnlyAKnownCaseOfficer) {
   drv->waitClosed(f);
 }
 
+// The member form's history key is Ctrl+'; Ctrl+H recalls nothing.
+TEST_F(FormMedarbeiderTest, TheHistoryKeyRecallsTheLastSavedIdent) {
+  Outcome first;
+  Win f = Call(first);
+  drv->set(f, "MED_IDENT", "ANNE");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  Outcome second;
+  f = Call(second);
+  EXPECT_ANY_THROW(drv->key(f, "MED_IDENT", ui::Key::CtrlH));  // not a key of this form
+  drv->key(f, "MED_IDENT", ui::Key::CtrlApostrophe);
+  EXPECT_EQ(drv->value(f, "MED_IDENT"), "ANNE");
+  drv->press(f, "CANCEL");
+  if (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::No);
+  drv->waitClosed(f);
+}
+
 }  // namespace
 }  // namespace fwtest
