@@ -502,6 +502,23 @@ TEST_F(FormProsjektTest, TheDirectoryAndPictureDialogsFillTheirFieldsUnlessCance
   EXPECT_EQ(Response(f), fw::kCancelled);
 }
 
+// The project form's history key is Ctrl with the key left of 1.
+TEST_F(FormProsjektTest, TheHistoryKeyRecallsTheLastSavedValue) {
+  AddProject("24000100", "ANNE");
+  AddProject("24000200", "ANNE");
+  Win f = Call(fw::kChange, "24000100");
+  drv->set(f, "PRO_STAT_BETEGN", "Areal");
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  f = Call(fw::kChange, "24000200");
+  EXPECT_ANY_THROW(drv->key(f, "PRO_STAT_BETEGN", ui::Key::CtrlApostrophe));  // not a key of this form
+  drv->key(f, "PRO_STAT_BETEGN", ui::Key::CtrlGrave);
+  EXPECT_EQ(drv->value(f, "PRO_STAT_BETEGN"), "Areal");
+  drv->press(f, "CANCEL");
+  if (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::No);
+  EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
 // Runs `sql` on the assignment directory's database from outside the program.
 std::string ExecOnProjects(const std::string& root, const std::string& sql) {
   sqlite3* c = nullptr;
