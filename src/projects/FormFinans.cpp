@@ -27,7 +27,7 @@ class FinansForm final : public fw::UpdateForm {
     // Leader, members and the administrator keep the project's financing.
     checkAccess = true;
     right = "";
-    historyKey = ui::Key::CtrlH;
+    historyKey = ui::Key::CtrlApostrophe;
     history = &dittoFinans;
     closing = Closing::Ask33;
     duplicateKeyText = "FIN:Finans_L_Key";

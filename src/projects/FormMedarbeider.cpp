@@ -21,7 +21,7 @@ class MedarbeiderForm final : public fw::UpdateForm {
     files = {File_Medarbeider, File_Saksbeh};
     // Whoever reaches the project form's member list may keep its members.
     checkAccess = false;
-    historyKey = ui::Key::CtrlH;
+    historyKey = ui::Key::CtrlApostrophe;
     history = &dittoMedarbeider;
     closing = Closing::Ask33;
     duplicateKeyText = "Nøkkel på Oppdrag + Ident";

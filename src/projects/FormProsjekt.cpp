@@ -60,7 +60,7 @@ class ProsjektForm final : public fw::UpdateForm {
     checkAccess = true;
     right = "P";
     checkOnInsert = false;
-    historyKey = ui::Key::CtrlH;
+    historyKey = ui::Key::CtrlGrave;
     history = &dittoProsjekt;
     duplicateKeyText = "Pro:Prosjekt_Key";
     snapshot = SnapshotLinksProsjekt;

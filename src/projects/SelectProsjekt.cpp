@@ -108,7 +108,19 @@ class ProsjektPicker final : public fw::Browse {
     return {ui::Cell{PRO.OPPDRAG_NR.clip()}, ui::Cell{OPP.STED.clip()}, sak, ui::Cell{OPP.SAKSBEH.clip()}, mark};
   }
 
+  // The popup has the one item "&Velg", greyed unless there is a row to choose.
+  std::string popupMenu() override { return selecting() && !list().empty() ? "&Velg" : "~&Velg"; }
+  void popupChoice(int item) override {
+    if (item == 1 && selecting()) selectAction();
+  }
+
   bool handle(const ui::Event& ev) override {
+    // A leader chosen in another window since the last fill shows as soon as
+    // the user turns to the drop list.
+    if (ev.is(Ev::Selected, "GLO_PROSJEKTLEDER")) {
+      refreshWindow(true);
+      return false;
+    }
     if (ev.accepted("GLO_PROSJEKTLEDER")) {
       const std::string chosen = Glo_Prosjektleder.clip();
       if (!chosen.empty() && !knownLeader(chosen)) window().select("GLO_PROSJEKTLEDER");

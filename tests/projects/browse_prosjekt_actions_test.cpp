@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "budget/upkeep.h"
@@ -216,6 +217,50 @@ TEST_F(BrowseProsjektActions, PrintHandsTheCatalogueTheTabsCategoryAndSelection)
   Close(w);
 }
 
+TEST_F(BrowseProsjektActions, TheFolderLabelGoesToTheLabelPrinterAndPutsEverythingBack) {
+  namespace fs = std::filesystem;
+  struct Home {
+    fs::path at = fs::current_path();
+    ~Home() {
+      std::error_code ignored;
+      fs::current_path(at, ignored);
+    }
+  } home;
+  static std::string printedOn;
+  static int printed = 0;
+  tav::framework::RegisterProcedure("RunRapport", [] {
+    ++printed;
+    printedOn = GLO_PRINTERDEVICE.clip() + "|" + RAP.RAPPORT.clip();
+    fs::current_path(fs::temp_directory_path());  // a report may move the current directory
+  });
+  printed = 0;
+  GLO_PRINTERDEVICE = "Laser";
+
+  Win w = Open("300");
+  EXPECT_TRUE(drv->disabled(w, "ETIKETT_BUTTON"));  // no label printer
+  Close(w);
+
+  GLO_PRINTERDEVICE_ETIKETT = "Dymo 400";
+  w = Open("300");
+  EXPECT_FALSE(drv->disabled(w, "ETIKETT_BUTTON"));
+  EXPECT_EQ(drv->control(w, "ETIKETT_BUTTON").tip, "Skriver ut Mappeetikett til Dymo 400");
+  drv->press(w, "ETIKETT_BUTTON");  // no label report in the catalogue: nothing, no message
+  EXPECT_EQ(printed, 0);
+
+  Open(RAP);
+  RAP.clear();
+  RAP.RAPPORT = "Mappeetikett (Dymo)";
+  RAP.add();
+  ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  drv->press(w, "ETIKETT_BUTTON");
+  EXPECT_EQ(printed, 1);
+  EXPECT_EQ(printedOn, "Dymo 400|Mappeetikett (Dymo)");
+  EXPECT_EQ(GLO_PRINTERDEVICE.clip(), "Laser");
+  EXPECT_EQ(fs::current_path(), fs::path(GLO_PROGRAMPATH.clip()));
+  Close(w);
+  GLO_PRINTERDEVICE = "";
+}
+
 TEST_F(BrowseProsjektActions, GroupTypesStepByTheProjectsTypes) {
   AddType("100", "A", "Arkitekter");
   AddType("100", "C", "Consulenter");
@@ -309,12 +354,20 @@ TEST_F(BrowseProsjektActions, MailLinksEncodeTheSubjectAndSkipMembersWithoutAddr
   K_P.clear();
   K_P.OPPDRAG_NR = "300";
   K_P.KONTR_P_NR = "K1";
+  K_P.KONTR_PART = "Anlegg AS";
   K_P.EMAIL = "post@bygg.no";
+  K_P.add();
+  K_P.clear();
+  K_P.OPPDRAG_NR = "300";
+  K_P.KONTR_P_NR = "K2";
+  K_P.KONTR_PART = "Bygg AS";
   K_P.add();
   w = Open("300");
   drv->chooseTab(w, "TAB_KONTR_P");
   drv->press(w, "MAIL_KONTR_P");
   EXPECT_EQ(LastLink(), "mailto:post@bygg.no?subject=Odda%20%26%20Tyssedal-Bru");
+  drv->choose(w, "K_P_LIST", 2);
+  EXPECT_TRUE(drv->disabled(w, "MAIL_KONTR_P")) << "the second party has no address";
   Close(w);
 }
 

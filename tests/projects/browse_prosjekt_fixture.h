@@ -19,7 +19,7 @@ inline const char* const kCaption = "Prosjekter i fenvaldet";
 // Procedures a test may stand in for; withdrawn after each test.
 inline const char* const kStandIns[] = {"FormFaktura", "BrowseRapportKategori", "FormGruppe", "TransferForventet",
                                         "FormKontr_L", "BrowseBudsjettKonto", "FormProsjekt",
-                                        "BrowseProsjektdeltaker"};
+                                        "BrowseProsjektdeltaker", "RunRapport"};
 
 class BrowseProsjektTest : public WindowTest {
  protected:

@@ -7,6 +7,9 @@
 #include <chrono>
 #include <thread>
 
+#include "budget/windows.h"
+#include "changes/windows.h"
+#include "contracts/integrity_window.h"
 #include "projects/browse_prosjekt_fixture.h"
 #include "projects/browse_rows.h"
 
@@ -80,6 +83,16 @@ TEST_F(BrowseProsjektTest, ANewStateRefillsOnTheCurrentProjectAnotherLeaderFromT
   Close(w);
 }
 
+TEST_F(BrowseProsjektTest, TheLeaderListGettingTheFocusShowsALeaderChosenElsewhere) {
+  Win w = Open("300");
+  EXPECT_EQ(Column(w, "BROWSE_1").size(), 5u);
+  Glo_Prosjektleder = "BOB";  // chosen in the project picker meanwhile
+  drv->focus(w, "GLO_PROSJEKTLEDER");
+  EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"200", "400"}));
+  Close(w);
+  Glo_Prosjektleder = "";
+}
+
 TEST_F(BrowseProsjektTest, BudgetTabShowsStoredTotalsColouredAgainstTheProject) {
   SetTotals("300", 1000, 800, 800, 900, "1900");
   AddBudget("300", "1000", 600, 500, 200, 400);
@@ -107,18 +120,21 @@ TEST_F(BrowseProsjektTest, BudgetTabShowsStoredTotalsColouredAgainstTheProject) 
   Close(w);
 }
 
-TEST_F(BrowseProsjektTest, WhoMayReconcileTheReserve) {
+// The reserve button, and the comment tab's picture group (VEVOZU or the
+// leader only).
+TEST_F(BrowseProsjektTest, WhoMayReconcileTheReserveAndEditThePicture) {
   struct Case {
     const char* ident;
     const char* reserve;
     int32_t finansiert;
     bool enabled;
+    bool picture;
   } cases[] = {
-      {"ANNE", "", 0, true},  // the leader, even without reserve or financing
-      {"VEVOZU", "1900", 500, true},
-      {"VEVOZU", "", 500, false},
-      {"VEVOZU", "1900", 0, false},
-      {"BOB", "1900", 500, false},
+      {"ANNE", "", 0, true, true},  // the leader, even without reserve or financing
+      {"VEVOZU", "1900", 500, true, true},
+      {"VEVOZU", "", 500, false, true},
+      {"VEVOZU", "1900", 0, false, true},
+      {"BOB", "1900", 500, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.ident) + "/" + c.reserve);
@@ -126,6 +142,9 @@ TEST_F(BrowseProsjektTest, WhoMayReconcileTheReserve) {
     Win w = Open("100", c.ident);
     drv->chooseTab(w, "TAB_BUDSJETT");
     EXPECT_EQ(!drv->disabled(w, "AVSTEM_BUTTON"), c.enabled);
+    drv->chooseTab(w, "TAB_KOMMENTAR");
+    EXPECT_EQ(!drv->disabled(w, "BILDE_GROUP"), c.picture);
+    EXPECT_FALSE(drv->disabled(w, "PRO_KOMMENTAR"));  // the memo is everyone's
     Close(w);
   }
 }
@@ -166,6 +185,34 @@ TEST_F(BrowseProsjektTest, FormsOfOtherAreasAreCalledByNameAndAPlaceholderAnswer
   drv->waitClosed(p);
   EXPECT_TRUE(Column(w, "KON_LIST").empty());
   Close(w);
+}
+
+// Once the other areas have registered their windows, nothing the browse
+// calls by name is left on a placeholder, and "Avstem reserver" opens the
+// reconciliation of the current project.
+TEST_F(BrowseProsjektTest, EveryWindowCalledByNameIsRealOnceTheAreasAreRegistered) {
+  tav::budget::RegisterBudgetProcedures();
+  tav::changes::RegisterChangesProcedures();
+  tav::contracts::RegisterContractsProcedures();
+  const char* const called[] = {"FormBudjsett",  "FormForventet", "FormKontrakt",      "FormFaktura",
+                                "FormKontr_P",   "FormKontr_L",   "TransferForventet", "BrowseBudsjettKonto",
+                                "ReconcileReserve", "FormFinans", "FormGruppe",        "FormFramdrift",
+                                "FormProsjektdeltaker", "BrowseProsjektdeltaker", "BrowseGruppetype",
+                                "FormProsjekt"};
+  for (const char* name : called) EXPECT_TRUE(fw::IsImplemented(name)) << name;
+
+  SetTotals("100", 1000, 0, 0, 900, "1900");
+  Win w = Open("100");
+  drv->chooseTab(w, "TAB_BUDSJETT");
+  drv->press(w, "AVSTEM_BUTTON");
+  Win r = drv->waitWindow("Avstemning av reserveposten");
+  EXPECT_EQ(drv->text(r, "THR_OPPDRAG_NR"), "100");
+  drv->press(r, "AVBRYT");
+  drv->waitClosed(r);
+  EXPECT_EQ(GLO_MANUELLAVSTEMMING.load(), 0);
+  Close(w);
+  for (const char* name : called) fw::RegisterProcedure(name, {});
+  tav::projects::RegisterProjectsProcedures();
 }
 
 TEST_F(BrowseProsjektTest, AutomaticNewInvoiceStartsExactlyOneFurtherInsert) {

@@ -2,8 +2,11 @@
 // rules (periods, output share, KOSTRA, received date), "Opprett", the OK
 // checks, the VAT flags on save and on Cancel, the delete's questions about
 // the shared assignment, and the financing sum.
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "framework/fixture.h"
@@ -458,6 +461,142 @@ TEST_F(FormProsjektTest, FinancingFromTheFormKeepsItsEditsAndTheTotal) {
   EXPECT_EQ(PRO.FINANSIERT.get(), 25);
 }
 
+TEST_F(FormProsjektTest, TheDirectoryAndPictureDialogsFillTheirFieldsUnlessCancelled) {
+  AddProject("24000100", "ANNE");
+  Win f = Call(fw::kChange, "24000100");
+  drv->set(f, "PRO_DATAKAT", "C:\\Prosjekt");
+  struct Case {
+    const char* button;
+    ui::Request::Type type;
+    const char* title;
+    std::optional<std::string> choice;
+    const char* field;
+    const char* value;
+    const char* caption;  // PRO_BILDETEKST afterwards ("" not looked at)
+  } cases[] = {
+      {"DATAKAT_BUTTON", ui::Request::Directory, "Velg en katalog", std::nullopt, "PRO_DATAKAT", "C:\\Prosjekt", ""},
+      {"DATAKAT_BUTTON", ui::Request::Directory, "Velg en katalog", "D:\\Data\\P1", "PRO_DATAKAT", "D:\\Data\\P1",
+       ""},
+      {"BILDE_BUTTON", ui::Request::OpenFile, "Velg en billedfile", "C:\\Bilder\\skole.jpg", "PRO_BILDEFILE",
+       "C:\\Bilder\\skole.jpg", "skole"},
+      {"BILDE_BUTTON", ui::Request::OpenFile, "Velg en billedfile", std::nullopt, "PRO_BILDEFILE",
+       "C:\\Bilder\\skole.jpg", "skole"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + (c.choice ? " " + *c.choice : " cancelled"));
+    const std::string before = drv->value(f, c.field);
+    drv->press(f, c.button);
+    ui::Request d = drv->waitDialog();
+    EXPECT_EQ(d.type, c.type);
+    EXPECT_EQ(d.title, c.title);
+    EXPECT_EQ(d.path, before);  // it starts where the field stands
+    drv->answerDialog(d, c.choice);
+    drv->settle(f);
+    EXPECT_EQ(drv->value(f, c.field), c.value);
+    if (*c.caption) {
+      EXPECT_EQ(drv->value(f, "PRO_BILDETEKST"), c.caption);
+    }
+  }
+  drv->press(f, "CANCEL");
+  if (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::No);
+  EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
+// The project form's history key is Ctrl with the key left of 1.
+TEST_F(FormProsjektTest, TheHistoryKeyRecallsTheLastSavedValue) {
+  AddProject("24000100", "ANNE");
+  AddProject("24000200", "ANNE");
+  Win f = Call(fw::kChange, "24000100");
+  drv->set(f, "PRO_STAT_BETEGN", "Areal");
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  f = Call(fw::kChange, "24000200");
+  EXPECT_ANY_THROW(drv->key(f, "PRO_STAT_BETEGN", ui::Key::CtrlApostrophe));  // not a key of this form
+  drv->key(f, "PRO_STAT_BETEGN", ui::Key::CtrlGrave);
+  EXPECT_EQ(drv->value(f, "PRO_STAT_BETEGN"), "Areal");
+  drv->press(f, "CANCEL");
+  if (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::No);
+  EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
+// Runs `sql` on the assignment directory's database from outside the program.
+std::string ExecOnProjects(const std::string& root, const std::string& sql) {
+  sqlite3* c = nullptr;
+  std::string err;
+  sqlite3_open((root + "/oppdrag/Tavrik.db").c_str(), &c);
+  sqlite3_busy_timeout(c, 5000);
+  char* e = nullptr;
+  if (sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) err = e ? e : "failed";
+  sqlite3_free(e);
+  sqlite3_close(c);
+  return err;
+}
+
+// A refused project write asks whether to try again: Yes saves once the
+// cause is gone, Cancel keeps the form open, No closes it; nothing of a
+// refused save stays, the assignment's stamp included.
+TEST_F(FormProsjektTest, ARefusedSaveAsksToTryAgainAndLeavesNothingWritten) {
+  const std::string again = "Do you want to try to save again?";
+  struct Case {
+    const char* nr;
+    int answer;
+    int response;
+    const char* stored;  // PRO:STAT_BETEGN afterwards
+  } cases[] = {
+      {"24000100", ui::Button::Yes, fw::kCompleted, "Areal"},
+      {"24000200", ui::Button::Cancel, fw::kCancelled, ""},
+      {"24000300", ui::Button::No, fw::kCancelled, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    AddProject(c.nr, "ANNE");
+    ASSERT_EQ(ExecOnProjects(root, "CREATE TRIGGER refuse BEFORE UPDATE ON Prosjekt BEGIN SELECT "
+                                   "RAISE(ABORT, 'refused'); END;"),
+              "");
+    Win f = Call(fw::kChange, c.nr);
+    drv->set(f, "PRO_STAT_BETEGN", "Areal");
+    drv->press(f, "OK");
+    ui::Request m = drv->waitMessage();
+    if (m.text.find(again) == std::string::npos) {  // the write's own error comes first
+      drv->answer(m, ui::Button::Ok);
+      m = drv->waitMessage();
+    }
+    ASSERT_NE(m.text.find(again), std::string::npos) << m.text;
+    if (c.answer == ui::Button::Yes) {
+      ASSERT_EQ(ExecOnProjects(root, "DROP TRIGGER refuse;"), "");
+    }
+    drv->answer(m, c.answer);
+    if (c.answer != ui::Button::Yes) Answer("Transaksjonen er avbrudt! Forsøk igjen eller avbryt", Ok);
+    if (c.answer == ui::Button::Cancel) {
+      drv->settle(f);
+      EXPECT_TRUE(drv->isOpen(f));
+      drv->press(f, "CANCEL");
+    }
+    // Whether to keep the edits, asked on the way out: no.
+    while (drv->isOpen(f)) {
+      try {
+        drv->settle(f);
+        break;
+      } catch (const std::exception&) {
+        ui::Request q = drv->waitMessage();
+        drv->answer(q, (q.buttons & ui::Button::No) ? ui::Button::No : ui::Button::Ok);
+      }
+    }
+    EXPECT_EQ(Response(f), c.response);
+    Open(PRO);
+    PRO.OPPDRAG_NR = c.nr;
+    PRO.get(PRO.PROSJEKT_KEY);
+    EXPECT_EQ(PRO.STAT_BETEGN.clip(), c.stored);
+    Open(OPP);
+    OPP.OPPDRAG_NR = c.nr;
+    OPP.get(OPP.OPPDRAG_KEY1);
+    EXPECT_EQ(OPP.REG_IDENT.clip(), c.response == fw::kCompleted ? "VEVOZU" : "");
+    if (c.answer != ui::Button::Yes) {
+      ASSERT_EQ(ExecOnProjects(root, "DROP TRIGGER refuse;"), "");
+    }
+  }
+}
+
 TEST(PictureText, TheNameWithoutDirectoryAndExtension) {
   struct Case {
     const char* file;
@@ -532,6 +671,23 @@ TEST_F(FormMedarbeiderTest, AMemberOnceAndOnlyAKnownCaseOfficer) {
   EXPECT_EQ(Members(), "24000100/ANNE ");
   drv->press(f, "CANCEL");
   drv->answer(drv->waitMessage(), ui::Button::No);  // warning 33: leave unsaved
+  drv->waitClosed(f);
+}
+
+// The member form's history key is Ctrl+'; Ctrl+H recalls nothing.
+TEST_F(FormMedarbeiderTest, TheHistoryKeyRecallsTheLastSavedIdent) {
+  Outcome first;
+  Win f = Call(first);
+  drv->set(f, "MED_IDENT", "ANNE");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  Outcome second;
+  f = Call(second);
+  EXPECT_ANY_THROW(drv->key(f, "MED_IDENT", ui::Key::CtrlH));  // not a key of this form
+  drv->key(f, "MED_IDENT", ui::Key::CtrlApostrophe);
+  EXPECT_EQ(drv->value(f, "MED_IDENT"), "ANNE");
+  drv->press(f, "CANCEL");
+  if (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::No);
   drv->waitClosed(f);
 }
 

@@ -55,6 +55,13 @@ void PrimeOppdrag() {
   OPP.OPPDRAG_NR = "P1";
   OPP.get(OPP.OPPDRAG_KEY1);
 }
+void PrimeFinans() {
+  ReadProject();
+  FIN.OPPDRAG_NR = "P1";
+  FIN.KONTO = "10";
+  FIN.LNR = 1;
+  FIN.get(FIN.FINANS_L_KEY);
+}
 void PrimeNothing() { ReadProject(); }
 
 const char* const kMember = "Krav til å være Prosjektmedarbeider";
@@ -66,6 +73,7 @@ const Window kWindows[] = {
     {"FormProsjektdeltaker", Kind::Form, tav::projects::FormProsjektdeltaker, "Skjema prosjektdeltager",
      PrimeDeltaker, kMember, true},
     {"FormFramdrift", Kind::Form, tav::projects::FormFramdrift, "Skjema framdrift", PrimeFramdrift, kMember, true},
+    {"FormFinans", Kind::Form, tav::projects::FormFinans, "Finansiering [P1]", PrimeFinans, kMember, true},
     {"FormOppdrag", Kind::Form, tav::projects::FormOppdrag, "Oppdrag", PrimeOppdrag, kSystem, false},
     {"BrowseOppdr_a", Kind::EditList, tav::projects::BrowseOppdr_a, "Tabell oppdragsart", PrimeNothing, kSystem,
      false},
@@ -95,6 +103,13 @@ class Rights : public AroundProjectTest,
     O_A.clear();
     O_A.OPPDR_A_NR = "100";
     O_A.add();
+    Open(FIN);
+    FIN.clear();
+    FIN.OPPDRAG_NR = "P1";
+    FIN.KONTO = "10";
+    FIN.LNR = 1;
+    FIN.BELOP = 500;
+    FIN.add();
   }
 };
 
@@ -122,7 +137,7 @@ TEST_P(Rights, OnlyThoseWithTheRightEdit) {
   }
   outcome = std::make_shared<Outcome>();
   tav::START([o = outcome, win] {
-    OpenFiles held{File_Prosjekt, File_Gruppe, File_Prosjektdeltaker, File_Framdrift, File_Oppdrag};
+    OpenFiles held{File_Prosjekt, File_Gruppe, File_Prosjektdeltaker, File_Framdrift, File_Oppdrag, File_Finans};
     Thr_Oppdrag_Nr = "P1";
     win.prime();
     Thr_Request = fw::kChange;

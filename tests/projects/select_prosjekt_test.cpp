@@ -1,6 +1,6 @@
 // The project picker: its three sort states, the shared leader and
 // "unfinished only" switches, the filter over the assignment record, where
-// it opens, and what it hands back.
+// it opens, what it hands back, and its popup.
 #include <chrono>
 #include <thread>
 
@@ -175,6 +175,45 @@ TEST_F(SelectProsjektTest, TheChosenLeaderIsSharedAndAnEmptyListHandsBackNothing
   // No blank project for the caller to copy; the project buffer is blank.
   EXPECT_EQ(out.response, fw::kCancelled);
   EXPECT_TRUE(out.text.starts_with("|")) << out.text;
+}
+
+TEST_F(SelectProsjektTest, ThePopupChoosesOnlyInSelectModeWithRows) {
+  struct Case {
+    int request;
+    const char* filter;
+    const char* item;
+    int response;
+  } cases[] = {
+      {fw::kSelect, "", "&Velg", fw::kCompleted},
+      {fw::kSelect, "ingen slik", "~&Velg", fw::kCancelled},
+      {0, "", "~&Velg", fw::kCompleted},  // looking only: "Lukk" completes
+  };
+  for (const Case& c : cases) {
+    Outcome out;
+    Win w = Call(out, c.request, "300");
+    if (*c.filter) drv->set(w, "LOC_FILTER", c.filter);
+    drv->rightClick(w, "BROWSE_1", 1);
+    ui::Request p = drv->waitPopup();
+    EXPECT_EQ(p.text, c.item) << c.filter;
+    const bool greyed = c.item[0] == '~';
+    drv->choosePopup(p, greyed ? 0 : 1);
+    if (greyed) drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+    Finish(out);
+    EXPECT_EQ(out.response, c.response) << c.filter;
+  }
+}
+
+TEST_F(SelectProsjektTest, TheDropListGettingTheFocusShowsALeaderChosenElsewhere) {
+  Outcome out;
+  Win w = Call(out, fw::kSelect);
+  EXPECT_EQ(Column(w, "BROWSE_1").size(), 5u);
+  Glo_Prosjektleder = "ANNE";  // chosen in the main project browse meanwhile
+  drv->focus(w, "GLO_PROSJEKTLEDER");
+  EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"200", "400"}));
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  Finish(out);
 }
 
 TEST_F(SelectProsjektTest, AnEmptyCaseOfficerFileLeavesNoLeaderChosen) {
