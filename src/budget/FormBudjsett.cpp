@@ -372,6 +372,10 @@ class BudsjettForm final : public fw::UpdateForm {
     const bool autoMva = PRO.AUTO_AVG_BUDSJ != 0;
     if (autoMva && !BUD.KONTO_NR.blank() && IsMvaKonto(PRO, BUD.KONTO_NR)) {
       readOnly_ = true;
+      // The period list's buttons stay disabled whatever rows it gets.
+      periods_->ids.insert.clear();
+      periods_->ids.change.clear();
+      periods_->ids.remove.clear();
       BUD.AVG_MVA_INN = 0, BUD.AVG_MVA_UT = 0, BUD.AVG_INV = 0, BUD.FORV_ENDR = 0;
       disableAll(w.root());
       w[cancelId].enable();

@@ -596,15 +596,18 @@ TEST_F(FormBudjsettTest, PeriodListPopupFollowsTheRowsAndTheAutomaticVatLine) {
     const char* konto;
     std::string menu;
     bool insertKeyEdits;
+    bool rowButtonsOn;
   } cases[] = {
-      {"no rows", "300", "20", "&Ny|~&Endre|~&Slett|-|" + settOff, true},
-      {"a row", "300", "30", "&Ny|&Endre|&Slett|-|" + sett, true},
-      {"the automatic VAT line", "600", "2710", "~&Ny|~&Endre|~&Slett|-|" + settOff, false},
+      {"no rows", "300", "20", "&Ny|~&Endre|~&Slett|-|" + settOff, true, false},
+      {"a row", "300", "30", "&Ny|&Endre|&Slett|-|" + sett, true, true},
+      {"the automatic VAT line", "600", "2710", "~&Ny|~&Endre|~&Slett|-|" + settOff, false, false},
   };
   for (const Case& c : cases) {
     Outcome out;
     Win w = Call(out, fw::kChange, c.nr, c.konto);
     drv->chooseTab(w, "PERIODER");
+    for (const char* id : {"PER_ENDRE", "PER_SLETT", "SETT_GODKJ", "SETT_PAALOPT", "PAALOPT_ALLE"})
+      EXPECT_EQ(!drv->disabled(w, id), c.rowButtonsOn) << c.name << " " << id;
     drv->rightClick(w, "PERIODELISTE", 1);
     ui::Request p = drv->waitPopup();
     EXPECT_EQ(p.text, c.menu) << c.name;
