@@ -119,6 +119,8 @@ class BudsjettForm final : public fw::UpdateForm {
     // amounts a second time.
     periodSettings_.arrowsSaveUntouched = false;
     p.update = [this, &p](int request) {
+      // An automatic VAT line's rows are looked at only, keys included.
+      if (readOnly_) return fw::kCancelled;
       return fw::RunEditInPlace(rader_, window(), p, periodSettings_, request, [&p] {
         B_P.clear();
         p.putRange();
@@ -155,6 +157,23 @@ class BudsjettForm final : public fw::UpdateForm {
       showSums();
       if (!readOnly_)
         for (const char* id : {"SETT_GODKJ", "SETT_PAALOPT", "PAALOPT_ALLE"}) window()[id].disable(sum_.rows == 0);
+    };
+    // The popup presses the list's buttons of the same names.
+    p.popupMenu = [this, &p] {
+      const bool rows = !p.empty() && !readOnly_;
+      auto item = [](bool on, const char* text) { return std::string(on ? "" : "~") + text; };
+      return item(!readOnly_, "&Ny") + "|" + item(rows, "&Endre") + "|" + item(rows, "&Slett") + "|-|" +
+             item(rows, "Sett Godkj.budsjett  lik Fakturert") + "|" + item(rows, "Sett Påløpt lik Fakturert") + "|" +
+             item(rows, "Sett Påløpt lik fakturert for alle perioder");
+    };
+    p.popupChoice = [this, &p](int item) {
+      if (readOnly_) return;
+      if (item <= 3) {
+        p.standardChoice(item);
+        return;
+      }
+      static const char* const kSett[] = {"SETT_GODKJ", "SETT_PAALOPT", "PAALOPT_ALLE"};
+      if (item <= 6 && !p.empty()) window().post(ui::Ev::Accepted, kSett[item - 4]);
     };
     periods_ = &p;
 
@@ -353,6 +372,10 @@ class BudsjettForm final : public fw::UpdateForm {
     const bool autoMva = PRO.AUTO_AVG_BUDSJ != 0;
     if (autoMva && !BUD.KONTO_NR.blank() && IsMvaKonto(PRO, BUD.KONTO_NR)) {
       readOnly_ = true;
+      // The period list's buttons stay disabled whatever rows it gets.
+      periods_->ids.insert.clear();
+      periods_->ids.change.clear();
+      periods_->ids.remove.clear();
       BUD.AVG_MVA_INN = 0, BUD.AVG_MVA_UT = 0, BUD.AVG_INV = 0, BUD.FORV_ENDR = 0;
       disableAll(w.root());
       w[cancelId].enable();
@@ -673,7 +696,9 @@ class BudsjettForm final : public fw::UpdateForm {
     } else if (id == "OPPRETT_PERIODER") {
       if (RunOpprettPerioder()) periods_->markChanged();
     } else if (id == "SETT_GODKJ" || id == "SETT_PAALOPT") {
-      if (periods_->current() >= 1) {
+      // The selected row as stored now: the buffer may hold another row
+      // (the totals' walk, the invoice list's tie).
+      if (periods_->watchRow()) {
         const Budsjett_PerioderRecord old = B_P;
         const int32_t f = static_cast<int32_t>(std::trunc(B_P.FAKTURERT.get()));
         if (id == "SETT_GODKJ") B_P.BUDSJETT_2 = f;

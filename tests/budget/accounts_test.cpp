@@ -141,6 +141,35 @@ TEST_F(AccountsTest, PickersStartAtTheGivenKeyAndAnswerByMode) {
   keyOf_ = nullptr;
 }
 
+TEST_F(AccountsTest, TheAccountPlanLocatesByTheKeyOfItsTab) {
+  AddKonto("20", "A", "300");
+  AddKonto("30", "B", "100");
+  AddKonto("40", "C", "200");
+  struct Case {
+    const char* tab;
+    const char* typed;
+    const char* account;  // the row the list is then on
+  } cases[] = {
+      {"TAB_NS3453", "4", "40"},
+      {"TAB_NS3453", "3", "30"},
+      {"TAB_KOSTRA", "3", "20"},
+      {"TAB_KOSTRA", "2", "40"},
+  };
+  for (const Case& c : cases) {
+    Outcome out;
+    Win w = Start(out, "Kontoplan", tav::budget::BrowseKonto_Pl, 0, [] {
+      if (!KPL.isOpen()) OpenDataFile(KPL);
+      KPL.clear();
+    });
+    drv->chooseTab(w, c.tab);
+    drv->type(w, "LIST", c.typed);
+    EXPECT_EQ(Trim(Current(w, "LIST")), c.account) << c.tab << " " << c.typed;
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+    Finish(out);
+  }
+}
+
 TEST_F(AccountsTest, AnEmptyPickerAnswersCancelledWithABlankBuffer) {
   struct Case {
     const char* name;

@@ -568,6 +568,82 @@ TEST_F(FormBudjsettTest, PeriodRowsEditedInPlaceSaveThroughThePeriodEntry) {
 }
 
 
+TEST_F(FormBudjsettTest, PeriodListPopupFollowsTheRowsAndTheAutomaticVatLine) {
+  AddProject({"300", false, true});
+  AddProject({"600", false, true, true, "2700", "2710"});
+  AddLine("300", "20", 800, 0);
+  AddLine("300", "30", 800, 0);
+  AddLine("600", "2710", 0, 0, 0, 0, false);
+  auto addRow = [](const char* nr, const char* konto) {
+    B_P.clear();
+    B_P.OPPDRAG_NR = nr;
+    B_P.KONTO_NR = konto;
+    B_P.AAR = "2026";
+    B_P.PERIODE = 1;
+    B_P.FAKTURERT = 120.75;
+    B_P.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  };
+  addRow("300", "30");
+  addRow("600", "2710");
+  const std::string sett = "Sett Godkj.budsjett  lik Fakturert|Sett Påløpt lik Fakturert|"
+                           "Sett Påløpt lik fakturert for alle perioder";
+  const std::string settOff = "~Sett Godkj.budsjett  lik Fakturert|~Sett Påløpt lik Fakturert|"
+                              "~Sett Påløpt lik fakturert for alle perioder";
+  struct Case {
+    const char* name;
+    const char* nr;
+    const char* konto;
+    std::string menu;
+    bool insertKeyEdits;
+    bool rowButtonsOn;
+  } cases[] = {
+      {"no rows", "300", "20", "&Ny|~&Endre|~&Slett|-|" + settOff, true, false},
+      {"a row", "300", "30", "&Ny|&Endre|&Slett|-|" + sett, true, true},
+      {"the automatic VAT line", "600", "2710", "~&Ny|~&Endre|~&Slett|-|" + settOff, false, false},
+  };
+  for (const Case& c : cases) {
+    Outcome out;
+    Win w = Call(out, fw::kChange, c.nr, c.konto);
+    drv->chooseTab(w, "PERIODER");
+    for (const char* id : {"PER_ENDRE", "PER_SLETT", "SETT_GODKJ", "SETT_PAALOPT", "PAALOPT_ALLE"})
+      EXPECT_EQ(!drv->disabled(w, id), c.rowButtonsOn) << c.name << " " << id;
+    drv->rightClick(w, "PERIODELISTE", 1);
+    ui::Request p = drv->waitPopup();
+    EXPECT_EQ(p.text, c.menu) << c.name;
+    drv->choosePopup(p, 0);
+    drv->key(w, "PERIODELISTE", ui::Key::Insert);
+    const bool edits = drv->control(w, "PERIODELISTE").list.edit.row > 0;
+    EXPECT_EQ(edits, c.insertKeyEdits) << c.name;
+    if (edits) drv->edit(w, "PERIODELISTE", "", ui::Key::Esc);  // the new row goes again
+    drv->press(w, "CANCEL");
+    drv->waitClosed(w);
+    Finish(out);
+  }
+  // On the list as it opened (no row chosen yet), the popup's entry and the
+  // button each set the selected row's amount from its invoiced one.
+  for (bool popup : {true, false}) {
+    Outcome out;
+    Win w = Call(out, fw::kChange, "300", "30");
+    drv->chooseTab(w, "PERIODER");
+    if (popup) {
+      drv->rightClick(w, "PERIODELISTE", 1);
+      drv->choosePopup(drv->waitPopup(), 4);
+    } else {
+      drv->press(w, "SETT_PAALOPT");
+    }
+    EXPECT_EQ(Trim(drv->rows(w, "PERIODELISTE")[0][popup ? 3 : 4]), "120") << popup;
+    drv->press(w, "CANCEL");
+    drv->waitClosed(w);
+    Finish(out);
+  }
+  EXPECT_EQ(All(B_P, B_P.BUDSJETT_PERIODER_KEY1, [] {
+              return B_P.KONTO_NR.clip() + ":" + std::to_string(B_P.BUDSJETT_2.get()) + "/" +
+                     std::to_string(B_P.PAALOPT.get());
+            }),
+            (std::vector<std::string>{"30:120/120", "2710:0/0"}));
+}
+
 TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine) {
   AddProject({"100", false, true});
   AddLine("100", "20", 1000, 0, 0, 350, false);
