@@ -251,6 +251,29 @@ TEST_P(OppdragKeys, OpenTheFormForTheirRequest) {
 INSTANTIATE_TEST_SUITE_P(Keys, OppdragKeys, ::testing::ValuesIn(kKeys),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The thumb stands for numbers spread between the first and the last: a
+// middle position lands inside, the ends on the first and last row.
+TEST_F(OppdragTest, TheThumbPositionsByNumber) {
+  GLO_IKKEAVSLUTTET = 0;
+  Open(OPP);
+  for (int i = 1; i <= 40; ++i) {
+    OPP.clear();
+    OPP.OPPDRAG_NR = std::to_string(26100000 + i);
+    OPP.add();
+  }
+  Win w = Start(tav::projects::BrowseOppdrag, kList);
+  drv->dragThumb(w, "BROWSE_1", 100);
+  EXPECT_EQ(Current(w, "BROWSE_1"), "26100040");
+  drv->dragThumb(w, "BROWSE_1", 50);
+  const std::string middle = Current(w, "BROWSE_1");
+  EXPECT_GT(middle, "26002001");
+  EXPECT_LT(middle, "26100040");
+  drv->dragThumb(w, "BROWSE_1", 0);
+  EXPECT_EQ(Current(w, "BROWSE_1"), "26001001");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+}
+
 TEST_F(OppdragTest, ALookUpOpensAtTheCurrentProject) {
   GLO_OPPDRAG_NR = "26002001";
   Win w = Start(tav::projects::BrowseOppdrag, kList, fw::kSelect, "", [] { OPP.OPPDRAG_NR = "26001001"; },
