@@ -237,5 +237,23 @@ TEST_F(GruppeTest, RegainingTheFocusReadsTheParticipantAgain) {
   drv->waitClosed(w);
 }
 
+// Ctrl+H fills a field from the member this program saved last.
+TEST_F(GruppeTest, TheHistoryKeyRecallsTheLastSavedMember) {
+  Win w = OpenForm(fw::kInsert);
+  drv->set(w, "GRU_NAVN", "Ola Nordmann");
+  drv->set(w, "GRU_GRUPPEFUNKSJON", "Leder");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  w = OpenForm(fw::kInsert);
+  EXPECT_EQ(drv->value(w, "GRU_NUMMER"), "2");
+  for (const char* id : {"GRU_NAVN", "GRU_GRUPPEFUNKSJON"}) drv->key(w, id, Key::CtrlH);
+  EXPECT_EQ(drv->value(w, "GRU_NAVN"), "Ola Nordmann");
+  EXPECT_EQ(drv->value(w, "GRU_GRUPPEFUNKSJON"), "Leder");
+  EXPECT_EQ(drv->value(w, "GRU_NUMMER"), "2");  // its own number stays
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  EXPECT_EQ(Members(), "P1:A1=Ola Nordmann P1:A2=Ola Nordmann");
+}
+
 }  // namespace
 }  // namespace fwtest
