@@ -32,7 +32,7 @@ class FramdriftForm final : public fw::UpdateForm {
     checkAccess = true;
     right = "";
     changeText = "Posten vil blli endret";
-    historyKey = ui::Key::CtrlH;
+    historyKey = ui::Key::CtrlApostrophe;
     history = &dittoFramdrift;
     closing = Closing::Ask33;
     rememberKey = "FormFramdrift";

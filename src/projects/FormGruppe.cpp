@@ -25,7 +25,7 @@ class GruppeForm final : public fw::UpdateForm {
     files = {File_Gruppe, File_Gruppetype, File_Oppdrag, File_PostAdr, File_Prosjekt, File_Prosjektdeltaker};
     checkAccess = true;
     right = "";
-    historyKey = ui::Key::CtrlH;
+    historyKey = ui::Key::CtrlApostrophe;
     history = &dittoGruppe;
     closing = Closing::Ask33;
     duplicateKeyText = "Nøkkel på Gruppe og nummer";

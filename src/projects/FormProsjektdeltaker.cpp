@@ -27,7 +27,7 @@ class ProsjektdeltakerForm final : public fw::UpdateForm {
     files = {File_Forbindelser, File_Kontr_P, File_Oppdrag, File_PostAdr, File_Prosjekt, File_Prosjektdeltaker};
     checkAccess = true;
     right = "";
-    historyKey = ui::Key::CtrlH;
+    historyKey = ui::Key::CtrlApostrophe;
     history = &dittoProsjektdeltaker;
     closing = Closing::Ask33;
     duplicateKeyText = "P_d:Prosjektdeltager_Key";

@@ -237,7 +237,7 @@ TEST_F(GruppeTest, RegainingTheFocusReadsTheParticipantAgain) {
   drv->waitClosed(w);
 }
 
-// Ctrl+H fills a field from the member this program saved last.
+// Ctrl+' (the key warning 38 names) fills a field from the member this program saved last.
 TEST_F(GruppeTest, TheHistoryKeyRecallsTheLastSavedMember) {
   Win w = OpenForm(fw::kInsert);
   drv->set(w, "GRU_NAVN", "Ola Nordmann");
@@ -246,7 +246,7 @@ TEST_F(GruppeTest, TheHistoryKeyRecallsTheLastSavedMember) {
   drv->waitClosed(w);
   w = OpenForm(fw::kInsert);
   EXPECT_EQ(drv->value(w, "GRU_NUMMER"), "2");
-  for (const char* id : {"GRU_NAVN", "GRU_GRUPPEFUNKSJON"}) drv->key(w, id, Key::CtrlH);
+  for (const char* id : {"GRU_NAVN", "GRU_GRUPPEFUNKSJON"}) drv->key(w, id, Key::CtrlApostrophe);
   EXPECT_EQ(drv->value(w, "GRU_NAVN"), "Ola Nordmann");
   EXPECT_EQ(drv->value(w, "GRU_GRUPPEFUNKSJON"), "Leder");
   EXPECT_EQ(drv->value(w, "GRU_NUMMER"), "2");  // its own number stays
