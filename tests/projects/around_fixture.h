@@ -2,6 +2,7 @@
 // and members, participants: the data the windows around a project work on.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -119,6 +120,15 @@ class AroundProjectTest : public WindowTest {
       o->done = true;
     });
     return drv->waitWindow(caption);
+  }
+  // What another workstation does meanwhile, with its own buffers.
+  static void OtherStation(std::function<void()> f) {
+    const tav::ThreadId t = tav::START([f] {
+      using namespace tav::dict;
+      OpenFiles held{File_Prosjektdeltaker, File_Gruppe, File_Oppdrag};
+      f();
+    });
+    ASSERT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
   }
 
   std::shared_ptr<Outcome> outcome;

@@ -353,5 +353,23 @@ TEST_F(FramdriftTest, ThePickerOpensAtThePhaseAndHandsItBack) {
   }
 }
 
+// The picker's thumb works at its ends only.
+TEST_F(FramdriftTest, ThePickersThumbMovesToTheEndsOnly) {
+  Project(kDay - 5, kDay + 20);
+  for (int i = 10; i < 40; ++i) AddPhase("P1", "E" + std::to_string(i), kDay, kDay);
+  Win w = Start(tav::projects::SelectFramdrift, "Velg framdriftsfase", fw::kSelect, "P1");
+  EXPECT_EQ(Current(w, "BROWSE_1"), "E10");
+  drv->dragThumb(w, "BROWSE_1", 50);
+  EXPECT_EQ(Current(w, "BROWSE_1"), "E10");
+  drv->dragThumb(w, "BROWSE_1", 100);
+  EXPECT_EQ(Current(w, "BROWSE_1"), "F1");
+  drv->dragThumb(w, "BROWSE_1", 50);
+  EXPECT_EQ(Current(w, "BROWSE_1"), "F1");
+  drv->dragThumb(w, "BROWSE_1", 0);
+  EXPECT_EQ(Current(w, "BROWSE_1"), "E10");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+}
+
 }  // namespace
 }  // namespace fwtest

@@ -33,6 +33,10 @@ class GruppeTest : public AroundProjectTest {
       if (request != fw::kInsert) {
         GRU.NUMMER = static_cast<uint8_t>(number);
         GRU.get(GRU.GRUPPE_KEY);
+        // Under watch, as the group list reads the member it hands over.
+        const auto pos = GRU.position();
+        GRU.watch();
+        GRU.reget(pos);
       }
     });
   }
@@ -144,6 +148,111 @@ TEST_F(GruppeTest, ANameThatIsNoParticipantOpensTheParticipantList) {
   drv->press(w, "CANCEL");
   Answer("Do you want to save the changes to this record?", ui::Button::No);
   drv->waitClosed(w);
+}
+
+// A changed member whose save fails asks whether to try again: No closes
+// unsaved after the closing question, Cancel keeps the form; nothing is
+// written either way.
+struct RetryCase {
+  const char* name;
+  int button;
+  bool open;
+};
+const RetryCase kRetries[] = {
+    {"NoClosesUnsaved", ui::Button::No, false},
+    {"CancelKeepsTheForm", ui::Button::Cancel, true},
+};
+
+class GruppeChangeFails : public GruppeTest, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(GruppeChangeFails, TheRetryQuestionDecides) {
+  AddMember("P1", "A", 1, "Kari Holm");
+  AddMember("P1", "A", 2, "Ola Nordmann");
+  Win w = OpenForm(fw::kChange, "A", 2);
+  drv->set(w, "GRU_NUMMER", "1");  // over Kari's number
+  drv->press(w, "OK");
+  ui::Request m = drv->waitMessage();  // the write's own failure
+  drv->answer(m, ui::Button::Ok);
+  Answer("An error was experienced changing this record.  Do you want to try to save again?", GetParam().button);
+  // No asks the window to close, which asks its closing question.
+  if (GetParam().open) {
+    EXPECT_TRUE(drv->isOpen(w));
+    drv->press(w, "CANCEL");
+  }
+  Answer("Do you want to save the changes to this record?", ui::Button::No);
+  drv->waitClosed(w);
+  EXPECT_EQ(outcome->response, fw::kCancelled);
+  EXPECT_EQ(Members(), "P1:A1=Kari Holm P1:A2=Ola Nordmann");
+}
+INSTANTIATE_TEST_SUITE_P(Answers, GruppeChangeFails, ::testing::ValuesIn(kRetries),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(GruppeTest, AnotherStationsChangeIsShownAndTheFormStaysOpen) {
+  AddMember("P1", "A", 1, "Kari Holm");
+  Win w = OpenForm(fw::kChange, "A", 1);
+  OtherStation([] {
+    GRU.OPPDRAG_NR = "P1";
+    GRU.KODE = "A";
+    GRU.NUMMER = 1;
+    GRU.get(GRU.GRUPPE_KEY);
+    GRU.GRUPPEFUNKSJON = "Sekretær";
+    GRU.put();
+  });
+  drv->set(w, "GRU_GRUPPEFUNKSJON", "Leder");
+  drv->press(w, "OK");
+  Answer("This record was changed by another station. Those changes will now be displayed. Use the Ditto Button "
+         "or Ctrl+' to recall your changes.",
+         ui::Button::Ok);
+  EXPECT_TRUE(drv->isOpen(w));
+  EXPECT_EQ(drv->value(w, "GRU_GRUPPEFUNKSJON"), "Sekretær");
+  // The next save starts from the stored version.
+  drv->set(w, "GRU_GRUPPEFUNKSJON", "Leder");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  EXPECT_EQ(outcome->response, fw::kCompleted);
+  Open(GRU);
+  GRU.OPPDRAG_NR = "P1";
+  GRU.KODE = "A";
+  GRU.NUMMER = 1;
+  GRU.get(GRU.GRUPPE_KEY);
+  EXPECT_EQ(GRU.GRUPPEFUNKSJON.clip(), "Leder");
+}
+
+// A participant changed in another window shows when the form is back in
+// front.
+TEST_F(GruppeTest, RegainingTheFocusReadsTheParticipantAgain) {
+  AddMember("P1", "A", 1, "Kari Holm");
+  Win w = OpenForm(fw::kChange, "A", 1);
+  EXPECT_EQ(drv->value(w, "P_D_FIRMA"), "Rådgiverne");
+  OtherStation([] {
+    P_D.OPPDRAG_NR = "P1";
+    P_D.NAVN = "Kari Holm";
+    P_D.get(P_D.PROSJEKTDELTAGER_KEY);
+    P_D.FIRMA = "Nytt firma";
+    P_D.put();
+  });
+  drv->activate(w);
+  EXPECT_EQ(drv->value(w, "P_D_FIRMA"), "Nytt firma");
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+}
+
+// Ctrl+' (the key warning 38 names) fills a field from the member this program saved last.
+TEST_F(GruppeTest, TheHistoryKeyRecallsTheLastSavedMember) {
+  Win w = OpenForm(fw::kInsert);
+  drv->set(w, "GRU_NAVN", "Ola Nordmann");
+  drv->set(w, "GRU_GRUPPEFUNKSJON", "Leder");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  w = OpenForm(fw::kInsert);
+  EXPECT_EQ(drv->value(w, "GRU_NUMMER"), "2");
+  for (const char* id : {"GRU_NAVN", "GRU_GRUPPEFUNKSJON"}) drv->key(w, id, Key::CtrlApostrophe);
+  EXPECT_EQ(drv->value(w, "GRU_NAVN"), "Ola Nordmann");
+  EXPECT_EQ(drv->value(w, "GRU_GRUPPEFUNKSJON"), "Leder");
+  EXPECT_EQ(drv->value(w, "GRU_NUMMER"), "2");  // its own number stays
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  EXPECT_EQ(Members(), "P1:A1=Ola Nordmann P1:A2=Ola Nordmann");
 }
 
 }  // namespace

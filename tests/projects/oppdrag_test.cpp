@@ -184,6 +184,96 @@ TEST_F(OppdragTest, TheTableFiltersAndMarksAssignmentsFinished) {
   GLO_IKKEAVSLUTTET = 0;
 }
 
+// The row is read again as the button is pressed: another station's change
+// made meanwhile is kept, not written over with the list's copy.
+TEST_F(OppdragTest, MarkingFinishedKeepsAnotherStationsChange) {
+  GLO_IKKEAVSLUTTET = 0;
+  Win w = Start(tav::projects::BrowseOppdrag, kList);
+  drv->choose(w, "BROWSE_1", 1);
+  OtherStation([] {
+    OPP.OPPDRAG_NR = "26001001";
+    OPP.get(OPP.OPPDRAG_KEY1);
+    OPP.SAK = "Barnehage";
+    OPP.put();
+  });
+  drv->press(w, "FERDIG_BUTTON");
+  EXPECT_FALSE(drv->pending());
+  Open(OPP);
+  OPP.OPPDRAG_NR = "26001001";
+  OPP.get(OPP.OPPDRAG_KEY1);
+  EXPECT_EQ(OPP.FERDIG_DATO.get(), tav::Today());
+  EXPECT_EQ(OPP.SAK.clip(), "Barnehage");
+  EXPECT_EQ(drv->rows(w, "BROWSE_1")[0][2], "Barnehage");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+}
+
+// "Lukk" in a look-up answers 2 with the highlighted assignment read again.
+TEST_F(OppdragTest, CloseInALookUpReadsTheHighlightedRow) {
+  GLO_OPPDRAG_NR = "26002001";
+  Win w = Start(tav::projects::BrowseOppdrag, kList, fw::kSelect, "", {}, [] { return OPP.OPPDRAG_NR.clip(); });
+  drv->choose(w, "BROWSE_1", 1);
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  EXPECT_EQ(outcome->response, fw::kCancelled);
+  EXPECT_EQ(outcome->text, "26001001");
+}
+
+// The list's keys reach the form with the highlighted assignment (a new one
+// for Insert).
+struct KeyCase {
+  const char* name;
+  ui::Key key;
+  const char* action;
+  bool highlighted;  // the form holds the highlighted assignment
+};
+const KeyCase kKeys[] = {
+    {"InsertAdds", ui::Key::Insert, "Ny post vil bli lagret", false},
+    {"CtrlEnterChanges", ui::Key::CtrlEnter, "Posten vil bli endret", true},
+    {"DeleteDeletes", ui::Key::Delete, "Posten vil bli slettet", true},
+};
+
+class OppdragKeys : public OppdragTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(OppdragKeys, OpenTheFormForTheirRequest) {
+  Win w = Start(tav::projects::BrowseOppdrag, kList);
+  drv->choose(w, "BROWSE_1", 2);
+  drv->key(w, "BROWSE_1", GetParam().key);
+  Win f = drv->waitWindow(kForm);
+  EXPECT_EQ(drv->text(f, "ACTIONMESSAGE"), GetParam().action);
+  EXPECT_EQ(drv->value(f, "OPP_OPPDRAG_NR") == "26002001", GetParam().highlighted);
+  drv->press(f, "CANCEL");
+  drv->waitClosed(f);
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  EXPECT_EQ(Project1(), "26001001:111");
+}
+INSTANTIATE_TEST_SUITE_P(Keys, OppdragKeys, ::testing::ValuesIn(kKeys),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The thumb stands for numbers spread between the first and the last: a
+// middle position lands inside, the ends on the first and last row.
+TEST_F(OppdragTest, TheThumbPositionsByNumber) {
+  GLO_IKKEAVSLUTTET = 0;
+  Open(OPP);
+  for (int i = 1; i <= 40; ++i) {
+    OPP.clear();
+    OPP.OPPDRAG_NR = std::to_string(26100000 + i);
+    OPP.add();
+  }
+  Win w = Start(tav::projects::BrowseOppdrag, kList);
+  drv->dragThumb(w, "BROWSE_1", 100);
+  EXPECT_EQ(Current(w, "BROWSE_1"), "26100040");
+  drv->dragThumb(w, "BROWSE_1", 50);
+  const std::string middle = Current(w, "BROWSE_1");
+  EXPECT_GT(middle, "26002001");
+  EXPECT_LT(middle, "26100040");
+  drv->dragThumb(w, "BROWSE_1", 0);
+  EXPECT_EQ(Current(w, "BROWSE_1"), "26001001");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+}
+
 TEST_F(OppdragTest, ALookUpOpensAtTheCurrentProject) {
   GLO_OPPDRAG_NR = "26002001";
   Win w = Start(tav::projects::BrowseOppdrag, kList, fw::kSelect, "", [] { OPP.OPPDRAG_NR = "26001001"; },

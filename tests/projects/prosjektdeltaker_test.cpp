@@ -2,6 +2,7 @@
 // user moves it, the mail button, contacts and contract parties dropped in
 // from lists on other threads, and the form's fills, sends and cascades.
 #include "around_fixture.h"
+#include "contracts/integrity_window.h"
 #include "framework/procedures.h"
 #include "platform/os/document.h"
 #include "platform/text/date.h"
@@ -37,6 +38,7 @@ class ProsjektdeltakerTest : public AroundProjectTest {
  protected:
   void SetUp() override {
     AroundProjectTest::SetUp();
+    tav::contracts::RegisterContractsProcedures();
     tav::os::setDocumentService(&documents);
     AddProject("P1");
     AddProject("P2");
@@ -62,7 +64,13 @@ class ProsjektdeltakerTest : public AroundProjectTest {
       P_D.clear();
       P_D.OPPDRAG_NR = "P1";
       P_D.NAVN = name;
-      if (!name.empty()) P_D.get(P_D.PROSJEKTDELTAGER_KEY);
+      if (!name.empty()) {
+        // Under watch, as the list reads the participant it hands over.
+        P_D.get(P_D.PROSJEKTDELTAGER_KEY);
+        const auto pos = P_D.position();
+        P_D.watch();
+        P_D.reget(pos);
+      }
       if (more) more();
     });
   }
@@ -247,6 +255,96 @@ TEST_F(ProsjektdeltakerTest, FillsFromAContactOverwriteTheName) {
   drv->press(f, "OK");
   drv->waitClosed(f);
   EXPECT_EQ(Participants(), "P1:Kari Holm/Rådgiverne P1:Ola Nordmann/Tegnestua P1:Siri Vik/Vik Rør P2:Eva Berg/Byggherren");
+}
+
+TEST_F(ProsjektdeltakerTest, FillsFromAContractPartyOverwriteTheName) {
+  Open(K_P);
+  K_P.clear();
+  K_P.OPPDRAG_NR = "P1";
+  K_P.KONTR_P_NR = "1";
+  K_P.KONTR_PART = "Vik Rør AS";
+  K_P.KONTAKTPERSON = "Siri Vik";
+  K_P.TELEFON = "55 11 22 33";
+  K_P.EMAIL = "siri@vik.no";
+  K_P.add();
+  ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  Win f = OpenForm(fw::kChange, "Per Uten");
+  drv->set(f, "P_D_AVDELING", "Bort");
+  drv->press(f, "KONTR_P_BUTTON");
+  Win parties = drv->waitWindow("Kontraktsparter [P1]");
+  EXPECT_EQ(Current(parties, "BROWSE_1"), "Vik Rør AS");
+  drv->press(parties, "SELECT_2");
+  drv->waitClosed(parties);
+  EXPECT_EQ(drv->value(f, "P_D_NAVN"), "Siri Vik");
+  EXPECT_EQ(drv->value(f, "P_D_FIRMA"), "Vik Rør AS");
+  EXPECT_EQ(drv->value(f, "P_D_AVDELING"), "");
+  EXPECT_EQ(drv->value(f, "P_D_TELEFON"), "55 11 22 33");
+  EXPECT_EQ(drv->value(f, "P_D_EMAIL"), "siri@vik.no");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  EXPECT_EQ(outcome->response, fw::kCompleted);
+  EXPECT_EQ(Participants(),
+            "P1:Kari Holm/Rådgiverne P1:Ola Nordmann/Tegnestua P1:Siri Vik/Vik Rør AS P2:Eva Berg/Byggherren");
+}
+
+// A changed participant whose save fails asks whether to try again: No
+// closes unsaved after the closing question, Cancel keeps the form; nothing
+// is written either way.
+struct RetryCase {
+  const char* name;
+  int button;
+  bool open;
+};
+const RetryCase kRetries[] = {
+    {"NoClosesUnsaved", ui::Button::No, false},
+    {"CancelKeepsTheForm", ui::Button::Cancel, true},
+};
+
+class ProsjektdeltakerChangeFails : public ProsjektdeltakerTest, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(ProsjektdeltakerChangeFails, TheRetryQuestionDecides) {
+  const std::string before = Participants();
+  Win f = OpenForm(fw::kChange, "Per Uten");
+  drv->set(f, "P_D_NAVN", "Kari Holm");  // another participant's name
+  drv->press(f, "OK");
+  ui::Request m = drv->waitMessage();  // the write's own failure
+  drv->answer(m, ui::Button::Ok);
+  Answer("An error was experienced changing this record.  Do you want to try to save again?", GetParam().button);
+  // No asks the window to close, which asks its closing question.
+  if (GetParam().open) {
+    EXPECT_TRUE(drv->isOpen(f));
+    drv->press(f, "CANCEL");
+  }
+  Answer("Do you want to save the changes to this record?", ui::Button::No);
+  drv->waitClosed(f);
+  EXPECT_EQ(outcome->response, fw::kCancelled);
+  EXPECT_EQ(Participants(), before);
+}
+INSTANTIATE_TEST_SUITE_P(Answers, ProsjektdeltakerChangeFails, ::testing::ValuesIn(kRetries),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(ProsjektdeltakerTest, AnotherStationsChangeIsShownAndTheFormStaysOpen) {
+  Win f = OpenForm(fw::kChange, "Per Uten");
+  OtherStation([] {
+    P_D.OPPDRAG_NR = "P1";
+    P_D.NAVN = "Per Uten";
+    P_D.get(P_D.PROSJEKTDELTAGER_KEY);
+    P_D.FIRMA = "Annet firma";
+    P_D.put();
+  });
+  drv->set(f, "P_D_AVDELING", "Drift");
+  drv->press(f, "OK");
+  Answer("This record was changed by another station. Those changes will now be displayed. Use the Ditto Button "
+         "or Ctrl+' to recall your changes.",
+         ui::Button::Ok);
+  EXPECT_TRUE(drv->isOpen(f));
+  EXPECT_EQ(drv->value(f, "P_D_FIRMA"), "Annet firma");
+  EXPECT_EQ(drv->value(f, "P_D_AVDELING"), "");
+  drv->set(f, "P_D_AVDELING", "Drift");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  EXPECT_EQ(outcome->response, fw::kCompleted);
+  EXPECT_NE(Participants().find("P1:Per Uten/Annet firma"), std::string::npos);
 }
 
 // The contact register gets the participant: a new contact without the web
