@@ -11,6 +11,7 @@
 #include "dictionary/globals.h"
 #include "framework/browse.h"
 #include "framework/procedures.h"
+#include "framework/project_entry.h"
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
 #include "platform/ui/services.h"
@@ -561,17 +562,7 @@ class BudsjettTabell final : public fw::Browse {
     }
     if (ev.accepted("THR_OPPDRAG_NR")) {
       if (w.acceptingAll()) return true;
-      if (!Thr_Oppdrag_Nr.clip().empty()) {
-        PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
-        PRO.get(PRO.PROSJEKT_KEY);
-        if (!Found()) {
-          if (!fw::CallPicker("SelectProsjekt")) {
-            w.select("THR_OPPDRAG_NR");
-            return true;
-          }
-          Thr_Oppdrag_Nr = PRO.OPPDRAG_NR;
-        }
-      }
+      if (!fw::AcceptProjectEntry(w)) return true;
       refreshAll();
       fillPerioder();
       refreshWindow(true);

@@ -6,6 +6,7 @@
 #include "framework/browse.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
+#include "framework/project_entry.h"
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
 #include "platform/text/strfun.h"
@@ -275,16 +276,7 @@ class Kontr_PBrowse final : public fw::Browse {
     ui::Window& w = window();
     if (ev.accepted("THR_OPPDRAG_NR")) {
       if (w.acceptingAll()) return true;
-      PRO.clear();
-      PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
-      PRO.get(PRO.PROSJEKT_KEY);
-      if (!ReadOk()) {
-        if (!fw::CallPicker("SelectProsjekt")) {
-          w.select("THR_OPPDRAG_NR");
-          return true;
-        }
-        Thr_Oppdrag_Nr = PRO.OPPDRAG_NR.clip();
-      }
+      if (!fw::AcceptProjectEntry(w, "THR_OPPDRAG_NR", true)) return true;
       GLO_OPPDRAG_NR = Thr_Oppdrag_Nr.clip();
       forced();
       return true;

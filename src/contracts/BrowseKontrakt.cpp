@@ -7,6 +7,7 @@
 #include "framework/browse.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
+#include "framework/project_entry.h"
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
 #include "platform/text/strfun.h"
@@ -425,19 +426,7 @@ class KontraktBrowse final : public fw::Browse {
     ui::Window& w = window();
     if (ev.accepted("THR_OPPDRAG_NR")) {
       if (w.acceptingAll()) return true;
-      if (!Thr_Oppdrag_Nr.blank()) {
-        PRO.clear();
-        PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
-        PRO.get(PRO.PROSJEKT_KEY);
-        if (!ReadOk()) {
-          if (!fw::CallPicker("SelectProsjekt")) {
-            w.select("THR_OPPDRAG_NR");
-            return true;
-          }
-          Thr_Oppdrag_Nr = PRO.OPPDRAG_NR.clip();
-        }
-      }
-      projectChosen();
+      if (fw::AcceptProjectEntry(w)) projectChosen();
       return true;
     }
     if (ev.accepted("PROSJEKTBUTTON")) {

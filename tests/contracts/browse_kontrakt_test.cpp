@@ -67,6 +67,43 @@ TEST_F(BrowseKontraktTest, NewDoesNothingWithoutAProject) {
   Close(w, out);
 }
 
+// A number typed in the header with no project opens the project picker:
+// the project chosen takes its place; a picker closed without a choice
+// leaves the number for the user to correct and the lists as they were.
+TEST_F(BrowseKontraktTest, AnUnknownProjectNumberOpensThePicker) {
+  AddProject("100");
+  AddProject("200");
+  AddParty("100", "P1");
+  AddKontrakt("100", 1, "P1");
+  struct Case {
+    const char* name;
+    int answer;
+    const char* shown;
+    size_t rows;
+  } cases[] = {
+      {"chosen", fw::kCompleted, "200", 0},
+      {"closed", fw::kCancelled, "999", 1},
+  };
+  for (const Case& c : cases) {
+    static int answer;
+    answer = c.answer;
+    fw::RegisterProcedure("SelectProsjekt", [] {
+      if (answer == fw::kCompleted) PRO.OPPDRAG_NR = "200";
+      Thr_Request = 0;
+      Thr_Response = answer;
+    });
+    Outcome out;
+    Win w = Start(out);
+    ASSERT_EQ(drv->rows(w, "BROWSE_1").size(), 1u) << c.name;
+    drv->set(w, "THR_OPPDRAG_NR", "999");
+    drv->settle(w);
+    EXPECT_EQ(std::string(drv->value(w, "THR_OPPDRAG_NR")).substr(0, 3), c.shown) << c.name;
+    EXPECT_EQ(drv->rows(w, "BROWSE_1").size(), c.rows) << c.name;
+    Close(w, out);
+  }
+  fw::RegisterProcedure("SelectProsjekt", {});
+}
+
 TEST_F(BrowseKontraktTest, ColoursAndIconsFollowTheInvoicedAmountClosingDateAndComment) {
   AddProject("100");
   AddParty("100", "P1");
