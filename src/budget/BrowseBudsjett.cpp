@@ -569,8 +569,7 @@ class BudsjettTabell final : public fw::Browse {
       return true;
     }
     if (ev.accepted("LOOKUP_PROSJEKT")) {
-      PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
-      if (fw::CallPicker("SelectProsjekt")) Thr_Oppdrag_Nr = PRO.OPPDRAG_NR;
+      fw::PickProject();
       refreshAll();
       fillPerioder();
       refreshWindow(true);

@@ -8,6 +8,7 @@
 #include "framework/browse.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
+#include "framework/project_entry.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
 #include "platform/text/picture.h"
@@ -483,8 +484,7 @@ class EndringBrowse final : public fw::Browse {
     if (id == "THR_OPPDRAG_NR") {
       projectAccepted();
     } else if (id == "CALLLOOKUP") {
-      PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
-      if (fw::CallPicker("SelectProsjekt")) Thr_Oppdrag_Nr = PRO.OPPDRAG_NR;
+      fw::PickProject();
       refreshForced();
       GLO_OPPDRAG_NR = Thr_Oppdrag_Nr;
     } else if (id == "FORVENTET_BUTTON") {

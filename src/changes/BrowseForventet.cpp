@@ -9,6 +9,7 @@
 #include "framework/browse.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
+#include "framework/project_entry.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
 #include "platform/text/picture.h"
@@ -320,8 +321,7 @@ class ForventetBrowse final : public fw::Browse {
       refreshWindow(true);
       GLO_OPPDRAG_NR = Thr_Oppdrag_Nr;
     } else if (id == "PROSJEKT_BUTTON") {
-      PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
-      if (fw::CallPicker("SelectProsjekt")) Thr_Oppdrag_Nr = PRO.OPPDRAG_NR;
+      fw::PickProject();
       refreshWindow(true);
       GLO_OPPDRAG_NR = Thr_Oppdrag_Nr;
     } else if (id == "LOC_KONTO_NR" || id == "LOC_KONTRAKT_NR") {

@@ -282,8 +282,7 @@ class Kontr_PBrowse final : public fw::Browse {
       return true;
     }
     if (ev.accepted("PROSJEKTBUTTON")) {
-      PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
-      if (fw::CallPicker("SelectProsjekt")) Thr_Oppdrag_Nr = PRO.OPPDRAG_NR.clip();
+      fw::PickProject();
       GLO_OPPDRAG_NR = Thr_Oppdrag_Nr.clip();
       forced();
       return true;

@@ -430,8 +430,7 @@ class KontraktBrowse final : public fw::Browse {
       return true;
     }
     if (ev.accepted("PROSJEKTBUTTON")) {
-      PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
-      if (fw::CallPicker("SelectProsjekt")) Thr_Oppdrag_Nr = PRO.OPPDRAG_NR.clip();
+      fw::PickProject();
       projectChosen();
       return true;
     }

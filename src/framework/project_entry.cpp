@@ -24,4 +24,12 @@ bool AcceptProjectEntry(tav::ui::Window& w, std::string_view control, bool lookU
   return true;
 }
 
+bool PickProject() {
+  using namespace tav::dict;
+  PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
+  if (!CallPicker("SelectProsjekt")) return false;
+  Thr_Oppdrag_Nr = PRO.OPPDRAG_NR.clip();
+  return true;
+}
+
 }  // namespace tav::framework

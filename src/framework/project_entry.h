@@ -16,4 +16,9 @@ namespace tav::framework {
 bool AcceptProjectEntry(tav::ui::Window& w, std::string_view control = "THR_OPPDRAG_NR",
                         bool lookUpBlank = false);
 
+// The header's "..." button: the project picker opens at `Thr:Oppdrag_Nr`
+// and the project chosen replaces it. False when it was closed without a
+// choice (the number is then left as it was).
+bool PickProject();
+
 }  // namespace tav::framework
