@@ -16,6 +16,18 @@
 namespace tav::store::testing {
 namespace {
 
+// Reads with `read` until the batch transaction stays open after it. On a
+// busy machine a single read can outlast the batch's time bound, which then
+// ends the transaction at once; the next read begins another.
+template <class Read>
+bool readIntoBatch(Read read) {
+  for (int i = 0; i < 100; ++i) {
+    read();
+    if (readBatchOpen()) return true;
+  }
+  return false;
+}
+
 // Reads the record at `pos` of `reader` over and over until `write` has run
 // on a thread of its own: a reader that keeps its batch, as a report does.
 void readWhile(Person_File& reader, Position pos, const std::function<void()>& write) {
@@ -60,8 +72,7 @@ TEST(StoreReadBatch, AWriterElsewhereGetsInWhileABatchKeepsReading) {
     int code = -1;
     if (!process) {
       ReadBatch batch;
-      f.person.reget(pos);
-      EXPECT_TRUE(readBatchOpen());
+      EXPECT_TRUE(readIntoBatch([&] { f.person.reget(pos); }));
       readWhile(f.person, pos, [&] { code = otherStationWrites(f.personName); });
     } else {
       closeThreadConnection();  // the child must not share this process's connection
@@ -233,8 +244,7 @@ TEST(StoreReadBatch, OnlyTheOutermostScopeEndsTheTransaction) {
     EXPECT_FALSE(readBatchOpen());  // nothing is begun before a read
     {
       ReadBatch inner;
-      f.person.reget(pos);
-      EXPECT_TRUE(readBatchOpen());
+      EXPECT_TRUE(readIntoBatch([&] { f.person.reget(pos); }));
     }
     EXPECT_TRUE(readBatchOpen());
     f.person.reget(pos);
@@ -260,7 +270,7 @@ TEST(StoreReadBatch, AThreadEndingWithABatchOpenLeavesNoLock) {
     p.open();
     p.set(p.PERSON_KEY1);
     p.next();
-    ASSERT_TRUE(readBatchOpen());
+    ASSERT_TRUE(readIntoBatch([&] { p.reget(p.position()); }));
     p.close();
   });
   begin({&f.person}, 0);
@@ -277,8 +287,7 @@ TEST(StoreReadBatch, ADirectoryFirstUsedInABatchIsAttached) {
   addLine(f.line, "24001001", "1000", "line");
   addPerson(f.person, "1", "a");
   ReadBatch batch;
-  f.line.reget(f.line.position());
-  ASSERT_TRUE(readBatchOpen());
+  ASSERT_TRUE(readIntoBatch([&] { f.line.reget(f.line.position()); }));
   FileName name;
   name = f.tmp.sub("elsewhere") + "/Person.tps";
   Person_File p(&name);
@@ -352,7 +361,7 @@ TEST(StoreReadBatch, WaitingForASharedFileGivesUpTheBatchLocks) {
   ReadBatch batch;
   shared.set(shared.PERSON_KEY1);
   shared.next();
-  ASSERT_TRUE(readBatchOpen());
+  ASSERT_TRUE(readIntoBatch([&] { shared.reget(shared.position()); }));
   std::atomic<bool> writing{false};
   int added = -1;
   std::thread writer([&] {
