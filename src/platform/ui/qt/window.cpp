@@ -534,7 +534,11 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
     case Kind::Entry: {
       auto* e = new QLineEdit(parent);
       const int chars = c.width > 0 ? c.width : pictureWidth(c.picture);
-      if (chars > 0) e->setMinimumWidth(std::min(chars, 60) * e->fontMetrics().averageCharWidth() + 12);
+      // Digits are wider than the average character, and most short entries
+      // hold numbers: a full project number must show whatever the window's width.
+      const QFontMetrics fm = e->fontMetrics();
+      const int charWidth = std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+      if (chars > 0) e->setMinimumWidth(std::min(chars, 60) * charWidth + 12);
       w = e;
       break;
     }
