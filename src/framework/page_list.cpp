@@ -28,8 +28,7 @@ void PageList::readJoins(bool watched) {
   for (const Join& j : joins_) {
     j.prime();
     if (watched) j.file->watch();
-    j.file->get(*j.key);
-    if (st::errorCode() != st::NoError) j.file->clear();
+    ReadOrClear(*j.file, *j.key);
   }
 }
 
