@@ -255,16 +255,16 @@ TEST_F(ReportsPdfTest, TheReportsPreviewPrintsOnTheChosenPrinterWithTheCopies) {
   });
   QPointer<pq::PreviewWindow> win;
   QObject::connect(&preview, &pq::QtPreview::opened, [&](pq::PreviewWindow* w) { win = w; });
-  std::atomic<bool> back{false};
-  tav::START([&] {
+  tav::testing::Started report([&] {
     Thr_Oppdrag_Nr = p;
     rp::ReportOkonomi();
-    back = true;
   });
   ASSERT_TRUE(tav::testing::spinUntil([&] { return win && win->isVisible(); }));
   EXPECT_EQ(win->windowTitle(), "Økonomisk oversikt");
   win->findChild<QPushButton*>("PRINT")->click();
-  ASSERT_TRUE(tav::testing::spinUntil([&] { return back.load(); }));
+  ASSERT_TRUE(report.wait());
+  // The preview window goes with the preview service below: let it close first.
+  tav::testing::spinUntil([&] { return win.isNull(); }, 2000);
   {
     std::lock_guard<std::mutex> g(m);
     EXPECT_EQ(asked.printer, "Skriver 3");
