@@ -137,17 +137,7 @@ class ProsjektdeltakerList final : public fw::Browse {
       FRB.get(FRB.FORBINDELSESE_KEY);
       if (st::errorCode() != st::NoError) return;
       P_D.OPPDRAG_NR = Thr_Oppdrag_Nr;
-      P_D.NAVN = FRB.NAVN;
-      P_D.FUNKSJON = FRB.FUNKSJON;
-      P_D.FIRMA = FRB.FIRMA;
-      P_D.AVDELING = FRB.AVDELING;
-      P_D.ADRESSE = FRB.ADRESSE;
-      P_D.POSTNR = FRB.POSTNR;
-      P_D.TELEFON = FRB.TELEFON;
-      P_D.MOBILTELEFON = FRB.MOBILTELEFON;
-      P_D.TELEFAX = FRB.TELEFAX;
-      P_D.LOKAL_EMAIL = FRB.LOKAL_EMAIL;
-      P_D.EMAIL = FRB.EMAIL;
+      ParticipantFromContact();
     } else if (from == "K_pList") {
       K_P.clear();
       K_P.OPPDRAG_NR = GLO_DragOppdrag_Nr.clip().substr(0, 8);
@@ -156,15 +146,7 @@ class ProsjektdeltakerList final : public fw::Browse {
       K_P.get(K_P.KONTR_P_KEY);
       if (st::errorCode() != st::NoError) return;
       P_D.OPPDRAG_NR = Thr_Oppdrag_Nr;
-      P_D.NAVN = K_P.KONTAKTPERSON;
-      P_D.FIRMA = K_P.KONTR_PART;
-      P_D.ADRESSE = K_P.ADRESSE;
-      P_D.POSTNR = K_P.POSTNR;
-      P_D.TELEFON = K_P.TELEFON;
-      P_D.MOBILTELEFON = K_P.MOBILTELEFON;
-      P_D.TELEFAX = K_P.TELEFAX;
-      P_D.LOKAL_EMAIL = K_P.LOKAL_EMAIL;
-      P_D.EMAIL = K_P.EMAIL;
+      ParticipantFromParty();
     } else {
       return;
     }

@@ -95,17 +95,18 @@ class ProsjektdeltakerForm final : public fw::UpdateForm {
     return true;
   }
 
+  // Both fills overwrite the name too: a changed participant is renamed.
   bool handle(const ui::Event& ev) override {
     if (ev.accepted("KONTR_P_BUTTON")) {
       K_P.OPPDRAG_NR = P_D.OPPDRAG_NR;
-      if (fw::CallPicker("SelectKontr_P")) fromParty();
+      if (fw::CallPicker("SelectKontr_P")) ParticipantFromParty();
       answer = fw::kCancelled;
       refreshForm();
       return true;
     }
     if (ev.accepted("FORBINDELSE_BUTTON")) {
       FRB.NAVN = P_D.NAVN;
-      if (fw::CallPicker("BrowseForbindelser")) fromContact();
+      if (fw::CallPicker("BrowseForbindelser")) ParticipantFromContact();
       answer = fw::kCancelled;
       refreshForm();
       return true;
@@ -123,33 +124,6 @@ class ProsjektdeltakerForm final : public fw::UpdateForm {
     return false;
   }
 
-  // Both fills overwrite the name too: a changed participant is renamed.
-  static void fromParty() {
-    P_D.NAVN = K_P.KONTAKTPERSON;
-    P_D.FUNKSJON = "";
-    P_D.FIRMA = K_P.KONTR_PART;
-    P_D.AVDELING = "";
-    P_D.ADRESSE = K_P.ADRESSE;
-    P_D.POSTNR = K_P.POSTNR;
-    P_D.TELEFON = K_P.TELEFON;
-    P_D.MOBILTELEFON = K_P.MOBILTELEFON;
-    P_D.TELEFAX = K_P.TELEFAX;
-    P_D.LOKAL_EMAIL = K_P.LOKAL_EMAIL;
-    P_D.EMAIL = K_P.EMAIL;
-  }
-  static void fromContact() {
-    P_D.NAVN = FRB.NAVN;
-    P_D.FUNKSJON = FRB.FUNKSJON;
-    P_D.FIRMA = FRB.FIRMA;
-    P_D.AVDELING = FRB.AVDELING;
-    P_D.ADRESSE = FRB.ADRESSE;
-    P_D.POSTNR = FRB.POSTNR;
-    P_D.TELEFON = FRB.TELEFON;
-    P_D.MOBILTELEFON = FRB.MOBILTELEFON;
-    P_D.TELEFAX = FRB.TELEFAX;
-    P_D.LOKAL_EMAIL = FRB.LOKAL_EMAIL;
-    P_D.EMAIL = FRB.EMAIL;
-  }
   static void toContact() {
     FRB.NAVN = P_D.NAVN;
     FRB.FUNKSJON = P_D.FUNKSJON;

@@ -50,6 +50,12 @@ void BrowseProsjektdeltaker();
 // to the contact register.
 void FormProsjektdeltaker();
 
+// The participant in the P_D buffer filled from the contact in FRB, or from
+// the contract party in K_P (no function or department there), name
+// included; the project number is left as it was.
+void ParticipantFromContact();
+void ParticipantFromParty();
+
 // Saves the phase in the thread's Framdrift buffer (1 insert, 2 change,
 // 3 delete; `old` the form's opening copy) in one transaction: a new phase
 // number carried to the project's contracts that named the old one; a

@@ -16,6 +16,18 @@
 
 namespace fwtest {
 
+// The answers to "try to save again?" after a form's save failed: No closes
+// the form unsaved after its closing question, Cancel keeps it open.
+struct RetryCase {
+  const char* name;
+  int button;
+  bool open;
+};
+inline const RetryCase kRetries[] = {
+    {"NoClosesUnsaved", ui::Button::No, false},
+    {"CancelKeepsTheForm", ui::Button::Cancel, true},
+};
+
 class AroundProjectTest : public WindowTest {
  protected:
   void SetUp() override {

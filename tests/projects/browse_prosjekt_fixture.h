@@ -8,6 +8,7 @@
 #include "framework/procedures.h"
 #include "framework/requests.h"
 #include "projects/projects.h"
+#include "project_records.h"
 
 namespace fwtest {
 
@@ -21,10 +22,10 @@ inline const char* const kStandIns[] = {"FormFaktura", "BrowseRapportKategori", 
                                         "FormKontr_L", "BrowseBudsjettKonto", "FormProsjekt",
                                         "BrowseProsjektdeltaker", "RunRapport"};
 
-class BrowseProsjektTest : public WindowTest {
+class BrowseProsjektTest : public ProjectRecordsTest {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    ProjectRecordsTest::SetUp();
     tav::projects::RegisterProjectsProcedures();
     Glo_Prosjektleder = "";
     GLO_IKKEAVSLUTTET = 0;
@@ -44,33 +45,7 @@ class BrowseProsjektTest : public WindowTest {
   }
   void TearDown() override {
     for (const char* n : kStandIns) tav::framework::RegisterProcedure(n, {});
-    WindowTest::TearDown();
-  }
-  static void AddLeader(const std::string& ident, const std::string& name) {
-    Open(SBH);
-    SBH.clear();
-    SBH.IDENT = ident;
-    SBH.NAVN = name;
-    SBH.add();
-    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
-  }
-  static void AddProject(const std::string& nr, const std::string& leader, const std::string& place,
-                         const std::string& sak, int finished) {
-    Open(PRO);
-    Open(OPP);
-    PRO.clear();
-    PRO.OPPDRAG_NR = nr;
-    PRO.PROSJEKTLEDER = leader;
-    PRO.add();
-    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
-    OPP.clear();
-    OPP.OPPDRAG_NR = nr;
-    OPP.STED = place;
-    OPP.SAK = sak;
-    OPP.SAKSBEH = leader;
-    OPP.FERDIG_DATO = finished;
-    OPP.add();
-    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    ProjectRecordsTest::TearDown();
   }
   // Stored totals of a project, as the economy keeps them.
   static void SetTotals(const std::string& nr, int32_t budsjett, double kontrakt, double faktura, int32_t finansiert,

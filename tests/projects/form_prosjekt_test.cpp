@@ -12,6 +12,7 @@
 #include "framework/fixture.h"
 #include "framework/requests.h"
 #include "projects/projects.h"
+#include "project_records.h"
 
 namespace fwtest {
 namespace {
@@ -25,10 +26,10 @@ using ui::Button::Yes;
 const char* const kCaption = "Skjema Prosjekt";
 const char* const kStoredTabs[] = {"TAB_STATUS", "TAB_KOMMENTAR", "TAB_BILDE", "TAB_FINANS"};
 
-class FormProsjektTest : public WindowTest {
+class FormProsjektTest : public ProjectRecordsTest {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    ProjectRecordsTest::SetUp();
     GLO_SATS_MVA = 25;
     GLO_KTO_MVA_INN = "27101234";
     GLO_KTO_MVA_UT = "2700";
@@ -38,14 +39,6 @@ class FormProsjektTest : public WindowTest {
     tav::projects::RegisterProjectsProcedures();
     AddLeader("VEVOZU", "Vera Vozu");
     AddLeader("ANNE", "Anne Berg");
-  }
-  static void AddLeader(const std::string& ident, const std::string& name) {
-    Open(SBH);
-    SBH.clear();
-    SBH.IDENT = ident;
-    SBH.NAVN = name;
-    SBH.add();
-    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
   }
   static void AddProject(const std::string& nr, const std::string& leader, int autoVat = 1) {
     Open(PRO);

@@ -153,16 +153,6 @@ TEST_F(GruppeTest, ANameThatIsNoParticipantOpensTheParticipantList) {
 // A changed member whose save fails asks whether to try again: No closes
 // unsaved after the closing question, Cancel keeps the form; nothing is
 // written either way.
-struct RetryCase {
-  const char* name;
-  int button;
-  bool open;
-};
-const RetryCase kRetries[] = {
-    {"NoClosesUnsaved", ui::Button::No, false},
-    {"CancelKeepsTheForm", ui::Button::Cancel, true},
-};
-
 class GruppeChangeFails : public GruppeTest, public ::testing::WithParamInterface<RetryCase> {};
 
 TEST_P(GruppeChangeFails, TheRetryQuestionDecides) {

@@ -290,16 +290,6 @@ TEST_F(ProsjektdeltakerTest, FillsFromAContractPartyOverwriteTheName) {
 // A changed participant whose save fails asks whether to try again: No
 // closes unsaved after the closing question, Cancel keeps the form; nothing
 // is written either way.
-struct RetryCase {
-  const char* name;
-  int button;
-  bool open;
-};
-const RetryCase kRetries[] = {
-    {"NoClosesUnsaved", ui::Button::No, false},
-    {"CancelKeepsTheForm", ui::Button::Cancel, true},
-};
-
 class ProsjektdeltakerChangeFails : public ProsjektdeltakerTest, public ::testing::WithParamInterface<RetryCase> {};
 
 TEST_P(ProsjektdeltakerChangeFails, TheRetryQuestionDecides) {

@@ -7,6 +7,7 @@
 #include "framework/fixture.h"
 #include "framework/requests.h"
 #include "projects/projects.h"
+#include "project_records.h"
 
 namespace fwtest {
 namespace {
@@ -14,47 +15,20 @@ namespace {
 using namespace tav::dict;
 namespace fw = tav::framework;
 
-class SelectProsjektTest : public WindowTest {
+class SelectProsjektTest : public ProjectRecordsTest {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    ProjectRecordsTest::SetUp();
     Glo_Prosjektleder = "";
     GLO_IKKEAVSLUTTET = 0;
     AddLeader("ANNE", "Anne Berg");
     AddLeader("VEVOZU", "Vera Vozu");
-    //          nr      leader    place     case         customer  finished
-    AddProject("100", "vevozu", "Bergen", "Ny skole", "K-77", 0);
-    AddProject("200", "ANNE", "Voss", "Hall", "", 20000);
-    AddProject("300", "VEVOZU", "Odda", "Bru", "", 0);
-    AddProject("400", "ANNE", "Stord", "Kai", "", 0);
-    AddProject("500", "", "Os", "Vei", "", 0);
-  }
-  static void AddLeader(const std::string& ident, const std::string& name) {
-    Open(SBH);
-    SBH.clear();
-    SBH.IDENT = ident;
-    SBH.NAVN = name;
-    SBH.add();
-    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
-  }
-  static void AddProject(const std::string& nr, const std::string& leader, const std::string& place,
-                         const std::string& sak, const std::string& customer, int finished) {
-    Open(PRO);
-    Open(OPP);
-    PRO.clear();
-    PRO.OPPDRAG_NR = nr;
-    PRO.PROSJEKTLEDER = leader;
-    PRO.add();
-    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
-    OPP.clear();
-    OPP.OPPDRAG_NR = nr;
-    OPP.STED = place;
-    OPP.SAK = sak;
-    OPP.KUNDE_NR = customer;
-    OPP.SAKSBEH = leader;
-    OPP.FERDIG_DATO = finished;
-    OPP.add();
-    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    //          nr      leader    place     case       finished  customer
+    AddProject("100", "vevozu", "Bergen", "Ny skole", 0, "K-77");
+    AddProject("200", "ANNE", "Voss", "Hall", 20000);
+    AddProject("300", "VEVOZU", "Odda", "Bru", 0);
+    AddProject("400", "ANNE", "Stord", "Kai", 0);
+    AddProject("500", "", "Os", "Vei", 0);
   }
 
   // Calls the picker on a thread of its own as a caller does: the number in

@@ -3,42 +3,22 @@
 // the pictures.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QPixmap>
-#include <atomic>
 #include <filesystem>
 #include <string>
 
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "framework/requests.h"
-#include "framework/ui_messages.h"
-#include "platform/store/file.h"
-#include "platform/thread/thread.h"
-#include "platform/ui/backend.h"
-#include "platform/ui/qt/backend.h"
 #include "projects/around_project.h"
-#include "qt_offscreen.h"
-#include "shell/core/paths.h"
+#include "screen.h"
 
-namespace ui = tav::ui;
 namespace fs = std::filesystem;
 using namespace tav::dict;
 
 namespace {
 
-using tav::testing::app;
-using tav::testing::spinUntil;
-
 void fill(const fs::path& dir) {
-  for (const char* d : {"data", "felles", "oppdrag", "program"}) fs::create_directories(dir / d);
-  DAT.clear();
-  DAT.DATASETT_NAVN = "Test";
-  DAT.DATAKATALOG = (dir / "data").string();
-  DAT.FELLESFILER = (dir / "felles").string();
-  DAT.OPPDRAGFILER = (dir / "oppdrag").string();
-  GLO_PROGRAMPATH = (dir / "program").string();
-  tav::shell::SetDataFileNames();
+  tav::testing::UseDataSet(dir);
   OpenFiles files{File_Prosjekt, File_Oppdrag,  File_Saksbeh,   File_Gruppetype,
                   File_Gruppe,   File_Prosjektdeltaker, File_Framdrift, File_PostAdr};
   SBH.clear();
@@ -131,16 +111,11 @@ const Shot kShots[] = {
 };
 
 TEST(AroundProjectOnScreen, TheFormsGrabbedToPng) {
-  app();
+  tav::testing::QtScreen screen;
   const fs::path out = tav::testing::freshArtifacts("around_project");
-  tav::thread::onThreadEnd(tav::store::closeThreadConnection);
   fill(out / "data");
   Glo_Ident = "VEVOZU";
 
-  ui::qt::QtBackend backend;
-  ui::setBackend(&backend);
-  tav::framework::UiMessages messages;
-  SetMessageService(&messages);
   for (const Shot& s : kShots) {
     tav::testing::Started procedure([&s] {
       OpenFiles files{File_Prosjekt, File_Oppdrag, File_Gruppe, File_Prosjektdeltaker, File_Framdrift};
@@ -151,20 +126,14 @@ TEST(AroundProjectOnScreen, TheFormsGrabbedToPng) {
       Thr_Request = tav::framework::kChange;
       s.procedure();
     });
-    QWidget* form = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-      for (ui::WindowHandle h : backend.windows())
-        if (QWidget* w = backend.widget(h); w && w->windowTitle() == s.caption && w->isVisible()) form = w;
-      return form != nullptr;
-    })) << s.caption;
+    QWidget* form = screen.Shown(s.caption);
+    ASSERT_NE(form, nullptr) << s.caption;
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(tav::testing::grabTo(form, out / s.file)) << s.file;
     form->close();
     ASSERT_TRUE(procedure.wait()) << s.caption;
   }
-  SetMessageService(nullptr);
-  ui::setBackend(nullptr);
 }
 
 }  // namespace

@@ -3,42 +3,24 @@
 // at; nothing compares the pictures.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QPixmap>
 #include <QTabWidget>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
-#include "framework/ui_messages.h"
-#include "platform/store/file.h"
-#include "platform/thread/thread.h"
-#include "platform/ui/backend.h"
-#include "platform/ui/qt/backend.h"
 #include "projects/projects.h"
-#include "qt_offscreen.h"
-#include "shell/core/paths.h"
+#include "screen.h"
 
-namespace ui = tav::ui;
 namespace fs = std::filesystem;
 using namespace tav::dict;
 
 namespace {
 
-using tav::testing::app;
 using tav::testing::spinUntil;
 
 void fill(const fs::path& dir) {
-  for (const char* d : {"data", "felles", "oppdrag", "program"}) fs::create_directories(dir / d);
-  DAT.clear();
-  DAT.DATASETT_NAVN = "Test";
-  DAT.DATAKATALOG = (dir / "data").string();
-  DAT.FELLESFILER = (dir / "felles").string();
-  DAT.OPPDRAGFILER = (dir / "oppdrag").string();
-  GLO_PROGRAMPATH = (dir / "program").string();
-  tav::shell::SetDataFileNames();
+  tav::testing::UseDataSet(dir);
   OpenFiles files{File_Prosjekt, File_Oppdrag, File_Finans,  File_Saksbeh, File_Budsjett, File_Kontrakt,
                   File_Faktura,  File_Kontr_P, File_Forventet, File_Gruppe, File_Gruppetype, File_Framdrift};
   SBH.clear();
@@ -134,26 +116,16 @@ void fill(const fs::path& dir) {
 }
 
 TEST(ProjectsOnScreen, TheMainBrowsesTabsGrabbedToPng) {
-  app();
+  tav::testing::QtScreen screen;
   const fs::path out = tav::testing::freshArtifacts("projects_browse");
-  tav::thread::onThreadEnd(tav::store::closeThreadConnection);
   fill(out / "data");
   Glo_Ident = "VEVOZU";
   GLO_OPPDRAG_NR = "24001001";
   GLO_KODE_GRUPPETYPE = "A";
 
-  ui::qt::QtBackend backend;
-  ui::setBackend(&backend);
-  tav::framework::UiMessages messages;
-  SetMessageService(&messages);
   tav::testing::Started procedure([] { tav::projects::BrowseProsjekt(); });
-  QWidget* browse = nullptr;
-  ASSERT_TRUE(spinUntil([&] {
-    for (ui::WindowHandle h : backend.windows())
-      if (QWidget* w = backend.widget(h); w && w->windowTitle() == "Prosjekter i fenvaldet" && w->isVisible())
-        browse = w;
-    return browse != nullptr;
-  }));
+  QWidget* browse = screen.Shown("Prosjekter i fenvaldet");
+  ASSERT_NE(browse, nullptr);
   browse->resize(1400, 700);
   QTabWidget* tabs = browse->findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
@@ -167,8 +139,6 @@ TEST(ProjectsOnScreen, TheMainBrowsesTabsGrabbedToPng) {
   }
   browse->close();
   ASSERT_TRUE(procedure.wait());
-  SetMessageService(nullptr);
-  ui::setBackend(nullptr);
 }
 
 }  // namespace

@@ -3,42 +3,22 @@
 // compares the pictures.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QPixmap>
 #include <QTabWidget>
-#include <atomic>
 #include <filesystem>
 
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "framework/requests.h"
-#include "framework/ui_messages.h"
-#include "platform/store/file.h"
-#include "platform/thread/thread.h"
-#include "platform/ui/backend.h"
-#include "platform/ui/qt/backend.h"
 #include "projects/projects.h"
-#include "qt_offscreen.h"
-#include "shell/core/paths.h"
+#include "screen.h"
 
-namespace ui = tav::ui;
 namespace fs = std::filesystem;
 using namespace tav::dict;
 
 namespace {
 
-using tav::testing::app;
-using tav::testing::spinUntil;
-
 void fill(const fs::path& dir) {
-  for (const char* d : {"data", "felles", "oppdrag", "program"}) fs::create_directories(dir / d);
-  DAT.clear();
-  DAT.DATASETT_NAVN = "Test";
-  DAT.DATAKATALOG = (dir / "data").string();
-  DAT.FELLESFILER = (dir / "felles").string();
-  DAT.OPPDRAGFILER = (dir / "oppdrag").string();
-  GLO_PROGRAMPATH = (dir / "program").string();
-  tav::shell::SetDataFileNames();
+  tav::testing::UseDataSet(dir);
   OpenFiles files{File_Prosjekt, File_Oppdrag, File_Finans, File_Medarbeider, File_Saksbeh};
   SBH.clear();
   SBH.IDENT = "ANNE";
@@ -77,16 +57,11 @@ void fill(const fs::path& dir) {
 }
 
 TEST(ProjectsOnScreen, TheProjectFormsTabsGrabbedToPng) {
-  app();
+  tav::testing::QtScreen screen;
   const fs::path out = tav::testing::freshArtifacts("projects");
-  tav::thread::onThreadEnd(tav::store::closeThreadConnection);
   fill(out / "data");
   Glo_Ident = "VEVOZU";
 
-  ui::qt::QtBackend backend;
-  ui::setBackend(&backend);
-  tav::framework::UiMessages messages;
-  SetMessageService(&messages);
   tav::testing::Started procedure([] {
     OpenFiles files{File_Prosjekt, File_Oppdrag};
     PRO.clear();
@@ -97,12 +72,8 @@ TEST(ProjectsOnScreen, TheProjectFormsTabsGrabbedToPng) {
     Thr_Request = tav::framework::kChange;
     tav::projects::FormProsjekt();
   });
-  QWidget* form = nullptr;
-  ASSERT_TRUE(spinUntil([&] {
-    for (ui::WindowHandle h : backend.windows())
-      if (QWidget* w = backend.widget(h); w && w->windowTitle() == "Skjema Prosjekt" && w->isVisible()) form = w;
-    return form != nullptr;
-  }));
+  QWidget* form = screen.Shown("Skjema Prosjekt");
+  ASSERT_NE(form, nullptr);
   QTabWidget* tabs = form->findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
   for (int i = 0; i < tabs->count(); ++i) {
@@ -114,8 +85,6 @@ TEST(ProjectsOnScreen, TheProjectFormsTabsGrabbedToPng) {
   }
   form->close();
   ASSERT_TRUE(procedure.wait());
-  SetMessageService(nullptr);
-  ui::setBackend(nullptr);
 }
 
 }  // namespace
