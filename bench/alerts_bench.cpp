@@ -31,6 +31,8 @@ namespace {
 namespace st = tav::store;
 using namespace tav::dict;
 using tav::bench::Clock;
+using tav::bench::nameFiles;
+using tav::bench::ok;
 using tav::bench::report;
 using tav::bench::since;
 using tav::bench::Timing;
@@ -39,12 +41,6 @@ constexpr int kCases = 2'000, kPerCase = 10;
 constexpr int kOpenNotices = 100'000;
 const char* const kProject = "24001001";
 const char* const kUser = "BENCH";
-
-bool ok(const char* what) {
-  if (st::errorCode() == 0) return true;
-  std::fprintf(stderr, "alerts_bench: %s failed: %d %s\n", what, st::errorCode(), st::errorText().c_str());
-  return false;
-}
 
 void addNotice(const std::string& project, int caseNr, int nr, const char* user, int32_t frist) {
   V_L.clear();
@@ -60,12 +56,7 @@ void addNotice(const std::string& project, int caseNr, int nr, const char* user,
 }
 
 bool fixture(const std::string& dir) {
-  DAT.clear();
-  DAT.DATAKATALOG = dir;
-  DAT.FELLESFILER = dir;
-  DAT.OPPDRAGFILER = dir;
-  GLO_PROGRAMPATH = dir;
-  tav::shell::SetDataFileNames();
+  nameFiles(dir);
   for (st::File* f : std::initializer_list<st::File*>{&VAR, &V_L, &V_T, &END, &PRO, &OPP, &KON})
     OpenDataFile(*f);
   if (V_L.records() == static_cast<uint64_t>(kCases * kPerCase + kOpenNotices)) return true;

@@ -1,15 +1,23 @@
-// What the benchmarks share: where their kept data sets live, the plain
-// SQLite reader's connection, and the list-beside-plain timing counters.
+// What the benchmarks share: where their kept data sets live and how their
+// files are named, the store's error check, the plain SQLite reader's
+// connection and steps, and the list-beside-plain timing counters.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <errno.h>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
+#include "platform/store/error.h"
+#include "shell/core/paths.h"
 
 namespace tav::bench {
 
@@ -25,6 +33,26 @@ inline std::string benchDir(const char* name) {
 }
 
 inline double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Names every file into `dir`, as a one-directory data set would.
+inline void nameFiles(const std::string& dir) {
+  using namespace tav::dict;
+  DAT.clear();
+  DAT.DATAKATALOG = dir;
+  DAT.FELLESFILER = dir;
+  DAT.OPPDRAGFILER = dir;
+  GLO_PROGRAMPATH = dir;
+  tav::shell::SetDataFileNames();
+}
+
+// False, with the store's error told on stderr, when the last store call
+// `what` failed.
+inline bool ok(const char* what) {
+  if (tav::store::errorCode() == 0) return true;
+  std::fprintf(stderr, "%s: %s failed: %d %s\n", program_invocation_short_name, what, tav::store::errorCode(),
+               tav::store::errorText().c_str());
+  return false;
+}
 
 // The keys' case-blind order, enough for the plain reader's ASCII data: the
 // tables declare it, so SQLite needs it to compare key columns at all.
@@ -46,6 +74,25 @@ inline sqlite3* openPlain(const std::string& dir) {
   sqlite3_open_v2((dir + "/Tavrik.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   sqlite3_create_collation_v2(db, "TAVNOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
   return db;
+}
+
+// `sql` prepared into `*s` on the plain reader's `db`; a query SQLite
+// refuses is told on stderr (the step that uses it then finds no rows).
+inline void prepare(sqlite3* db, const std::string& sql, sqlite3_stmt** s) {
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
+    std::fprintf(stderr, "plain reader: %s\n", sqlite3_errmsg(db));
+}
+
+// Steps `s` to its end reading every column as text, as a list fills its
+// rows, and resets it for the next bind; the rows read.
+inline int drain(sqlite3_stmt* s) {
+  int rows = 0;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(s); ++c) sqlite3_column_text(s, c);
+    ++rows;
+  }
+  sqlite3_reset(s);
+  return rows;
 }
 
 // Seconds spent by the system (`list`) and by plain SQLite over `n` steps.

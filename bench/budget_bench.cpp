@@ -36,6 +36,9 @@ namespace ui = tav::ui;
 using namespace tav::dict;
 using tav::bench::benchDir;
 using tav::bench::Clock;
+using tav::bench::nameFiles;
+using tav::bench::ok;
+using tav::bench::drain;
 using tav::bench::report;
 using tav::bench::since;
 using tav::bench::Timing;
@@ -50,12 +53,6 @@ std::string konto(int i) {
   char b[16];
   std::snprintf(b, sizeof b, "%04d", 1000 + i);
   return b;
-}
-
-bool ok(const char* what) {
-  if (st::errorCode() == 0) return true;
-  std::fprintf(stderr, "budget_bench: %s failed: %d %s\n", what, st::errorCode(), st::errorText().c_str());
-  return false;
 }
 
 const std::initializer_list<st::File*> kFiles = {&PRO, &OPP, &BUD, &B_P, &FAK, &F_L, &FOR, &K_L, &KON, &K_P, &END};
@@ -89,12 +86,7 @@ bool project(const char* nr, int lines) {
 }
 
 bool fixture(const std::string& dir) {
-  DAT.clear();
-  DAT.DATAKATALOG = dir;
-  DAT.FELLESFILER = dir;
-  DAT.OPPDRAGFILER = dir;
-  GLO_PROGRAMPATH = dir;
-  tav::shell::SetDataFileNames();
+  nameFiles(dir);
   for (st::File* f : kFiles) OpenDataFile(*f);
   if (F_L.records() == static_cast<uint64_t>(kLines) * kPeriods) return true;
   std::fprintf(stderr, "budget_bench: building the data set in %s (kept for later runs)\n", dir.c_str());
@@ -144,10 +136,7 @@ struct Plain {
   sqlite3_stmt *page = nullptr, *sums = nullptr, *pro = nullptr, *invoices = nullptr;
   explicit Plain(const std::string& dir) {
     db = tav::bench::openPlain(dir);
-    auto prep = [&](const char* sql, sqlite3_stmt** s) {
-      if (sqlite3_prepare_v2(db, sql, -1, s, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "budget_bench: %s\n", sqlite3_errmsg(db));
-    };
+    auto prep = [&](const std::string& sql, sqlite3_stmt** s) { tav::bench::prepare(db, sql, s); };
     prep("SELECT * FROM \"Budsjett\" WHERE \"OPPDRAG_NR\"=? ORDER BY \"OPPDRAG_NR\",\"KONTO_NR\" LIMIT 14", &page);
     prep("SELECT sum(\"BUDSJETT_1\"),sum(\"BUDSJETT_2\"),sum(\"KONTRAKT\"),sum(\"FORVENTET\"),sum(\"FAKTURERT\"),"
          "sum(\"KONTRAKT\"+\"FORVENTET\") FROM \"Budsjett\" WHERE \"OPPDRAG_NR\"=?",
@@ -162,20 +151,11 @@ struct Plain {
     for (sqlite3_stmt* s : {page, sums, pro, invoices}) sqlite3_finalize(s);
     sqlite3_close(db);
   }
-  static int run(sqlite3_stmt* s) {
-    int rows = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      for (int c = 0; c < sqlite3_column_count(s); ++c) sqlite3_column_text(s, c);
-      ++rows;
-    }
-    sqlite3_reset(s);
-    return rows;
-  }
   int table(const char* nr) {
     for (sqlite3_stmt* s : {page, sums, pro}) sqlite3_bind_text(s, 1, nr, -1, SQLITE_STATIC);
-    run(pro);
-    run(sums);
-    return run(page);
+    drain(pro);
+    drain(sums);
+    return drain(page);
   }
   int period(const std::string& aar, int periode) {
     sqlite3_bind_text(invoices, 1, kLarge, -1, SQLITE_STATIC);
@@ -183,7 +163,7 @@ struct Plain {
     sqlite3_bind_text(invoices, 2, k.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(invoices, 3, aar.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(invoices, 4, periode);
-    return run(invoices);
+    return drain(invoices);
   }
 };
 

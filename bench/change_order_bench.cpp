@@ -34,6 +34,9 @@ namespace fw = tav::framework;
 using namespace tav::dict;
 using tav::bench::benchDir;
 using tav::bench::Clock;
+using tav::bench::nameFiles;
+using tav::bench::ok;
+using tav::bench::drain;
 using tav::bench::report;
 using tav::bench::since;
 using tav::bench::Timing;
@@ -45,19 +48,8 @@ constexpr int kLinesPer = 5;
 constexpr int kInvoicesPer = 5;  // per contract line
 constexpr int kPage = 10;
 
-bool ok(const char* what) {
-  if (st::errorCode() == 0) return true;
-  std::fprintf(stderr, "change_order_bench: %s failed: %d %s\n", what, st::errorCode(), st::errorText().c_str());
-  return false;
-}
-
 bool fixture(const std::string& dir) {
-  DAT.clear();
-  DAT.DATAKATALOG = dir;
-  DAT.FELLESFILER = dir;
-  DAT.OPPDRAGFILER = dir;
-  GLO_PROGRAMPATH = dir;
-  tav::shell::SetDataFileNames();
+  nameFiles(dir);
   static OpenFiles files{File_Budsjett, File_Endring, File_Fakt_L,  File_Faktura,  File_Forventet, File_Kontr_L,
                          File_Kontr_P,  File_Kontrakt, File_Oppdrag, File_Prosjekt, File_Varsel};
   if (END.records() == static_cast<uint64_t>(kOrders)) return true;
@@ -129,10 +121,7 @@ struct Plain {
   sqlite3_stmt* sums[4] = {};
   explicit Plain(const std::string& dir) {
     db = tav::bench::openPlain(dir);
-    auto prep = [&](const std::string& sql, sqlite3_stmt** s) {
-      if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "change_order_bench: %s\n", sqlite3_errmsg(db));
-    };
+    auto prep = [&](const std::string& sql, sqlite3_stmt** s) { tav::bench::prepare(db, sql, s); };
     // Each query names its key's own condition, so SQLite walks that
     // (partial) index as the list does.
     prep("SELECT * FROM \"Endring\" WHERE NOT (\"OPPDRAG_NR\" = '' AND \"ENDRING_NR\" = 0) AND \"OPPDRAG_NR\"=? AND "
@@ -164,25 +153,16 @@ struct Plain {
     }
     sqlite3_close(db);
   }
-  static int run(sqlite3_stmt* s) {
-    int rows = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      for (int c = 0; c < sqlite3_column_count(s); ++c) sqlite3_column_text(s, c);
-      ++rows;
-    }
-    sqlite3_reset(s);
-    return rows;
-  }
   void show(int first, int nr) {
     sqlite3_bind_text(orders, 1, kProject, -1, SQLITE_STATIC);
     sqlite3_bind_int(orders, 2, first);
-    run(orders);
+    drain(orders);
     for (int i = 0; i < 4; ++i) {
       for (sqlite3_stmt* s : {pages[i], sums[i]}) {
         sqlite3_bind_text(s, 1, kProject, -1, SQLITE_STATIC);
         sqlite3_bind_int(s, 2, nr);
       }
-      run(pages[i]);
+      drain(pages[i]);
       double total = 0;
       while (sqlite3_step(sums[i]) == SQLITE_ROW) total += sqlite3_column_double(sums[i], 0);
       sqlite3_reset(sums[i]);

@@ -42,6 +42,8 @@ namespace fw = tav::framework;
 using namespace tav::dict;
 using tav::bench::benchDir;
 using tav::bench::Clock;
+using tav::bench::nameFiles;
+using tav::bench::ok;
 using tav::bench::report;
 using tav::bench::since;
 using tav::bench::Timing;
@@ -53,22 +55,6 @@ std::string nr(int i) {
   char b[16];
   std::snprintf(b, sizeof b, "%07d", i);
   return b;
-}
-
-bool ok(const char* what) {
-  if (st::errorCode() == 0) return true;
-  std::fprintf(stderr, "list_bench: %s failed: %d %s\n", what, st::errorCode(), st::errorText().c_str());
-  return false;
-}
-
-// Names every file into the bench directory, as the data set would.
-void nameFiles(const std::string& dir) {
-  DAT.clear();
-  DAT.DATAKATALOG = dir;
-  DAT.FELLESFILER = dir;
-  DAT.OPPDRAGFILER = dir;
-  GLO_PROGRAMPATH = dir;
-  tav::shell::SetDataFileNames();
 }
 
 bool fixture(const std::string& dir) {

@@ -46,6 +46,9 @@ namespace fw = tav::framework;
 using namespace tav::dict;
 using tav::bench::benchDir;
 using tav::bench::Clock;
+using tav::bench::nameFiles;
+using tav::bench::ok;
+using tav::bench::drain;
 using tav::bench::report;
 using tav::bench::since;
 using tav::bench::Timing;
@@ -62,19 +65,8 @@ std::string project(int p) {
   return b;
 }
 
-bool ok(const char* what) {
-  if (st::errorCode() == 0) return true;
-  std::fprintf(stderr, "multi_list_bench: %s failed: %d %s\n", what, st::errorCode(), st::errorText().c_str());
-  return false;
-}
-
 bool fixture(const std::string& dir) {
-  DAT.clear();
-  DAT.DATAKATALOG = dir;
-  DAT.FELLESFILER = dir;
-  DAT.OPPDRAGFILER = dir;
-  GLO_PROGRAMPATH = dir;
-  tav::shell::SetDataFileNames();
+  nameFiles(dir);
   for (st::File* f : std::initializer_list<st::File*>{&END, &FOR, &VAR, &K_L}) OpenDataFile(*f);
   if (END.records() == static_cast<uint64_t>(kParents)) return true;
   std::fprintf(stderr, "multi_list_bench: building %d change orders in %s (kept for later runs)\n", kParents,
@@ -206,10 +198,7 @@ struct Plain {
   int row = 0;
   explicit Plain(const std::string& dir) {
     db = tav::bench::openPlain(dir);
-    auto prep = [&](const std::string& sql, sqlite3_stmt** s) {
-      if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "multi_list_bench: %s\n", sqlite3_errmsg(db));
-    };
+    auto prep = [&](const std::string& sql, sqlite3_stmt** s) { tav::bench::prepare(db, sql, s); };
     // Each query names its key's own condition, so SQLite walks that
     // (partial) index as the list does.
     prep("SELECT \"OPPDRAG_NR\",\"ENDRING_NR\",\"TEKST\" FROM \"Endring\" WHERE NOT (\"OPPDRAG_NR\" = '' AND "
@@ -239,19 +228,10 @@ struct Plain {
     }
     sqlite3_close(db);
   }
-  static int run(sqlite3_stmt* s) {
-    int rows = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      for (int c = 0; c < sqlite3_column_count(s); ++c) sqlite3_column_text(s, c);
-      ++rows;
-    }
-    sqlite3_reset(s);
-    return rows;
-  }
   // The parent's page from `first`, and the children of parent `at`.
   int show(int first, int at) {
     sqlite3_bind_int(parents, 1, first);
-    run(parents);
+    drain(parents);
     const std::string p = project(at / kPerProject);
     int rows = 0;
     for (int i = 0; i < 3; ++i) {
@@ -259,7 +239,7 @@ struct Plain {
         sqlite3_bind_text(s, 1, p.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(s, 2, at % kPerProject + 1);
       }
-      rows += run(pages[i]);
+      rows += drain(pages[i]);
       double total = 0;
       while (sqlite3_step(sums[i]) == SQLITE_ROW) total += sqlite3_column_double(sums[i], 0);
       sqlite3_reset(sums[i]);

@@ -37,6 +37,7 @@ namespace fw = tav::framework;
 using namespace tav::dict;
 using tav::bench::benchDir;
 using tav::bench::Clock;
+using tav::bench::nameFiles;
 using tav::bench::report;
 using tav::bench::since;
 using tav::bench::Timing;
@@ -48,15 +49,6 @@ std::string nr(int i) {
   char b[16];
   std::snprintf(b, sizeof b, "%02d%03d%03d", 10 + i / 1000, i % 1000, 1);
   return b;
-}
-
-void nameFiles(const std::string& dir) {
-  DAT.clear();
-  DAT.DATAKATALOG = dir;
-  DAT.FELLESFILER = dir;
-  DAT.OPPDRAGFILER = dir;
-  GLO_PROGRAMPATH = dir;
-  tav::shell::SetDataFileNames();
 }
 
 bool fixture(const std::string& dir) {

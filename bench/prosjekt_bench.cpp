@@ -179,29 +179,26 @@ struct Plain {
   explicit Plain(const std::string& dir) {
     db = tav::bench::openPlain(dir + "/oppdrag");
     data = tav::bench::openPlain(dir + "/data");
-    auto prep = [](sqlite3* d, const std::string& sql, sqlite3_stmt** s) {
-      if (sqlite3_prepare_v2(d, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "prosjekt_bench: %s\n", sqlite3_errmsg(d));
-    };
+    using tav::bench::prepare;
     const std::string page = " ORDER BY p.\"OPPDRAG_NR\" LIMIT " + std::to_string(kPage);
     // The key's own condition, so SQLite walks its (partial) index.
     const std::string key = "NOT (p.\"OPPDRAG_NR\" = '') AND ";
-    prep(db, std::string(kCols) + "WHERE " + key + "p.\"OPPDRAG_NR\">=?" + page, &from);
-    prep(db, std::string(kCols) + "WHERE " + key + "p.\"OPPDRAG_NR\">?" + page, &after);
-    prep(db,
+    prepare(db, std::string(kCols) + "WHERE " + key + "p.\"OPPDRAG_NR\">=?" + page, &from);
+    prepare(db, std::string(kCols) + "WHERE " + key + "p.\"OPPDRAG_NR\">?" + page, &after);
+    prepare(db,
          std::string(kCols) +
              "WHERE NOT (p.\"OPPDRAG_NR\" = '') AND instr(upper(o.\"OPPDRAG_NR\"||o.\"STED\"||o.\"SAK\"||o.\"ADRESSE\"||o.\"POSTNUMMER\"||"
              "o.\"TELEFON\"||o.\"OPPDRAG_ART\"||o.\"KUNDE_NR\"||o.\"KONTONR\"||o.\"KONTAKTPERS\"||o.\"SAKSBEH\"),?)" +
              page,
          &search);
-    prep(db,
+    prepare(db,
          std::string(kCols) + "WHERE NOT (p.\"PROSJEKTLEDER\" = '' AND p.\"OPPDRAG_NR\" = '') AND p.\"PROSJEKTLEDER\"=? ORDER BY p.\"PROSJEKTLEDER\",p.\"OPPDRAG_NR\" LIMIT " +
              std::to_string(kPage),
          &leader);
-    prep(data, "SELECT \"KONTO_NR\",\"KONTO_TEKST\",\"BUDSJETT_1\",\"BUDSJETT_2\",\"KONTRAKT\",\"FORVENTET\",\"FAKTURERT\" "
+    prepare(data, "SELECT \"KONTO_NR\",\"KONTO_TEKST\",\"BUDSJETT_1\",\"BUDSJETT_2\",\"KONTRAKT\",\"FORVENTET\",\"FAKTURERT\" "
                "FROM \"Budsjett\" WHERE \"OPPDRAG_NR\"=? ORDER BY \"OPPDRAG_NR\",\"KONTO_NR\" LIMIT 10",
          &budget);
-    prep(data, "SELECT SUM(\"BUDSJETT_1\"),SUM(\"BUDSJETT_2\"),SUM(\"KONTRAKT\"),SUM(\"FORVENTET\"),"
+    prepare(data, "SELECT SUM(\"BUDSJETT_1\"),SUM(\"BUDSJETT_2\"),SUM(\"KONTRAKT\"),SUM(\"FORVENTET\"),"
                "SUM(\"FAKTURERT\") FROM \"Budsjett\" WHERE \"OPPDRAG_NR\"=?",
          &sums);
   }

@@ -38,6 +38,7 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 using namespace tav::dict;
 using tav::bench::Clock;
+using tav::bench::ok;
 using tav::bench::report;
 using tav::bench::since;
 using tav::bench::Timing;
@@ -51,12 +52,6 @@ std::string project(int p) {
   char b[16];
   std::snprintf(b, sizeof b, "24%06d", p);
   return b;
-}
-
-bool ok(const char* what) {
-  if (st::errorCode() == 0) return true;
-  std::fprintf(stderr, "report_bench: %s failed: %d %s\n", what, st::errorCode(), st::errorText().c_str());
-  return false;
 }
 
 const std::string& dir() {

@@ -254,9 +254,7 @@ class RapportList final : public fw::Browse {
     const bool single = any && periodised_ && RAP.KONTO_NR.get();
     show("KONTO_GROUP", single);
     if (!single && periodised_) GLO_KONTO_NR = "";
-    const std::string printer = GLO_PRINTERDEVICE.get().clip();
-    w["SKRIVERBUTTON"].tip("Valgt skriver: " + printer);
-    w["SKRIVUT"].tip("Skriv ut valgt rapport til: " + printer);
+    ShowChosenPrinter(w);
     const bool settingsTab = w["OUTER_SHEET"].choice() == 2;
     for (const std::string& id : {std::string("SKRIVUT"), ids.insert, ids.change, std::string("KOPI"), ids.remove})
       w[id].disable(settingsTab);
@@ -266,12 +264,7 @@ class RapportList final : public fw::Browse {
   }
 
   void periodChoices() {
-    std::vector<std::string> texts, values;
-    for (const P_QRecord& r : P_Q.get()) {
-      texts.push_back(r.AAR.clip() + " " + r.BESKRIVELSE.clip());
-      values.push_back(r.AAR.clip() + "|" + std::to_string(static_cast<int>(r.PERIODE.get())));
-    }
-    window()["GLO_B_P_AAR"].choices(texts, values);
+    FillPeriodChoices(window());
     periode_ = GLO_B_P_PERIODE.load();
   }
 
@@ -395,15 +388,12 @@ class RapportList final : public fw::Browse {
       return true;
     }
     if (ev.accepted("GLO_B_P_AAR") || ev.is(Ev::NewSelection, "GLO_B_P_AAR")) {
-      const size_t bar = periodChoice_.find('|');
-      GLO_B_P_AAR = periodChoice_.substr(0, bar);
-      GLO_B_P_PERIODE = bar == std::string::npos ? 0 : std::atoi(periodChoice_.c_str() + bar + 1);
+      ApplyPeriodChoice(periodChoice_);
       refreshWindow(false);
       return true;
     }
     if (ev.accepted("SKRIVERBUTTON")) {
-      std::string printer = GLO_PRINTERDEVICE.get().clip();
-      if (ui::printerDialog("Velg skriver", printer)) GLO_PRINTERDEVICE = printer;
+      ChoosePrinter();
       refreshWindow(false);
       return true;
     }

@@ -74,12 +74,7 @@ class KategoriList final : public fw::Browse {
     b.button(ids.close, "Lukk");
     b.button("SKRIVERBUTTON", "").icon("Print.ico");
     w.memo("RAP_KOMMENTAR", ui::bind(RAP.KOMMENTAR), 4).tip("Kommentar til de enkelte rapporter").disable();
-    std::vector<std::string> texts, values;
-    for (const P_QRecord& r : P_Q.get()) {
-      texts.push_back(r.AAR.clip() + " " + r.BESKRIVELSE.clip());
-      values.push_back(r.AAR.clip() + "|" + std::to_string(static_cast<int>(r.PERIODE.get())));
-    }
-    w["GLO_B_P_AAR"].choices(texts, values);
+    FillPeriodChoices(w);
   }
 
   ui::Row formatRow() override {
@@ -105,9 +100,7 @@ class KategoriList final : public fw::Browse {
 
   void rowChanged() override {
     ui::Window& w = window();
-    const std::string printer = GLO_PRINTERDEVICE.get().clip();
-    w["SKRIVERBUTTON"].tip("Valgt skriver: " + printer);
-    w["SKRIVUT"].tip("Skriv ut valgt rapport til: " + printer);
+    ShowChosenPrinter(w);
     const bool any = !list().empty();
     w["PERIODE_GROUP"].hide(!(periodised_ && any && RAP.PERIODE.get()));
     const bool account = periodised_ && any && RAP.KONTO_NR.get();
@@ -155,15 +148,12 @@ class KategoriList final : public fw::Browse {
       return true;
     }
     if (ev.accepted("GLO_B_P_AAR") || ev.is(Ev::NewSelection, "GLO_B_P_AAR")) {
-      const size_t bar = periodChoice_.find('|');
-      GLO_B_P_AAR = periodChoice_.substr(0, bar);
-      GLO_B_P_PERIODE = bar == std::string::npos ? 0 : std::atoi(periodChoice_.c_str() + bar + 1);
+      ApplyPeriodChoice(periodChoice_);
       refreshWindow(false);
       return true;
     }
     if (ev.accepted("SKRIVERBUTTON")) {
-      std::string printer = GLO_PRINTERDEVICE.get().clip();
-      if (ui::printerDialog("Velg skriver", printer)) GLO_PRINTERDEVICE = printer;
+      ChoosePrinter();
       refreshWindow(false);
       return true;
     }
