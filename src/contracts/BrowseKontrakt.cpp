@@ -341,10 +341,7 @@ class KontraktBrowse final : public fw::Browse {
     PRO.clear();
     PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
     PRO.get(PRO.PROSJEKT_KEY);
-    OPP.clear();
-    OPP.OPPDRAG_NR = Thr_Oppdrag_Nr;
-    OPP.get(OPP.OPPDRAG_KEY1);
-    if (!ReadOk()) OPP.clear();
+    fw::ReadOrClear(OPP, OPP.OPPDRAG_KEY1, [] { OPP.OPPDRAG_NR = Thr_Oppdrag_Nr; });
     LOC_STED = OPP.STED.clip();
     LOC_SAK = OPP.SAK.clip();
     w["PRINTBUTTON"].tip("Skriv ut valgt utvalg til " + GLO_PRINTERDEVICE.clip());
