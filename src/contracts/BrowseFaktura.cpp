@@ -4,6 +4,7 @@
 
 #include "budget/budget.h"
 #include "budget/upkeep.h"
+#include "contracts/colours.h"
 #include "contracts/windows.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
@@ -24,7 +25,6 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 namespace st = tav::store;
 
-constexpr int32_t kRed = ui::rgb(255, 0, 0);
 constexpr const char* kMarker = "Opprettet av integritetstest!";
 
 using fw::ReadOk;

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "budget/upkeep.h"
+#include "contracts/colours.h"
 #include "contracts/windows.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
@@ -21,9 +22,7 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 namespace st = tav::store;
 
-constexpr int32_t kRed = ui::rgb(255, 0, 0);
 constexpr int32_t kGreen = ui::rgb(0, 128, 0);
-constexpr int32_t kBlue = ui::rgb(0, 0, 255);
 
 using fw::ReadOk;
 
