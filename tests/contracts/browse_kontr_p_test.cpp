@@ -137,9 +137,7 @@ TEST_F(BrowseKontr_PTest, TheSupplierTableAndThePartyTableHandOverAcrossThreads)
   EXPECT_EQ(drv->value(s, "LEV_LEVER_NR"), "L7");
   drv->press(s, "CANCEL");
   drv->waitClosed(s);
-  drv->press(l, "CLOSE");
-  drv->waitClosed(l);
-  Finish(lev);
+  Close(l, lev);
   Close(w, out);
   EXPECT_EQ(All(K_P, K_P.KONTR_P_KEY, [] { return K_P.OPPDRAG_NR.clip() + "/" + K_P.KONTR_P_NR.clip(); }),
             std::vector<std::string>{"100/L7"});
