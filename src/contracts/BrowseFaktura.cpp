@@ -4,6 +4,7 @@
 
 #include "budget/budget.h"
 #include "budget/upkeep.h"
+#include "contracts/colours.h"
 #include "contracts/windows.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
@@ -24,7 +25,6 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 namespace st = tav::store;
 
-constexpr int32_t kRed = ui::rgb(255, 0, 0);
 constexpr const char* kMarker = "Opprettet av integritetstest!";
 
 using fw::ReadOk;
@@ -306,16 +306,10 @@ class FakturaBrowse final : public fw::Browse {
 
   void beforeReset() override {
     ui::Window& w = window();
-    PRO.clear();
-    PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
-    PRO.get(PRO.PROSJEKT_KEY);
-    if (!ReadOk()) PRO.clear();
+    fw::ReadOrClear(PRO, PRO.PROSJEKT_KEY, [] { PRO.OPPDRAG_NR = Thr_Oppdrag_Nr; });
     periodisert_ = PRO.PERIODISERT_BUDSJETT != 0;
     w["PERIODEGROUP"].hide(!periodisert_);
-    OPP.clear();
-    OPP.OPPDRAG_NR = Thr_Oppdrag_Nr;
-    OPP.get(OPP.OPPDRAG_KEY1);
-    if (!ReadOk()) OPP.clear();
+    fw::ReadOrClear(OPP, OPP.OPPDRAG_KEY1, [] { OPP.OPPDRAG_NR = Thr_Oppdrag_Nr; });
     LOC_STED = OPP.STED.clip();
     LOC_SAK = OPP.SAK.clip();
     w["PRINTBUTTON"].tip("Skriv ut valgt utvalg til " + GLO_PRINTERDEVICE.clip());

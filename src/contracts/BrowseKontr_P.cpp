@@ -200,10 +200,7 @@ class Kontr_PBrowse final : public fw::Browse {
 
   void beforeReset() override {
     ui::Window& w = window();
-    OPP.clear();
-    OPP.OPPDRAG_NR = Thr_Oppdrag_Nr;
-    OPP.get(OPP.OPPDRAG_KEY1);
-    if (!ReadOk()) OPP.clear();
+    fw::ReadOrClear(OPP, OPP.OPPDRAG_KEY1, [] { OPP.OPPDRAG_NR = Thr_Oppdrag_Nr; });
     LOC_STED = OPP.STED.clip();
     LOC_SAK = OPP.SAK.clip();
     w["PRINTBUTTON"].tip("Skriv ut valgt utvalg til " + GLO_PRINTERDEVICE.clip());

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "budget/upkeep.h"
+#include "contracts/colours.h"
 #include "contracts/windows.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
@@ -21,9 +22,7 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 namespace st = tav::store;
 
-constexpr int32_t kRed = ui::rgb(255, 0, 0);
 constexpr int32_t kGreen = ui::rgb(0, 128, 0);
-constexpr int32_t kBlue = ui::rgb(0, 0, 255);
 
 using fw::ReadOk;
 
@@ -341,10 +340,7 @@ class KontraktBrowse final : public fw::Browse {
     PRO.clear();
     PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
     PRO.get(PRO.PROSJEKT_KEY);
-    OPP.clear();
-    OPP.OPPDRAG_NR = Thr_Oppdrag_Nr;
-    OPP.get(OPP.OPPDRAG_KEY1);
-    if (!ReadOk()) OPP.clear();
+    fw::ReadOrClear(OPP, OPP.OPPDRAG_KEY1, [] { OPP.OPPDRAG_NR = Thr_Oppdrag_Nr; });
     LOC_STED = OPP.STED.clip();
     LOC_SAK = OPP.SAK.clip();
     w["PRINTBUTTON"].tip("Skriv ut valgt utvalg til " + GLO_PRINTERDEVICE.clip());

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "budget/upkeep.h"
+#include "contracts/colours.h"
 #include "contracts/contracts.h"
 #include "contracts/windows.h"
 #include "dictionary/files.h"
@@ -23,9 +24,6 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 namespace st = tav::store;
 
-constexpr int32_t kBlue = ui::bgr(0xFF0000);
-constexpr int32_t kRed = ui::bgr(0x0000FF);
-constexpr int32_t kBlack = ui::bgr(0x000000);
 
 using fw::ReadOk;
 

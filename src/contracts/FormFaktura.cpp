@@ -2,6 +2,7 @@
 
 #include "budget/budget.h"
 #include "budget/upkeep.h"
+#include "contracts/colours.h"
 #include "contracts/contracts.h"
 #include "contracts/windows.h"
 #include "dictionary/files.h"
@@ -25,8 +26,6 @@ namespace ui = tav::ui;
 namespace st = tav::store;
 
 constexpr const char* kLinesChanged = "Fakturalinjer endret. Posten må lagres!";
-constexpr int32_t kBlue = ui::bgr(0xFF0000);
-constexpr int32_t kRed = ui::bgr(0x0000FF);
 
 using fw::ReadOk;
 

@@ -102,14 +102,8 @@ class Kontr_PForm final : public fw::UpdateForm {
 
   // The place, case text and postal place follow the fields.
   void refresh() override {
-    OPP.clear();
-    OPP.OPPDRAG_NR = K_P.OPPDRAG_NR;
-    OPP.get(OPP.OPPDRAG_KEY1);
-    if (!ReadOk()) OPP.clear();
-    PAD.clear();
-    PAD.POSTNUMMER = K_P.POSTNR;
-    PAD.get(PAD.POSTADR_KEY1);
-    if (!ReadOk()) PAD.clear();
+    fw::ReadOrClear(OPP, OPP.OPPDRAG_KEY1, [] { OPP.OPPDRAG_NR = K_P.OPPDRAG_NR; });
+    fw::ReadOrClear(PAD, PAD.POSTADR_KEY1, [] { PAD.POSTNUMMER = K_P.POSTNR; });
   }
 
   bool checks() override {

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "budget/upkeep.h"
+#include "contracts/colours.h"
 #include "contracts/contracts.h"
 #include "contracts/windows.h"
 #include "dictionary/files.h"
@@ -26,8 +27,6 @@ namespace ui = tav::ui;
 namespace st = tav::store;
 
 constexpr const char* kLinesChanged = "Kontraktlinjer endret. Posten må lagres!";
-constexpr int32_t kBlue = ui::bgr(0xFF0000);
-constexpr int32_t kRed = ui::bgr(0x0000FF);
 
 using fw::ReadOk;
 

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "contracts/colours.h"
 #include "contracts/windows.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
@@ -12,8 +13,6 @@ namespace {
 using namespace tav::dict;
 namespace fw = tav::framework;
 namespace ui = tav::ui;
-
-constexpr int32_t kRed = ui::bgr(0x0000FF);
 
 // The lines of the contract in the Kontrakt buffer, with what each has left
 // to invoice.

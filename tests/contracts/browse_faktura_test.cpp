@@ -10,24 +10,8 @@ namespace {
 
 class BrowseFakturaTest : public ContractWindowTest {
  protected:
-  void TearDown() override {
-    GLO_AUTONYFAKTURA = 0;
-    ContractWindowTest::TearDown();
-  }
   Win Start(Outcome& out, const char* nr = "100") {
-    out.done = false;
-    out.awaited = true;
-    tav::START([&out, nr] {
-      GLO_OPPDRAG_NR = nr;
-      tav::contracts::BrowseFaktura();
-      out.done = true;
-    });
-    return drv->waitWindow("Tabell Faktura");
-  }
-  void Close(Win w, Outcome& out) {
-    drv->press(w, "CLOSE");
-    drv->waitClosed(w);
-    Finish(out);
+    return StartBrowse(out, tav::contracts::BrowseFaktura, "Tabell Faktura", nr);
   }
   static void AddInvoice(int bilag, const char* aar, int periode, double sum, const char* tekst = "Faktura",
                          const char* part = "P1", bool slutt = false) {

@@ -16,24 +16,11 @@ class BrowseKontr_PTest : public ContractWindowTest {
     tav::os::setDocumentService(&documents);
   }
   void TearDown() override {
-    GLO_AUTONYFAKTURA = 0;
     ContractWindowTest::TearDown();
     tav::os::setDocumentService(nullptr);
   }
   Win Start(Outcome& out, const char* nr = "100") {
-    out.done = false;
-    out.awaited = true;
-    tav::START([&out, nr] {
-      GLO_OPPDRAG_NR = nr;
-      tav::contracts::BrowseKontr_P();
-      out.done = true;
-    });
-    return drv->waitWindow("Kontraktsparter");
-  }
-  void Close(Win w, Outcome& out) {
-    drv->press(w, "CLOSE");
-    drv->waitClosed(w);
-    Finish(out);
+    return StartBrowse(out, tav::contracts::BrowseKontr_P, "Kontraktsparter", nr);
   }
   tav::os::RecordingDocumentService documents;
 };
@@ -150,9 +137,7 @@ TEST_F(BrowseKontr_PTest, TheSupplierTableAndThePartyTableHandOverAcrossThreads)
   EXPECT_EQ(drv->value(s, "LEV_LEVER_NR"), "L7");
   drv->press(s, "CANCEL");
   drv->waitClosed(s);
-  drv->press(l, "CLOSE");
-  drv->waitClosed(l);
-  Finish(lev);
+  Close(l, lev);
   Close(w, out);
   EXPECT_EQ(All(K_P, K_P.KONTR_P_KEY, [] { return K_P.OPPDRAG_NR.clip() + "/" + K_P.KONTR_P_NR.clip(); }),
             std::vector<std::string>{"100/L7"});

@@ -11,24 +11,8 @@ namespace {
 
 class BrowseKontraktTest : public ContractWindowTest {
  protected:
-  void TearDown() override {
-    GLO_AUTONYFAKTURA = 0;
-    ContractWindowTest::TearDown();
-  }
   Win Start(Outcome& out, const char* nr = "100") {
-    out.done = false;
-    out.awaited = true;
-    tav::START([&out, nr] {
-      GLO_OPPDRAG_NR = nr;
-      tav::contracts::BrowseKontrakt();
-      out.done = true;
-    });
-    return drv->waitWindow("Kontrakter");
-  }
-  void Close(Win w, Outcome& out) {
-    drv->press(w, "CLOSE");
-    drv->waitClosed(w);
-    Finish(out);
+    return StartBrowse(out, tav::contracts::BrowseKontrakt, "Kontrakter", nr);
   }
   static void SetTotals(int k, double sum, double fakturert, int32_t avsl = 0, const char* kommentar = "") {
     KON.OPPDRAG_NR = "100";

@@ -36,6 +36,7 @@ class ContractWindowTest : public WindowTest {
     tav::contracts::RegisterContractsProcedures();
   }
   void TearDown() override {
+    GLO_AUTONYFAKTURA = 0;
     for (const std::string& n : standIns_) fw::RegisterProcedure(n, {});
     WindowTest::TearDown();
   }
@@ -178,6 +179,22 @@ class ContractWindowTest : public WindowTest {
   void Finish(Outcome& out) {
     for (int i = 0; !out.done && i < 2500; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_TRUE(out.done);
+  }
+  // Opens a list window on project `nr` as the menu does, and closes it.
+  Win StartBrowse(Outcome& out, void (*browse)(), const char* caption, const char* nr) {
+    out.done = false;
+    out.awaited = true;
+    tav::START([&out, browse, nr] {
+      GLO_OPPDRAG_NR = nr;
+      browse();
+      out.done = true;
+    });
+    return drv->waitWindow(caption);
+  }
+  void Close(Win w, Outcome& out) {
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+    Finish(out);
   }
   std::vector<std::string> OracleSays() {
     tav::economy_testing::Oracle o(root + "/data/Tavrik.db", root + "/oppdrag/Tavrik.db");

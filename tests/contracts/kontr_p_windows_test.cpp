@@ -281,9 +281,7 @@ TEST_F(Kontr_PWindowsTest, ThePickerListsTheProjectByNameAndEveryProjectByNumber
   drv->set(f, "K_P_KONTR_P_NR", "P4");
   drv->press(f, "OK");
   drv->waitClosed(f);
-  drv->press(w, "CLOSE");
-  drv->waitClosed(w);
-  Finish(again);
+  Close(w, again);
   EXPECT_EQ(again.response, fw::kCancelled);
   EXPECT_EQ(Parties(), (std::vector<std::string>{"100/P1", "100/P2", "100/P3", "100/P4", "200/P9"}));
 }

@@ -79,9 +79,7 @@ TEST_F(PickersTest, TheContractPickerOpensWhereTheCallerStandsAndFiltersOverTheP
     if (*c.tab) drv->chooseTab(w, c.tab);
     EXPECT_EQ(Numbers(w), c.rows) << c.name;
     EXPECT_EQ(Trim(Current(w, "BROWSE_1")), c.current) << c.name;
-    drv->press(w, "CLOSE");
-    drv->waitClosed(w);
-    Finish(out);
+    Close(w, out);
     EXPECT_EQ(picked.response, fw::kCancelled) << c.name;
   }
   // Velg hands back the contract and its party; a missing party is blank.
