@@ -38,17 +38,6 @@ bool ReadKontrakt() {
   });
 }
 
-// The invoice form's record kept around a callee on the same thread (a line
-// form or a picker reads the stored invoice into the same buffer).
-class KeptFaktura {
- public:
-  KeptFaktura() : rec_(FAK) {}
-  ~KeptFaktura() { static_cast<FakturaRecord&>(FAK) = rec_; }
-
- private:
-  FakturaRecord rec_;
-};
-
 class FakturaForm final : public fw::UpdateForm {
  public:
   FakturaForm() : UpdateForm("Skjema faktura", FAK) {
@@ -101,7 +90,7 @@ class FakturaForm final : public fw::UpdateForm {
                      ui::Cell{formatPicture("@n-15`2B", F_L.BELOP.get())}};
     };
     l.form = [] {
-      KeptFaktura kept;
+      fw::KeptRecord kept(FAK);
       FormFakt_L();
     };
     l.afterReset = [this, &l] {
@@ -352,7 +341,7 @@ class FakturaForm final : public fw::UpdateForm {
     KON.KONTRAKT_NR = FAK.KONTRAKT_NR.get();
     bool chosen;
     {
-      KeptFaktura kept;
+      fw::KeptRecord kept(FAK);
       chosen = fw::CallPicker("SelectKontrakt");
     }
     if (!chosen) return false;

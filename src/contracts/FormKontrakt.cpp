@@ -32,22 +32,6 @@ using fw::ReadOk;
 
 using fw::ReadOrClear;
 
-// The contract form's record (with its comment) kept around a callee on the
-// same thread, which reads into the same buffers: the user's unsaved edits
-// survive a line form or a picker.
-class KeptKontrakt {
- public:
-  KeptKontrakt() : rec_(KON), memo_(KON.KOMMENTAR.clip()) {}
-  ~KeptKontrakt() {
-    static_cast<KontraktRecord&>(KON) = rec_;
-    KON.KOMMENTAR = memo_;
-  }
-
- private:
-  KontraktRecord rec_;
-  std::string memo_;
-};
-
 class KontraktForm final : public fw::UpdateForm {
  public:
   KontraktForm() : UpdateForm("Kontrakt/Bestilling", KON) {
@@ -101,7 +85,7 @@ class KontraktForm final : public fw::UpdateForm {
     };
     l.primeInsert = [this] { drop_.prime(); };
     l.form = [] {
-      KeptKontrakt kept;
+      fw::KeptRecord kept(KON);
       FormKontr_L();
     };
     l.afterReset = [this, &l] {
@@ -149,7 +133,7 @@ class KontraktForm final : public fw::UpdateForm {
       return ReadOk();
     };
     p.picker = [] {
-      KeptKontrakt kept;
+      fw::KeptRecord kept(KON);
       fw::CallProcedure("SelectKontr_P");
     };
     p.take = [this] {
@@ -381,7 +365,7 @@ class KontraktForm final : public fw::UpdateForm {
   void supplierIntoParty() {
     bool chosen;
     {
-      KeptKontrakt kept;
+      fw::KeptRecord kept(KON);
       chosen = fw::CallPicker("BrowseLeverand");
     }
     if (!chosen) return;
@@ -439,7 +423,7 @@ class KontraktForm final : public fw::UpdateForm {
       FRA.FASE_NR = KON.FASE_NR;
       bool chosen;
       {
-        KeptKontrakt kept;
+        fw::KeptRecord kept(KON);
         chosen = fw::CallPicker("SelectFramdrift");
       }
       if (chosen) {

@@ -18,6 +18,15 @@ void restore(st::File& f, const Image& img) {
   std::memcpy(f.record(), img.data(), std::min<size_t>(img.size(), f.decl().recordSize));
 }
 
+KeptRecord::KeptRecord(st::File& f) : f_(f), image_(imageOf(f)) {
+  if (f.memo() && f.decl().memoSize) memo_.assign(f.memo(), f.memo() + f.decl().memoSize);
+}
+
+KeptRecord::~KeptRecord() {
+  restore(f_, image_);
+  if (!memo_.empty() && f_.memo()) std::memcpy(f_.memo(), memo_.data(), memo_.size());
+}
+
 Image clearedImage(st::File& f) {
   const Image keep = imageOf(f);
   f.clear();

@@ -44,6 +44,21 @@ bool ReadOrClear(tav::store::File& f, const tav::store::Key& key, Prime prime) {
 }
 
 
+// The record in a file's buffer, memo included, kept for a scope and put
+// back at its end: a callee on the same thread reads into the same buffer,
+// and the caller's unsaved edits must survive it.
+class KeptRecord {
+ public:
+  explicit KeptRecord(tav::store::File& f);
+  ~KeptRecord();
+  KeptRecord(const KeptRecord&) = delete;
+  KeptRecord& operator=(const KeptRecord&) = delete;
+
+ private:
+  tav::store::File& f_;
+  std::vector<char> image_, memo_;
+};
+
 // The buffer (record bytes only) as an image, and back.
 Image imageOf(const tav::store::File& f);
 void restore(tav::store::File& f, const Image& img);
