@@ -1,16 +1,13 @@
 #include "alerts/alerts.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
-#include "dictionary/warnings.h"
 #include "framework/browse.h"
-#include "platform/store/error.h"
 
 namespace tav::alerts {
 namespace {
 
 using namespace tav::dict;
 namespace fw = tav::framework;
-namespace st = tav::store;
 namespace ui = tav::ui;
 using ui::Ev;
 
@@ -50,17 +47,9 @@ class Varsel_TypeList final : public fw::Browse {
   // The standards register, sorted, as the drop list's entries.
   void fillStandards(ui::Window& w) {
     std::vector<std::string> names;
-    STD.set(STD.STANDARD_KEY);
-    for (;;) {
-      STD.next();
-      const int e = st::errorCode();
-      if (e == st::NoRecErr) break;
-      if (e != st::NoError) {
-        ShowWarningText(35, "Standard");
-        w.close();
-        return;
-      }
-      names.push_back(STD.STANDARD.clip());
+    if (!StandardNames(names)) {
+      w.close();
+      return;
     }
     if (names.empty()) Glo_Standard = "";
     w["GLO_STANDARD"].choices(names);

@@ -2,10 +2,8 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
-#include "dictionary/warnings.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
-#include "platform/store/error.h"
 #include "platform/ui/services.h"
 
 namespace tav::alerts {
@@ -13,7 +11,6 @@ namespace {
 
 using namespace tav::dict;
 namespace fw = tav::framework;
-namespace st = tav::store;
 namespace ui = tav::ui;
 
 // The last type a type form saved or deleted, for the history key.
@@ -97,17 +94,9 @@ class Varsel_TypeForm final : public fw::UpdateForm {
 
   void fillStandards(ui::Window& w) {
     std::vector<std::string> names;
-    STD.set(STD.STANDARD_KEY);
-    for (;;) {
-      STD.next();
-      const int e = st::errorCode();
-      if (e == st::NoRecErr) break;
-      if (e != st::NoError) {
-        ShowWarningText(35, "Standard");
-        w.close();
-        return;
-      }
-      names.push_back(STD.STANDARD.clip());
+    if (!StandardNames(names)) {
+      w.close();
+      return;
     }
     if (names.empty()) V_T.STANDARD = "";
     w["V_T_STANDARD"].choices(names);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "dictionary/alert_rules.h"
@@ -61,6 +62,10 @@ VarselTree LoadVarselTree(const tav::Str<8>& project, int contract, std::set<tav
 // The rows of the notices of the case in VAR, in notice-number order;
 // false after a read error (warning 35 "Varsel_L" shown).
 bool VarselNotices(std::vector<tav::ui::TreeRow>& out, int32_t today, tav::dict::VarselTypeDays& types);
+
+// The standards register's names in key order, for the types' standard
+// drop lists; false after a read error (warning 35 "Standard" shown).
+bool StandardNames(std::vector<std::string>& out);
 
 // CalcVarselFrist: V_L.FRIST from V_L.DATO and the type in V_T; false
 // (the deadline unchanged) when the type's unit gives none.

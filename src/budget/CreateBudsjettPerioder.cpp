@@ -57,9 +57,12 @@ bool Create(std::string_view project, std::string_view konto, bool periodebelop)
   }
   if (UpkeepFailed()) return false;
 
+  // The invoice lines are walked once for all the periods.
+  const FakturertPerioder invoiced = SumFakturertPerioder(project, konto);
+  if (UpkeepFailed()) return false;
   const auto add = [&](const std::string& aar, int periode) {
     if (UpkeepFailed()) return;
-    const double fakturert = SumFakturertPeriode(project, konto, aar, periode);
+    const double fakturert = invoiced.at(aar, periode);
     B_P.clear();
     B_P.OPPDRAG_NR = project;
     B_P.KONTO_NR = konto;

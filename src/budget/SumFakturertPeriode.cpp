@@ -4,14 +4,11 @@
 
 namespace tav::budget {
 
-double SumFakturertPeriode(std::string_view project, std::string_view konto, std::string_view aar,
-                           int periode) {
-  double sum = 0;
-  if (UpkeepFailed()) return sum;
+FakturertPerioder SumFakturertPerioder(std::string_view project, std::string_view konto) {
+  FakturertPerioder out;
+  if (UpkeepFailed()) return out;
   dict::OpenFiles files{dict::File_Fakt_L, dict::File_Faktura};
   const std::string p = toCp1252(project), k = toCp1252(konto);
-  Str<20> year;
-  year = aar;
   F_L.clear();
   F_L.OPPDRAG_NR = project;
   F_L.KONTO_NR = konto;
@@ -21,9 +18,9 @@ double SumFakturertPeriode(std::string_view project, std::string_view konto, std
     FAK.BILAG_NR = F_L.BILAG_NR.get();
     // Probing reads by key and leaves the walk's position in Fakt_L alone.
     if (!Probe(FAK, FAK.FAKT_KEY)) continue;
-    if (FAK.AAR == year && FAK.PERIODE == periode) sum += F_L.BELOP;
+    out.sums[{std::string(FAK.AAR.rawClip()), static_cast<int>(FAK.PERIODE.get())}] += F_L.BELOP;
   }
-  return sum;
+  return out;
 }
 
 }  // namespace tav::budget

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dictionary/files.h"
@@ -112,11 +114,25 @@ SaveResult SaveBudsjett(int request, const dict::BudsjettRecord& old);
 // of its period; the VAT period rows of the old and the new period follow.
 SaveResult SaveBudsjett_Perioder(int request, const dict::Budsjett_PerioderRecord& old);
 
-// The invoiced amount of (project, account, year, period): the invoice
-// lines of the account whose invoice is of that year and period. Inside a
-// save; an invoice line whose invoice is missing counts nowhere.
-double SumFakturertPeriode(std::string_view project, std::string_view konto,
-                           std::string_view aar, int periode);
+// The invoiced amounts of (project, account) by year and period: the
+// invoice lines of the account summed by their invoice's year and period.
+// Inside a save; an invoice line whose invoice is missing counts nowhere.
+struct FakturertPerioder {
+  std::map<std::pair<std::string, int>, double> sums;  // by the year's stored text
+  double at(std::string_view aar, int periode) const {
+    Str<20> year;
+    year = aar;
+    const auto it = sums.find({std::string(year.rawClip()), periode});
+    return it == sums.end() ? 0 : it->second;
+  }
+};
+FakturertPerioder SumFakturertPerioder(std::string_view project, std::string_view konto);
+
+// The invoiced amount of (project, account, year, period), as above.
+inline double SumFakturertPeriode(std::string_view project, std::string_view konto,
+                                  std::string_view aar, int periode) {
+  return SumFakturertPerioder(project, konto).at(aar, periode);
+}
 
 // Replaces the period rows of a budget line by one row per period of the
 // project's span; accrued and produced amounts of a period still in the span

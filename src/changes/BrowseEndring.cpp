@@ -89,7 +89,6 @@ class EndringBrowse final : public fw::Browse {
       else f.standardChoice(item);
     };
     f.afterReset = [this, &f] {
-      LOCSUMFORVENTET = 0;
       double s = 0;
       f.walk([&s] { s += FOR.BELOP.get(); });
       LOCSUMFORVENTET = s;

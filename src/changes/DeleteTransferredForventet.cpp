@@ -9,10 +9,13 @@ namespace tav::changes {
 
 using namespace tav::budget;
 
-std::optional<PendingForventet> TakePendingTransfer(std::string_view project) {
+namespace {
+
+// Takes the pending transfer for `project` when `ticket` is 0 or its own.
+std::optional<PendingForventet> Take(std::string_view project, uint64_t ticket) {
   std::optional<PendingForventet> taken;
   PendingTransfer.update([&](std::optional<PendingForventet>& p) {
-    if (p && SameKey(p->record.OPPDRAG_NR.rawClip(), project)) {
+    if (p && (ticket == 0 || p->ticket == ticket) && SameKey(p->record.OPPDRAG_NR.rawClip(), project)) {
       taken = p;
       p.reset();
     }
@@ -20,16 +23,13 @@ std::optional<PendingForventet> TakePendingTransfer(std::string_view project) {
   return taken;
 }
 
+}  // namespace
+
+std::optional<PendingForventet> TakePendingTransfer(std::string_view project) { return Take(project, 0); }
+
 std::optional<PendingForventet> TakePendingTransfer(std::string_view project, uint64_t ticket) {
-  std::optional<PendingForventet> taken;
-  if (ticket == 0) return taken;
-  PendingTransfer.update([&](std::optional<PendingForventet>& p) {
-    if (p && p->ticket == ticket && SameKey(p->record.OPPDRAG_NR.rawClip(), project)) {
-      taken = p;
-      p.reset();
-    }
-  });
-  return taken;
+  if (ticket == 0) return std::nullopt;
+  return Take(project, ticket);
 }
 
 Transferred FindTransferred(const PendingForventet& pending) {
