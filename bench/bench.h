@@ -95,18 +95,27 @@ inline int drain(sqlite3_stmt* s) {
   return rows;
 }
 
-// Seconds spent by the system (`list`) and by plain SQLite over `n` steps.
+inline double seconds(std::chrono::nanoseconds d) { return std::chrono::duration<double>(d).count(); }
+
+// Seconds spent by the system (`list`) and by plain SQLite over `n` steps;
+// `own`, when a bench sums it, is the window thread's own part of `list`
+// (ui::headless::Driver::busy), the rest being the handoff between threads.
 struct Timing {
-  double list = 0, plain = 0;
+  double list = 0, plain = 0, own = 0;
   int64_t n = 0;
 };
 
 // Both times per step and their ratio (system / plain); `counter` names the
-// system's time.
+// system's time. The window thread's own time and its ratio to plain when
+// summed.
 inline void report(benchmark::State& state, const Timing& t, const char* counter) {
   state.counters[counter] = t.list / t.n * 1e3;
   state.counters["plain_ms"] = t.plain / t.n * 1e3;
   state.counters["ratio"] = t.list / t.plain;
+  if (t.own > 0) {
+    state.counters["own_ms"] = t.own / t.n * 1e3;
+    state.counters["own_ratio"] = t.own / t.plain;
+  }
 }
 
 }  // namespace tav::bench

@@ -48,6 +48,7 @@ using namespace tav::dict;
 using tav::bench::benchDir;
 using tav::bench::Clock;
 using tav::bench::report;
+using tav::bench::seconds;
 using tav::bench::since;
 using tav::bench::Timing;
 
@@ -260,6 +261,7 @@ void OpenAtMiddle(benchmark::State& state) {
     t0 = Clock::now();
     const auto w = screen.open(s.middle);
     t.list += since(t0);
+    t.own += seconds(screen.drv.busy(w));
     if (screen.drv.rows(w, "BROWSE_1").size() != kPage) return state.SkipWithError("browse: no page");
     state.PauseTiming();
     screen.close(w);
@@ -287,9 +289,11 @@ void PageDown(benchmark::State& state) {
       continue;
     }
     t.plain += since(t0);
+    const auto busy0 = screen.drv.busy(w);
     t0 = Clock::now();
     screen.drv.scroll(w, "BROWSE_1", ui::Ev::PageDown);
     t.list += since(t0);
+    t.own += seconds(screen.drv.busy(w) - busy0);
     ++t.n;
   }
   screen.close(w);
@@ -309,9 +313,11 @@ void Locator(benchmark::State& state) {
     auto t0 = Clock::now();
     plain.run(plain.from, digit);
     t.plain += since(t0);
+    const auto busy0 = screen.drv.busy(w);
     t0 = Clock::now();
     screen.drv.type(w, "BROWSE_1", digit);
     t.list += since(t0);
+    t.own += seconds(screen.drv.busy(w) - busy0);
     ++t.n;
   }
   screen.close(w);
@@ -329,9 +335,11 @@ void FilterOne(benchmark::State& state) {
     auto t0 = Clock::now();
     if (plain.run(plain.search, s.middle) != 1) return state.SkipWithError("plain: not one project");
     t.plain += since(t0);
+    const auto busy0 = screen.drv.busy(w);
     t0 = Clock::now();
     screen.drv.set(w, "LOC_FILTER", s.middle);
     t.list += since(t0);
+    t.own += seconds(screen.drv.busy(w) - busy0);
     if (screen.drv.rows(w, "BROWSE_1").size() != 1) return state.SkipWithError("browse: not one project");
     state.PauseTiming();
     screen.drv.set(w, "LOC_FILTER", "");
@@ -357,12 +365,14 @@ void LeaderState(benchmark::State& state, bool own) {
     auto t0 = Clock::now();
     if (plain.run(plain.leader, s.leader) == 0) return state.SkipWithError("plain: no projects of the leader");
     t.plain += since(t0);
+    const auto busy0 = screen.drv.busy(w);
     t0 = Clock::now();
     if (own)
       screen.drv.check(w, "GLO_KUNEGNE", true);
     else
       screen.drv.set(w, "GLO_PROSJEKTLEDER", s.leader);
     t.list += since(t0);
+    t.own += seconds(screen.drv.busy(w) - busy0);
     state.PauseTiming();
     if (own)
       screen.drv.check(w, "GLO_KUNEGNE", false);
@@ -404,9 +414,11 @@ void BudgetTab(benchmark::State& state) {
     plain.run(plain.budget, s.budget);
     plain.run(plain.sums, s.budget);
     t.plain += since(t0);
+    const auto busy0 = screen.drv.busy(w);
     t0 = Clock::now();
     screen.drv.chooseTab(w, "TAB_BUDSJETT");
     t.list += since(t0);
+    t.own += seconds(screen.drv.busy(w) - busy0);
     if (screen.drv.rows(w, "BUD_LIST").empty()) return state.SkipWithError("browse: no budget lines");
     ++t.n;
   }

@@ -26,9 +26,11 @@ Message Mailbox::take(const Match& match) {
         return m;
       }
     }
+    if (!waiting_) busy_ += std::chrono::steady_clock::now() - since_;
     waiting_ = true;
     idle_.notify_all();
     arrived_.wait(lk);
+    if (!waiting_) since_ = std::chrono::steady_clock::now();
   }
 }
 
@@ -54,9 +56,21 @@ bool Mailbox::waitIdle(std::chrono::milliseconds timeout) const {
   return idle_.wait_for(lk, timeout, [&] { return ended_ || waiting_; });
 }
 
+std::chrono::nanoseconds Mailbox::busy() const {
+  std::lock_guard<std::mutex> g(m_);
+  return busy_;
+}
+
+void Mailbox::begin() {
+  std::lock_guard<std::mutex> g(m_);
+  since_ = std::chrono::steady_clock::now();
+  busy_ = std::chrono::nanoseconds{0};
+}
+
 void Mailbox::end() {
   {
     std::lock_guard<std::mutex> g(m_);
+    if (!ended_ && !waiting_) busy_ += std::chrono::steady_clock::now() - since_;
     ended_ = true;
     q_.clear();
   }

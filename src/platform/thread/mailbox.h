@@ -46,6 +46,14 @@ class Mailbox {
   // Waits until idle(); false when `timeout` passed first.
   bool waitIdle(std::chrono::milliseconds timeout) const;
 
+  // The owner's own time: how long it has worked (run outside take()'s wait)
+  // since begin(), summed over finished stretches, so one read before an
+  // action and one after its idle() tell the owner's share of the action
+  // apart from the handoff to and from it. It costs a clock read per wait.
+  std::chrono::nanoseconds busy() const;
+  // Owner only: its work starts now (a started thread calls it first).
+  void begin();
+
   // The owner has ended: later posts are dropped and idle() stays true.
   void end();
   bool ended() const;
@@ -58,6 +66,8 @@ class Mailbox {
   std::deque<Message> q_;
   bool waiting_ = false;  // the owner is in take() and found nothing
   bool ended_ = false;
+  std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();  // the stretch at work
+  std::chrono::nanoseconds busy_{0};
 };
 
 }  // namespace tav::thread

@@ -98,6 +98,7 @@ void* body(void* arg) {
   std::shared_ptr<Record> rec(std::move(*static_cast<std::shared_ptr<Record>*>(arg)));
   delete static_cast<std::shared_ptr<Record>*>(arg);
   tlsSelf = rec;
+  rec->mb->begin();
 
   std::vector<std::function<void()>> startHooks, endHooks;
   {

@@ -330,6 +330,11 @@ void Driver::settleThread(ThreadId t, const std::string& what) {
 
 void Driver::settle(Win w) { settleThread(thread(w), "window " + std::to_string(w)); }
 
+std::chrono::nanoseconds Driver::busy(Win w) const {
+  auto mb = thread::mailboxOf(thread(w));
+  return mb ? mb->busy() : std::chrono::nanoseconds{0};
+}
+
 void Driver::set(Win w, std::string_view id, std::string value) {
   Input in = input(Ev::Accepted, id);
   {

@@ -125,6 +125,10 @@ class Driver final : public Backend {
 
   // Waits until the window's thread waits for input; Timeout when it does not.
   void settle(Win w);
+  // How long the window's thread has worked since it started (see
+  // thread::Mailbox::busy); the difference across an action is the thread's
+  // own time for it, without the handoff. Zero once the thread has ended.
+  std::chrono::nanoseconds busy(Win w) const;
   std::chrono::milliseconds timeout() const { return timeout_; }
 
   // ---- Backend ----

@@ -94,6 +94,30 @@ TEST(Thread, IdleMeansWaitingWithNothingToTake) {
   EXPECT_TRUE(mb->idle()) << "an ended owner counts as idle";
 }
 
+TEST(Thread, BusyCountsTheOwnersWorkNotItsWaits) {
+  // The worker works (spins) for the microseconds each message asks.
+  ThreadId w = tav::START([] {
+    auto& mb = tav::thread::mailbox();
+    for (int us; (us = std::any_cast<int>(mb.take(isInt).body)) != 0;) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    }
+  });
+  auto mb = tav::thread::mailboxOf(w);
+  ASSERT_NE(mb, nullptr);
+  ASSERT_TRUE(mb->waitIdle(kWait));
+  const auto idle = mb->busy();
+  mb->post(Message{0, std::string("ignored")});
+  ASSERT_TRUE(mb->waitIdle(kWait));
+  EXPECT_EQ(mb->busy(), mb->busy()) << "a waiting owner's time does not grow";
+  mb->post(Message{0, 2000});
+  ASSERT_TRUE(mb->waitIdle(kWait));
+  EXPECT_GE(mb->busy() - idle, 2ms) << "the work done for a message is counted once it is idle again";
+  mb->post(Message{0, 0});
+  EXPECT_TRUE(tav::thread::join(w, kWait));
+}
+
 TEST(Thread, CloseAllAsksEveryThreadAndJoinsThem) {
   auto waitForClose = [] {
     tav::thread::mailbox().take(isClose);
