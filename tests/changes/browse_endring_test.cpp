@@ -136,6 +136,39 @@ TEST_F(BrowseEndringTest, TheListsFollowTheSelectedChangeOrderWithTheirSums) {
   drv->waitClosed(w);
 }
 
+// The header shows the project's place and case as stored: read again
+// when the window regains the focus (another station may have changed
+// them) and for every project typed.
+TEST_F(BrowseEndringTest, TheHeaderIsReadAgainOnFocusAndForEachProject) {
+  Data();
+  AddProject("200");
+  auto place = [](const char* project, const char* sted) {
+    OPP.clear();
+    OPP.OPPDRAG_NR = project;
+    OPP.get(OPP.OPPDRAG_KEY1);
+    const bool stored = st::errorCode() == 0;
+    OPP.OPPDRAG_NR = project;
+    OPP.STED = sted;
+    stored ? OPP.put() : OPP.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  };
+  place("100", "Bjørvika");
+  place("200", "Lodalen");
+  Win w = Start("100");
+  EXPECT_EQ(Trim(drv->value(w, "LOC_STED")), "Bjørvika");
+  place("100", "Tjuvholmen");
+  drv->choose(w, "LIST", 2);
+  drv->settle(w);
+  drv->activate(w);
+  EXPECT_EQ(Trim(drv->value(w, "LOC_STED")), "Tjuvholmen");
+  drv->set(w, "THR_OPPDRAG_NR", "200");
+  EXPECT_EQ(Trim(drv->value(w, "LOC_STED")), "Lodalen");
+  drv->set(w, "THR_OPPDRAG_NR", "100");
+  EXPECT_EQ(Trim(drv->value(w, "LOC_STED")), "Tjuvholmen");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+}
+
 TEST_F(BrowseEndringTest, RecordsArePrimedFromTheChangeOrder) {
   Data();
   static std::string line;
