@@ -40,6 +40,7 @@ using tav::bench::nameFiles;
 using tav::bench::ok;
 using tav::bench::drain;
 using tav::bench::report;
+using tav::bench::seconds;
 using tav::bench::since;
 using tav::bench::Timing;
 
@@ -238,6 +239,7 @@ void FirstShow(benchmark::State& state) {
     t0 = Clock::now();
     const auto w = screen.open();
     t.list += since(t0);
+    t.own += seconds(screen.drv.busy(w));
     if (!screen.full(w)) return state.SkipWithError("window: lists not full");
     state.PauseTiming();
     screen.close(w);
@@ -258,9 +260,11 @@ void Forced(benchmark::State& state) {
     auto t0 = Clock::now();
     plain.show(1, 1, true);
     t.plain += since(t0);
+    const auto busy0 = screen.drv.busy(w);
     t0 = Clock::now();
     screen.drv.activate(w);
     t.list += since(t0);
+    t.own += seconds(screen.drv.busy(w) - busy0);
     ++t.n;
   }
   if (!screen.full(w)) return state.SkipWithError("window: lists not full");
@@ -287,9 +291,11 @@ void NextOrder(benchmark::State& state) {
     auto t0 = Clock::now();
     plain.show(at < kPage ? 1 : at - kPage + 1, at, false);
     t.plain += since(t0);
+    const auto busy0 = screen.drv.busy(w);
     t0 = Clock::now();
     screen.drv.key(w, "LIST", ui::Key::Down);
     t.list += since(t0);
+    t.own += seconds(screen.drv.busy(w) - busy0);
     ++t.n;
   }
   if (!screen.full(w)) return state.SkipWithError("window: lists not full");
