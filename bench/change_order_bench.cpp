@@ -3,9 +3,11 @@
 // change numbers, and 2,000 alert cases; headless, beside plain SQLite
 // reading the same rows:
 //   FirstShow  the window started on its thread until every list shows its
-//              first page with its sum; against the change orders' first page
-//              and, for the first one, each list's first page and sum.
-//   Forced     the window regaining the focus: every list read again.
+//              first page with its sum; against the project's header records,
+//              the change orders' first page and sum and, for the first one,
+//              each list's first page (with its joined records) and sum.
+//   Forced     the window regaining the focus: every list read again (the
+//              same reads on the plain side).
 //   NextOrder  one row down in the change-order list until the other lists
 //              show the next change order's rows and sums.
 // The data set is built once and kept in $TMPDIR/tavrik-bench/changes.
@@ -38,6 +40,7 @@ using tav::bench::nameFiles;
 using tav::bench::ok;
 using tav::bench::drain;
 using tav::bench::report;
+using tav::bench::seconds;
 using tav::bench::since;
 using tav::bench::Timing;
 
@@ -112,11 +115,16 @@ bool fixture(const std::string& dir) {
   return ok("commit");
 }
 
-// The plain program: a page of change orders, and each list's page and sum
-// for change order `nr` (the invoice lines of its first contract line).
+// The plain program: a page of change orders, and each list's page (with
+// the records the list joins to every row) and sum for change order `nr`
+// (the invoice lines of its first contract line). A first show and a
+// forced refresh also read the header's project records and the sum of
+// every change order of the project, as the window does.
 struct Plain {
   sqlite3* db = nullptr;
   sqlite3_stmt* orders = nullptr;
+  sqlite3_stmt* orderSum = nullptr;
+  sqlite3_stmt* header[2] = {};
   sqlite3_stmt* pages[4] = {};
   sqlite3_stmt* sums[4] = {};
   explicit Plain(const std::string& dir) {
@@ -124,36 +132,64 @@ struct Plain {
     auto prep = [&](const std::string& sql, sqlite3_stmt** s) { tav::bench::prepare(db, sql, s); };
     // Each query names its key's own condition, so SQLite walks that
     // (partial) index as the list does.
-    prep("SELECT * FROM \"Endring\" WHERE NOT (\"OPPDRAG_NR\" = '' AND \"ENDRING_NR\" = 0) AND \"OPPDRAG_NR\"=? AND "
-         "\"ENDRING_NR\">=? ORDER BY \"OPPDRAG_NR\",\"ENDRING_NR\" LIMIT 10",
-         &orders);
+    const std::string ordersWhere =
+        " FROM \"Endring\" WHERE NOT (\"OPPDRAG_NR\" = '' AND \"ENDRING_NR\" = 0) AND \"OPPDRAG_NR\"=?";
+    prep("SELECT *" + ordersWhere + " AND \"ENDRING_NR\">=? ORDER BY \"OPPDRAG_NR\",\"ENDRING_NR\" LIMIT 10", &orders);
+    prep("SELECT \"BELOP\"" + ordersWhere, &orderSum);
+    prep("SELECT * FROM \"Prosjekt\" WHERE NOT (\"OPPDRAG_NR\" = '') AND \"OPPDRAG_NR\"=?", &header[0]);
+    prep("SELECT * FROM \"Oppdrag\" WHERE NOT (\"OPPDRAG_NR\" = '') AND \"OPPDRAG_NR\"=?", &header[1]);
     const char* files[4] = {"Forventet", "Kontr_L", "Varsel", "Fakt_L"};
-    const char* order[4] = {"\"KONTO_NR\",\"FORVENTET_NR\"", "\"KONTRAKT_NR\",\"KONTO_NR\"", "\"NR\"",
-                            "\"MVAKODE\""};
+    const char* order[4] = {"l.\"KONTO_NR\",l.\"FORVENTET_NR\"", "l.\"KONTRAKT_NR\",l.\"KONTO_NR\"", "l.\"NR\"",
+                            "l.\"MVAKODE\""};
     const char* sum[4] = {"\"BELOP\"", "\"BELOP\"+\"FAKTURERT\"", "1", "\"BELOP\""};
     const char* key[4] = {
-        "NOT (\"OPPDRAG_NR\" = '' AND \"ENDRING_NR\" = 0 AND \"KONTO_NR\" = '' AND \"FORVENTET_NR\" = 0)",
-        "NOT (\"OPPDRAG_NR\" = '' AND \"ENDRING_NR\" = 0 AND \"KONTRAKT_NR\" = 0 AND \"KONTO_NR\" = '')",
-        "NOT (\"OPPDRAG_NR\" = '' AND \"ENDRING_NR\" = 0 AND \"NR\" = 0)",
-        "NOT (\"OPPDRAG_NR\" = '' AND \"KONTRAKT_NR\" = 0 AND \"KONTO_NR\" = '' AND \"ENDRING_NR\" = 0 AND "
-        "\"MVAKODE\" = '')"};
+        "NOT (l.\"OPPDRAG_NR\" = '' AND l.\"ENDRING_NR\" = 0 AND l.\"KONTO_NR\" = '' AND l.\"FORVENTET_NR\" = 0)",
+        "NOT (l.\"OPPDRAG_NR\" = '' AND l.\"ENDRING_NR\" = 0 AND l.\"KONTRAKT_NR\" = 0 AND l.\"KONTO_NR\" = '')",
+        "NOT (l.\"OPPDRAG_NR\" = '' AND l.\"ENDRING_NR\" = 0 AND l.\"NR\" = 0)",
+        "NOT (l.\"OPPDRAG_NR\" = '' AND l.\"KONTRAKT_NR\" = 0 AND l.\"KONTO_NR\" = '' AND l.\"ENDRING_NR\" = 0 AND "
+        "l.\"MVAKODE\" = '')"};
+    // The records each list reads with every row of its page, by their keys.
+    const std::string kontrP = " LEFT JOIN \"Kontr_P\" p ON p.\"OPPDRAG_NR\"=j.\"OPPDRAG_NR\" AND "
+                               "p.\"KONTR_P_NR\"=j.\"KONTR_P_NR\" AND NOT (p.\"OPPDRAG_NR\" = '' AND p.\"KONTR_P_NR\" = '')";
+    const std::string joins[4] = {
+        " LEFT JOIN \"Budsjett\" j ON j.\"OPPDRAG_NR\"=l.\"OPPDRAG_NR\" AND j.\"KONTO_NR\"=l.\"KONTO_NR\" AND "
+        "NOT (j.\"OPPDRAG_NR\" = '' AND j.\"KONTO_NR\" = '')",
+        " LEFT JOIN \"Kontrakt\" j ON j.\"OPPDRAG_NR\"=l.\"OPPDRAG_NR\" AND j.\"KONTRAKT_NR\"=l.\"KONTRAKT_NR\" AND "
+        "NOT (j.\"OPPDRAG_NR\" = '' AND j.\"KONTRAKT_NR\" = 0)" + kontrP,
+        "",
+        " LEFT JOIN \"Faktura\" j ON j.\"OPPDRAG_NR\"=l.\"OPPDRAG_NR\" AND j.\"BILAG_NR\"=l.\"BILAG_NR\" AND "
+        "NOT (j.\"OPPDRAG_NR\" = '' AND j.\"BILAG_NR\" = 0)" + kontrP};
     for (int i = 0; i < 4; ++i) {
-      std::string where = std::string(" FROM \"") + files[i] + "\" WHERE " + key[i] +
-                          " AND \"OPPDRAG_NR\"=? AND \"ENDRING_NR\"=?";
-      if (i == 3) where += " AND \"KONTRAKT_NR\"=1 AND \"KONTO_NR\"='2001'";
-      prep(std::string("SELECT *") + where + " ORDER BY " + order[i] + " LIMIT 10", &pages[i]);
-      prep(std::string("SELECT ") + sum[i] + where, &sums[i]);
+      std::string where = std::string(" WHERE ") + key[i] + " AND l.\"OPPDRAG_NR\"=? AND l.\"ENDRING_NR\"=?";
+      if (i == 3) where += " AND l.\"KONTRAKT_NR\"=1 AND l.\"KONTO_NR\"='2001'";
+      const std::string from = std::string(" FROM \"") + files[i] + "\" l";
+      prep("SELECT *" + from + joins[i] + where + " ORDER BY " + order[i] + " LIMIT 10", &pages[i]);
+      prep(std::string("SELECT ") + sum[i] + from + where, &sums[i]);
     }
   }
   ~Plain() {
-    sqlite3_finalize(orders);
+    for (sqlite3_stmt* s : {orders, orderSum, header[0], header[1]}) sqlite3_finalize(s);
     for (int i = 0; i < 4; ++i) {
       sqlite3_finalize(pages[i]);
       sqlite3_finalize(sums[i]);
     }
     sqlite3_close(db);
   }
-  void show(int first, int nr) {
+  static double total(sqlite3_stmt* s) {
+    double t = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) t += sqlite3_column_double(s, 0);
+    sqlite3_reset(s);
+    return t;
+  }
+  // `whole`: the header and the change orders' sum too (a first show, a
+  // forced refresh).
+  void show(int first, int nr, bool whole) {
+    if (whole) {
+      for (sqlite3_stmt* s : {header[0], header[1], orderSum}) sqlite3_bind_text(s, 1, kProject, -1, SQLITE_STATIC);
+      drain(header[0]);
+      drain(header[1]);
+      benchmark::DoNotOptimize(total(orderSum));
+    }
     sqlite3_bind_text(orders, 1, kProject, -1, SQLITE_STATIC);
     sqlite3_bind_int(orders, 2, first);
     drain(orders);
@@ -163,10 +199,7 @@ struct Plain {
         sqlite3_bind_int(s, 2, nr);
       }
       drain(pages[i]);
-      double total = 0;
-      while (sqlite3_step(sums[i]) == SQLITE_ROW) total += sqlite3_column_double(sums[i], 0);
-      sqlite3_reset(sums[i]);
-      benchmark::DoNotOptimize(total);
+      benchmark::DoNotOptimize(total(sums[i]));
     }
   }
 };
@@ -201,11 +234,12 @@ void FirstShow(benchmark::State& state) {
   Timing t;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    plain.show(1, 1);
+    plain.show(1, 1, true);
     t.plain += since(t0);
     t0 = Clock::now();
     const auto w = screen.open();
     t.list += since(t0);
+    t.own += seconds(screen.drv.busy(w));
     if (!screen.full(w)) return state.SkipWithError("window: lists not full");
     state.PauseTiming();
     screen.close(w);
@@ -224,11 +258,13 @@ void Forced(benchmark::State& state) {
   Timing t;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    plain.show(1, 1);
+    plain.show(1, 1, true);
     t.plain += since(t0);
+    const auto busy0 = screen.drv.busy(w);
     t0 = Clock::now();
     screen.drv.activate(w);
     t.list += since(t0);
+    t.own += seconds(screen.drv.busy(w) - busy0);
     ++t.n;
   }
   if (!screen.full(w)) return state.SkipWithError("window: lists not full");
@@ -253,11 +289,13 @@ void NextOrder(benchmark::State& state) {
     }
     ++at;
     auto t0 = Clock::now();
-    plain.show(at < kPage ? 1 : at - kPage + 1, at);
+    plain.show(at < kPage ? 1 : at - kPage + 1, at, false);
     t.plain += since(t0);
+    const auto busy0 = screen.drv.busy(w);
     t0 = Clock::now();
     screen.drv.key(w, "LIST", ui::Key::Down);
     t.list += since(t0);
+    t.own += seconds(screen.drv.busy(w) - busy0);
     ++t.n;
   }
   if (!screen.full(w)) return state.SkipWithError("window: lists not full");

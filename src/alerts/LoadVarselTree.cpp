@@ -2,6 +2,7 @@
 #include "dictionary/files.h"
 #include "dictionary/warnings.h"
 #include "platform/store/error.h"
+#include "platform/store/read_batch.h"
 #include "platform/text/strfun.h"
 
 namespace tav::alerts {
@@ -26,21 +27,17 @@ bool sameProject(const Str<8>& a, const Str<8>& b) {
   return true;
 }
 
-// The project's notices, walked once beside its cases: both come in
-// case-number order, so whether a case has notices, and which, is found
-// without a read of its own.
+// The project's notices, walked beside its cases: both come in case-number
+// order, so an open case reads its notices where the walk stands. The walk
+// leaps over the notices of a case that stays closed (or of cases left out)
+// by a seek to the next case asked about: a closed case costs one probe, not
+// a read of every notice under it.
 class NoticeWalk {
  public:
-  explicit NoticeWalk(const Str<8>& project) : project_(project) {
-    V_L.clear(-1);
-    V_L.OPPDRAG_NR = project;
-    V_L.setAt(V_L.VARSEL_L_KEY);
-    advance();
-  }
-  // Passes the notices of cases before `nr`; true while V_L holds a notice
-  // of case `nr`.
+  explicit NoticeWalk(const Str<8>& project) : project_(project) { seek(0); }
+  // True while V_L holds a notice of case `nr` (cases asked in order).
   bool at(int nr) {
-    while (valid_ && V_L.NR < nr) advance();
+    if (valid_ && V_L.NR < nr) seek(nr);
     return valid_ && V_L.NR == nr;
   }
   void advance() {
@@ -52,6 +49,14 @@ class NoticeWalk {
   bool failed() const { return failed_; }
 
  private:
+  void seek(int nr) {
+    V_L.clear(-1);
+    V_L.OPPDRAG_NR = project_;
+    V_L.NR = nr;
+    V_L.setAt(V_L.VARSEL_L_KEY);
+    advance();
+  }
+
   const Str<8>& project_;
   bool valid_ = false, failed_ = false;
 };
@@ -89,6 +94,8 @@ VarselTree LoadVarselTree(const Str<8>& project, int contract, std::set<st::Posi
                                                   tav::ui::kDefaultColor, kIconRoot},
                                     tav::ui::Cell{}}});
   VarselTypeDays types;
+  // The cases and the probes share read transactions.
+  st::ReadBatch batch;
   NoticeWalk notices(project);
   VAR.clear(-1);
   VAR.OPPDRAG_NR = project;

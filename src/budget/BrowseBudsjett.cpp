@@ -758,6 +758,12 @@ class BudsjettTabell final : public fw::Browse {
 
   void drop(const ui::Event& ev) {
     if (ev.text.empty() || ev.dragId != "EndList") return;
+    // A change order of another project is not this one's to take.
+    const Str<20> from = GLO_DragOppdrag_Nr.get();
+    if (!from.blank() && !SameKey(from.rawClip(), Thr_Oppdrag_Nr.rawClip())) {
+      ui::message("Endringen hører til et annet prosjekt enn dette!", "Advarsel!", ui::Icon::Exclamation);
+      return;
+    }
     droppedEndring_ = std::atoi(ev.text.c_str());
     dropping_ = true;
     for_->insertAction();

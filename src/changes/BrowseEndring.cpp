@@ -90,7 +90,7 @@ class EndringBrowse final : public fw::Browse {
     };
     f.afterReset = [this, &f] {
       double s = 0;
-      f.walk([&s] { s += FOR.BELOP.get(); });
+      f.walk([&s] { s += FOR.BELOP.get(); }, true);
       LOCSUMFORVENTET = s;
       window()["BUTTONNORECORDS_TILKONTRAKT"].disable(f.empty());
     };
@@ -130,10 +130,12 @@ class EndringBrowse final : public fw::Browse {
     k.popupMenu = [&k] { return k.empty() ? std::string("&Ny|~&Endre|~&Slett") : std::string("&Ny|&Endre|&Slett"); };
     k.afterReset = [this, &k] {
       double b = 0, fakt = 0;
-      k.walk([&] {
-        b += K_L.BELOP.get();
-        fakt += K_L.FAKTURERT.get();
-      });
+      k.walk(
+          [&] {
+            b += K_L.BELOP.get();
+            fakt += K_L.FAKTURERT.get();
+          },
+          true);
       LOC_SUMKONTRAKT = b;
       LOC_SUMFAKTURERT = fakt;
       window()["HELEKONTRAKTEN_BUTTON"].disable(k.empty());
@@ -173,7 +175,7 @@ class EndringBrowse final : public fw::Browse {
     };
     fl.afterReset = [this, &fl] {
       double s = 0;
-      fl.walk([&s] { s += F_L.BELOP.get(); });
+      fl.walk([&s] { s += F_L.BELOP.get(); }, true);
       LOC_SUMFAKTKONTR = s;
       window()["F_LCHANGE_2"].disable(fl.empty());
     };
@@ -372,20 +374,46 @@ class EndringBrowse final : public fw::Browse {
   }
 
   void beforeReset() override {
+    window()["PRINTBUTTON"].tip("Skriv ut valgt utvalg til " + GLO_PRINTERDEVICE.get().clip());
+    if (!headerDue_ && headerOf_ == Thr_Oppdrag_Nr) return;
     PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
     PRO.get(PRO.PROSJEKT_KEY);
-    if (!ReadOk()) window().select("THR_OPPDRAG_NR");
+    const bool known = ReadOk();
+    if (!known) window().select("THR_OPPDRAG_NR");
     OPP.OPPDRAG_NR = Thr_Oppdrag_Nr;
     OPP.get(OPP.OPPDRAG_KEY1);
     if (!ReadOk()) OPP.clear();
     LOC_STED = OPP.STED.clip().substr(0, 40);
     LOC_SAK = OPP.SAK.clip().substr(0, 40);
-    window()["PRINTBUTTON"].tip("Skriv ut valgt utvalg til " + GLO_PRINTERDEVICE.get().clip());
+    // An unknown project keeps sending the user back to its field.
+    headerDue_ = !known;
+    headerOf_ = Thr_Oppdrag_Nr;
+  }
+
+  // Moving along the lists changes nothing the header shows: those
+  // refreshes keep the project's records read. Every other event (focus,
+  // a button, a key that opens a form, a popup) has them read again.
+  static bool movesOnly(const ui::Event& ev) {
+    switch (ev.kind) {
+      case ui::Ev::NewSelection:
+        return ev.key != ui::Key::MouseRight && ev.key != ui::Key::Apps;
+      case ui::Ev::ScrollUp:
+      case ui::Ev::ScrollDown:
+      case ui::Ev::PageUp:
+      case ui::Ev::PageDown:
+      case ui::Ev::ScrollTop:
+      case ui::Ev::ScrollBottom:
+      case ui::Ev::ScrollDrag:
+      case ui::Ev::Selected:
+        return true;
+      default:
+        return false;
+    }
   }
 
   void afterReset() override {
     int64_t s = 0;
-    list().walk([&s] { s += END.BELOP.get(); });
+    list().walk([&s] { s += END.BELOP.get(); }, true);
     LOC_SUM_END_BELOP = static_cast<int32_t>(s);
   }
 
@@ -466,6 +494,7 @@ class EndringBrowse final : public fw::Browse {
   }
 
   bool handle(const ui::Event& ev) override {
+    if (!movesOnly(ev)) headerDue_ = true;
     if (ev.is(ui::Ev::Drag, ids.list)) {
       list().dragRow([] {
         // The target refuses a change order of another project.
@@ -508,6 +537,10 @@ class EndringBrowse final : public fw::Browse {
 
   Str<40> LOC_STED, LOC_SAK;
   Str<60> LOC_FILTER;
+  // The project whose header records were read last, and whether the next
+  // refresh reads them again whatever the project.
+  Str<8> headerOf_;
+  bool headerDue_ = true;
   Long LOC_SUM_END_BELOP;
   Real LOCSUMFORVENTET, LOC_SUMKONTRAKT, LOC_SUMFAKTURERT, LOC_SUMFAKTKONTR;
   fw::BrowseList* forventet_ = nullptr;

@@ -1,5 +1,8 @@
 // The alert tree: its rows, opening and closing cases, the forms it calls
 // by level, the contract filter and the project field.
+#include <set>
+#include <utility>
+
 #include "fixture.h"
 
 namespace alertstest {
@@ -82,6 +85,62 @@ TEST_F(TreeTest, CasesOpenAndCloseAndStayOpenOverReloads) {
   EXPECT_EQ(drv->windows().size(), 1u);
   drv->key(w, "RELTREE", Key::Esc);
   drv->waitClosed(w);
+}
+
+// Each case finds its own notices wherever they lie: cases without
+// notices between others, notices whose case is gone (before, between and
+// after the cases), cases left out by the contract filter, and the next
+// project's notices right after the last case.
+TEST_F(TreeTest, EveryCaseFindsItsOwnNoticesOpenOrClosed) {
+  AddCase({"24001001", 1, "A", "En"});
+  AddCase({"24001001", 2, "B", "To"});
+  AddCase({"24001001", 4, "D", "Fire", 3});
+  AddCase({"24001001", 7, "G", "Sju"});
+  AddCase({"24002002", 1, "X", "Annen"});
+  for (auto [c, n] : std::initializer_list<std::pair<int, int>>{
+           {0, 5}, {1, 11}, {1, 12}, {3, 31}, {4, 41}, {4, 42}, {4, 43}, {5, 51}, {7, 71}, {9, 91}})
+    AddNotice({"24001001", c, n, tav::Today() + 30});
+  AddNotice({"24002002", 1, 99, tav::Today() + 30});
+  auto position = [](int nr) {
+    ReadCase("24001001", nr);
+    return VAR.position();
+  };
+  // Each row as its level and what it names: the case's number in its
+  // register, or the notice's number.
+  auto shown = [](const tav::alerts::VarselTree& t) {
+    std::vector<std::string> v;
+    for (const auto& r : t.rows) {
+      const std::string& text = r.cells.at(0).text;
+      std::string what = text.rfind("Sak: ", 0) == 0    ? text.substr(5, 1)
+                         : text.rfind("Varsel nr. ", 0) == 0 ? text.substr(11, text.find(' ', 11) - 11)
+                                                             : "root";
+      v.push_back(std::to_string(r.level) + ":" + what);
+    }
+    return v;
+  };
+  using V = std::vector<std::string>;
+  struct Case {
+    int contract;
+    std::vector<int> opened;  // case numbers
+    bool all;
+    V rows;
+  } cases[] = {
+      {0, {}, false, {"0:root", "-1:A", "1:B", "-1:D", "-1:G"}},
+      {0, {4}, false, {"0:root", "-1:A", "1:B", "1:D", "2:41", "2:42", "2:43", "-1:G"}},
+      {0, {2, 7}, false, {"0:root", "-1:A", "1:B", "-1:D", "1:G", "2:71"}},
+      {0, {}, true, {"0:root", "1:A", "2:11", "2:12", "1:B", "1:D", "2:41", "2:42", "2:43", "1:G", "2:71"}},
+      {3, {}, false, {"0:root", "-1:D"}},
+      {3, {}, true, {"0:root", "1:D", "2:41", "2:42", "2:43"}},
+  };
+  for (const Case& c : cases) {
+    std::set<st::Position> opened;
+    for (int nr : c.opened) opened.insert(position(nr));
+    Str<8> project;
+    project = "24001001";
+    const auto tree = tav::alerts::LoadVarselTree(project, c.contract, opened, c.all, tav::Today());
+    EXPECT_FALSE(tree.failed);
+    EXPECT_EQ(shown(tree), c.rows) << "contract " << c.contract << (c.all ? ", all open" : "");
+  }
 }
 
 TEST_F(TreeTest, NewCasesAndNoticesByLevelAndTheSavedRowSelected) {

@@ -412,6 +412,8 @@ TEST_F(BrowseBudsjettTest, ADraggedExpectedChangeIsDeletedOnlyByTheLineSavedFrom
   drv->waitClosed(k);
 }
 
+// A change order dropped from its own project starts a new expected change
+// on it; one of another project is refused, and nothing opens.
 TEST_F(BrowseBudsjettTest, ADroppedChangeOrderStartsANewExpectedChange) {
   AddProject({"100", 1000});
   AddLine({"100", "20", 1000});
@@ -426,25 +428,41 @@ TEST_F(BrowseBudsjettTest, ADroppedChangeOrderStartsANewExpectedChange) {
              std::to_string(FOR.ENDRING_NR.get()) + "|" + FOR.TEKST.clip() + "|" + std::to_string(Thr_Request);
     Thr_Response = fw::kCancelled;
   });
-  Outcome src;
-  tav::START([&src] {
-    ui::Window s("Endringer");
-    s.list("END_LIST", ui::ListFormat().add({"Nr", 4}), 5).dragId("EndList").rows({{ui::Cell{"7"}}});
-    while (auto ev = s.accept()) {
-      if (ev->is(ui::Ev::Drag, "END_LIST")) s.dropValue("7");
-    }
-    src.done = true;
-  });
-  Win e = drv->waitWindow("Endringer");
-  Outcome out;
-  Win w = Open("100", out);
-  drv->chooseTab(w, "TAB_FORVENTET");
-  drv->drag(e, "END_LIST", 1, w, "LIST_FOR");
-  drv->settle(w);
-  EXPECT_EQ(primed, "100|20|1|7|Ekstra vindu|1");
-  Close(w, out);
-  drv->closeBox(e);
-  drv->waitClosed(e);
+  struct Case {
+    const char* source;  // the dragged change order's project
+    const char* primed;  // "" nothing opened
+  } cases[] = {
+      {"100", "100|20|1|7|Ekstra vindu|1"},
+      {"200", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    primed.clear();
+    Outcome src;
+    tav::START([&src, project = std::string(c.source)] {
+      ui::Window s("Endringer");
+      s.list("END_LIST", ui::ListFormat().add({"Nr", 4}), 5).dragId("EndList").rows({{ui::Cell{"7"}}});
+      while (auto ev = s.accept()) {
+        if (ev->is(ui::Ev::Drag, "END_LIST")) {
+          GLO_DragOppdrag_Nr = project;
+          s.dropValue("7");
+        }
+      }
+      src.done = true;
+    });
+    Win e = drv->waitWindow("Endringer");
+    Outcome out;
+    Win w = Open("100", out);
+    drv->chooseTab(w, "TAB_FORVENTET");
+    drv->drag(e, "END_LIST", 1, w, "LIST_FOR");
+    if (!*c.primed) Answer("Endringen hører til et annet prosjekt enn dette!", Button_Ok);
+    drv->settle(w);
+    EXPECT_EQ(primed, c.primed);
+    Close(w, out);
+    drv->closeBox(e);
+    drv->waitClosed(e);
+  }
+  GLO_DragOppdrag_Nr = "";
 }
 
 

@@ -1,6 +1,8 @@
 // The change-order browse: its deadline colours, the lists that follow the
 // selected change order with their sums, the records it primes from a change
 // order, and the drag of a change order onto the expected changes.
+#include <algorithm>
+
 #include "changes/window_fixture.h"
 #include "changes/windows.h"
 #include "framework/procedures.h"
@@ -132,6 +134,150 @@ TEST_F(BrowseEndringTest, TheListsFollowTheSelectedChangeOrderWithTheirSums) {
   EXPECT_TRUE(drv->rows(w, "LIST").empty());
   EXPECT_TRUE(drv->disabled(w, "FORVENTETTAB"));
   EXPECT_EQ(Trim(drv->value(w, "LOC_SUM_END_BELOP")), "");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+}
+
+// The header shows the project's place and case as stored: read again
+// when the window regains the focus (another station may have changed
+// them) and for every project typed.
+TEST_F(BrowseEndringTest, TheHeaderIsReadAgainOnFocusAndForEachProject) {
+  Data();
+  AddProject("200");
+  auto place = [](const char* project, const char* sted) {
+    OPP.clear();
+    OPP.OPPDRAG_NR = project;
+    OPP.get(OPP.OPPDRAG_KEY1);
+    const bool stored = st::errorCode() == 0;
+    OPP.OPPDRAG_NR = project;
+    OPP.STED = sted;
+    stored ? OPP.put() : OPP.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  };
+  place("100", "Bjørvika");
+  place("200", "Lodalen");
+  Win w = Start("100");
+  EXPECT_EQ(Trim(drv->value(w, "LOC_STED")), "Bjørvika");
+  place("100", "Tjuvholmen");
+  drv->choose(w, "LIST", 2);
+  drv->settle(w);
+  drv->activate(w);
+  EXPECT_EQ(Trim(drv->value(w, "LOC_STED")), "Tjuvholmen");
+  drv->set(w, "THR_OPPDRAG_NR", "200");
+  EXPECT_EQ(Trim(drv->value(w, "LOC_STED")), "Lodalen");
+  drv->set(w, "THR_OPPDRAG_NR", "100");
+  EXPECT_EQ(Trim(drv->value(w, "LOC_STED")), "Tjuvholmen");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+}
+
+// "&Slette" on a change order: refused, before any form, while an expected
+// change or a contract line of its project carries its number; otherwise
+// the change order alone goes (invoice lines and alert cases that name it
+// stay as they are). Either way no other record changes.
+TEST_F(BrowseEndringTest, DeleteIsRefusedByItsReferrersAndTouchesNothingElse) {
+  AddProject("100");
+  AddProject("1000");
+  AddLine("100", "21", 100000, 20);
+  AddLine("1000", "21", 100000, 10);
+  for (int n = 1; n <= 6; ++n) AddEndring("100", n, ("Endring " + std::to_string(n)).c_str());
+  auto forventet = [](const char* project, int number, int endring) {
+    AddForventet(project, number, [endring] {
+      FOR.KONTO_NR = "21";
+      FOR.ENDRING = 1;
+      FOR.ENDRING_NR = endring;
+      FOR.BELOP = 10;
+    });
+  };
+  auto kontraktslinje = [](int kontrakt, int endring) {
+    K_L.clear();
+    K_L.OPPDRAG_NR = "100";
+    K_L.KONTRAKT_NR = kontrakt;
+    K_L.KONTO_NR = "21";
+    K_L.ENDRING = 1;
+    K_L.ENDRING_NR = endring;
+    K_L.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  };
+  for (int k : {7, 8, 9}) AddKontrakt("100", k, "Kontrakt");
+  FAK.clear();
+  FAK.OPPDRAG_NR = "100";
+  FAK.BILAG_NR = 11;
+  FAK.KONTRAKT_NR = 9;
+  FAK.add();
+  forventet("100", 1, 1);
+  kontraktslinje(7, 2);
+  forventet("100", 2, 3);
+  kontraktslinje(8, 3);
+  F_L.clear();
+  F_L.OPPDRAG_NR = "100";
+  F_L.BILAG_NR = 11;
+  F_L.KONTRAKT_NR = 9;
+  F_L.KONTO_NR = "21";
+  F_L.ENDRING_NR = 4;
+  F_L.add();
+  VAR.clear();
+  VAR.OPPDRAG_NR = "100";
+  VAR.NR = 1;
+  VAR.ENDRING_NR = 5;
+  VAR.add();
+  // The next project in key order: its expected change names number 6.
+  forventet("1000", 1, 6);
+  auto records = [] {
+    std::vector<std::string> v;
+    auto add = [&v](const char* file, std::vector<std::string> rows) {
+      for (auto& r : rows) v.push_back(file + (":" + r));
+    };
+    add("FOR", All(FOR, FOR.FORVENTET_KEY, [] { return FOR.OPPDRAG_NR.clip() + "/" + std::to_string(FOR.FORVENTET_NR.get()); }));
+    add("K_L", All(K_L, K_L.KONTR_L_KEY, [] { return std::to_string(K_L.KONTRAKT_NR.get()) + "/" + std::to_string(K_L.ENDRING_NR.get()); }));
+    add("F_L", All(F_L, F_L.FAKT_L_KEY, [] { return std::to_string(F_L.BILAG_NR.get()) + "/" + std::to_string(F_L.ENDRING_NR.get()); }));
+    add("VAR", All(VAR, VAR.VARSEL_KEY, [] { return std::to_string(VAR.NR.get()) + "/" + std::to_string(VAR.ENDRING_NR.get()); }));
+    add("BUD", All(BUD, BUD.BUDSJETT_KEY, [] { return BUD.OPPDRAG_NR.clip() + "/" + std::to_string(BUD.FORVENTET.get()); }));
+    return v;
+  };
+  const std::vector<std::string> others = records();
+  struct Case {
+    int number;
+    const char* refusal;  // "" deleted
+  } cases[] = {
+      {1, "Denne endringen er knyttet til en forventet endring, konto 21!| Den forventede endringen må slettes "
+          "før denne posten kan slettes!"},
+      {2, "Denne endringen er knyttet til en linje i kontrakt 7!| Kontraktslinjen må slettes før denne posten kan "
+          "slettes!"},
+      // Both: the expected change is named first.
+      {3, "Denne endringen er knyttet til en forventet endring, konto 21!| Den forventede endringen må slettes "
+          "før denne posten kan slettes!"},
+      {4, ""},  // an invoice line names it
+      {5, ""},  // an alert case names it
+      {6, ""},  // only another project's expected change has its number
+  };
+  Win w = Start("100");
+  std::vector<std::string> left = {"1", "2", "3", "4", "5", "6"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    std::vector<std::string> shown = Column(w, "LIST", 0);
+    for (auto& n : shown) n = Trim(n);
+    const auto at = std::find(shown.begin(), shown.end(), std::to_string(c.number));
+    ASSERT_NE(at, shown.end());
+    drv->choose(w, "LIST", static_cast<int>(at - shown.begin()) + 1);
+    drv->settle(w);
+    drv->press(w, "DELETE");
+    if (*c.refusal) {
+      Answer(c.refusal, Button_Ok);
+    } else {
+      Win f = drv->waitWindow("Endring");
+      drv->press(f, "OK");
+      drv->waitClosed(f);
+      left.erase(std::find(left.begin(), left.end(), std::to_string(c.number)));
+    }
+    drv->settle(w);
+    EXPECT_EQ(drv->windows().size(), 1u);
+    shown = Column(w, "LIST", 0);
+    for (auto& n : shown) n = Trim(n);
+    EXPECT_EQ(shown, left);
+    EXPECT_EQ(records(), others);
+  }
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
   drv->press(w, "CLOSE");
   drv->waitClosed(w);
 }

@@ -154,20 +154,40 @@ TEST_F(BrowseForventetTest, NewPrimesFromTheTabAndIsRefusedWithoutAProject) {
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
 }
 
-TEST_F(BrowseForventetTest, ARowOfAnotherProjectIsChangedInItsOwnProject) {
+// A row of another project on the deadline tab is changed, then deleted,
+// in its own project: its totals follow, the window and the program's
+// project stay where they were.
+TEST_F(BrowseForventetTest, ARowOfAnotherProjectIsChangedAndDeletedInItsOwnProject) {
   Data();
   Win w = Start("100");
   drv->chooseTab(w, "TAB_FRIST");
-  drv->choose(w, "BROWSE_1", 5);  // 200/1
-  drv->press(w, "CHANGE_3");
-  Win f = drv->waitWindow("Forventet endring");
-  drv->set(f, "FOR_BELOP", "9");
-  drv->press(f, "OK");
-  drv->waitClosed(f);
-  EXPECT_EQ(std::string(drv->value(w, "THR_OPPDRAG_NR")).substr(0, 3), "100");
-  EXPECT_EQ(LineForventet("200", "21"), 9);
-  EXPECT_EQ(LineForventet("100", "21"), 150);
-  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+  struct Step {
+    const char* button;
+    std::vector<std::string> left200;
+    int32_t line200;
+  } steps[] = {
+      {"CHANGE_3", {"1=9"}, 9},
+      {"DELETE_3", {}, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.button);
+    drv->choose(w, "BROWSE_1", 5);  // 200/1
+    drv->press(w, s.button);
+    Win f = drv->waitWindow("Forventet endring");
+    if (std::string(s.button) == "CHANGE_3") drv->set(f, "FOR_BELOP", "9");
+    drv->press(f, "OK");
+    drv->waitClosed(f);
+    drv->settle(w);
+    EXPECT_EQ(std::string(drv->value(w, "THR_OPPDRAG_NR")).substr(0, 3), "100");
+    EXPECT_EQ(GLO_OPPDRAG_NR.get().clip(), "100");
+    EXPECT_EQ(Numbers("200"), s.left200);
+    EXPECT_EQ(LineForventet("200", "21"), s.line200);
+    EXPECT_EQ(ProjectForventet("200"), s.line200);
+    EXPECT_EQ(Numbers("100"), (std::vector<std::string>{"1=100", "2=200", "3=-50", "5=1000"}));
+    EXPECT_EQ(LineForventet("100", "21"), 150);
+    EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(drv->rows(w, "BROWSE_1").size(), 4u);
   drv->press(w, "CLOSE");
   drv->waitClosed(w);
 }

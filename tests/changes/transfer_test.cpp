@@ -46,6 +46,10 @@ class TransferTest : public ChangesWindowTest {
   }
 };
 
+// What another station does to the expected change while its line form
+// is open.
+enum class Meanwhile { Nothing, Changed, Deleted };
+
 TEST_F(TransferTest, TheExpectedAmountGoesOnlyWithTheSavedLine) {
   struct Case {
     const char* name;
@@ -53,14 +57,21 @@ TEST_F(TransferTest, TheExpectedAmountGoesOnlyWithTheSavedLine) {
     int answer;          // to "Ønskerdu å slette forventetbeløpet?"
     bool ok;             // OK in the line form, else Avbryt
     const char* shown;   // the available budget the form shows for the 900
+    Meanwhile meanwhile;
     std::vector<std::string> left, lines;
     int32_t forventet;   // the line's and the project's expected total after
   } cases[] = {
       // The 900 leaving the expected total makes room for the line.
-      {"Yes, saved", "100", Button_Yes, true, "100", {}, {"3/21=900"}, 0},
-      {"Yes, cancelled", "101", Button_Yes, false, "100", {"1=900"}, {}, 900},
+      {"Yes, saved", "100", Button_Yes, true, "100", Meanwhile::Nothing, {}, {"3/21=900"}, 0},
+      {"Yes, cancelled", "101", Button_Yes, false, "100", Meanwhile::Nothing, {"1=900"}, {}, 900},
       // No: the amount stands in both totals, and the form says so.
-      {"No, saved", "102", Button_No, true, "-800", {"1=900"}, {"3/21=900"}, 900},
+      {"No, saved", "102", Button_No, true, "-800", Meanwhile::Nothing, {"1=900"}, {"3/21=900"}, 900},
+      // Changed elsewhere: neither the line nor the deletion is saved; the
+      // form stays for the user to start again.
+      {"Yes, changed meanwhile", "103", Button_Yes, true, "100", Meanwhile::Changed, {"1=900"}, {}, 900},
+      // Deleted elsewhere (with its totals): the line is saved alone, then
+      // the user is told the amount was not there to take out.
+      {"Yes, deleted meanwhile", "104", Button_Yes, true, "100", Meanwhile::Deleted, {}, {"3/21=900"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,9 +86,39 @@ TEST_F(TransferTest, TheExpectedAmountGoesOnlyWithTheSavedLine) {
     EXPECT_EQ(drv->value(f, "K_L_KONTO_NR").substr(0, 2), "21");
     EXPECT_EQ(Trim(drv->value(f, "LOC_DISPONIBELTBUDSJETT")), c.shown);
     EXPECT_EQ(drv->hidden(f, "IMAGE1"), c.shown[0] != '-');
+    if (c.meanwhile != Meanwhile::Nothing) {
+      FOR.OPPDRAG_NR = c.project;
+      FOR.FORVENTET_NR = 1;
+      FOR.get(FOR.FORVENTET_KEY);
+      if (c.meanwhile == Meanwhile::Changed) {
+        FOR.TEKST = "Endret";
+        FOR.put();
+      } else {
+        FOR.erase();
+        // That station's delete takes the amount out of the totals.
+        BUD.OPPDRAG_NR = c.project;
+        BUD.KONTO_NR = "21";
+        BUD.get(BUD.BUDSJETT_KEY);
+        BUD.FORVENTET = 0;
+        BUD.put();
+        PRO.OPPDRAG_NR = c.project;
+        PRO.get(PRO.PROSJEKT_KEY);
+        PRO.FORVENTET = 0;
+        PRO.put();
+      }
+      ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    }
     if (c.ok) {
       drv->press(f, "OK");
       if (c.shown[0] == '-') Answer("Obs! Beløp overskrider disponibelt i budsjett med kr 800|Vil du fortsette?", Button_Yes);
+      if (c.meanwhile == Meanwhile::Changed) {
+        Answer("Forventet endring er endret av en annen bruker!", Button_Ok);
+        drv->settle(f);
+        EXPECT_TRUE(drv->isOpen(f));
+        drv->press(f, "CANCEL");
+      }
+      if (c.meanwhile == Meanwhile::Deleted)
+        Answer("Kan ikke slette forventetposten! Den kan allerede være slettet.", Button_Ok);
     } else {
       drv->press(f, "CANCEL");
     }
