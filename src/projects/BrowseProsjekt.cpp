@@ -574,22 +574,26 @@ class ProsjektBrowse final : public fw::Browse {
       filter_.set(LOC_FILTER.clip());
     }
     // The group type's name beside its code (blank when the project has
-    // no such type).
-    GRT.OPPDRAG_NR = PRO.OPPDRAG_NR;
-    GRT.KODE = THR_KODE_GRUPPETYPE.clip();
-    GRT.get(GRT.GRUPPETYPE_KEY);
-    if (!Found()) GRT.clear();
+    // no such type), read with the group list: shown only on its tab, it
+    // is read when that tab is chosen, not on every step of another list.
+    if (gruppe_->shown() || lists().resetAllPending()) {
+      GRT.OPPDRAG_NR = PRO.OPPDRAG_NR;
+      GRT.KODE = THR_KODE_GRUPPETYPE.clip();
+      GRT.get(GRT.GRUPPETYPE_KEY);
+      if (!Found()) GRT.clear();
+    }
   }
 
   // The text of the budget line of the expected-change filter's account,
   // looked up without disturbing the budget list's buffer.
   std::string kontoTekst() {
+    if (LOC_KONTO_NR.blank()) return "";  // no account filtered by: no text to look up
     const BudsjettRecord keep = BUD;
     const std::string memo = BUD.KOMMENTAR.clip();
     BUD.OPPDRAG_NR = Thr_Oppdrag_Nr;
     BUD.KONTO_NR = LOC_KONTO_NR.clip().substr(0, 8);
     BUD.get(BUD.BUDSJETT_KEY);
-    std::string text = Found() && !LOC_KONTO_NR.blank() ? BUD.KONTO_TEKST.clip() : "";
+    std::string text = Found() ? BUD.KONTO_TEKST.clip() : "";
     static_cast<BudsjettRecord&>(BUD) = keep;
     BUD.KOMMENTAR = memo;
     tav::Str<20> cut;
