@@ -269,5 +269,63 @@ TEST_F(BrowseProsjektTest, ANewProjectSavedInTheFormIsHighlightedAndCurrent) {
   Close(w);
 }
 
+// The phase list stands its thumb on the phase numbers of the project.
+TEST_F(BrowseProsjektTest, ThePhaseListsThumbStandsOnThePhaseNumbers) {
+  Open(FRA);
+  for (int i = 10; i < 30; ++i) {
+    FRA.clear();
+    FRA.OPPDRAG_NR = i < 28 ? "300" : "400";  // the last two another project's
+    FRA.FASE_NR = std::to_string(i);
+    FRA.BESKRIVELSE = "Fase " + std::to_string(i);
+    FRA.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  Win w = Open("300");
+  drv->chooseTab(w, "TAB_FINANS");
+  auto thumb = [&] { return drv->control(w, "FRA_LIST").list.thumb; };
+  EXPECT_EQ(Current(w, "FRA_LIST"), "10");
+  EXPECT_EQ(thumb(), 0);
+  drv->choose(w, "FRA_LIST", 4);
+  EXPECT_GT(thumb(), 0);
+  EXPECT_LT(thumb(), 100);
+  drv->scroll(w, "FRA_LIST", ui::Ev::ScrollBottom);
+  EXPECT_EQ(Current(w, "FRA_LIST"), "27");
+  EXPECT_EQ(thumb(), 100);
+  drv->dragThumb(w, "FRA_LIST", 50);
+  const std::string middle = Current(w, "FRA_LIST");
+  EXPECT_GT(middle, "10");
+  EXPECT_LT(middle, "27");
+  drv->dragThumb(w, "FRA_LIST", 1);
+  EXPECT_EQ(Current(w, "FRA_LIST"), "10");
+  Close(w);
+}
+
+// Each contract party shows the place of its own postcode, blank when the
+// postcode is not registered.
+TEST_F(BrowseProsjektTest, EachContractPartyShowsThePlaceOfItsPostcode) {
+  Open(PAD);
+  for (auto [nr, place] : {std::pair{"5003", "Bergen"}, std::pair{"5700", "Voss"}}) {
+    PAD.clear();
+    PAD.POSTNUMMER = nr;
+    PAD.POSTADRESSE = place;
+    PAD.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  Open(K_P);
+  for (auto [nr, post] : {std::pair{"1", "5003"}, std::pair{"2", "9999"}, std::pair{"3", "5700"}, std::pair{"4", "5003"}}) {
+    K_P.clear();
+    K_P.OPPDRAG_NR = "300";
+    K_P.KONTR_P_NR = nr;
+    K_P.KONTR_PART = std::string("Part ") + nr;
+    K_P.POSTNR = post;
+    K_P.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  Win w = Open("300");
+  drv->chooseTab(w, "TAB_KONTR_P");
+  EXPECT_EQ(Column(w, "K_P_LIST", 4), (std::vector<std::string>{"Bergen", "", "Voss", "Bergen"}));
+  Close(w);
+}
+
 }  // namespace
 }  // namespace fwtest
