@@ -1,6 +1,9 @@
 #include "projects/browse_rows.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "dictionary/files.h"
 #include "platform/text/picture.h"
@@ -28,6 +31,21 @@ ui::Cell Icon(int icon) {
   ui::Cell c;
   c.icon = icon;
   return c;
+}
+
+// Whether a long text (a memo, a file name) holds nothing but blanks and
+// NULs: eight bytes at a time, as most of the project list's memos are
+// empty and each row asks.
+bool LongBlank(std::string_view s) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0xDFDFDFDFDFDFDFDFull) return false;  // a byte other than ' ' or NUL
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) & 0xDF) return false;
+  return true;
 }
 
 // The first N characters of a text (as the record's code page counts them).
@@ -83,9 +101,9 @@ ui::Row FormatProsjektRow() {
           fakturert,
           Number(n14, t.fakturertPrEnhet),
           Icon(t.avsluttet ? 3 : 1),
-          Icon(PRO.KOMMENTAR.blank() ? 0 : 5),
+          Icon(LongBlank(PRO.KOMMENTAR.raw()) ? 0 : 5),
           Icon(PRO.STATUSRAPPORT != 0 ? 4 : 0),
-          Icon(PRO.BILDEFILE.blank() ? 0 : 2)};
+          Icon(LongBlank(PRO.BILDEFILE.raw()) ? 0 : 2)};
 }
 
 BudsjettTall BudsjettTallOf() {
