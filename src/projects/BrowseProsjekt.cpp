@@ -558,7 +558,9 @@ class ProsjektBrowse final : public fw::Browse {
     w["GRU_INSERT"].disable(THR_KODE_GRUPPETYPE.blank());
     w["AVSTEM_BUTTON"].disable(!(leader || (admin && !PRO.KTO_RESERVE.blank() && PRO.FINANSIERT != 0)));
     w["AUTO_RESERVE_TEXT"].hide(PRO.AUTO_RESERVE == 0);
-    LOC_FROVENTET_KONTO_TEKST = kontoTekst();
+    // The filtered account's text shows on the expected-change tab only:
+    // read when that tab is chosen, not on every step of another list.
+    if (forventet_->shown() || lists().resetAllPending()) LOC_FROVENTET_KONTO_TEKST = kontoTekst();
     LOC_STEDSAK = OPP.STED.blank() ? OPP.SAK.clip() : OPP.STED.clip() + " - " + OPP.SAK.clip();
     w["TAB_KOMMENTAR"].text(PRO.KOMMENTAR.blank() ? "Kommentar/bilde" : "Kommentar/bilde...");
     w["PRO_BILDE"].text(PRO.BILDEFILE.clip());

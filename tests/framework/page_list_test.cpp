@@ -380,6 +380,13 @@ TEST_F(PageListTest, ARangeShowsOnlyItsRecordsAndNoticesWhenItChanges) {
   EXPECT_FALSE(parties.rangeChanged());
   project = "P2";
   EXPECT_TRUE(parties.rangeChanged());
+  // Until the list is refilled it reads, and makes new records in, the
+  // range it was filled with, whatever the live value says meanwhile.
+  parties.scroll(Ev::ScrollTop);
+  EXPECT_EQ(shown(), "P1-1 P1-2 P1-3 P1-4 P1-5");
+  K_P.clear();
+  parties.putRange();
+  EXPECT_EQ(K_P.OPPDRAG_NR.clip(), "p1");  // as it was saved
   parties.saveRange();
   parties.clearPage(false);
   parties.refreshPage(fw::Refresh::FromTop);

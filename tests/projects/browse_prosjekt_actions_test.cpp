@@ -506,6 +506,24 @@ TEST_F(BrowseProsjektActions, TheAccountFilterNarrowsTheExpectedChangesAndTheirS
   Close(w);
 }
 
+// The filtered account's budget text is the chosen project's, read when the
+// expected-change tab is chosen again.
+TEST_F(BrowseProsjektActions, TheFilteredAccountsTextFollowsTheProjectChosen) {
+  AddBudget("100", "1000", 100, 0, 0, 0);
+  Win w = Open("100");
+  drv->chooseTab(w, "TAB_FORVENTET");
+  drv->set(w, "LOC_KONTO_NR", "1000");
+  const std::pair<int, const char*> cases[] = {{1, "Konto 1000"}, {3, ""}, {1, "Konto 1000"}};
+  for (const auto& [row, text] : cases) {
+    SCOPED_TRACE(row);
+    drv->chooseTab(w, "TAB_PROSJEKT");
+    drv->choose(w, "BROWSE_1", row);
+    drv->chooseTab(w, "TAB_FORVENTET");
+    EXPECT_EQ(drv->value(w, "LOC_FROVENTET_KONTO_TEKST"), text);
+  }
+  Close(w);
+}
+
 TEST_F(BrowseProsjektActions, KontraktOpensTheContractLineFormOnlyWhenTheTransferPrimedOne) {
   static std::vector<std::string> calls;
   static int transfer = fw::kCancelled;
