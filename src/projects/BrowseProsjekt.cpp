@@ -125,10 +125,13 @@ class ProsjektBrowse final : public fw::Browse {
     l.updated = [this](int, int r) { economySaved(r); };
     l.afterReset = [this, &l] {
       double sum = 0, fakturert = 0;
-      l.walk([&] {
-        sum += KON.SUM.get();
-        fakturert += KON.FAKTURERT.get();
-      });
+      // Sums of the contracts' own fields: their parties are not read.
+      l.walk(
+          [&] {
+            sum += KON.SUM.get();
+            fakturert += KON.FAKTURERT.get();
+          },
+          true);
       LOC_KONTRAKT_SUM = sum;
       LOC_KONTRAKT_FAKTURERT = fakturert;
     };
@@ -172,7 +175,7 @@ class ProsjektBrowse final : public fw::Browse {
     };
     l.afterReset = [this, &l] {
       double sum = 0;
-      l.walk([&sum] { sum += FAK.SUM.get(); });
+      l.walk([&sum] { sum += FAK.SUM.get(); }, true);  // the parties are not read
       LOC_FAKTURA_SUM = sum;
     };
   }
@@ -209,7 +212,8 @@ class ProsjektBrowse final : public fw::Browse {
     l.updated = [this](int, int r) { economySaved(r); };
     l.afterReset = [this, &l] {
       double sum = 0;
-      l.walk([&sum] { sum += FOR.BELOP.get(); });
+      // The account filter and the sum read the change itself, not its budget line.
+      l.walk([&sum] { sum += FOR.BELOP.get(); }, true);
       LOC_FORVENTET = static_cast<int32_t>(std::trunc(sum));
     };
     l.popupMenu = [&l] { return l.standardPopup() + (l.empty() ? "|-|~Kontrakt" : "|-|Kontrakt"); };
