@@ -248,7 +248,7 @@ void PageList::addRow(bool forward) {
 int PageList::fill(int count, bool forward) {
   Reads reads(*this);
   wholeView_ = false;
-  if (!page_.empty()) positionAfter(forward ? page_.back() : page_.front());
+  if (!page_.empty() && !resumeHere_) positionAfter(forward ? page_.back() : page_.front());
   int added = 0;
   while (added < count) {
     if (readOne(forward) != Got::Row) break;
@@ -391,6 +391,8 @@ void PageList::refreshPage(Refresh mode) {
   } else {
     openView(forward);
   }
+  // A locate's seek start, before which a backward completion goes on.
+  const Read seekStart = mode == Refresh::AtCurrentRecord ? before_ : Read{};
   before_.valid = false;
   page_.clear();
   current_ = 0;
@@ -398,8 +400,16 @@ void PageList::refreshPage(Refresh mode) {
   if (anchored && rows() < n && !failed_) {
     // Nothing from the start on passed: only the records before it are
     // left to look through (a filter matching nothing reads the range once).
-    if (page_.empty()) positionAt(startRecord, startPos, false);
+    if (page_.empty()) {
+      positionAt(startRecord, startPos, false);
+    } else if (seekStart.valid && page_.front().pos == startPos) {
+      // The page begins at the record the seek found; what lay between
+      // the seek's start and it passed nothing.
+      positionAt(seekStart.record, seekStart.pos, false);
+      resumeHere_ = true;
+    }
     fill(n - rows(), false);
+    resumeHere_ = false;
   }
   if (page_.empty()) {
     current_ = 0;
@@ -438,12 +448,18 @@ void PageList::locate(LocateBy reason) {
   page_.clear();
   current_ = 0;
   Got g;
-  do {
+  bool passedOver = false;
+  for (;;) {
     g = readOne(true);
-  } while (g == Got::Row && rowFilter && !rowFilter());
+    if (g != Got::Row || !rowFilter || rowFilter()) break;
+    passedOver = true;
+  }
   if (g == Got::Error) return;
   if (g == Got::Row) {
     last_ = {imageOf(file_), file_.position(), true};
+    // The records the seek passed over do not pass: a page completed
+    // backwards goes on before where the seek started, not through them.
+    if (passedOver) before_ = start;
     refreshPage(Refresh::AtCurrentRecord);
   } else {
     before_ = start;

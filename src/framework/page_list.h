@@ -252,6 +252,7 @@ class PageList {
   std::string locatorText_;         // code page; the incremental locator's text
   bool skipJoins_ = false;          // a walk over the own record only
   Read before_;                     // a fill from the end starts before this record instead
+  bool resumeHere_ = false;         // the next fill reads on from where the view stands
   // The last refill ran out of records both ways: the page holds every
   // record of the view that passes the filter (the thumb's edges are on it).
   bool wholeView_ = false;

@@ -152,16 +152,29 @@ void FreeTextFilter::set(std::string_view text) {
   for (auto& c : needle_) c = static_cast<char>(upperCp1252(static_cast<unsigned char>(c)));
 }
 
+namespace {
+// The code page's upper case of every byte, looked up once: a filter runs
+// over every byte of every record a long list passes by.
+struct UpperTable {
+  unsigned char to[256];
+  UpperTable() {
+    for (int c = 0; c < 256; ++c) to[c] = upperCp1252(static_cast<unsigned char>(c));
+  }
+};
+}  // namespace
+
 bool FreeTextFilter::keeps(const void* rec, size_t size) const {
   if (needle_.empty()) return true;
   const unsigned char* p = static_cast<const unsigned char*>(rec);
+  static const UpperTable upper;
+  const unsigned char* up = upper.to;
   const size_t n = needle_.size();
   if (n > size) return false;
   const unsigned char first = static_cast<unsigned char>(needle_[0]);
   for (size_t i = 0; i + n <= size; ++i) {
-    if (upperCp1252(p[i]) != first) continue;
+    if (up[p[i]] != first) continue;
     size_t k = 1;
-    while (k < n && upperCp1252(p[i + k]) == static_cast<unsigned char>(needle_[k])) ++k;
+    while (k < n && up[p[i + k]] == static_cast<unsigned char>(needle_[k])) ++k;
     if (k == n) return true;
   }
   return false;

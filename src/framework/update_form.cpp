@@ -147,6 +147,11 @@ void UpdateForm::loop() {
       closingCheck();
       continue;
     }
+    if (watchRows && ev->kind == Ev::Accepted && w_.has(ev->control) &&
+        w_[ev->control].kind() == ui::Kind::Button) {
+      if (!lists_.byButton(ev->control)) lists_.watchAll();
+      rowsWatched();
+    }
     if (handle(*ev)) continue;
     if (ev->kind == Ev::Accepted && IsHelpButton(ev->control)) {
       ShowHelp();

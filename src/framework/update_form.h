@@ -121,6 +121,10 @@ class UpdateForm {
   // An insert adds the record with the next number before the window opens.
   Numbering numbering;
   std::string rememberKey;            // keep the window's place for the program's run
+  // Before every button (OK and Cancel included) every list of the form
+  // re-reads its highlighted row with the change watch armed (a list's own
+  // buttons leave its row to its action), then rowsWatched() runs.
+  bool watchRows = false;
   std::string firstControl;           // "" the first field made with field()
   std::string okId = "OK", cancelId = "CANCEL", actionId = "ACTIONMESSAGE";
 
@@ -143,6 +147,9 @@ class UpdateForm {
   virtual void closeUpkeep() {}
   // Events of the form's own controls; true when taken.
   virtual bool handle(const tav::ui::Event&) { return false; }
+  // With watchRows, after the lists re-read their rows before a button:
+  // what the form reads again beside them (a record a joined read replaced).
+  virtual void rowsWatched() {}
   // The project the access check is made on (default GLO_OPPDRAG_NR).
   virtual std::string accessProject();
   // After saveWithoutClosing() wrote the record (renewOpening() keeps

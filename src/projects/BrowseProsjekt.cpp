@@ -125,10 +125,13 @@ class ProsjektBrowse final : public fw::Browse {
     l.updated = [this](int, int r) { economySaved(r); };
     l.afterReset = [this, &l] {
       double sum = 0, fakturert = 0;
-      l.walk([&] {
-        sum += KON.SUM.get();
-        fakturert += KON.FAKTURERT.get();
-      });
+      // Sums of the contracts' own fields: their parties are not read.
+      l.walk(
+          [&] {
+            sum += KON.SUM.get();
+            fakturert += KON.FAKTURERT.get();
+          },
+          true);
       LOC_KONTRAKT_SUM = sum;
       LOC_KONTRAKT_FAKTURERT = fakturert;
     };
@@ -172,7 +175,7 @@ class ProsjektBrowse final : public fw::Browse {
     };
     l.afterReset = [this, &l] {
       double sum = 0;
-      l.walk([&sum] { sum += FAK.SUM.get(); });
+      l.walk([&sum] { sum += FAK.SUM.get(); }, true);  // the parties are not read
       LOC_FAKTURA_SUM = sum;
     };
   }
@@ -209,7 +212,8 @@ class ProsjektBrowse final : public fw::Browse {
     l.updated = [this](int, int r) { economySaved(r); };
     l.afterReset = [this, &l] {
       double sum = 0;
-      l.walk([&sum] { sum += FOR.BELOP.get(); });
+      // The account filter and the sum read the change itself, not its budget line.
+      l.walk([&sum] { sum += FOR.BELOP.get(); }, true);
       LOC_FORVENTET = static_cast<int32_t>(std::trunc(sum));
     };
     l.popupMenu = [&l] { return l.standardPopup() + (l.empty() ? "|-|~Kontrakt" : "|-|Kontrakt"); };
@@ -558,7 +562,9 @@ class ProsjektBrowse final : public fw::Browse {
     w["GRU_INSERT"].disable(THR_KODE_GRUPPETYPE.blank());
     w["AVSTEM_BUTTON"].disable(!(leader || (admin && !PRO.KTO_RESERVE.blank() && PRO.FINANSIERT != 0)));
     w["AUTO_RESERVE_TEXT"].hide(PRO.AUTO_RESERVE == 0);
-    LOC_FROVENTET_KONTO_TEKST = kontoTekst();
+    // The filtered account's text shows on the expected-change tab only:
+    // read when that tab is chosen, not on every step of another list.
+    if (forventet_->shown() || lists().resetAllPending()) LOC_FROVENTET_KONTO_TEKST = kontoTekst();
     LOC_STEDSAK = OPP.STED.blank() ? OPP.SAK.clip() : OPP.STED.clip() + " - " + OPP.SAK.clip();
     w["TAB_KOMMENTAR"].text(PRO.KOMMENTAR.blank() ? "Kommentar/bilde" : "Kommentar/bilde...");
     w["PRO_BILDE"].text(PRO.BILDEFILE.clip());
@@ -574,22 +580,26 @@ class ProsjektBrowse final : public fw::Browse {
       filter_.set(LOC_FILTER.clip());
     }
     // The group type's name beside its code (blank when the project has
-    // no such type).
-    GRT.OPPDRAG_NR = PRO.OPPDRAG_NR;
-    GRT.KODE = THR_KODE_GRUPPETYPE.clip();
-    GRT.get(GRT.GRUPPETYPE_KEY);
-    if (!Found()) GRT.clear();
+    // no such type), read with the group list: shown only on its tab, it
+    // is read when that tab is chosen, not on every step of another list.
+    if (gruppe_->shown() || lists().resetAllPending()) {
+      GRT.OPPDRAG_NR = PRO.OPPDRAG_NR;
+      GRT.KODE = THR_KODE_GRUPPETYPE.clip();
+      GRT.get(GRT.GRUPPETYPE_KEY);
+      if (!Found()) GRT.clear();
+    }
   }
 
   // The text of the budget line of the expected-change filter's account,
   // looked up without disturbing the budget list's buffer.
   std::string kontoTekst() {
+    if (LOC_KONTO_NR.blank()) return "";  // no account filtered by: no text to look up
     const BudsjettRecord keep = BUD;
     const std::string memo = BUD.KOMMENTAR.clip();
     BUD.OPPDRAG_NR = Thr_Oppdrag_Nr;
     BUD.KONTO_NR = LOC_KONTO_NR.clip().substr(0, 8);
     BUD.get(BUD.BUDSJETT_KEY);
-    std::string text = Found() && !LOC_KONTO_NR.blank() ? BUD.KONTO_TEKST.clip() : "";
+    std::string text = Found() ? BUD.KONTO_TEKST.clip() : "";
     static_cast<BudsjettRecord&>(BUD) = keep;
     BUD.KOMMENTAR = memo;
     tav::Str<20> cut;

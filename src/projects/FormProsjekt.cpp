@@ -119,6 +119,9 @@ class ProsjektForm final : public fw::UpdateForm {
       LOC_SUM_FINANSIERT_BELOP = static_cast<int32_t>(std::trunc(sum));
     };
     lists().policy = fw::ListSet::Policy::EveryList;
+    // Every button acts on the lists' rows as stored; the member list's
+    // joined case officer then gives way to the leader again.
+    watchRows = true;
   }
 
  private:
@@ -363,12 +366,18 @@ class ProsjektForm final : public fw::UpdateForm {
     window()["PRO_SATS_MVA"].choices(texts, values);
   }
 
-  void refresh() override {
-    ui::Window& w = window();
-    // 1: the leader's name.
+  void readLeader() {
     SBH.IDENT = PRO.PROSJEKTLEDER;
     SBH.get(SBH.SAKSBEH_KEY);
     if (!Found()) SBH.clear();
+  }
+
+  void rowsWatched() override { readLeader(); }
+
+  void refresh() override {
+    ui::Window& w = window();
+    // 1: the leader's name.
+    readLeader();
     LOC_PROSJEKTLEDER_NAVN = SBH.NAVN.clip();
     // 2: periods only for a periodised budget.
     if (!PRO.PERIODISERT_BUDSJETT) PRO.ANTALL_PERIODER = 0;

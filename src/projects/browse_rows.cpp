@@ -1,6 +1,9 @@
 #include "projects/browse_rows.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "dictionary/files.h"
 #include "platform/text/picture.h"
@@ -18,6 +21,8 @@ const char* const kIntegrityText = "Opprettet av integritetstest!";
 
 ui::Cell Text(const std::string& s) { return ui::Cell{s}; }
 ui::Cell Number(const char* picture, double v) { return ui::Cell{tav::formatPicture(picture, v)}; }
+// The project list's pictures, read once: its rows are built on every step.
+ui::Cell Number(const tav::Picture& picture, double v) { return ui::Cell{picture.format(v)}; }
 ui::Cell Coloured(ui::Cell c, int32_t fg) {
   c.fg = fg;
   return c;
@@ -26,6 +31,21 @@ ui::Cell Icon(int icon) {
   ui::Cell c;
   c.icon = icon;
   return c;
+}
+
+// Whether a long text (a memo, a file name) holds nothing but blanks and
+// NULs: eight bytes at a time, as most of the project list's memos are
+// empty and each row asks.
+bool LongBlank(std::string_view s) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0xDFDFDFDFDFDFDFDFull) return false;  // a byte other than ' ' or NUL
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) & 0xDF) return false;
+  return true;
 }
 
 // The first N characters of a text (as the record's code page counts them).
@@ -60,9 +80,10 @@ ProsjektTall ProsjektTallOf() {
 }
 
 ui::Row FormatProsjektRow() {
+  static const tav::Picture n15("@n-15.B"), n14("@n-14`2B"), n18("@n-18`2B"), n7("@n-7`2B");
   const ProsjektTall t = ProsjektTallOf();
   const double budsjett = PRO.BUDSJETT.get(), kontrakt = PRO.KONTRAKT.get(), faktura = PRO.FAKTURA.get();
-  ui::Cell fakturert = Number("@n-18`2B", faktura);
+  ui::Cell fakturert = Number(n18, faktura);
   if (faktura <= budsjett && faktura == kontrakt)
     fakturert.fg = kGreen;
   else if (faktura > budsjett)
@@ -70,19 +91,19 @@ ui::Row FormatProsjektRow() {
   return {Text(PRO.OPPDRAG_NR.clip()),
           Text(OPP.STED.clip()),
           Text(OPP.SAK.clip()),
-          Number("@n-15.B", budsjett),
-          Number("@n-14`2B", t.budsjettPrEnhet),
-          Coloured(Number("@n-18`2B", kontrakt), kontrakt > budsjett ? kRed : ui::kDefaultColor),
-          Number("@n-15.B", PRO.FORVENTET.get()),
-          Coloured(Number("@n-15.B", t.disponert), t.disponert > budsjett ? kRed : ui::kDefaultColor),
-          Coloured(Number("@n-15.B", t.avvik), t.avvik < 0 ? kRed : ui::kDefaultColor),
-          Coloured(Number("@n-7`2B", t.avvikProsent), t.avvikProsent < 0 ? kRed : ui::kDefaultColor),
+          Number(n15, budsjett),
+          Number(n14, t.budsjettPrEnhet),
+          Coloured(Number(n18, kontrakt), kontrakt > budsjett ? kRed : ui::kDefaultColor),
+          Number(n15, PRO.FORVENTET.get()),
+          Coloured(Number(n15, t.disponert), t.disponert > budsjett ? kRed : ui::kDefaultColor),
+          Coloured(Number(n15, t.avvik), t.avvik < 0 ? kRed : ui::kDefaultColor),
+          Coloured(Number(n7, t.avvikProsent), t.avvikProsent < 0 ? kRed : ui::kDefaultColor),
           fakturert,
-          Number("@n-14`2B", t.fakturertPrEnhet),
+          Number(n14, t.fakturertPrEnhet),
           Icon(t.avsluttet ? 3 : 1),
-          Icon(PRO.KOMMENTAR.blank() ? 0 : 5),
+          Icon(LongBlank(PRO.KOMMENTAR.raw()) ? 0 : 5),
           Icon(PRO.STATUSRAPPORT != 0 ? 4 : 0),
-          Icon(PRO.BILDEFILE.blank() ? 0 : 2)};
+          Icon(LongBlank(PRO.BILDEFILE.raw()) ? 0 : 2)};
 }
 
 BudsjettTall BudsjettTallOf() {

@@ -282,6 +282,30 @@ TEST_F(PageListTest, ARefillAroundTheRowFindsTheRowsBeforeItWhenNoneAfterItPass)
   }
 }
 
+// A locate whose seek passes over rows that do not pass completes a short
+// page with the rows that pass before where the seek started.
+TEST_F(PageListTest, ALocatePastRowsThatDoNotPassCompletesThePageFromBeforeItsStart) {
+  Start();
+  struct Case {
+    const char* text;
+    const char* at;
+    const char* page;
+  } cases[] = {
+      {"navn 3", "S10", "S03 *S30"},                     // S10..S29 passed over, S03 before them
+      {"navn 2", "S10", "*S20 S21 S22 S23 S24"},         // a full page from the row found
+      {"navn 30", "S10", "*S30"},                        // nothing before passes
+      {"navn 1", "S20", "S15 S16 S17 S18 *S19"},         // nothing from the start on
+  };
+  for (const Case& c : cases) {
+    fw::FreeTextFilter filter;
+    filter.set(c.text);
+    list.rowFilter = [&] { return filter.keeps(LEV.record(), LEV.decl().recordSize); };
+    LocateOn(c.at);
+    EXPECT_EQ(Page(), c.page) << c.text << " at " << c.at;
+    list.scroll(Ev::ScrollTop);
+  }
+}
+
 TEST_F(PageListTest, TheStepLocatorWalksTheRowsBeginningWithALetter) {
   const char* names[] = {"Alfa", "anton", "Arne", "Berit", "Bjørn", "Carl", "Erik"};
   Open(LEV);
@@ -356,6 +380,13 @@ TEST_F(PageListTest, ARangeShowsOnlyItsRecordsAndNoticesWhenItChanges) {
   EXPECT_FALSE(parties.rangeChanged());
   project = "P2";
   EXPECT_TRUE(parties.rangeChanged());
+  // Until the list is refilled it reads, and makes new records in, the
+  // range it was filled with, whatever the live value says meanwhile.
+  parties.scroll(Ev::ScrollTop);
+  EXPECT_EQ(shown(), "P1-1 P1-2 P1-3 P1-4 P1-5");
+  K_P.clear();
+  parties.putRange();
+  EXPECT_EQ(K_P.OPPDRAG_NR.clip(), "p1");  // as it was saved
   parties.saveRange();
   parties.clearPage(false);
   parties.refreshPage(fw::Refresh::FromTop);

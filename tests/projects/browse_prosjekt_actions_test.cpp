@@ -294,6 +294,24 @@ TEST_F(BrowseProsjektActions, GroupTypesStepByTheProjectsTypes) {
   Close(w);
 }
 
+// The type's name beside its code is the highlighted project's, read when
+// the group tab is chosen.
+TEST_F(BrowseProsjektActions, TheGroupTypesNameFollowsTheProjectChosen) {
+  AddType("100", "A", "Arkitekter");
+  AddType("300", "A", "Arkitektkontor");
+  GLO_KODE_GRUPPETYPE = "A";
+  Win w = Open("100");
+  const std::pair<int, const char*> cases[] = {{1, "Arkitekter"}, {2, ""}, {3, "Arkitektkontor"}, {1, "Arkitekter"}};
+  for (const auto& [row, name] : cases) {
+    SCOPED_TRACE(row);
+    drv->chooseTab(w, "TAB_PROSJEKT");
+    drv->choose(w, "BROWSE_1", row);
+    drv->chooseTab(w, "TAB_GRUPPE");
+    EXPECT_EQ(drv->value(w, "GRT_GRUPPETYPE"), name);
+  }
+  Close(w);
+}
+
 TEST_F(BrowseProsjektActions, MovingAMemberTakesItsMemoAlong) {
   AddType("100", "A", "Arkitekter");
   AddMember("100", "A", 1, "Kari", "Karis notat");
@@ -484,6 +502,24 @@ TEST_F(BrowseProsjektActions, TheAccountFilterNarrowsTheExpectedChangesAndTheirS
     EXPECT_EQ(drv->value(w, "LOC_KONTO_NR"), c.kept);
     EXPECT_EQ(Column(w, "FOR_LIST"), c.listed);
     EXPECT_EQ(sum(), c.sum);
+  }
+  Close(w);
+}
+
+// The filtered account's budget text is the chosen project's, read when the
+// expected-change tab is chosen again.
+TEST_F(BrowseProsjektActions, TheFilteredAccountsTextFollowsTheProjectChosen) {
+  AddBudget("100", "1000", 100, 0, 0, 0);
+  Win w = Open("100");
+  drv->chooseTab(w, "TAB_FORVENTET");
+  drv->set(w, "LOC_KONTO_NR", "1000");
+  const std::pair<int, const char*> cases[] = {{1, "Konto 1000"}, {3, ""}, {1, "Konto 1000"}};
+  for (const auto& [row, text] : cases) {
+    SCOPED_TRACE(row);
+    drv->chooseTab(w, "TAB_PROSJEKT");
+    drv->choose(w, "BROWSE_1", row);
+    drv->chooseTab(w, "TAB_FORVENTET");
+    EXPECT_EQ(drv->value(w, "LOC_FROVENTET_KONTO_TEKST"), text);
   }
   Close(w);
 }

@@ -12,6 +12,7 @@
 #include "contracts/integrity_window.h"
 #include "projects/browse_prosjekt_fixture.h"
 #include "projects/browse_rows.h"
+#include "platform/text/picture.h"
 
 namespace fwtest {
 namespace {
@@ -266,6 +267,113 @@ TEST_F(BrowseProsjektTest, ANewProjectSavedInTheFormIsHighlightedAndCurrent) {
   drv->waitClosed(f);
   drv->settle(w);
   EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"100", "200", "300", "400", "500"}));
+  Close(w);
+}
+
+// The phase list stands its thumb on the phase numbers of the project.
+TEST_F(BrowseProsjektTest, ThePhaseListsThumbStandsOnThePhaseNumbers) {
+  Open(FRA);
+  for (int i = 10; i < 30; ++i) {
+    FRA.clear();
+    FRA.OPPDRAG_NR = i < 28 ? "300" : "400";  // the last two another project's
+    FRA.FASE_NR = std::to_string(i);
+    FRA.BESKRIVELSE = "Fase " + std::to_string(i);
+    FRA.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  Win w = Open("300");
+  drv->chooseTab(w, "TAB_FINANS");
+  auto thumb = [&] { return drv->control(w, "FRA_LIST").list.thumb; };
+  EXPECT_EQ(Current(w, "FRA_LIST"), "10");
+  EXPECT_EQ(thumb(), 0);
+  drv->choose(w, "FRA_LIST", 4);
+  EXPECT_GT(thumb(), 0);
+  EXPECT_LT(thumb(), 100);
+  drv->scroll(w, "FRA_LIST", ui::Ev::ScrollBottom);
+  EXPECT_EQ(Current(w, "FRA_LIST"), "27");
+  EXPECT_EQ(thumb(), 100);
+  drv->dragThumb(w, "FRA_LIST", 50);
+  const std::string middle = Current(w, "FRA_LIST");
+  EXPECT_GT(middle, "10");
+  EXPECT_LT(middle, "27");
+  drv->dragThumb(w, "FRA_LIST", 1);
+  EXPECT_EQ(Current(w, "FRA_LIST"), "10");
+  Close(w);
+}
+
+// Each contract party shows the place of its own postcode, blank when the
+// postcode is not registered.
+TEST_F(BrowseProsjektTest, EachContractPartyShowsThePlaceOfItsPostcode) {
+  Open(PAD);
+  for (auto [nr, place] : {std::pair{"5003", "Bergen"}, std::pair{"5700", "Voss"}}) {
+    PAD.clear();
+    PAD.POSTNUMMER = nr;
+    PAD.POSTADRESSE = place;
+    PAD.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  Open(K_P);
+  for (auto [nr, post] : {std::pair{"1", "5003"}, std::pair{"2", "9999"}, std::pair{"3", "5700"}, std::pair{"4", "5003"}}) {
+    K_P.clear();
+    K_P.OPPDRAG_NR = "300";
+    K_P.KONTR_P_NR = nr;
+    K_P.KONTR_PART = std::string("Part ") + nr;
+    K_P.POSTNR = post;
+    K_P.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  Win w = Open("300");
+  drv->chooseTab(w, "TAB_KONTR_P");
+  EXPECT_EQ(Column(w, "K_P_LIST", 4), (std::vector<std::string>{"Bergen", "", "Voss", "Bergen"}));
+  Close(w);
+}
+
+// The contract and invoice tabs' sums run over the project's rows, with
+// their parties joined or missing, and over no other project's.
+TEST_F(BrowseProsjektTest, TheContractAndInvoiceSumsAreTheProjectsRows) {
+  Open(K_P);
+  K_P.clear();
+  K_P.OPPDRAG_NR = "300";
+  K_P.KONTR_P_NR = "1";
+  K_P.KONTR_PART = "Bygg AS";
+  K_P.add();
+  Open(KON);
+  const struct {
+    const char* nr;
+    int kontrakt;
+    const char* part;  // "9": no such party
+    double sum, fakturert;
+  } contracts[] = {{"300", 1, "1", 1000.25, 400}, {"300", 2, "9", 500, 100.5}, {"400", 1, "1", 7777, 7777}};
+  for (const auto& c : contracts) {
+    KON.clear();
+    KON.OPPDRAG_NR = c.nr;
+    KON.KONTRAKT_NR = c.kontrakt;
+    KON.KONTR_P_NR = c.part;
+    KON.SUM = c.sum;
+    KON.FAKTURERT = c.fakturert;
+    KON.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  AddInvoice("300", 1, 250.75);
+  AddInvoice("300", 2, 249.25);
+  AddInvoice("400", 1, 9999);
+  auto shown = [](const char* picture, double v) {
+    std::string s = tav::formatPicture(picture, v);
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+  };
+  auto value = [&](Win w, const char* id) {
+    std::string s = drv->value(w, id);
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+  };
+  Win w = Open("300");
+  drv->chooseTab(w, "TAB_KONTRAKT");
+  EXPECT_EQ(Column(w, "KON_LIST", 4), (std::vector<std::string>{"Bygg AS", ""}));
+  EXPECT_EQ(value(w, "LOC_KONTRAKT_SUM"), shown("@N-17`2B", 1500.25));
+  EXPECT_EQ(value(w, "LOC_KONTRAKT_FAKTURERT"), shown("@N-17`2B", 500.5));
+  drv->chooseTab(w, "TAB_FAKTURA");
+  EXPECT_EQ(value(w, "LOC_FAKTURA_SUM"), shown("@N-17`2B", 500));
   Close(w);
 }
 

@@ -4,6 +4,9 @@
 // colour of the invoiced totals.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "dictionary/files.h"
 #include "projects/browse_rows.h"
 
@@ -99,6 +102,37 @@ TEST(ProsjektRow, ShowsTextsAndIcons) {
   EXPECT_EQ(r[P_KOMMENTAR].icon, 5);
   EXPECT_EQ(r[P_STATUS].icon, 4);
   EXPECT_EQ(r[P_BILDE].icon, 2);
+}
+
+// The comment and picture icons ask whether anything stands anywhere in
+// the memo and the file name: one character at either end counts, blanks
+// and NULs do not.
+TEST(ProsjektRow, TheCommentAndPictureIconsSeeACharacterAnywhere) {
+  struct Case {
+    size_t at;     // where the one character stands (npos: none)
+    char c;
+    bool icon;
+  } cases[] = {
+      {std::string::npos, 0, false}, {0, 'x', true}, {999, '.', true}, {1998, 'A', true},
+      {1999, '1', true}, {1999, '\xA0', true},  // a hard space is a character
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    PRO.clear();
+    OPP.clear();
+    std::string memo(2000, ' ');
+    for (size_t i = 0; i < memo.size(); i += 3) memo[i] = '\0';  // blanks and NULs mixed
+    std::string file(200, '\0');
+    if (c.at != std::string::npos) {
+      memo[c.at] = c.c;
+      file[c.at % 200] = c.c;
+    }
+    std::memcpy(PRO.KOMMENTAR.b, memo.data(), memo.size());
+    std::memcpy(PRO.BILDEFILE.b, file.data(), file.size());
+    const tav::ui::Row r = FormatProsjektRow();
+    EXPECT_EQ(r[P_KOMMENTAR].icon, c.icon ? 5 : 0);
+    EXPECT_EQ(r[P_BILDE].icon, c.icon ? 2 : 0);
+  }
 }
 
 // Columns of the budget row.

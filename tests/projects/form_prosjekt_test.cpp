@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "framework/fixture.h"
+#include "framework/procedures.h"
 #include "framework/requests.h"
 #include "projects/projects.h"
 #include "project_records.h"
@@ -393,6 +394,76 @@ TEST_F(FormProsjektTest, OnlyTheLeaderOrTheAdministratorChangesAProject) {
   EXPECT_TRUE(drv->windows().empty());
 }
 
+// Before any button, OK and Cancel included, the form re-reads the
+// highlighted rows of its lists as another station left them, and then the
+// leader's case officer, whom the member row's case officer replaced.
+TEST_F(FormProsjektTest, EveryButtonFirstReReadsTheListsRowsAndTheLeader) {
+  AddLeader("BOB", "Bob Dal");
+  AddProject("24000100", "ANNE");
+  AddFinans("24000100", "10", 1, 500);
+  Open(MED);
+  MED.clear();
+  MED.OPPDRAG_NR = "24000100";
+  MED.IDENT = "BOB";
+  MED.add();
+  ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  static std::string seen;  // the buffers as the button's action or the caller found them
+  tav::framework::RegisterProcedure("BrowseOppdr_a", [] {
+    seen = FIN.TEKST.clip() + "|" + SBH.NAVN.clip();
+    Thr_Response = fw::kCancelled;
+  });
+  // Another station's edits: the line's text and the leader's name.
+  auto elsewhere = [](const char* tekst, const char* navn) {
+    Open(FIN);
+    Open(SBH);  // the form's end closes the case officers shared with this thread
+    FIN.clear();
+    FIN.OPPDRAG_NR = "24000100";
+    FIN.KONTO = "10";
+    FIN.LNR = 1;
+    FIN.get(FIN.FINANS_L_KEY);
+    FIN.TEKST = tekst;
+    FIN.put();
+    SBH.clear();
+    SBH.IDENT = "ANNE";
+    SBH.get(SBH.SAKSBEH_KEY);
+    SBH.NAVN = navn;
+    SBH.put();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    SBH.IDENT = "BOB";  // the one buffer of the case officers holds another again
+    SBH.get(SBH.SAKSBEH_KEY);
+  };
+  for (const char* button : {"OPPDRAG_ART_BUTTON", "OK", "CANCEL"}) {
+    SCOPED_TRACE(button);
+    elsewhere("Kommunen", "Anne Berg");
+    auto o = std::make_shared<Outcome>();
+    o->awaited = true;
+    tav::START([o] {
+      Glo_Ident = "VEVOZU";
+      OpenFiles files{File_Prosjekt, File_Oppdrag};
+      PRO.OPPDRAG_NR = "24000100";
+      PRO.get(PRO.PROSJEKT_KEY);
+      OPP.OPPDRAG_NR = "24000100";
+      OPP.get(OPP.OPPDRAG_KEY1);
+      Thr_Request = fw::kChange;
+      tav::projects::FormProsjekt();
+      o->text = FIN.TEKST.clip() + "|" + SBH.NAVN.clip();
+      o->done = true;
+    });
+    Win f = drv->waitWindow(kCaption);
+    elsewhere("Fylket", "Anne Dal");
+    seen.clear();
+    drv->press(f, button);
+    if (std::string(button) == "OPPDRAG_ART_BUTTON") {
+      EXPECT_EQ(seen, "Fylket|Anne Dal");
+      drv->press(f, "CANCEL");
+    }
+    drv->waitClosed(f);
+    for (int i = 0; i < 500 && !o->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (std::string(button) != "OPPDRAG_ART_BUTTON") EXPECT_EQ(o->text, "Fylket|Anne Dal");
+  }
+  tav::framework::RegisterProcedure("BrowseOppdr_a", {});
+}
+
 TEST_F(FormProsjektTest, FinancingFromTheFormKeepsItsEditsAndTheTotal) {
   AddProject("24000100", "ANNE");
   Win f = Call(fw::kChange, "24000100");
@@ -682,6 +753,78 @@ TEST_F(FormMedarbeiderTest, TheHistoryKeyRecallsTheLastSavedIdent) {
   drv->press(f, "CANCEL");
   if (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::No);
   drv->waitClosed(f);
+}
+
+// The ident is looked up when it is accepted, not again in OK's pass over
+// every field: typed and OK pressed at once, the picker opens once, and
+// what it leaves in the field is saved.
+TEST_F(FormMedarbeiderTest, OKDoesNotLookTheIdentUpAgain) {
+  static int pickerCalls;
+  static bool choose;
+  tav::framework::RegisterProcedure("BrowseSaksbeh", [] {
+    ++pickerCalls;
+    if (choose) SBH.IDENT = "ANNE";
+    Thr_Response = choose ? fw::kCompleted : fw::kCancelled;
+  });
+  struct Case {
+    bool choose;
+    const char* saved;
+  } cases[] = {
+      {true, "24000100/ANNE "},
+      {false, "24000100/NOBODY "},  // no choice: the typed ident stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    Open(MED);
+    for (auto& m : All(MED, MED.MEDARBEIDER_KEY, [] { return MED.IDENT.clip(); })) {
+      MED.OPPDRAG_NR = "24000100";
+      MED.IDENT = m;
+      MED.get(MED.MEDARBEIDER_KEY);
+      MED.erase();
+    }
+    pickerCalls = 0;
+    choose = c.choose;
+    Outcome out;
+    Win f = Call(out);
+    drv->set(f, "MED_IDENT", "NOBODY");
+    drv->press(f, "OK");
+    drv->waitClosed(f);
+    EXPECT_EQ(pickerCalls, 1);
+    EXPECT_EQ(Members(), c.saved);
+  }
+  tav::framework::RegisterProcedure("BrowseSaksbeh", {});
+}
+
+// The member and the financing forms each open where their window first
+// opened in this run: each keeps its place under a name of its own.
+using SideFormsTest = WindowTest;
+TEST_F(SideFormsTest, TheMemberAndFinancingFormsKeepTheirFirstPlace) {
+  Glo_Ident = "VEVOZU";
+  struct Case {
+    const char* caption;
+    void (*prime)();
+    void (*form)();
+  } cases[] = {
+      {"Skjema medarbeider", [] { MED.clear(); MED.OPPDRAG_NR = "24000100"; }, tav::projects::FormMedarbeider},
+      {"Finansiering [24000100]", [] { FIN.clear(); FIN.OPPDRAG_NR = "24000100"; }, tav::projects::FormFinans},
+  };
+  std::vector<std::string> keys;
+  for (const Case& c : cases) {
+    Outcome out;
+    out.awaited = true;
+    tav::START([&out, c] {
+      c.prime();
+      Thr_Request = fw::kInsert;
+      c.form();
+      out.done = true;
+    });
+    Win f = drv->waitWindow(c.caption);
+    keys.push_back(drv->window(f).positionKey);
+    EXPECT_FALSE(keys.back().empty()) << c.caption;
+    drv->press(f, "CANCEL");
+    drv->waitClosed(f);
+  }
+  EXPECT_NE(keys[0], keys[1]);
 }
 
 }  // namespace

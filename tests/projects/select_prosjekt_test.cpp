@@ -190,6 +190,54 @@ TEST_F(SelectProsjektTest, TheDropListGettingTheFocusShowsALeaderChosenElsewhere
   Finish(out);
 }
 
+// The picker places its thumb itself: on the project numbers over all
+// projects, in the middle or at an end of the view over one leader's.
+TEST_F(SelectProsjektTest, TheThumbStandsOnTheNumberOrOnTheScroll) {
+  for (int i = 0; i < 20; ++i) AddProject(std::to_string(600 + 10 * i), "ANNE", "Sted", "Sak", 0);
+  struct Step {
+    const char* what;  // a scroll, "row N" chosen, or "drag N"
+    int lo, hi;        // the thumb afterwards
+  };
+  struct Case {
+    const char* name;
+    const char* leader;
+    bool own;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"all projects: the number's place among them", "", false,
+       {{"row 1", 0, 0}, {"row 10", 1, 99}, {"ScrollBottom", 100, 100}, {"ScrollTop", 0, 0}, {"drag 50", 1, 99}}},
+      {"one leader's: where the scroll stopped", "ANNE", false,
+       {{"PageDown", 50, 50}, {"ScrollBottom", 100, 100}, {"PageUp", 50, 50}, {"ScrollTop", 0, 0},
+        {"PageUp", 0, 0}, {"row 5", 0, 0}, {"ScrollDown", 50, 50}}},
+      // Less than a page: the top, unless a scroll ran into an end.
+      {"own projects", "", true, {{"ScrollDown", 0, 0}, {"PageDown", 100, 100}, {"PageUp", 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    Glo_Prosjektleder = c.leader;
+    Outcome out;
+    Win w = Call(out, fw::kSelect, "", c.own);
+    for (const Step& s : c.steps) {
+      const std::string what = s.what;
+      if (what.starts_with("row "))
+        drv->choose(w, "BROWSE_1", std::stoi(what.substr(4)));
+      else if (what.starts_with("drag "))
+        drv->dragThumb(w, "BROWSE_1", std::stoi(what.substr(5)));
+      else
+        drv->scroll(w, "BROWSE_1", what == "PageDown"       ? ui::Ev::PageDown
+                                   : what == "PageUp"       ? ui::Ev::PageUp
+                                   : what == "ScrollDown"   ? ui::Ev::ScrollDown
+                                   : what == "ScrollBottom" ? ui::Ev::ScrollBottom
+                                                            : ui::Ev::ScrollTop);
+      const int thumb = drv->control(w, "BROWSE_1").list.thumb;
+      EXPECT_GE(thumb, s.lo) << c.name << ": " << what;
+      EXPECT_LE(thumb, s.hi) << c.name << ": " << what;
+    }
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+    Finish(out);
+  }
+}
+
 TEST_F(SelectProsjektTest, AnEmptyCaseOfficerFileLeavesNoLeaderChosen) {
   Open(SBH);
   SBH.set(SBH.SAKSBEH_KEY);
