@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -47,8 +48,12 @@ class Started {
   }
   Started(const Started&) = delete;
   Started& operator=(const Started&) = delete;
+  // Ended is not gone: the thread still runs its end hooks and the
+  // destructors of its thread-local data (Qt's among them), so it is joined
+  // too; a process exiting under it crashes in Qt's teardown.
   bool wait(int ms = 10000) {
-    return spinUntil([this] { return tav::thread::ended(id_); }, ms);
+    return spinUntil([this] { return tav::thread::ended(id_); }, ms) &&
+           tav::thread::join(id_, std::chrono::milliseconds(ms));
   }
 
  private:

@@ -391,6 +391,7 @@ TEST_F(BrowseEndringTest, CloseAnswersByTheRequest) {
   for (const Case& c : cases) {
     Outcome out;
     GLO_OPPDRAG_NR = "100";
+    out.awaited = true;
     tav::START([&out, r = c.request] {
       Thr_Request = r;
       tav::changes::BrowseEndring();

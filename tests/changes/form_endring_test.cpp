@@ -190,6 +190,7 @@ TEST_F(FormEndringTest, DeleteIsRefusedWhileSomethingRefersToTheChangeOrder) {
   };
   for (const Case& c : cases) {
     Outcome out;
+    out.awaited = true;
     tav::START([&out, n = c.number] {
       Thr_Oppdrag_Nr = "100";
       OpenDataFile(END);

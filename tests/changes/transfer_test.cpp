@@ -163,6 +163,7 @@ TEST_F(TransferTest, ALineOfAnotherHandOverLeavesAWaitingExpectedChangeAlone) {
   tav::changes::PendingTransfer =
       std::optional<tav::changes::PendingForventet>(tav::changes::PendingForventet{FOR, tav::changes::NewTransferTicket()});
   Outcome out;
+  out.awaited = true;
   tav::START([&out] {
     OpenDataFile(K_L);
     K_L.clear();

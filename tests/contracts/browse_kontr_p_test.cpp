@@ -120,6 +120,7 @@ TEST_F(BrowseKontr_PTest, TheSupplierTableAndThePartyTableHandOverAcrossThreads)
   AddLever("L7", "Rør AS", "5003");
   Outcome out, lev;
   Win w = Start(out);
+  lev.awaited = true;
   tav::START([&lev] {
     tav::registers::BrowseLeverand();
     lev.done = true;

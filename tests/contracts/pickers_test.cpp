@@ -71,8 +71,8 @@ TEST_F(PickersTest, TheContractPickerOpensWhereTheCallerStandsAndFiltersOverTheP
       {"the party tab keeps the row", 7, "", "TAB_PART", {"7", "9", "11", "13", "15", "17", "19", "21", "23", "25"}, "7"},
   };
   for (const Case& c : cases) {
-    Outcome out;
     Picked picked;
+    Outcome out;  // last: it waits for the window thread's writes
     Win w = OpenKontrakt(out, picked, c.start);
     EXPECT_EQ(drv->value(w, "OPP_STED"), "Bergen") << c.name;
     if (*c.filter) drv->set(w, "LOC_FILTER", c.filter);
@@ -84,8 +84,8 @@ TEST_F(PickersTest, TheContractPickerOpensWhereTheCallerStandsAndFiltersOverTheP
   }
   // Velg hands back the contract and its party; a missing party is blank.
   for (auto [start, party] : {std::pair{4, "Nordbygg AS"}, std::pair{30, ""}}) {
-    Outcome out;
     Picked picked;
+    Outcome out;  // last: it waits for the window thread's writes
     Win w = OpenKontrakt(out, picked, start);
     EXPECT_EQ(drv->rows(w, "BROWSE_1")[static_cast<size_t>(drv->selected(w, "BROWSE_1") - 1)][3], party);
     drv->press(w, "SELECT_2");
@@ -112,9 +112,10 @@ TEST_F(PickersTest, TheContractLinePickerListsTheContractsLinesWithWhatIsLeftToI
   AddLineRaw("100", 1, "2310", 500, 620);
   AddLineRaw("100", 1, "4100", 300, 0, 7);
   AddLineRaw("100", 2, "2310", 999, 0);
-  Outcome out;
   std::string chosen;
   int response = -1;
+  Outcome out;  // last, so it waits for the thread before the others go
+  out.awaited = true;
   tav::START([&] {
     Thr_Oppdrag_Nr = "100";
     OpenDataFile(KON);

@@ -688,6 +688,7 @@ class FormMedarbeiderTest : public WindowTest {
     SBH.add();
   }
   Win Call(Outcome& o) {
+    o.awaited = true;
     tav::START([&o] {
       MED.clear();
       MED.OPPDRAG_NR = "24000100";
