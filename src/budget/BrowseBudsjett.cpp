@@ -75,6 +75,7 @@ class BudsjettTabell final : public fw::Browse {
       FOR.KONTO_NR = BUD.KONTO_NR;
     });
     f.onTab(ids.sheet, "TAB_FORVENTET");
+    f.resetAllReaches = false;
     f.primeInsert = [this] { primeForventet(); };
     f.form = [] { fw::CallProcedure("FormForventet"); };
     f.formatRow = [] { return forventetRow(); };
@@ -115,6 +116,7 @@ class BudsjettTabell final : public fw::Browse {
       K_P.KONTR_P_NR = KON.KONTR_P_NR;
     });
     k.onTab(ids.sheet, "TAB_KONTRAKTER");
+    k.resetAllReaches = false;
     k.form = [] { fw::CallProcedure("FormKontr_L"); };
     k.formatRow = [] { return kontraktRow(); };
     k.restyle = fw::ColourRows;
@@ -158,6 +160,7 @@ class BudsjettTabell final : public fw::Browse {
     });
     i.keep = [this] { return inPeriod(); };
     i.onTab(ids.sheet, "TAB_FAKTURERT");
+    i.resetAllReaches = false;
     i.form = [] { fw::CallProcedure("FormFakt_L"); };
     i.formatRow = [] { return fakturaRow(); };
     i.restyle = fw::ColourRows;
@@ -385,6 +388,10 @@ class BudsjettTabell final : public fw::Browse {
   // ---- refresh ----
   void beforeReset() override {
     ui::Window& w = window();
+    // The line's own lists and their sums are shown on their tabs only: a
+    // reset-all refills one behind another tab when that tab is next shown.
+    if (lists().resetAllPending())
+      for (fw::BrowseList* l : {for_, kl_, fl_}) l->markChanged();
     PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
     PRO.get(PRO.PROSJEKT_KEY);
     if (!Found()) PRO.clear();
