@@ -5,7 +5,8 @@
 //                totals over every line and the totals check are done;
 //                against a page of lines and the SUMs of the same columns.
 //   ResetAll     the table regaining the focus after a save elsewhere
-//                (GLO_OPPDATERBUDSJETT): every list and total read again.
+//                (GLO_OPPDATERBUDSJETT): the lines and every total read
+//                again (the lists of the other tabs when they are shown).
 //   NextProject  "Neste Prosjekt" from the small project onto the large one.
 //   PeriodChosen the invoice lines of the highlighted line for a chosen
 //                period ("&Fakturert"); against one join over the same rows.
