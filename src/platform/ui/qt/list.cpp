@@ -348,10 +348,30 @@ std::vector<ListView::GroupPlace> ListView::groupPlaces() const {
 }
 
 void ListView::scrollGroup(int group, int offset) {
-  if (group < 0 || group >= static_cast<int>(groupOffset_.size()) || groupOffset_[group] == offset) return;
+  if (setGroupOffset(group, offset) && editor_) placeEditor();
+}
+
+bool ListView::setGroupOffset(int group, int offset) {
+  if (group < 0 || group >= static_cast<int>(groupOffset_.size()) || groupOffset_[group] == offset) return false;
   groupOffset_[group] = offset;
   layoutGroups();
-  if (editor_) placeEditor();
+  emit groupsMoved();
+  return true;
+}
+
+void ListView::showInGroup(int column) {
+  const auto& groups = c_.list.format.scrolled;
+  for (size_t g = 0; g < groups.size() && g < groupWidth_.size(); ++g) {
+    const ScrolledGroup& sg = groups[g];
+    if (column < sg.first || column >= sg.first + sg.count || column >= static_cast<int>(whole_.size())) continue;
+    int at = 0;
+    for (int col = sg.first; col < column; ++col) at += whole_[col];
+    // Its start in sight, and its end too where the group has the room.
+    int offset = groupOffset_[g];
+    if (at + whole_[column] > offset + groupWidth_[g]) offset = at + whole_[column] - groupWidth_[g];
+    if (at < offset) offset = at;
+    setGroupOffset(static_cast<int>(g), offset);
+  }
 }
 
 void ListView::updateGeometries() {
@@ -683,6 +703,7 @@ void ListView::placeEditor() {
       }
     });
   }
+  if (fresh) showInGroup(column);
   QRect r = visualRect(model_->index(ed.row - 1, column));
   const int lines = std::max<int>(1, static_cast<int>(c_.list.format.columns[column].lines.size()));
   const int h = r.height() / lines;
@@ -832,6 +853,7 @@ void ListBox::apply(const ControlState& c) {
   }
   while (groupBars_.size() < groups) {
     auto* b = new QScrollBar(Qt::Horizontal, strip_);
+    b->setFocusPolicy(Qt::NoFocus);  // the list keeps the focus; the bar is for the mouse
     const int g = static_cast<int>(groupBars_.size());
     QObject::connect(b, &QScrollBar::valueChanged, this, [this, g](int v) { view_->scrollGroup(g, v); });
     groupBars_.push_back(b);

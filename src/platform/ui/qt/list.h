@@ -142,6 +142,10 @@ class ListView final : public QTableView {
   bool toggleBox(int row, bool open);
   // The widths and hidden columns of the scrolled groups at their offsets.
   void layoutGroups();
+  // Scrolls the group holding `column` so that the column is in sight.
+  void showInGroup(int column);
+  // False when the group stands there already.
+  bool setGroupOffset(int group, int offset);
 
   QtWindow* win_;
   std::string id_;

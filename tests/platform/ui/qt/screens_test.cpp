@@ -250,3 +250,38 @@ TEST(QtScreens, AScrolledColumnGroupMovesOnlyItsColumnsUnderItsOwnBar) {
   ui::deliver(handle, std::move(in));
   EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
 }
+
+// An editor opened on a column of the group out of sight scrolls the group
+// to it, and the bar follows.
+TEST(QtScreens, AnEditorInAScrolledGroupBringsItsColumnIntoSight) {
+  Installed s;
+  std::atomic<ui::WindowHandle> handle{0};
+  std::string fri = "9";
+  const auto t = tav::START([&] {
+    ui::Window w("Budsjett");
+    ui::ListFormat f;
+    f.add({"Konto", 8}).add({"Konto tekst", 30}).add({"Ansvar", 7}).add({"Fri", 4}).scroll(3, 30)
+        .add({"Budsjett", 12});
+    auto& list = w.list("LIST", f, 4).rows({{ui::Cell{"100"}, ui::Cell{"Grunnarbeid"}, ui::Cell{"1100"},
+                                              ui::Cell{"9"}, ui::Cell{"12.000"}}}).select(1);
+    list.edit(1, 4, ui::bind(fri));
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow)) handle = w.handle();
+    }
+  });
+  ASSERT_TRUE(spinUntil([&] { return handle != 0 && s.backend.widget(handle) && s.backend.widget(handle)->isVisible(); }));
+  auto* box = qobject_cast<ui::qt::ListBox*>(s.backend.control(handle, "LIST"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return box->view()->editor() != nullptr && box->view()->editor()->isVisible(); }));
+  ui::qt::ListView* view = box->view();
+  EXPECT_FALSE(view->isColumnHidden(3));
+  EXPECT_EQ(view->cutOf(3), 0);
+  EXPECT_EQ(view->columnWidth(3), view->wholeWidth(3));
+  EXPECT_GT(box->groupBar(0)->value(), 0);
+  EXPECT_EQ(view->editor()->geometry().x(), view->columnViewportPosition(3));
+  save(s.backend.widget(handle), "scrolled-group-editor.png");
+  ui::Input in;
+  in.ev.kind = Ev::CloseWindow;
+  ui::deliver(handle, std::move(in));
+  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+}
