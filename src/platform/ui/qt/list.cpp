@@ -314,8 +314,11 @@ void ListView::layoutGroups() {
       const int col = sg.first + k;
       cut_[col] = spans[k].cut;
       // A column wholly out of sight is hidden: a section of no width would
-      // still draw its grid line.
+      // still draw its grid line. The group's widths are its bar's to set
+      // (again after a new page: a reset model forgets both).
       setColumnHidden(col, spans[k].shown == 0);
+      if (horizontalHeader()->sectionResizeMode(col) != QHeaderView::Fixed)
+        horizontalHeader()->setSectionResizeMode(col, QHeaderView::Fixed);
       if (spans[k].shown > 0 && columnWidth(col) != spans[k].shown) setColumnWidth(col, spans[k].shown);
     }
   }
@@ -446,14 +449,11 @@ void ListView::apply(const ControlState& c) {
     for (const ScrolledGroup& g : c.list.format.scrolled) {
       groupWidth_.push_back(std::clamp(g.width + 2, 4, 60) * charWidth + 8);
       columnsWidth_ += groupWidth_.back();
-      for (int col = g.first; col < g.first + g.count && col < model_->columnCount(); ++col)
-        horizontalHeader()->setSectionResizeMode(col, QHeaderView::Fixed);
     }
     groupOffset_.assign(groupWidth_.size(), 0);
     setMinimumHeight(horizontalHeader()->sizeHint().height() + verticalHeader()->defaultSectionSize() + 4);
     updateGeometry();
   }
-  // Also after a new page: a reset model forgets hidden columns.
   if (!groupWidth_.empty()) layoutGroups();
   if (c.list.tree) {
     // Every row is here: the view scrolls them itself.
