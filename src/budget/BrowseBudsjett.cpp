@@ -122,10 +122,11 @@ class BudsjettTabell final : public fw::Browse {
     k.restyle = fw::ColourRows;
     k.afterReset = [this, &k] {
       double belop = 0, fakturert = 0;
+      // The account filter and the sums read the line itself, not its joins.
       k.walk([&] {
         belop += K_L.BELOP.get();
         fakturert += K_L.FAKTURERT.get();
-      });
+      }, true);
       LOC_TOT_KONTRAKT = Cents(belop);
       LOC_TOT_FAKTURERT = Cents(fakturert);
     };
@@ -166,7 +167,8 @@ class BudsjettTabell final : public fw::Browse {
     i.restyle = fw::ColourRows;
     i.afterReset = [this, &i] {
       double sum = 0;
-      i.walk([&sum] { sum += F_L.BELOP.get(); });
+      // Without a period chosen nothing reads the joined invoice.
+      i.walk([&sum] { sum += F_L.BELOP.get(); }, !periodChosen());
       LOC_FAK_FAKTURERT = Cents(sum);
     };
     i.popupMenu = [&i] { return std::string(i.empty() ? "~&Endre|~&Slett" : "&Endre|&Slett"); };
@@ -380,8 +382,9 @@ class BudsjettTabell final : public fw::Browse {
 
   // The period filter: this window's own choice, whatever other windows
   // choose in the program-wide period list.
+  bool periodChosen() const { return PRO.PERIODISERT_BUDSJETT && !LOC_PERIODE_AAR.empty() && LOC_PERIODE != 0; }
   bool inPeriod() const {
-    if (!PRO.PERIODISERT_BUDSJETT || LOC_PERIODE_AAR.empty() || LOC_PERIODE == 0) return true;
+    if (!periodChosen()) return true;
     return FAK.AAR.clip() == LOC_PERIODE_AAR && FAK.PERIODE.get() == LOC_PERIODE;
   }
 
