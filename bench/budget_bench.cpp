@@ -5,10 +5,14 @@
 //                totals over every line and the totals check are done;
 //                against a page of lines and the SUMs of the same columns.
 //   ResetAll     the table regaining the focus after a save elsewhere
-//                (GLO_OPPDATERBUDSJETT): every list and total read again.
+//                (GLO_OPPDATERBUDSJETT): the lines and every total read
+//                again (the lists of the other tabs when they are shown).
 //   NextProject  "Neste Prosjekt" from the small project onto the large one.
 //   PeriodChosen the invoice lines of the highlighted line for a chosen
 //                period ("&Fakturert"); against one join over the same rows.
+//   TotalsCheck  back on "&Budsjett" from the comment tab: the lines' totals
+//                checked against the project's stored ones (not postponed);
+//                against the project and a SUM of the same columns.
 // The data set is built once and kept in $TMPDIR/tavrik-bench/budget.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -278,12 +282,39 @@ void PeriodChosen(benchmark::State& state) {
   report(state, t, "window_ms");
 }
 
+void TotalsCheck(benchmark::State& state) {
+  const std::string dir = benchDir("budget");
+  if (!fixture(dir)) return state.SkipWithError("the data set could not be stored");
+  Plain plain(dir);
+  Screen screen;
+  const auto w = screen.open(kLarge);
+  Timing t;
+  for (auto _ : state) {
+    state.PauseTiming();
+    screen.drv.chooseTab(w, "TAB_KOMMENTAR");
+    GLO_KONTROLLERT = 0;
+    state.ResumeTiming();
+    auto t0 = Clock::now();
+    plain.table(kLarge);
+    t.plain += since(t0);
+    t0 = Clock::now();
+    screen.drv.chooseTab(w, "TAB_BUDSJETT");
+    t.list += since(t0);
+    // The data set's totals agree: a check that finds a difference asks.
+    if (!screen.shows(w, kPage)) return state.SkipWithError("window: no page");
+    ++t.n;
+  }
+  screen.close(w);
+  report(state, t, "window_ms");
+}
+
 }  // namespace
 
 BENCHMARK(OpenTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(ResetAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(NextProject)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(PeriodChosen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(TotalsCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
 int main(int argc, char** argv) {
   tav::thread::onThreadEnd(st::closeThreadConnection);

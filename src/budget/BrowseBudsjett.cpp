@@ -75,6 +75,7 @@ class BudsjettTabell final : public fw::Browse {
       FOR.KONTO_NR = BUD.KONTO_NR;
     });
     f.onTab(ids.sheet, "TAB_FORVENTET");
+    f.resetAllReaches = false;
     f.primeInsert = [this] { primeForventet(); };
     f.form = [] { fw::CallProcedure("FormForventet"); };
     f.formatRow = [] { return forventetRow(); };
@@ -115,15 +116,17 @@ class BudsjettTabell final : public fw::Browse {
       K_P.KONTR_P_NR = KON.KONTR_P_NR;
     });
     k.onTab(ids.sheet, "TAB_KONTRAKTER");
+    k.resetAllReaches = false;
     k.form = [] { fw::CallProcedure("FormKontr_L"); };
     k.formatRow = [] { return kontraktRow(); };
     k.restyle = fw::ColourRows;
     k.afterReset = [this, &k] {
       double belop = 0, fakturert = 0;
+      // The account filter and the sums read the line itself, not its joins.
       k.walk([&] {
         belop += K_L.BELOP.get();
         fakturert += K_L.FAKTURERT.get();
-      });
+      }, true);
       LOC_TOT_KONTRAKT = Cents(belop);
       LOC_TOT_FAKTURERT = Cents(fakturert);
     };
@@ -158,12 +161,14 @@ class BudsjettTabell final : public fw::Browse {
     });
     i.keep = [this] { return inPeriod(); };
     i.onTab(ids.sheet, "TAB_FAKTURERT");
+    i.resetAllReaches = false;
     i.form = [] { fw::CallProcedure("FormFakt_L"); };
     i.formatRow = [] { return fakturaRow(); };
     i.restyle = fw::ColourRows;
     i.afterReset = [this, &i] {
       double sum = 0;
-      i.walk([&sum] { sum += F_L.BELOP.get(); });
+      // Without a period chosen nothing reads the joined invoice.
+      i.walk([&sum] { sum += F_L.BELOP.get(); }, !periodChosen());
       LOC_FAK_FAKTURERT = Cents(sum);
     };
     i.popupMenu = [&i] { return std::string(i.empty() ? "~&Endre|~&Slett" : "&Endre|&Slett"); };
@@ -377,14 +382,19 @@ class BudsjettTabell final : public fw::Browse {
 
   // The period filter: this window's own choice, whatever other windows
   // choose in the program-wide period list.
+  bool periodChosen() const { return PRO.PERIODISERT_BUDSJETT && !LOC_PERIODE_AAR.empty() && LOC_PERIODE != 0; }
   bool inPeriod() const {
-    if (!PRO.PERIODISERT_BUDSJETT || LOC_PERIODE_AAR.empty() || LOC_PERIODE == 0) return true;
+    if (!periodChosen()) return true;
     return FAK.AAR.clip() == LOC_PERIODE_AAR && FAK.PERIODE.get() == LOC_PERIODE;
   }
 
   // ---- refresh ----
   void beforeReset() override {
     ui::Window& w = window();
+    // The line's own lists and their sums are shown on their tabs only: a
+    // reset-all refills one behind another tab when that tab is next shown.
+    if (lists().resetAllPending())
+      for (fw::BrowseList* l : {for_, kl_, fl_}) l->markChanged();
     PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
     PRO.get(PRO.PROSJEKT_KEY);
     if (!Found()) PRO.clear();

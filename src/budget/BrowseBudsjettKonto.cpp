@@ -32,9 +32,11 @@ class BudsjettKontoList final : public fw::Browse {
   void build(ui::Window& w) override {
     w.help("Tabell BudsjettKonto").resizable(true);
     ui::ListFormat f;
+    // The text and the four KOSTRA parts share the room of the text under
+    // a scroll bar of their own.
     f.add({"Konto", 8}).add({"Konto tekst", 30}).add({"Ansvar", 7}).add({"Tjeneste", 4}).add({"Art", 4})
-        .add({"Fri", 4}).add({"Budsjett", 12}).add({"Inn", 2}).add({"Ut", 2}).group("MVA", 2).add({"Inv", 2})
-        .hidden({"Oppdrag", 8});
+        .add({"Fri", 4}).scroll(5, 30).add({"Budsjett", 12}).add({"Inn", 2}).add({"Ut", 2}).group("MVA", 2)
+        .add({"Inv", 2}).hidden({"Oppdrag", 8});
     makeList(w.root(), f, 12);
     auto& b = w.row("BUTTONS");
     b.button(ids.select, "&Velg");

@@ -159,6 +159,7 @@ class FakturaBrowse final : public fw::Browse {
                      .add({"Indeks Dato", 10})
                      .below({"Tekst", 30})
                      .add({"Indeks", 8})
+                     .scroll(5, 60)
                      .add({"Beløp", 18})
                      .add({"Sf", 2}))
         .icons({"~Blank.ico", "~Mark.ico"})

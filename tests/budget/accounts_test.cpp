@@ -141,6 +141,47 @@ TEST_F(AccountsTest, PickersStartAtTheGivenKeyAndAnswerByMode) {
   keyOf_ = nullptr;
 }
 
+// The budget accounts: the text and the KOSTRA parts scroll sideways in
+// one group within the text's room, the two VAT marks stand under "MVA",
+// each set flag is a red "*", and a zero budget is blank.
+TEST_F(AccountsTest, TheBudgetAccountListGroupsItsColumnsAndMarksItsFlags) {
+  AddLine("100", "20");
+  BUD.clear();
+  BUD.OPPDRAG_NR = "100";
+  BUD.KONTO_NR = "30";
+  BUD.KONTO_TEKST = "Grunnarbeid";
+  BUD.ANSVAR = "12345678";
+  BUD.AVG_MVA_INN = 1;
+  BUD.AVG_INV = 1;
+  BUD.add();
+  Outcome out;
+  Win w = Start(out, "Budsjett", tav::budget::BrowseBudsjettKonto, 0, [] {
+    for (st::File* f : std::initializer_list<st::File*>{&BUD, &PRO})
+      if (!f->isOpen()) OpenDataFile(*f);
+  });
+  const ui::ListState& l = drv->control(w, "LIST").list;
+  ASSERT_EQ(l.format.scrolled.size(), 1u);
+  EXPECT_EQ(l.format.scrolled[0].first, 1);
+  EXPECT_EQ(l.format.scrolled[0].count, 5);
+  EXPECT_EQ(l.format.scrolled[0].width, l.format.fields[1].width);  // the room of the text
+  ASSERT_EQ(l.format.columns.size(), 10u);
+  for (size_t c = 0; c < l.format.columns.size(); ++c)
+    EXPECT_EQ(l.format.columns[c].group, c == 7 || c == 8 ? "MVA" : "") << c;
+  ASSERT_EQ(l.rows.size(), 2u);
+  const ui::Row& r = l.rows[1];
+  EXPECT_EQ(r[2].text, "1234567");  // the first 7 characters
+  EXPECT_EQ(Trim(r[6].text), "");    // no budget
+  const std::string marks[] = {r[7].text, r[8].text, r[9].text};
+  EXPECT_EQ(marks[0], "*");
+  EXPECT_EQ(marks[1], "");
+  EXPECT_EQ(marks[2], "*");
+  for (int f : {7, 9}) EXPECT_EQ(r[f].fg, ui::rgb(255, 0, 0)) << f;
+  EXPECT_EQ(Trim(l.rows[0][6].text), "1.000");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  Finish(out);
+}
+
 TEST_F(AccountsTest, TheAccountPlanLocatesByTheKeyOfItsTab) {
   AddKonto("20", "A", "300");
   AddKonto("30", "B", "100");

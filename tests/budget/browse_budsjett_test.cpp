@@ -286,6 +286,81 @@ TEST_F(BrowseBudsjettTest, ThePeriodChoiceFiltersTheInvoiceLinesAndTheirSum) {
   Close(w, out);
 }
 
+// A save elsewhere (the program-wide flag) reaches the lists behind the
+// other tabs when their tab is shown again, and a line's own lists follow
+// a project stepped to while they were hidden.
+TEST_F(BrowseBudsjettTest, ListsBehindOtherTabsAreReadAgainWhenTheirTabIsShown) {
+  AddProject({"100", 1000, 50});
+  AddProject({"200", 2000, 70});
+  AddLine({"100", "20", 1000, 50});
+  AddLine({"200", "20", 2000, 70});
+  AddForventet("100", 1, "20", 50);
+  AddForventet("200", 1, "20", 30);
+  AddForventet("200", 2, "20", 40);
+  AddInvoice("100", 1, "20", 100, "2025", 1);
+  Outcome out;
+  Win w = Open("100", out);
+  drv->chooseTab(w, "TAB_FORVENTET");
+  EXPECT_EQ(Column(w, "LIST_FOR").size(), 1u);
+  drv->chooseTab(w, "TAB_FAKTURERT");
+  EXPECT_EQ(Shown(w, "LOC_FAK_FAKTURERT"), "100,00");
+  drv->chooseTab(w, "TAB_BUDSJETT");
+  AddForventet("100", 2, "20", 25);
+  AddInvoice("100", 2, "20", 11, "2025", 1);
+  GLO_OPPDATERBUDSJETT = 1;
+  drv->activate(w);
+  drv->chooseTab(w, "TAB_FORVENTET");
+  EXPECT_EQ(Column(w, "LIST_FOR").size(), 2u);
+  EXPECT_EQ(Shown(w, "LOC_TOT_FORVENTET"), "75");
+  drv->chooseTab(w, "TAB_FAKTURERT");
+  EXPECT_EQ(Shown(w, "LOC_FAK_FAKTURERT"), "111,00");
+  drv->chooseTab(w, "TAB_BUDSJETT");
+  drv->press(w, "NESTE");
+  drv->chooseTab(w, "TAB_FORVENTET");
+  EXPECT_EQ(Column(w, "LIST_FOR").size(), 2u);
+  EXPECT_EQ(Shown(w, "LOC_TOT_FORVENTET"), "70");
+  drv->chooseTab(w, "TAB_FAKTURERT");
+  EXPECT_TRUE(Column(w, "LIST_F_L").empty());
+  EXPECT_EQ(Shown(w, "LOC_FAK_FAKTURERT"), "");
+  Close(w, out);
+}
+
+// The contract lines of the highlighted line's account and their sums,
+// over the whole project's lines; another line highlighted sums its own.
+TEST_F(BrowseBudsjettTest, TheContractLineSumsAreThoseOfTheHighlightedAccount) {
+  AddProject({"100", 2000, 0, 220, 30});
+  AddLine({"100", "20", 1000, 0, 150, 30});
+  AddLine({"100", "30", 1000, 0, 70});
+  struct KL {
+    int kontrakt;
+    const char* konto;
+    double belop, fakturert;
+  } lines[] = {{1, "20", 100, 30}, {1, "30", 70, 0}, {2, "20", 50, 0}};
+  for (const KL& l : lines) {
+    K_L.clear();
+    K_L.OPPDRAG_NR = "100";
+    K_L.KONTRAKT_NR = l.kontrakt;
+    K_L.KONTO_NR = l.konto;
+    K_L.BELOP = l.belop;
+    K_L.FAKTURERT = l.fakturert;
+    K_L.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  Outcome out;
+  Win w = Open("100", out);
+  drv->chooseTab(w, "TAB_KONTRAKTER");
+  EXPECT_EQ(Column(w, "LIST_K_L").size(), 2u);
+  EXPECT_EQ(Shown(w, "LOC_TOT_KONTRAKT"), "150,00");
+  EXPECT_EQ(Shown(w, "LOC_TOT_FAKTURERT"), "30,00");
+  drv->chooseTab(w, "TAB_BUDSJETT");
+  drv->choose(w, "BROWSE_1", 2);
+  drv->chooseTab(w, "TAB_KONTRAKTER");
+  EXPECT_EQ(Column(w, "LIST_K_L").size(), 1u);
+  EXPECT_EQ(Shown(w, "LOC_TOT_KONTRAKT"), "70,00");
+  EXPECT_EQ(Shown(w, "LOC_TOT_FAKTURERT"), "");
+  Close(w, out);
+}
+
 TEST_F(BrowseBudsjettTest, SavingTheCommentWritesOnlyTheComment) {
   AddProject({"100", 1000});
   AddLine({"100", "20", 1000});

@@ -180,6 +180,43 @@ ListFormat& ListFormat::group(std::string heading, int count) {
   return *this;
 }
 
+ListFormat& ListFormat::scroll(int count, int width) {
+  if (count < 1 || count > static_cast<int>(columns.size()))
+    throw std::out_of_range("a scrolled group covers existing columns");
+  if (width < 1) throw std::invalid_argument("a scrolled group shows some width");
+  const int first = static_cast<int>(columns.size()) - count;
+  for (const ScrolledGroup& g : scrolled)
+    if (first < g.first + g.count) throw std::invalid_argument("scrolled groups do not overlap");
+  scrolled.push_back({first, count, width});
+  return *this;
+}
+
+const ScrolledGroup* ListFormat::scrolledGroup(int column) const {
+  for (const ScrolledGroup& g : scrolled)
+    if (column >= g.first && column < g.first + g.count) return &g;
+  return nullptr;
+}
+
+int scrolledRange(const std::vector<int>& widths, int shown) {
+  int whole = 0;
+  for (int w : widths) whole += std::max(0, w);
+  return std::max(0, whole - std::max(0, shown));
+}
+
+std::vector<ColumnSpan> scrolledSpans(const std::vector<int>& widths, int shown, int offset) {
+  offset = std::clamp(offset, 0, scrolledRange(widths, shown));
+  const int end = offset + std::max(0, shown);
+  std::vector<ColumnSpan> out;
+  int at = 0;  // where the column starts in the whole width
+  for (int w : widths) {
+    w = std::max(0, w);
+    const int from = std::clamp(offset, at, at + w), to = std::clamp(end, at, at + w);
+    out.push_back({to - from, from - at});
+    at += w;
+  }
+  return out;
+}
+
 std::vector<int> ListFormat::shownFields() const {
   std::vector<int> out;
   for (auto& c : columns)

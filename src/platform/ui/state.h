@@ -70,20 +70,47 @@ struct Column {
   std::vector<std::vector<int>> lines;  // field indexes (0-based) per line
 };
 
+// Consecutive columns shown side by side within a narrower width, moved
+// sideways by a scroll bar of their own; the list's other columns stay put.
+struct ScrolledGroup {
+  int first = 0;  // 0-based column
+  int count = 1;  // columns
+  int width = 0;  // characters shown, as a field's width counts them
+};
+
 struct ListFormat {
   std::vector<Field> fields;
   std::vector<Column> columns;
+  std::vector<ScrolledGroup> scrolled;
 
   ListFormat& add(Field f);      // in a new column
   ListFormat& below(Field f);    // on a new line of the last column
   ListFormat& beside(Field f);   // after the last field of the last column's last line
   ListFormat& hidden(Field f);   // in the row only
   ListFormat& group(std::string heading, int columns);  // heading over the last `columns` columns
+  // The last `columns` columns shown within `width` characters, with a
+  // horizontal scroll bar of their own (one column: a text that scrolls).
+  ListFormat& scroll(int columns, int width);
+  // The scrolled group holding column `column` (0-based), or null.
+  const ScrolledGroup* scrolledGroup(int column) const;
   // The fields shown, in reading order (column by column, line by line).
   std::vector<int> shownFields() const;
   // The most lines any column has (a row's height in text lines).
   int rowLines() const;
 };
+
+// How the columns of a scrolled group show when scrolled `offset` into
+// their full widths (any unit: characters, pixels): per column the width
+// shown and how much of its start lies out of sight to the left. The shown
+// widths add up to `shown`, or to the whole when that is narrower.
+struct ColumnSpan {
+  int shown = 0;
+  int cut = 0;
+  bool operator==(const ColumnSpan&) const = default;
+};
+std::vector<ColumnSpan> scrolledSpans(const std::vector<int>& widths, int shown, int offset);
+// How far such a group scrolls: its columns' whole width beyond `shown`.
+int scrolledRange(const std::vector<int>& widths, int shown);
 
 constexpr int32_t kDefaultColor = -1;
 constexpr int32_t rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }

@@ -34,6 +34,54 @@ TEST(ListFormat, StackedBesideHiddenAndGroups) {
   EXPECT_THROW(f.group("x", 4), std::out_of_range);
 }
 
+TEST(ListFormat, ScrolledGroupsCoverTheLastColumnsWithoutOverlapping) {
+  ui::ListFormat f;
+  f.add({"Konto", 8}).add({"Konto tekst", 30}).add({"Ansvar", 7}).scroll(2, 30).add({"Budsjett", 12})
+      .add({"Tekst", 40}).scroll(1, 20);
+  ASSERT_EQ(f.scrolled.size(), 2u);
+  EXPECT_EQ(f.scrolled[0].first, 1);
+  EXPECT_EQ(f.scrolled[0].count, 2);
+  EXPECT_EQ(f.scrolled[0].width, 30);
+  EXPECT_EQ(f.scrolled[1].first, 4);
+  EXPECT_EQ(f.scrolledGroup(0), nullptr);
+  EXPECT_EQ(f.scrolledGroup(2), &f.scrolled[0]);
+  EXPECT_EQ(f.scrolledGroup(3), nullptr);
+  EXPECT_EQ(f.scrolledGroup(4), &f.scrolled[1]);
+  EXPECT_THROW(f.scroll(6, 10), std::out_of_range);
+  EXPECT_THROW(f.scroll(0, 10), std::out_of_range);
+  EXPECT_THROW(f.scroll(1, 0), std::invalid_argument);
+  EXPECT_THROW(f.scroll(2, 10), std::invalid_argument);  // the last column is scrolled already
+}
+
+TEST(ListFormat, AScrolledGroupShowsItsColumnsFromTheOffset) {
+  struct Case {
+    std::vector<int> widths;
+    int shown, offset;
+    std::vector<ui::ColumnSpan> spans;
+  };
+  const Case cases[] = {
+      // Unscrolled: the first column fills what is shown, the rest is out of sight.
+      {{120, 35, 35, 25, 25}, 119, 0, {{119, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}},
+      // Scrolled into the first column: its start is cut, the next shows in part.
+      {{120, 35, 35, 25, 25}, 119, 100, {{20, 100}, {35, 0}, {35, 0}, {25, 0}, {4, 0}}},
+      // Scrolled past the first column exactly.
+      {{120, 35, 35, 25, 25}, 119, 120, {{0, 120}, {35, 0}, {35, 0}, {25, 0}, {24, 0}}},
+      // Beyond the end: held at the last place, the last column shown whole.
+      {{120, 35, 35, 25, 25}, 119, 500, {{0, 120}, {34, 1}, {35, 0}, {25, 0}, {25, 0}}},
+      // Before the start: held at the first.
+      {{120, 35}, 100, -5, {{100, 0}, {0, 0}}},
+      // Room for all: nothing to scroll, every column whole.
+      {{10, 20}, 50, 7, {{10, 0}, {20, 0}}},
+      // One column, a text wider than its place.
+      {{300}, 80, 50, {{80, 50}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ui::scrolledSpans(c.widths, c.shown, c.offset), c.spans) << c.shown << " at " << c.offset;
+  }
+  EXPECT_EQ(ui::scrolledRange({120, 35, 35, 25, 25}, 119), 121);
+  EXPECT_EQ(ui::scrolledRange({10, 20}, 50), 0);
+}
+
 TEST(Popup, ParsesItemsSeparatorsAndGreyItems) {
   struct Case {
     const char* menu;

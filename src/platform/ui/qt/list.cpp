@@ -5,9 +5,11 @@
 #include <QDrag>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -195,6 +197,21 @@ void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
   opt.text.clear();
   const QWidget* w = opt.widget;
   QStyle* style = w ? w->style() : QApplication::style();
+  const QRect place = option.rect;
+  const int whole = view_ ? view_->wholeWidth(i.column()) : 0;
+  const bool scrolled = whole > 0;
+  if (scrolled) {
+    opt.rect = QRect(place.x() - view_->cutOf(i.column()), place.y(), whole, place.height());
+    p->save();
+    p->setClipRect(place, Qt::IntersectClip);
+  }
+  struct Restore {
+    QPainter* p;
+    bool on;
+    ~Restore() {
+      if (on) p->restore();
+    }
+  } restore{p, scrolled};
   // Background, selection, icon and focus as the style draws them; the text
   // line by line below.
   style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
@@ -210,7 +227,7 @@ void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
                                                                            : QPalette::Inactive;
   const bool selected = opt.state & QStyle::State_Selected;
   p->save();
-  p->setClipRect(opt.rect);
+  p->setClipRect(scrolled ? place : opt.rect, Qt::IntersectClip);
   for (const auto& l : lines) {
     const QFontMetrics fm(l.font);
     QColor c = selected ? (l.selFg.isValid() ? l.selFg : opt.palette.color(group, QPalette::HighlightedText))
@@ -224,12 +241,40 @@ void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
   p->restore();
 }
 
+// ---- headings ----------------------------------------------------------------------
+
+void ListHeader::paintSection(QPainter* p, const QRect& rect, int logical) const {
+  const int whole = view_->wholeWidth(logical);
+  if (whole <= 0) {
+    QHeaderView::paintSection(p, rect, logical);
+    return;
+  }
+  // Drawn whole off screen and the part in sight copied: styles set their
+  // own clip while they draw a heading.
+  const qreal dpr = devicePixelRatioF();
+  QPixmap whole_(QSize(whole, rect.height()) * dpr);
+  whole_.setDevicePixelRatio(dpr);
+  whole_.fill(Qt::transparent);
+  {
+    QPainter wp(&whole_);
+    wp.setFont(p->font());
+    wp.setPen(p->pen());
+    QHeaderView::paintSection(&wp, QRect(0, 0, whole, rect.height()), logical);
+  }
+  const int cut = view_->cutOf(logical);
+  p->drawPixmap(rect, whole_, QRectF(cut * dpr, 0, rect.width() * dpr, rect.height() * dpr));
+}
+
 // ---- view ------------------------------------------------------------------------
 
 ListView::ListView(QtWindow* win, std::string id, QWidget* parent)
     : QTableView(parent), win_(win), id_(std::move(id)), model_(new ListModel(win, this)) {
+  auto* header = new ListHeader(this, this);
+  header->setSectionsClickable(true);  // as the table's own heading
+  header->setHighlightSections(true);
+  setHorizontalHeader(header);
   setModel(model_);
-  setItemDelegate(new ListDelegate(model_, this));
+  setItemDelegate(new ListDelegate(model_, this, this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -241,6 +286,105 @@ ListView::ListView(QtWindow* win, std::string id, QWidget* parent)
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& now, const QModelIndex&) { rowChanged(now); });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    if (!groupWidth_.empty()) emit groupsMoved();
+  });
+}
+
+int ListView::wholeWidth(int column) const {
+  return column >= 0 && column < static_cast<int>(whole_.size()) && c_.list.format.scrolledGroup(column)
+             ? whole_[column]
+             : 0;
+}
+
+int ListView::cutOf(int column) const {
+  return column >= 0 && column < static_cast<int>(cut_.size()) ? cut_[column] : 0;
+}
+
+void ListView::layoutGroups() {
+  const auto& groups = c_.list.format.scrolled;
+  cut_.assign(whole_.size(), 0);
+  for (size_t g = 0; g < groups.size() && g < groupWidth_.size(); ++g) {
+    const ScrolledGroup& sg = groups[g];
+    if (sg.first + sg.count > static_cast<int>(whole_.size())) continue;
+    const std::vector<int> widths(whole_.begin() + sg.first, whole_.begin() + sg.first + sg.count);
+    groupOffset_[g] = std::clamp(groupOffset_[g], 0, scrolledRange(widths, groupWidth_[g]));
+    const auto spans = scrolledSpans(widths, groupWidth_[g], groupOffset_[g]);
+    for (int k = 0; k < sg.count; ++k) {
+      const int col = sg.first + k;
+      cut_[col] = spans[k].cut;
+      // A column wholly out of sight is hidden: a section of no width would
+      // still draw its grid line. The group's widths are its bar's to set
+      // (again after a new page: a reset model forgets both).
+      setColumnHidden(col, spans[k].shown == 0);
+      if (horizontalHeader()->sectionResizeMode(col) != QHeaderView::Fixed)
+        horizontalHeader()->setSectionResizeMode(col, QHeaderView::Fixed);
+      if (spans[k].shown > 0 && columnWidth(col) != spans[k].shown) setColumnWidth(col, spans[k].shown);
+    }
+  }
+  viewport()->update();
+  horizontalHeader()->viewport()->update();
+}
+
+std::vector<ListView::GroupPlace> ListView::groupPlaces() const {
+  std::vector<GroupPlace> out;
+  const auto& groups = c_.list.format.scrolled;
+  for (size_t g = 0; g < groups.size() && g < groupWidth_.size(); ++g) {
+    const ScrolledGroup& sg = groups[g];
+    GroupPlace gp;
+    int x = -1;
+    for (int col = sg.first; col < sg.first + sg.count && col < model_->columnCount(); ++col)
+      if (!isColumnHidden(col)) {
+        x = columnViewportPosition(col);
+        break;
+      }
+    if (x >= 0 && sg.first + sg.count <= static_cast<int>(whole_.size())) {
+      const std::vector<int> widths(whole_.begin() + sg.first, whole_.begin() + sg.first + sg.count);
+      gp.rect = QRect(viewport()->geometry().x() + x, 0, groupWidth_[g], 0);
+      gp.range = scrolledRange(widths, groupWidth_[g]);
+      gp.offset = groupOffset_[g];
+      gp.step = charWidth_;
+    }
+    out.push_back(gp);
+  }
+  return out;
+}
+
+void ListView::scrollGroup(int group, int offset) {
+  if (setGroupOffset(group, offset) && editor_) placeEditor();
+}
+
+bool ListView::setGroupOffset(int group, int offset) {
+  if (group < 0 || group >= static_cast<int>(groupOffset_.size()) || groupOffset_[group] == offset) return false;
+  groupOffset_[group] = offset;
+  layoutGroups();
+  emit groupsMoved();
+  return true;
+}
+
+void ListView::showInGroup(int column) {
+  const auto& groups = c_.list.format.scrolled;
+  for (size_t g = 0; g < groups.size() && g < groupWidth_.size(); ++g) {
+    const ScrolledGroup& sg = groups[g];
+    if (column < sg.first || column >= sg.first + sg.count || column >= static_cast<int>(whole_.size())) continue;
+    int at = 0;
+    for (int col = sg.first; col < column; ++col) at += whole_[col];
+    // Its start in sight, and its end too where the group has the room.
+    int offset = groupOffset_[g];
+    if (at + whole_[column] > offset + groupWidth_[g]) offset = at + whole_[column] - groupWidth_[g];
+    if (at < offset) offset = at;
+    setGroupOffset(static_cast<int>(g), offset);
+  }
+}
+
+void ListView::updateGeometries() {
+  QTableView::updateGeometries();
+  if (!groupWidth_.empty()) emit groupsMoved();
+}
+
+void ListView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  if (dx != 0 && !groupWidth_.empty()) emit groupsMoved();
 }
 
 bool ListView::alerted(Key k) const {
@@ -281,6 +425,8 @@ void ListView::apply(const ControlState& c) {
   verticalHeader()->setDefaultSectionSize(lineHeight * c.list.format.rowLines() + padding);
   if (formatChanged) {
     columnsWidth_ = 0;
+    charWidth_ = std::max(1, charWidth);
+    whole_.assign(model_->columnCount(), 0);
     for (int col = 0; col < model_->columnCount(); ++col) {
       int chars = 0;
       for (auto& line : c.list.format.columns[col].lines) {
@@ -293,11 +439,22 @@ void ListView::apply(const ControlState& c) {
       const int data = std::clamp(chars, 4, 60) * charWidth + 8;
       const int width = std::max(data, horizontalHeader()->sectionSizeHint(col));
       setColumnWidth(col, width);
-      columnsWidth_ += width;
+      whole_[col] = width;
+      // A scrolled group's columns count with the group's own width below.
+      if (!c.list.format.scrolledGroup(col)) columnsWidth_ += width;
     }
+    // A scrolled group is as wide as a column of its characters would be;
+    // its columns keep their whole widths, shown in part under its bar.
+    groupWidth_.clear();
+    for (const ScrolledGroup& g : c.list.format.scrolled) {
+      groupWidth_.push_back(std::clamp(g.width + 2, 4, 60) * charWidth + 8);
+      columnsWidth_ += groupWidth_.back();
+    }
+    groupOffset_.assign(groupWidth_.size(), 0);
     setMinimumHeight(horizontalHeader()->sizeHint().height() + verticalHeader()->defaultSectionSize() + 4);
     updateGeometry();
   }
+  if (!groupWidth_.empty()) layoutGroups();
   if (c.list.tree) {
     // Every row is here: the view scrolls them itself.
     if (!tree_) {
@@ -546,6 +703,7 @@ void ListView::placeEditor() {
       }
     });
   }
+  if (fresh) showInGroup(column);
   QRect r = visualRect(model_->index(ed.row - 1, column));
   const int lines = std::max<int>(1, static_cast<int>(c_.list.format.columns[column].lines.size()));
   const int h = r.height() / lines;
@@ -629,12 +787,25 @@ bool ListView::eventFilter(QObject* o, QEvent* e) {
 // ---- the box -------------------------------------------------------------------------------
 
 ListBox::ListBox(QtWindow* win, std::string id, QWidget* parent)
-    : QWidget(parent), win_(win), id_(id), view_(new ListView(win, id, this)), bar_(new QScrollBar(Qt::Vertical, this)) {
-  auto* box = new QHBoxLayout(this);
+    : QWidget(parent),
+      win_(win),
+      id_(id),
+      view_(new ListView(win, id, this)),
+      bar_(new QScrollBar(Qt::Vertical, this)),
+      strip_(new QWidget(this)) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  auto* box = new QHBoxLayout;
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
   box->addWidget(view_, 1);
   box->addWidget(bar_);
+  outer->addLayout(box, 1);
+  outer->addWidget(strip_);
+  strip_->setFixedHeight(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+  strip_->hide();
+  QObject::connect(view_, &ListView::groupsMoved, this, [this] { placeGroupBars(); });
   bar_->setRange(0, 100);
   bar_->setPageStep(10);
   setFocusProxy(view_);
@@ -675,6 +846,40 @@ void ListBox::apply(const ControlState& c) {
     bar_->setValue(thumb_);
   }
   bar_->setVisible(c.list.scrollbar && !c.list.tree);
+  const size_t groups = c.list.format.scrolled.size();
+  while (groupBars_.size() > groups) {
+    delete groupBars_.back();
+    groupBars_.pop_back();
+  }
+  while (groupBars_.size() < groups) {
+    auto* b = new QScrollBar(Qt::Horizontal, strip_);
+    b->setFocusPolicy(Qt::NoFocus);  // the list keeps the focus; the bar is for the mouse
+    const int g = static_cast<int>(groupBars_.size());
+    QObject::connect(b, &QScrollBar::valueChanged, this, [this, g](int v) { view_->scrollGroup(g, v); });
+    groupBars_.push_back(b);
+  }
+  strip_->setVisible(groups > 0);
+  placeGroupBars();
+}
+
+void ListBox::placeGroupBars() {
+  const auto places = view_->groupPlaces();
+  for (size_t g = 0; g < groupBars_.size(); ++g) {
+    QScrollBar* b = groupBars_[g];
+    if (g >= places.size() || places[g].rect.width() <= 0) {
+      b->hide();
+      continue;
+    }
+    const auto& gp = places[g];
+    QSignalBlocker block(b);
+    b->setRange(0, gp.range);
+    b->setPageStep(gp.rect.width());
+    b->setSingleStep(gp.step);
+    b->setValue(gp.offset);
+    b->setEnabled(gp.range > 0);
+    b->setGeometry(view_->x() + gp.rect.x(), 0, gp.rect.width(), strip_->height());
+    b->show();
+  }
 }
 
 }  // namespace tav::ui::qt

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHeaderView>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <vector>
@@ -22,6 +23,7 @@ class QScrollBar;
 namespace tav::ui::qt {
 
 class QtWindow;
+class ListView;
 
 class ListModel final : public QAbstractTableModel {
  public:
@@ -58,13 +60,30 @@ class ListModel final : public QAbstractTableModel {
 // Draws each line of a cell on its own, in its own colour and font, so
 // stacked fields show one under the other and a line is cut short ("...")
 // only where it is wider than its column.
+//
+// A column of a scrolled group may be shown in part: it is drawn at its whole
+// width, moved left by what lies out of sight, and clipped to its place.
 class ListDelegate final : public QStyledItemDelegate {
  public:
-  explicit ListDelegate(ListModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+  ListDelegate(ListModel* model, const ListView* view, QObject* parent)
+      : QStyledItemDelegate(parent), model_(model), view_(view) {}
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& i) const override;
 
  private:
   ListModel* model_;
+  const ListView* view_;
+};
+
+// The headings, a scrolled group's as its cells are drawn.
+class ListHeader final : public QHeaderView {
+ public:
+  ListHeader(const ListView* view, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), view_(view) {}
+
+ protected:
+  void paintSection(QPainter* p, const QRect& rect, int logical) const override;
+
+ private:
+  const ListView* view_;
 };
 
 class ListView final : public QTableView {
@@ -82,12 +101,31 @@ class ListView final : public QTableView {
   // Posts EditLeave once for the editor (a click elsewhere, a toolbar button).
   void leaveEditor(const std::string& to);
 
+  // Scrolled groups: a column's whole width and how much of its start is
+  // out of sight (0 for columns of no group).
+  int wholeWidth(int column) const;
+  int cutOf(int column) const;
+  // Per group: where it lies in the view (its shown columns), how far it
+  // scrolls and where it stands, in pixels.
+  struct GroupPlace {
+    QRect rect;
+    int range = 0, offset = 0, step = 1;
+  };
+  std::vector<GroupPlace> groupPlaces() const;
+  void scrollGroup(int group, int offset);
+
+ signals:
+  // The groups moved or changed (columns resized, the view scrolled or resized).
+  void groupsMoved();
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
   void startDrag(Qt::DropActions actions) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
@@ -102,6 +140,12 @@ class ListView final : public QTableView {
   bool alerted(Key k) const;
   // A tree: the box of `row` (1-based) opened or closed; false when it has none.
   bool toggleBox(int row, bool open);
+  // The widths and hidden columns of the scrolled groups at their offsets.
+  void layoutGroups();
+  // Scrolls the group holding `column` so that the column is in sight.
+  void showInGroup(int column);
+  // False when the group stands there already.
+  bool setGroupOffset(int group, int offset);
 
   QtWindow* win_;
   std::string id_;
@@ -110,6 +154,9 @@ class ListView final : public QTableView {
   class TreeDelegate* tree_ = nullptr;  // a tree's first column
   bool applying_ = false;
   int columnsWidth_ = 0;  // the columns' widths as given, for the hint
+  std::vector<int> whole_, cut_;    // per column: the width as given, what is scrolled out of sight
+  std::vector<int> groupWidth_, groupOffset_;  // per scrolled group, pixels
+  int charWidth_ = 1;
   QPointer<QLineEdit> editor_;
   int editorRow_ = 0, editorField_ = 0;
   QString editorPushed_;
@@ -123,12 +170,19 @@ class ListBox final : public QWidget {
   ListBox(QtWindow* win, std::string id, QWidget* parent);
   void apply(const ControlState& c);
   ListView* view() const { return view_; }
+  // The bar of scrolled group `g` (null when there is none).
+  QScrollBar* groupBar(size_t g) const { return g < groupBars_.size() ? groupBars_[g] : nullptr; }
 
  private:
   QtWindow* win_;
   std::string id_;
+  // Each scrolled group's bar, in the strip under the view, under its columns.
+  void placeGroupBars();
+
   ListView* view_;
   QScrollBar* bar_;
+  QWidget* strip_;
+  std::vector<QScrollBar*> groupBars_;
   int thumb_ = 0;
 };
 

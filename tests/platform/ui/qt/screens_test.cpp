@@ -1,4 +1,5 @@
-// The calendar, a tree and a progress window on the Qt screen (offscreen),
+// The calendar, a tree, a list with a scrolled column group and a progress
+// window on the Qt screen (offscreen),
 // each used as a user would and grabbed to PNG under the build directory
 // for people to look at; nothing compares the pictures.
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QHeaderView>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 #include <atomic>
@@ -180,4 +183,105 @@ TEST(QtScreens, AProgressWindowShowsItsBarAndStopsOnCancel) {
     if (b->text() == "Cancel") b->click();
   EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
   EXPECT_EQ(outcome, static_cast<int>(ui::ProgressWindow::Outcome::Cancelled));
+}
+
+// Columns 2 to 6 shown within the width of the second under a bar of their
+// own: scrolling it moves them, and only them, sideways.
+TEST(QtScreens, AScrolledColumnGroupMovesOnlyItsColumnsUnderItsOwnBar) {
+  Installed s;
+  std::atomic<ui::WindowHandle> handle{0};
+  const auto t = tav::START([&] {
+    ui::Window w("Budsjett");
+    ui::ListFormat f;
+    f.add({"Konto", 8}).add({"Konto tekst", 30}).add({"Ansvar", 7}).add({"Tjeneste", 4}).add({"Art", 4})
+        .add({"Fri", 4}).scroll(5, 30).add({"Budsjett", 12}).add({"Inn", 2}).add({"Ut", 2}).group("MVA", 2);
+    std::vector<ui::Row> rows;
+    for (int i = 0; i < 4; ++i) {
+      ui::Row r;
+      for (std::string c : std::initializer_list<std::string>{"10" + std::to_string(i), "Konto tekst nummer " + std::to_string(i), "1100", "120",
+                            "1001", "9", "12.000", "*", ""})
+        r.push_back(ui::Cell{c});
+      r[7].fg = ui::bgr(0x0000FF);
+      rows.push_back(r);
+    }
+    w.list("LIST", f, 6).rows(rows).select(1);
+    w.row().button("CLOSE", "Lukk");
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow)) handle = w.handle();
+    }
+  });
+  ASSERT_TRUE(spinUntil([&] { return handle != 0 && s.backend.widget(handle) && s.backend.widget(handle)->isVisible(); }));
+  auto* box = qobject_cast<ui::qt::ListBox*>(s.backend.control(handle, "LIST"));
+  ASSERT_NE(box, nullptr);
+  ui::qt::ListView* view = box->view();
+  QScrollBar* bar = box->groupBar(0);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(box->groupBar(1), nullptr);
+  ASSERT_TRUE(spinUntil([&] { return bar->isVisible(); }));
+  // Unscrolled: the text column fills the group, the others wait beyond it.
+  const int shown = view->columnWidth(1);
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->width(), shown);
+  EXPECT_EQ(box->mapFromGlobal(bar->mapToGlobal(QPoint(0, 0))).x(),
+            box->mapFromGlobal(view->viewport()->mapToGlobal(QPoint(view->columnViewportPosition(1), 0))).x());
+  for (int col = 2; col <= 5; ++col) EXPECT_TRUE(view->isColumnHidden(col)) << col;
+  const int budsjettAt = view->columnViewportPosition(6), budsjettWidth = view->columnWidth(6);
+  save(s.backend.widget(handle), "scrolled-group.png");
+  // At the end: the text column is out of sight, the last ones show whole,
+  // and the columns after the group stay where they were.
+  bar->setValue(bar->maximum());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view->isColumnHidden(1));
+  EXPECT_FALSE(view->isColumnHidden(5));
+  int sum = 0;
+  for (int col = 1; col <= 5; ++col) sum += view->isColumnHidden(col) ? 0 : view->columnWidth(col);
+  EXPECT_EQ(sum, shown);
+  EXPECT_EQ(view->columnViewportPosition(6), budsjettAt);
+  EXPECT_EQ(view->columnWidth(6), budsjettWidth);
+  save(s.backend.widget(handle), "scrolled-group-end.png");
+  // Partway: the text column shows its end only.
+  bar->setValue(bar->maximum() / 2);
+  QCoreApplication::processEvents();
+  EXPECT_GT(view->cutOf(1), 0);
+  EXPECT_EQ(view->cutOf(6), 0);
+  save(s.backend.widget(handle), "scrolled-group-middle.png");
+  ui::Input in;
+  in.ev.kind = Ev::CloseWindow;
+  ui::deliver(handle, std::move(in));
+  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+}
+
+// An editor opened on a column of the group out of sight scrolls the group
+// to it, and the bar follows.
+TEST(QtScreens, AnEditorInAScrolledGroupBringsItsColumnIntoSight) {
+  Installed s;
+  std::atomic<ui::WindowHandle> handle{0};
+  std::string fri = "9";
+  const auto t = tav::START([&] {
+    ui::Window w("Budsjett");
+    ui::ListFormat f;
+    f.add({"Konto", 8}).add({"Konto tekst", 30}).add({"Ansvar", 7}).add({"Fri", 4}).scroll(3, 30)
+        .add({"Budsjett", 12});
+    auto& list = w.list("LIST", f, 4).rows({{ui::Cell{"100"}, ui::Cell{"Grunnarbeid"}, ui::Cell{"1100"},
+                                              ui::Cell{"9"}, ui::Cell{"12.000"}}}).select(1);
+    list.edit(1, 4, ui::bind(fri));
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow)) handle = w.handle();
+    }
+  });
+  ASSERT_TRUE(spinUntil([&] { return handle != 0 && s.backend.widget(handle) && s.backend.widget(handle)->isVisible(); }));
+  auto* box = qobject_cast<ui::qt::ListBox*>(s.backend.control(handle, "LIST"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return box->view()->editor() != nullptr && box->view()->editor()->isVisible(); }));
+  ui::qt::ListView* view = box->view();
+  EXPECT_FALSE(view->isColumnHidden(3));
+  EXPECT_EQ(view->cutOf(3), 0);
+  EXPECT_EQ(view->columnWidth(3), view->wholeWidth(3));
+  EXPECT_GT(box->groupBar(0)->value(), 0);
+  EXPECT_EQ(view->editor()->geometry().x(), view->columnViewportPosition(3));
+  save(s.backend.widget(handle), "scrolled-group-editor.png");
+  ui::Input in;
+  in.ev.kind = Ev::CloseWindow;
+  ui::deliver(handle, std::move(in));
+  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
 }

@@ -1,0 +1,129 @@
+// The budget-account picker on the Qt screen (offscreen), grabbed to PNG
+// files under the build directory for people to look at: the text and the
+// KOSTRA parts at the start of their scroll bar and at its end.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <filesystem>
+
+#include "budget/windows.h"
+#include "dictionary/globals.h"
+#include "dictionary/open.h"
+#include "framework/requests.h"
+#include "framework/ui_messages.h"
+#include "platform/store/file.h"
+#include "platform/thread/thread.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/list.h"
+#include "qt_offscreen.h"
+#include "shell/core/paths.h"
+
+namespace ui = tav::ui;
+namespace fs = std::filesystem;
+using namespace tav::dict;
+
+namespace {
+
+using tav::testing::app;
+using tav::testing::spinUntil;
+
+constexpr const char* kNr = "24001001";
+
+void fill(const fs::path& dir) {
+  for (const char* d : {"data", "felles", "oppdrag", "program"}) fs::create_directories(dir / d);
+  DAT.clear();
+  DAT.DATASETT_NAVN = "Test";
+  DAT.DATAKATALOG = (dir / "data").string();
+  DAT.FELLESFILER = (dir / "felles").string();
+  DAT.OPPDRAGFILER = (dir / "oppdrag").string();
+  GLO_PROGRAMPATH = (dir / "program").string();
+  tav::shell::SetDataFileNames();
+  OpenFiles files{File_Prosjekt, File_Budsjett};
+  PRO.clear();
+  PRO.OPPDRAG_NR = kNr;
+  PRO.add();
+  struct L {
+    const char* konto;
+    const char* tekst;
+    const char* ansvar;
+    const char* tjeneste;
+    const char* art;
+    int32_t budsjett;
+    bool inn, ut, inv;
+  } lines[] = {{"21", "Grunn og fundamenter", "1100", "2220", "0230", 100000, true, false, false},
+               {"2101", "Tømrerarbeid i fløy A og B", "1100", "2220", "0230", 0, true, true, false},
+               {"22", "Bæresystemer", "1200", "2221", "0240", 250000, false, false, true},
+               {"23", "Yttervegger", "1200", "2221", "0250", 75000, false, true, false}};
+  for (const L& l : lines) {
+    BUD.clear();
+    BUD.OPPDRAG_NR = kNr;
+    BUD.KONTO_NR = l.konto;
+    BUD.KONTO_TEKST = l.tekst;
+    BUD.ANSVAR = l.ansvar;
+    BUD.TJENESTE = l.tjeneste;
+    BUD.ART = l.art;
+    BUD.FRI = "7";
+    BUD.BUDSJETT_2 = l.budsjett;
+    BUD.AVG_MVA_INN = l.inn;
+    BUD.AVG_MVA_UT = l.ut;
+    BUD.AVG_INV = l.inv;
+    BUD.add();
+  }
+}
+
+QWidget* waitFor(ui::qt::QtBackend& backend, const QString& title) {
+  QWidget* found = nullptr;
+  spinUntil([&] {
+    for (ui::WindowHandle h : backend.windows())
+      if (QWidget* w = backend.widget(h); w && w->windowTitle() == title && w->isVisible()) found = w;
+    return found != nullptr;
+  });
+  return found;
+}
+
+void settle() {
+  for (int k = 0; k < 5; ++k) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+TEST(BudgetOnScreen, TheBudgetAccountPickerScrollsItsTextGroupSideways) {
+  app();
+  const fs::path out = tav::testing::freshArtifacts("budget");
+  tav::thread::onThreadEnd(tav::store::closeThreadConnection);
+  fill(out / "data");
+  Glo_Ident = "VEVOZU";
+
+  ui::qt::QtBackend backend;
+  ui::setBackend(&backend);
+  tav::framework::UiMessages messages;
+  SetMessageService(&messages);
+  tav::testing::Started picker([] {
+    Thr_Oppdrag_Nr = kNr;
+    Thr_Request = tav::framework::kSelect;
+    BUD.clear();
+    BUD.KONTO_NR = "22";
+    tav::budget::BrowseBudsjettKonto();
+  });
+  QWidget* w = waitFor(backend, "Budsjett");
+  ASSERT_NE(w, nullptr);
+  auto* box = w->findChild<ui::qt::ListBox*>();
+  ASSERT_NE(box, nullptr);
+  QScrollBar* bar = box->groupBar(0);
+  ASSERT_NE(bar, nullptr);
+  settle();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_TRUE(tav::testing::grabTo(w, out / "budsjettkonto_1.png"));
+  bar->setValue(bar->maximum());
+  settle();
+  EXPECT_TRUE(box->view()->isColumnHidden(1));  // the text is out of sight, the parts in it
+  EXPECT_FALSE(box->view()->isColumnHidden(5));
+  EXPECT_TRUE(tav::testing::grabTo(w, out / "budsjettkonto_2.png"));
+  w->close();
+  ASSERT_TRUE(picker.wait());
+  SetMessageService(nullptr);
+  ui::setBackend(nullptr);
+}
+
+}  // namespace
