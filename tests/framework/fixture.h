@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "data_set.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/messages.h"
@@ -48,15 +49,8 @@ class WindowTest : public ::testing::Test {
     std::string tmpl = (base / "tavrik-fw-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(tmpl.data()));
     root = tmpl;
-    for (const char* d : {"data", "felles", "oppdrag", "program"}) fs::create_directories(root + "/" + d);
+    tav::testing::UseDataSet(root);
     using namespace tav::dict;
-    DAT.clear();
-    DAT.DATASETT_NAVN = "Test";
-    DAT.DATAKATALOG = root + "/data";
-    DAT.FELLESFILER = root + "/felles";
-    DAT.OPPDRAGFILER = root + "/oppdrag";
-    GLO_PROGRAMPATH = root + "/program";
-    tav::shell::SetDataFileNames();
     Glo_Ident = "VEVOZU";
     GLO_OPPDRAG_NR = "";
     tav::dict::SetMessageService(&boxes);

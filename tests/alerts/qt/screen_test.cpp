@@ -19,6 +19,7 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
+#include "data_set.h"
 #include "qt_offscreen.h"
 #include "shell/core/paths.h"
 
@@ -33,14 +34,7 @@ using tav::testing::app;
 using tav::testing::spinUntil;
 
 void seed(const fs::path& dir) {
-  for (const char* d : {"data", "felles", "oppdrag", "program"}) fs::create_directories(dir / d);
-  DAT.clear();
-  DAT.DATASETT_NAVN = "Test";
-  DAT.DATAKATALOG = (dir / "data").string();
-  DAT.FELLESFILER = (dir / "felles").string();
-  DAT.OPPDRAGFILER = (dir / "oppdrag").string();
-  GLO_PROGRAMPATH = (dir / "program").string();
-  tav::shell::SetDataFileNames();
+  tav::testing::UseDataSet(dir);
   OpenFiles files{File_Prosjekt, File_Oppdrag, File_Varsel, File_Varsel_L, File_Varsel_Type, File_Standard,
                   File_Kontrakt};
   PRO.clear();

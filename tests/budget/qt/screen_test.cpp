@@ -17,6 +17,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/qt/list.h"
+#include "data_set.h"
 #include "qt_offscreen.h"
 #include "shell/core/paths.h"
 
@@ -32,14 +33,7 @@ using tav::testing::spinUntil;
 constexpr const char* kNr = "24001001";
 
 void fill(const fs::path& dir) {
-  for (const char* d : {"data", "felles", "oppdrag", "program"}) fs::create_directories(dir / d);
-  DAT.clear();
-  DAT.DATASETT_NAVN = "Test";
-  DAT.DATAKATALOG = (dir / "data").string();
-  DAT.FELLESFILER = (dir / "felles").string();
-  DAT.OPPDRAGFILER = (dir / "oppdrag").string();
-  GLO_PROGRAMPATH = (dir / "program").string();
-  tav::shell::SetDataFileNames();
+  tav::testing::UseDataSet(dir);
   OpenFiles files{File_Prosjekt, File_Budsjett};
   PRO.clear();
   PRO.OPPDRAG_NR = kNr;

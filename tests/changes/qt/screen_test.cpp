@@ -20,6 +20,7 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
+#include "data_set.h"
 #include "qt_offscreen.h"
 #include "shell/core/paths.h"
 
@@ -35,14 +36,7 @@ using tav::testing::spinUntil;
 constexpr const char* kNr = "24001001";
 
 void fill(const fs::path& dir) {
-  for (const char* d : {"data", "felles", "oppdrag", "program"}) fs::create_directories(dir / d);
-  DAT.clear();
-  DAT.DATASETT_NAVN = "Test";
-  DAT.DATAKATALOG = (dir / "data").string();
-  DAT.FELLESFILER = (dir / "felles").string();
-  DAT.OPPDRAGFILER = (dir / "oppdrag").string();
-  GLO_PROGRAMPATH = (dir / "program").string();
-  tav::shell::SetDataFileNames();
+  tav::testing::UseDataSet(dir);
   OpenFiles files{File_Prosjekt, File_Oppdrag, File_Budsjett, File_Forventet, File_Endring, File_Kontrakt,
                   File_Kontr_L, File_Fakt_L, File_Faktura, File_Kontr_P, File_Varsel};
   PRO.clear();

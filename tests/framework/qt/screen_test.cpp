@@ -21,6 +21,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
 #include "shell/core/paths.h"
+#include "data_set.h"
 #include "qt_offscreen.h"
 
 namespace ui = tav::ui;
@@ -49,14 +50,7 @@ void save(QWidget* w, const fs::path& file) { EXPECT_TRUE(tav::testing::grabTo(w
 
 // A data set of one project with two change orders and their lines.
 void fill(const fs::path& dir) {
-  for (const char* d : {"data", "felles", "oppdrag", "program"}) fs::create_directories(dir / d);
-  DAT.clear();
-  DAT.DATASETT_NAVN = "Test";
-  DAT.DATAKATALOG = (dir / "data").string();
-  DAT.FELLESFILER = (dir / "felles").string();
-  DAT.OPPDRAGFILER = (dir / "oppdrag").string();
-  GLO_PROGRAMPATH = (dir / "program").string();
-  tav::shell::SetDataFileNames();
+  tav::testing::UseDataSet(dir);
   OpenFiles files{File_Endring, File_Forventet, File_Varsel, File_Budsjett};
   for (int e = 1; e <= 2; ++e) {
     END.clear();

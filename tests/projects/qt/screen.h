@@ -13,24 +13,11 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
+#include "data_set.h"
 #include "qt_offscreen.h"
 #include "shell/core/paths.h"
 
 namespace tav::testing {
-
-// Points the data set's folders (and the program's) under `dir`, made empty
-// beforehand by the caller, so the test's records land nowhere else.
-inline void UseDataSet(const std::filesystem::path& dir) {
-  using namespace tav::dict;
-  for (const char* d : {"data", "felles", "oppdrag", "program"}) std::filesystem::create_directories(dir / d);
-  DAT.clear();
-  DAT.DATASETT_NAVN = "Test";
-  DAT.DATAKATALOG = (dir / "data").string();
-  DAT.FELLESFILER = (dir / "felles").string();
-  DAT.OPPDRAGFILER = (dir / "oppdrag").string();
-  GLO_PROGRAMPATH = (dir / "program").string();
-  tav::shell::SetDataFileNames();
-}
 
 // The Qt backend and message service for the test's scope, taken down again
 // however the test leaves it. Declare it before any Started procedure so the

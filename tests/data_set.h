@@ -1,0 +1,26 @@
+// A test's data set in a folder of its own, so its records land nowhere else.
+#pragma once
+
+#include <filesystem>
+
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
+#include "shell/core/paths.h"
+
+namespace tav::testing {
+
+// Points the data set's folders (and the program's) under `dir`, making
+// them; the caller starts from an empty `dir`.
+inline void UseDataSet(const std::filesystem::path& dir) {
+  using namespace tav::dict;
+  for (const char* d : {"data", "felles", "oppdrag", "program"}) std::filesystem::create_directories(dir / d);
+  DAT.clear();
+  DAT.DATASETT_NAVN = "Test";
+  DAT.DATAKATALOG = (dir / "data").string();
+  DAT.FELLESFILER = (dir / "felles").string();
+  DAT.OPPDRAGFILER = (dir / "oppdrag").string();
+  GLO_PROGRAMPATH = (dir / "program").string();
+  tav::shell::SetDataFileNames();
+}
+
+}  // namespace tav::testing
