@@ -19,6 +19,7 @@
 #include "platform/ui/qt/list.h"
 #include "data_set.h"
 #include "qt_offscreen.h"
+#include "qt_windows.h"
 #include "shell/core/paths.h"
 
 namespace ui = tav::ui;
@@ -29,6 +30,7 @@ namespace {
 
 using tav::testing::app;
 using tav::testing::spinUntil;
+using tav::testing::waitFor;
 
 constexpr const char* kNr = "24001001";
 
@@ -65,16 +67,6 @@ void fill(const fs::path& dir) {
     BUD.AVG_INV = l.inv;
     BUD.add();
   }
-}
-
-QWidget* waitFor(ui::qt::QtBackend& backend, const QString& title) {
-  QWidget* found = nullptr;
-  spinUntil([&] {
-    for (ui::WindowHandle h : backend.windows())
-      if (QWidget* w = backend.widget(h); w && w->windowTitle() == title && w->isVisible()) found = w;
-    return found != nullptr;
-  });
-  return found;
 }
 
 void settle() {

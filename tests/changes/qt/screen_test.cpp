@@ -22,6 +22,7 @@
 #include "platform/ui/qt/backend.h"
 #include "data_set.h"
 #include "qt_offscreen.h"
+#include "qt_windows.h"
 #include "shell/core/paths.h"
 
 namespace ui = tav::ui;
@@ -32,6 +33,7 @@ namespace {
 
 using tav::testing::app;
 using tav::testing::spinUntil;
+using tav::testing::waitFor;
 
 constexpr const char* kNr = "24001001";
 
@@ -98,16 +100,6 @@ void fill(const fs::path& dir) {
     FOR.TEKST = f.tekst;
     FOR.add();
   }
-}
-
-QWidget* waitFor(ui::qt::QtBackend& backend, const QString& title) {
-  QWidget* found = nullptr;
-  spinUntil([&] {
-    for (ui::WindowHandle h : backend.windows())
-      if (QWidget* w = backend.widget(h); w && w->windowTitle() == title && w->isVisible()) found = w;
-    return found != nullptr;
-  });
-  return found;
 }
 
 void grabTabs(QWidget* w, const fs::path& out, const std::string& name) {
