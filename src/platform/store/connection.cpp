@@ -422,7 +422,11 @@ sqlite3_stmt* TableHandle::walkStmt(int key, WalkStmt kind) {
       break;
     case W_AtOrAfter: sql += where + tuple + ">=" + params + " ORDER BY " + asc + " LIMIT ?"; break;
     case W_AtOrBefore: sql += where + tuple + "<=" + params + " ORDER BY " + desc + " LIMIT ?"; break;
-    case W_Get: sql += where + equal + " ORDER BY " + asc + " LIMIT 1"; break;
+    case W_Get:
+      // A unique key names one record at most; asking SQLite to order it
+      // would make it sort through a temporary table on every read.
+      sql += where + equal + (k.decl->unique ? std::string() : " ORDER BY " + asc) + " LIMIT 1";
+      break;
     case W_WalkStmts: return nullptr;
   }
   return prepare(slot, sql);

@@ -19,7 +19,7 @@ std::string_view trimmed(std::string_view s, bool leading) {
 // What a control shows for its variable: the picture's text without the
 // padding that aligns it in a report column.
 std::string shown(const Binding& b, const std::string& pic) {
-  const Picture p(pic);
+  const Picture& p = cachedPicture(pic);
   if (b.numeric()) return std::string(trimmed(p.format(b.getNumber()), true));
   return std::string(trimmed(p.format(b.getText()), false));
 }
@@ -64,7 +64,7 @@ bool assignPlain(const Binding& b, const std::string& v) {
 // Puts typed text into a variable through its picture.
 bool assignTyped(const Binding& b, const std::string& pic, bool upper, const std::string& input) {
   std::string text = upper ? upperUtf8(input) : input;
-  const Picture p(pic);
+  const Picture& p = cachedPicture(pic);
   if (b.numeric()) {
     auto n = p.parse(text);
     if (!n) return false;
