@@ -79,13 +79,15 @@ std::string mainPathFor(const std::string& dir) {
   return "";
 }
 
+// Never destroyed: a procedure thread still ending while the program exits
+// unregisters its files' names after static destructors have run.
 std::mutex& registryMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::map<FileName*, int>& registry() {
-  static std::map<FileName*, int> r;
-  return r;
+  static auto* r = new std::map<FileName*, int>;
+  return *r;
 }
 
 }  // namespace
