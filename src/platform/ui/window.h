@@ -196,6 +196,13 @@ class Control {
   Binding var_;
   Binding editVar_;
   bool dirty_ = true;
+  // What refresh() last formatted (variable, picture) and the value it gave:
+  // a window refreshes every control after each event, most unchanged.
+  struct Shown {
+    bool valid = false;
+    double number = 0;
+    std::string text, picture, value;
+  } shown_;
 };
 
 class Window {
