@@ -16,14 +16,8 @@ namespace tav::framework {
 namespace {
 std::atomic<bool> gDirect{false};
 
-// A report formats thousands of fields in a handful of pictures: each is
-// parsed once per thread.
-const Picture& pictureOf(std::string_view text) {
-  thread_local std::unordered_map<std::string, Picture> parsed;
-  auto it = parsed.find(std::string(text));
-  if (it == parsed.end()) it = parsed.emplace(std::string(text), Picture(text)).first;
-  return it->second;
-}
+// A report formats thousands of fields in a handful of pictures.
+const Picture& pictureOf(std::string_view text) { return cachedPicture(text); }
 
 std::string trimLeft(std::string s) {
   s.erase(0, s.find_first_not_of(' '));

@@ -79,13 +79,15 @@ std::string mainPathFor(const std::string& dir) {
   return "";
 }
 
+// Never destroyed: a procedure thread still ending while the program exits
+// unregisters its files' names after static destructors have run.
 std::mutex& registryMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::map<FileName*, int>& registry() {
-  static std::map<FileName*, int> r;
-  return r;
+  static auto* r = new std::map<FileName*, int>;
+  return *r;
 }
 
 }  // namespace
@@ -422,7 +424,11 @@ sqlite3_stmt* TableHandle::walkStmt(int key, WalkStmt kind) {
       break;
     case W_AtOrAfter: sql += where + tuple + ">=" + params + " ORDER BY " + asc + " LIMIT ?"; break;
     case W_AtOrBefore: sql += where + tuple + "<=" + params + " ORDER BY " + desc + " LIMIT ?"; break;
-    case W_Get: sql += where + equal + " ORDER BY " + asc + " LIMIT 1"; break;
+    case W_Get:
+      // A unique key names one record at most; asking SQLite to order it
+      // would make it sort through a temporary table on every read.
+      sql += where + equal + (k.decl->unique ? std::string() : " ORDER BY " + asc) + " LIMIT 1";
+      break;
     case W_WalkStmts: return nullptr;
   }
   return prepare(slot, sql);

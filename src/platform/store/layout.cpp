@@ -146,10 +146,11 @@ std::string quoted(std::string_view name) {
 }
 
 const Layout& layoutOf(const FileDecl& decl) {
-  static std::mutex mu;
-  static std::map<const FileDecl*, std::unique_ptr<Layout>> layouts;
-  std::lock_guard<std::mutex> g(mu);
-  auto& l = layouts[&decl];
+  // Never destroyed, as the files that point into it may outlive exit().
+  static auto* mu = new std::mutex;
+  static auto* layouts = new std::map<const FileDecl*, std::unique_ptr<Layout>>;
+  std::lock_guard<std::mutex> g(*mu);
+  auto& l = (*layouts)[&decl];
   if (!l) l = build(decl);
   return *l;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/text/date.h"
@@ -499,10 +501,27 @@ std::optional<std::string> Picture::parsePatternText(std::string_view text) cons
 
 // ---- one-shot helpers -----------------------------------------------------------
 
-std::string formatPicture(std::string_view picture, double value) { return Picture(picture).format(value); }
+namespace {
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
+const Picture& cachedPicture(std::string_view picture) {
+  // Pictures made up at run time could grow it without end: it starts over.
+  constexpr size_t kKept = 256;
+  thread_local std::unordered_map<std::string, Picture, TextHash, std::equal_to<>> kept;
+  auto it = kept.find(picture);
+  if (it != kept.end()) return it->second;
+  if (kept.size() >= kKept) kept.clear();
+  return kept.emplace(std::string(picture), Picture(picture)).first->second;
+}
+
+std::string formatPicture(std::string_view picture, double value) { return cachedPicture(picture).format(value); }
 
 std::string formatPicture(std::string_view picture, std::string_view text) {
-  return Picture(picture).format(text);
+  return cachedPicture(picture).format(text);
 }
 
 double parseNumber(std::string_view picture, std::string_view text) {

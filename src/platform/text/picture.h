@@ -134,6 +134,10 @@ class Picture {
   int positions_ = 0;
 };
 
+// `picture` parsed, kept per thread: lists and windows show their values
+// through a few pictures over and over. Valid until the thread's next call.
+const Picture& cachedPicture(std::string_view picture);
+
 // One-shot helpers over Picture.
 std::string formatPicture(std::string_view picture, double value);
 std::string formatPicture(std::string_view picture, std::string_view text);

@@ -34,15 +34,27 @@ std::string clip(std::string_view s) { return std::string(clipView(s)); }
 
 std::string upper(std::string_view s) { return upperUtf8(s); }
 
-size_t charCount(std::string_view s) { return charStarts(s).size() - 1; }
+namespace {
+// Every field and cell passes through here: a text of plain ASCII, the
+// usual one, has a character per byte and needs no table of starts.
+bool ascii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
+size_t charCount(std::string_view s) { return ascii(s) ? s.size() : charStarts(s).size() - 1; }
 
 std::string sub(std::string_view s, long start, long len) {
-  const auto at = charStarts(s);
-  const long n = static_cast<long>(at.size()) - 1;
+  const bool plain = ascii(s);
+  const auto at = plain ? std::vector<size_t>() : charStarts(s);
+  const long n = plain ? static_cast<long>(s.size()) : static_cast<long>(at.size()) - 1;
   if (start < 0) start = n + start + 1;  // -1 is the last character
   if (start < 1) start = 1;
   if (start > n) return {};
   const long end = (len < 0 || len > n - start + 1) ? n + 1 : start + len;
+  if (plain) return std::string(s.substr(start - 1, end - start));
   return std::string(s.substr(at[start - 1], at[end - 1] - at[start - 1]));
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/text/picture.h"
@@ -18,10 +19,14 @@ std::string_view trimmed(std::string_view s, bool leading) {
 
 // What a control shows for its variable: the picture's text without the
 // padding that aligns it in a report column.
+std::string shown(bool numeric, double n, const std::string& t, const std::string& pic) {
+  const Picture& p = cachedPicture(pic);
+  if (numeric) return std::string(trimmed(p.format(n), true));
+  return std::string(trimmed(p.format(t), false));
+}
+
 std::string shown(const Binding& b, const std::string& pic) {
-  const Picture p(pic);
-  if (b.numeric()) return std::string(trimmed(p.format(b.getNumber()), true));
-  return std::string(trimmed(p.format(b.getText()), false));
+  return b.numeric() ? shown(true, b.getNumber(), {}, pic) : shown(false, 0, b.getText(), pic);
 }
 
 std::optional<double> plainNumber(std::string_view s) {
@@ -64,7 +69,7 @@ bool assignPlain(const Binding& b, const std::string& v) {
 // Puts typed text into a variable through its picture.
 bool assignTyped(const Binding& b, const std::string& pic, bool upper, const std::string& input) {
   std::string text = upper ? upperUtf8(input) : input;
-  const Picture p(pic);
+  const Picture& p = cachedPicture(pic);
   if (b.numeric()) {
     auto n = p.parse(text);
     if (!n) return false;
@@ -528,9 +533,27 @@ void Control::refresh() {
       }
       break;
     }
-    default:
+    default: {
       if (!var_.bound()) return;
-      v = shown(var_, st_.picture);
+      Shown& m = shown_;
+      const bool numeric = var_.numeric();
+      double n = 0;
+      std::string t;
+      if (numeric)
+        n = var_.getNumber();
+      else
+        t = var_.getText();
+      // The same variable value through the same picture shows the same.
+      if (m.valid && m.picture == st_.picture && m.value == st_.value &&
+          (numeric ? std::memcmp(&n, &m.number, sizeof n) == 0 : t == m.text))
+        return;
+      v = shown(numeric, n, t, st_.picture);
+      m.valid = true;
+      m.number = n;
+      m.text = std::move(t);
+      m.picture = st_.picture;
+      m.value = v;
+    }
   }
   if (v != st_.value) {
     st_.value = std::move(v);

@@ -102,11 +102,11 @@ Control& Window::adopt(std::unique_ptr<Control> c) {
 }
 
 Control* Window::find(std::string_view id) {
-  auto it = byId_.find(std::string(id));
+  auto it = byId_.find(id);
   return it == byId_.end() ? nullptr : it->second;
 }
 
-bool Window::has(std::string_view id) const { return byId_.count(std::string(id)) != 0; }
+bool Window::has(std::string_view id) const { return byId_.find(id) != byId_.end(); }
 
 Control& Window::operator[](std::string_view id) {
   Control* c = find(id);

@@ -196,6 +196,13 @@ class Control {
   Binding var_;
   Binding editVar_;
   bool dirty_ = true;
+  // What refresh() last formatted (variable, picture) and the value it gave:
+  // a window refreshes every control after each event, most unchanged.
+  struct Shown {
+    bool valid = false;
+    double number = 0;
+    std::string text, picture, value;
+  } shown_;
 };
 
 class Window {
@@ -296,7 +303,12 @@ class Window {
   WindowState ws_;
   bool wsDirty_ = true;
   std::deque<std::unique_ptr<Control>> controls_;  // creation order; [0] is the root
-  std::unordered_map<std::string, Control*> byId_;
+  // Looked up by string_view on every event and refresh, without a copy.
+  struct IdHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Control*, IdHash, std::equal_to<>> byId_;
   int anon_ = 0;
 
   WindowHandle handle_ = 0;

@@ -16,8 +16,14 @@ TEST(StrFun, SubCountsCharacters) {
       {"Prøvetekst", 11, 1, ""},    {"Prøvetekst", -3, 3, "kst"}, {"Prøvetekst", -1, 5, "t"},
       {"Prøvetekst", 0, 2, "Pr"},   {"Prøvetekst", 2, 0, ""},     {"Prøvetekst", 2, -1, "røvetekst"},
       {"", 1, 1, ""},
+      // Plain ASCII takes a shorter way: the same answers.
+      {"Provetekst", 1, 4, "Prov"}, {"Provetekst", 8, 100, "kst"}, {"Provetekst", 11, 1, ""},
+      {"Provetekst", -3, 3, "kst"}, {"Provetekst", -1, 5, "t"},    {"Provetekst", -20, 2, "Pr"},
+      {"Provetekst", 0, 2, "Pr"},   {"Provetekst", 2, 0, ""},      {"Provetekst", 2, -1, "rovetekst"},
   };
   for (const auto& c : cases) EXPECT_EQ(sub(c.s, c.start, c.len), c.out) << c.s << " " << c.start;
+  EXPECT_EQ(charCount("Prøvetekst"), 10u);
+  EXPECT_EQ(charCount("Provetekst"), 10u);
 }
 
 // LEN, SUB and the stored field count text that is not valid UTF-8 alike:
