@@ -317,7 +317,7 @@ BENCHMARK(PeriodChosen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 BENCHMARK(TotalsCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
 int main(int argc, char** argv) {
-  tav::thread::onThreadEnd(st::closeThreadConnection);
+  tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

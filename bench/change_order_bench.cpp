@@ -310,7 +310,7 @@ BENCHMARK(Forced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(NextOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 int main(int argc, char** argv) {
-  tav::thread::onThreadEnd(st::closeThreadConnection);
+  tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   tav::thread::closeAll(std::chrono::seconds(10));

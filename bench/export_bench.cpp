@@ -131,7 +131,7 @@ void InvoiceLineOverview(benchmark::State& state) {
   tav::os::RecordingDocumentService documents;
   tav::os::setDocumentService(&documents);
   tav::ui::headless::Driver drv(std::chrono::seconds(60));
-  tav::thread::onThreadEnd(st::closeThreadConnection);
+  tav::thread::onThreadEnd(st::releaseThreadConnection);
   tav::bench::Timing t;
   int64_t rows = 0;
   for (auto _ : state) {

@@ -269,7 +269,7 @@ BENCHMARK(ViewPageDown)->Unit(benchmark::kMillisecond)->Iterations(2000);
 }  // namespace
 
 int main(int argc, char** argv) {
-  tav::thread::onThreadEnd(st::closeThreadConnection);
+  tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

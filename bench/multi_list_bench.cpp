@@ -488,7 +488,7 @@ BENCHMARK(BareNextParent)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BareResetAll)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 int main(int argc, char** argv) {
-  tav::thread::onThreadEnd(st::closeThreadConnection);
+  tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

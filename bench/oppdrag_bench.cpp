@@ -240,7 +240,7 @@ BENCHMARK(FilterOne)->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 int main(int argc, char** argv) {
-  tav::thread::onThreadEnd(st::closeThreadConnection);
+  tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

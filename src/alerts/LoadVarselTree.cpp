@@ -34,11 +34,24 @@ bool sameProject(const Str<8>& a, const Str<8>& b) {
 // a read of every notice under it.
 class NoticeWalk {
  public:
-  explicit NoticeWalk(const Str<8>& project) : project_(project) { seek(0); }
-  // True while V_L holds a notice of case `nr` (cases asked in order).
+  // `probe`: most cases stay closed, so leaps read keys alone.
+  NoticeWalk(const Str<8>& project, bool probe) : project_(project), probe_(probe) { seek(0); }
+  ~NoticeWalk() { V_L.readAll(); }
+  NoticeWalk(const NoticeWalk&) = delete;
+  NoticeWalk& operator=(const NoticeWalk&) = delete;
+  // True while V_L holds a notice of case `nr` (cases asked in order); after
+  // a leap only its key fields, until whole() is asked for.
   bool at(int nr) {
     if (valid_ && V_L.NR < nr) seek(nr);
     return valid_ && V_L.NR == nr;
+  }
+  // The notices from here on are read whole (an open case shows them).
+  void whole() {
+    if (!probing_) return;
+    probing_ = false;
+    V_L.readAll();
+    if (valid_) V_L.reget(V_L.position());
+    if (valid_ && st::errorCode() != st::NoError) failed_ = true;
   }
   void advance() {
     V_L.next();
@@ -49,16 +62,23 @@ class NoticeWalk {
   bool failed() const { return failed_; }
 
  private:
+  // A leap reads the key alone: a closed case asks only whether a notice is
+  // there, and an open one reads its notices again, whole.
   void seek(int nr) {
     V_L.clear(-1);
     V_L.OPPDRAG_NR = project_;
     V_L.NR = nr;
+    if (probe_) {
+      V_L.readOnly({});
+      probing_ = true;
+    }
     V_L.setAt(V_L.VARSEL_L_KEY);
     advance();
   }
 
   const Str<8>& project_;
-  bool valid_ = false, failed_ = false;
+  const bool probe_;
+  bool valid_ = false, failed_ = false, probing_ = false;
 };
 
 }  // namespace
@@ -96,7 +116,7 @@ VarselTree LoadVarselTree(const Str<8>& project, int contract, std::set<st::Posi
   VarselTypeDays types;
   // The cases and the probes share read transactions.
   st::ReadBatch batch;
-  NoticeWalk notices(project);
+  NoticeWalk notices(project, !expandAll);
   VAR.clear(-1);
   VAR.OPPDRAG_NR = project;
   VAR.setAt(VAR.VARSEL_KEY);
@@ -118,6 +138,7 @@ VarselTree LoadVarselTree(const Str<8>& project, int contract, std::set<st::Posi
     if (notices.failed()) break;
     if (opened.count(at)) {
       tree.rows.push_back(std::move(row));
+      notices.whole();
       for (; notices.at(VAR.NR); notices.advance()) tree.rows.push_back(FormatVarsel_LRow(today, types));
       if (notices.failed()) break;
       continue;

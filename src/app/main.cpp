@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
 
   tav::framework::UiMessages messages;
   tav::dict::SetMessageService(&messages);
-  tav::thread::onThreadEnd(tav::store::closeThreadConnection);
+  tav::thread::onThreadEnd(tav::store::releaseThreadConnection);
   // Each subsystem makes its procedures known; the frame's commands find
   // them by name, and a placeholder stands in for what is not built yet.
   tav::shell::RegisterShellProcedures();

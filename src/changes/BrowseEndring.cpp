@@ -90,7 +90,7 @@ class EndringBrowse final : public fw::Browse {
     };
     f.afterReset = [this, &f] {
       double s = 0;
-      f.walk([&s] { s += FOR.BELOP.get(); }, true);
+      f.walkFields([&s] { s += FOR.BELOP.get(); }, {FOR.BELOP});
       LOCSUMFORVENTET = s;
       window()["BUTTONNORECORDS_TILKONTRAKT"].disable(f.empty());
     };
@@ -130,12 +130,12 @@ class EndringBrowse final : public fw::Browse {
     k.popupMenu = [&k] { return k.empty() ? std::string("&Ny|~&Endre|~&Slett") : std::string("&Ny|&Endre|&Slett"); };
     k.afterReset = [this, &k] {
       double b = 0, fakt = 0;
-      k.walk(
+      k.walkFields(
           [&] {
             b += K_L.BELOP.get();
             fakt += K_L.FAKTURERT.get();
           },
-          true);
+          {K_L.BELOP, K_L.FAKTURERT});
       LOC_SUMKONTRAKT = b;
       LOC_SUMFAKTURERT = fakt;
       window()["HELEKONTRAKTEN_BUTTON"].disable(k.empty());
@@ -175,7 +175,7 @@ class EndringBrowse final : public fw::Browse {
     };
     fl.afterReset = [this, &fl] {
       double s = 0;
-      fl.walk([&s] { s += F_L.BELOP.get(); }, true);
+      fl.walkFields([&s] { s += F_L.BELOP.get(); }, {F_L.BELOP});
       LOC_SUMFAKTKONTR = s;
       window()["F_LCHANGE_2"].disable(fl.empty());
     };
@@ -413,7 +413,7 @@ class EndringBrowse final : public fw::Browse {
 
   void afterReset() override {
     int64_t s = 0;
-    list().walk([&s] { s += END.BELOP.get(); }, true);
+    list().walkFields([&s] { s += END.BELOP.get(); }, {END.BELOP});
     LOC_SUM_END_BELOP = static_cast<int32_t>(s);
   }
 

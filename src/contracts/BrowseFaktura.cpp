@@ -119,7 +119,7 @@ class FakturaBrowse final : public fw::Browse {
     l.form = FormFakt_L;
     l.afterReset = [this, &l] {
       LOC_SUMFAKT_L = 0;
-      l.walk([this] { LOC_SUMFAKT_L += F_L.BELOP.get(); }, true);
+      l.walkFields([this] { LOC_SUMFAKT_L += F_L.BELOP.get(); }, {F_L.BELOP});
     };
     // The invoice's stored sum has changed: the invoice list is read again.
     l.updated = [this](int, int response) {

@@ -91,7 +91,7 @@ class Kontr_PBrowse final : public fw::Browse {
     // The party's listed invoices.
     f.afterReset = [this, &f] {
       LOC_SUMFAKTURA = 0;
-      f.walk([this] { LOC_SUMFAKTURA += FAK.SUM.get(); }, true);
+      f.walkFields([this] { LOC_SUMFAKTURA += FAK.SUM.get(); }, {FAK.SUM});
     };
     // "Automatisk ny faktura": new invoices for the party until one is cancelled.
     f.updated = [this, &f](int request, int response) {

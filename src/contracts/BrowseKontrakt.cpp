@@ -126,7 +126,7 @@ class KontraktBrowse final : public fw::Browse {
     f.form = FormFaktura;
     f.afterReset = [this, &f] {
       LOC_SUMFAKTURA_KONTRAKT = 0;
-      f.walk([this] { LOC_SUMFAKTURA_KONTRAKT += FAK.SUM.get(); }, true);
+      f.walkFields([this] { LOC_SUMFAKTURA_KONTRAKT += FAK.SUM.get(); }, {FAK.SUM});
     };
     f.updated = [this, &f](int request, int response) {
       everyList(response);
@@ -162,7 +162,7 @@ class KontraktBrowse final : public fw::Browse {
     e.form = [] { fw::CallProcedure("FormForventet"); };
     e.afterReset = [this, &e] {
       LOC_SUMFORVENTET = 0;
-      e.walk([this] { LOC_SUMFORVENTET += FOR.BELOP.get(); }, true);
+      e.walkFields([this] { LOC_SUMFORVENTET += FOR.BELOP.get(); }, {FOR.BELOP});
     };
     e.popupMenu = [] { return std::string(); };
   }

@@ -95,7 +95,7 @@ class FakturaForm final : public fw::UpdateForm {
     };
     l.afterReset = [this, &l] {
       sum_ = 0;
-      l.walk([this] { sum_ += F_L.BELOP.get(); }, true);
+      l.walkFields([this] { sum_ += F_L.BELOP.get(); }, {F_L.BELOP});
     };
     l.updated = [this](int, int response) {
       if (response != fw::kCompleted) return;

@@ -30,6 +30,8 @@ BrowseList::BrowseList(ListSet& set, tav::store::File& file, std::string listId)
     }
     return !keep || keep();
   };
+  // A keep rule reads what walkFields' callers name (see page_list.h).
+  rowFilterActive = [this] { return !filter_.blank(); };
   PageList::postNewSelection = [this] { postNewSelection(); };
   set.add(*this);
 }

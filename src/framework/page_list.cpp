@@ -304,6 +304,22 @@ void PageList::walk(const std::function<void()>& each, bool ownRecord) {
   last_ = lastKeep;
 }
 
+void PageList::walkFields(const std::function<void()>& each, std::initializer_list<Field> fields) {
+  if (rowFilter && (!rowFilterActive || rowFilterActive())) return walk(each, true);
+  const char* rec = static_cast<const char*>(file_.record());
+  const size_t size = file_.decl().recordSize;
+  std::vector<st::File::Bytes> bytes;
+  for (const Field& f : fields) {
+    const char* p = static_cast<const char*>(f.at);
+    // A field of another buffer: whole records are read.
+    if (p < rec || p + f.size > rec + size) return walk(each, true);
+    bytes.push_back({static_cast<size_t>(p - rec), f.size});
+  }
+  file_.readOnly(bytes);
+  walk(each, true);
+  file_.readAll();
+}
+
 void PageList::forgetRange() {
   for (auto& s : savedRange_) s.clear();
 }

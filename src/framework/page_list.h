@@ -75,6 +75,9 @@ class PageList {
   std::function<tav::ui::Row()> formatRow;
   // Whether the record in the buffer is shown; unset: every record.
   std::function<bool()> rowFilter;
+  // Whether rowFilter may now drop a record for a field walkFields does not
+  // read; unset: whenever it is set.
+  std::function<bool()> rowFilterActive;
   // Restyles the page after every fill (row colours).
   std::function<void(std::vector<tav::ui::Row>&)> restyle;
   // Asks the window to handle a new selection of the list once.
@@ -135,6 +138,18 @@ class PageList {
   // (no free text to look for in them, a sum of the list's own fields), so
   // the joins are not read, which over a long range is most of the walk.
   void walk(const std::function<void()>& each, bool ownRecord = false);
+  // The same over the own record, for a total of a few of its fields: of
+  // each record only `fields` (members of the file's record buffer) and the
+  // order's key are read, so `fields` must hold all that `each` and the
+  // window's own row rule (keep) read of the record. With a free-text
+  // filter active (it may match any field) it reads whole records.
+  struct Field {
+    template <class T>
+    Field(const T& f) : at(&f), size(sizeof(T)) {}  // NOLINT: a record member, as written
+    const void* at;
+    size_t size;
+  };
+  void walkFields(const std::function<void()>& each, std::initializer_list<Field> fields);
   // Forgets the saved range values: the next reset counts its range as
   // changed.
   void forgetRange();

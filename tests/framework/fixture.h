@@ -43,7 +43,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     namespace fs = std::filesystem;
     static std::once_flag hooks;
-    std::call_once(hooks, [] { tav::thread::onThreadEnd(st::closeThreadConnection); });
+    std::call_once(hooks, [] { tav::thread::onThreadEnd(st::releaseThreadConnection); });  // as the program does
     std::error_code ec;
     const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string tmpl = (base / "tavrik-fw-XXXXXX").string();

@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "framework/record.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -346,6 +347,51 @@ TEST_F(PageListTest, ADynamicThumbStandsOnTheKeyValues) {
 
 // A range ties the view to the leading key field: the contract parties of
 // one project.
+// A total read with the named fields only: the records and the values of
+// the whole-record walk, in its order; a filter that may read any field
+// makes it read whole records.
+TEST_F(PageListTest, AWalkOfNamedFieldsMatchesTheWholeRecordWalk) {
+  for (int i = 31; i <= 36; ++i) AddLever(nr(i), "Navn " + std::to_string(i), std::to_string(7000 + i));
+  fw::FreeTextFilter filter;
+  struct Case {
+    const char* what;
+    int order;
+    const char* text;    // free-text filter ("" none)
+    bool filterActive;   // what the list says of its filter
+    bool postnrRule;     // a rule of the window's on a named field: POSTNR 7xxx
+    int rows;
+  };
+  const Case cases[] = {
+      {"by number, no filter", 1, "", false, false, 36},
+      {"by name, no filter", 2, "", false, false, 36},
+      {"a filter on the name, active", 1, "navn 3", true, false, 8},
+      {"a rule on a named field", 2, "", false, true, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    filter.set(c.text);
+    list.rowFilter = [&] {
+      if (c.postnrRule && LEV.POSTNR.clip().rfind("7", 0) != 0) return false;
+      return filter.keeps(LEV.record(), LEV.decl().recordSize);
+    };
+    list.rowFilterActive = [&] { return c.filterActive; };
+    Start(c.order);
+    const std::string current = LEV.LEVER_NR.clip();
+    auto seen = [](std::string& out) {
+      return [&out] { out += LEV.LEVER_NR.clip() + "=" + LEV.POSTNR.clip() + ";"; };
+    };
+    std::string whole, part;
+    list.walk(seen(whole), true);
+    list.walkFields(seen(part), {LEV.LEVER_NR, LEV.POSTNR});
+    EXPECT_EQ(part, whole);
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), ';'), c.rows);
+    EXPECT_EQ(LEV.LEVER_NR.clip(), current);  // the buffer is put back
+    // A whole-record read after it is whole again.
+    list.refreshPage(fw::Refresh::FromTop);
+    EXPECT_EQ(LEV.NAVN.clip().rfind("Navn ", 0), 0u);
+  }
+}
+
 TEST_F(PageListTest, ARangeShowsOnlyItsRecordsAndNoticesWhenItChanges) {
   static thread_local Str<8> project;
   Open(K_P);

@@ -105,6 +105,13 @@ Connection* connection(const std::string& dir) {
     return nullptr;
   }
   (void)&tCloser;  // constructs the closer on this thread
+  if (Connection* p = takeFromPool(dir)) {
+    // A new serial: what files and walks cached of its former owner's use
+    // of it is not this thread's.
+    p->serial = ++gSerial;
+    tConn = p;
+    return tConn;
+  }
   auto c = std::make_unique<Connection>();
   c->serial = ++gSerial;
   c->mainPath = mainPathFor(dir);
@@ -125,6 +132,7 @@ Connection* connection(const std::string& dir) {
              c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc));
     return nullptr;  // the destructor closes what was opened
   }
+  if (!c->mainPath.empty()) c->mainId = fileIdOf(c->mainPath);
   tConn = c.release();
   return tConn;
 }
@@ -133,6 +141,12 @@ void closeThreadConnection() {
   Connection* c = tConn;
   tConn = nullptr;
   delete c;
+}
+
+void releaseThreadConnection() {
+  Connection* c = tConn;
+  tConn = nullptr;
+  if (c && !offerToPool(c)) delete c;
 }
 
 Connection::~Connection() {
@@ -265,6 +279,7 @@ std::string Connection::attach(const std::string& dir, bool create, const char* 
   }
   sqlite3_finalize(st);
   attached.emplace_back(dir, alias);
+  fileIds[alias] = fileIdOf(file);
   ensurePositions(alias);
   return alias;
 }
@@ -316,6 +331,8 @@ void TableHandle::finalizeAll() {
     sqlite3_finalize(s);
     s = nullptr;
   }
+  for (auto& [sql, s] : partStmts) sqlite3_finalize(s);
+  partStmts.clear();
 }
 
 sqlite3_stmt* TableHandle::prepare(size_t slot, const std::string& sql) {

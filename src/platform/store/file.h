@@ -82,6 +82,16 @@ class File {
   void setAfter(const Key& key, Position pos);
   void next();                  // 33 past the end
   void previous();              // 33 before the start
+  // Walks that read part of each record (a total over a long range). Until
+  // readAll(), next() and previous() read only the stored fields that hold
+  // the given bytes of the record, and the walk key's fields; the record's
+  // other bytes and the memo keep what the buffer held. A read under watch()
+  // reads the whole record as always. Every other read is unchanged.
+  struct Bytes {
+    size_t offset, size;
+  };
+  void readOnly(std::span<const Bytes> fields);
+  void readAll();
   void get(const Key& key);     // first record with the buffer's key values; 35 if none
   Position position() const;    // of the record last read or written
   void reget(Position pos);     // read the record at pos again; 35 if gone
@@ -162,5 +172,13 @@ bool inTransaction();
 
 // Closes the calling thread's connection (thread end, tests).
 void closeThreadConnection();
+// At a thread's end: its connection goes to a small pool for the next thread
+// to take, with its prepared statements, when nothing of this thread is left
+// on it (no transaction, no read batch); otherwise it is closed as above.
+void releaseThreadConnection();
+// Connections waiting in the pool (tests).
+int pooledConnections();
+// Closes every pooled connection (before a process forks, tests).
+void closePooledConnections();
 
 }  // namespace tav::store

@@ -118,6 +118,8 @@ struct TableHandle {
   std::string alias;
   std::string qname;  // "d1"."Budsjett"
   std::vector<sqlite3_stmt*> stmts;
+  // Walk statements reading part of the record (field_walk.cpp), by their SQL.
+  std::unordered_map<std::string, sqlite3_stmt*> partStmts;
 
   ~TableHandle();
   sqlite3_stmt* fileStmt(FileStmt kind);
@@ -136,6 +138,10 @@ struct Connection {
   std::string mainPath;
   // Attached databases, in the order attached: directory -> alias.
   std::vector<std::pair<std::string, std::string>> attached;
+  // The file each alias and the main database opened, as (device, inode):
+  // how a pooled connection finds a directory renamed or replaced since.
+  std::unordered_map<std::string, std::pair<uint64_t, uint64_t>> fileIds;
+  std::pair<uint64_t, uint64_t> mainId{0, 0};
   int nextAlias = 1;
   std::unordered_map<std::string, std::unique_ptr<TableHandle>> tables;  // alias.label
   std::vector<char> scratch;  // UTF-8 texts bound with SQLITE_STATIC
@@ -199,6 +205,16 @@ Connection* connection(const std::string& dir);
 // The calling thread's connection if it is open.
 Connection* currentConnection();
 
+// A thread's connection outlives the thread in a small pool (pool.cpp), so a
+// window's thread does not open the databases and prepare its statements
+// afresh. offerToPool() takes a connection only when nothing of its owner is
+// left on it (false: the caller closes it); takeFromPool() gives one whose
+// databases are still the files their directories name, or null.
+bool offerToPool(Connection* c);
+Connection* takeFromPool(const std::string& dir);
+// (device, inode) of a path; (0, 0) when there is no such file.
+std::pair<uint64_t, uint64_t> fileIdOf(const std::string& path);
+
 // Sets the error state from an SQLite failure. `busyCode` is what SQLITE_BUSY
 // means to the caller (32 on open and begin, 90 elsewhere).
 void sqlError(Connection* c, int rc, const char* label, int busyCode = FileSystemErr);
@@ -252,6 +268,11 @@ struct Cursor {
   bool forward = true;
   uint64_t connSerial = 0;    // connection and change count at the fetch
   uint64_t changes = 0;
+  // The columns a walk reads (File::readOnly; empty: all), ascending, and
+  // whether the rows read ahead hold only those.
+  std::vector<int> only;
+  bool partRows = false;
+  std::vector<int> partCols;  // what the rows read ahead hold (partColumns)
 
   void reset() {
     count = pos = 0;
@@ -345,6 +366,14 @@ int bindKey(sqlite3_stmt* st, int p, const Layout& l, const KeyLayout& k, const 
             char* out);
 // Reads a row of the select list into a record.
 void readRow(sqlite3_stmt* st, const Layout& l, char* rec);
+// Reads a row of "_id","_rev" and the columns `cols` (indexes into l.cols)
+// into those columns of a record.
+void readColumns(sqlite3_stmt* st, const Layout& l, const std::vector<int>& cols, char* rec);
+// What a walk on `key` reads of a record for File::readOnly's columns
+// `only`: those and the key's, ascending.
+std::vector<int> partColumns(const Layout& l, int key, const std::vector<int>& only);
+// The walk statement of `kind` reading "_id","_rev" and `cols`.
+sqlite3_stmt* partWalkStmt(TableHandle* th, int key, WalkStmt kind, const std::vector<int>& cols);
 // The memo column of a row: its UTF-8 text.
 std::string_view memoText(sqlite3_stmt* st, const Layout& l);
 // Reads a row into the record and the memo buffer (when there is one).

@@ -79,30 +79,38 @@ int bindKey(sqlite3_stmt* st, int p, const Layout& l, const KeyLayout& k, const 
   return p;
 }
 
+namespace {
+void readColumn(sqlite3_stmt* st, int i, const Column& c, char* rec) {
+  char* f = rec + c.offset;
+  switch (c.kind) {
+    case ColKind::Text: {
+      const unsigned char* t = sqlite3_column_text(st, i);
+      // NULL (a row written by another tool) reads as a blank field.
+      if (t)
+        toField(t, static_cast<size_t>(sqlite3_column_bytes(st, i)), f, c.size);
+      else
+        std::memset(f, ' ', c.size);
+      break;
+    }
+    case ColKind::Integer: setInt(c, f, sqlite3_column_int64(st, i)); break;
+    case ColKind::Real: {
+      const double d = sqlite3_column_double(st, i);
+      std::memcpy(f, &d, 8);
+      break;
+    }
+  }
+}
+}  // namespace
+
 // Reads a row of the select list into a record.
 void readRow(sqlite3_stmt* st, const Layout& l, char* rec) {
   int i = 2;
-  for (const Column& c : l.cols) {
-    char* f = rec + c.offset;
-    switch (c.kind) {
-      case ColKind::Text: {
-        const unsigned char* t = sqlite3_column_text(st, i);
-        // NULL (a row written by another tool) reads as a blank field.
-        if (t)
-          toField(t, static_cast<size_t>(sqlite3_column_bytes(st, i)), f, c.size);
-        else
-          std::memset(f, ' ', c.size);
-        break;
-      }
-      case ColKind::Integer: setInt(c, f, sqlite3_column_int64(st, i)); break;
-      case ColKind::Real: {
-        const double d = sqlite3_column_double(st, i);
-        std::memcpy(f, &d, 8);
-        break;
-      }
-    }
-    ++i;
-  }
+  for (const Column& c : l.cols) readColumn(st, i++, c, rec);
+}
+
+void readColumns(sqlite3_stmt* st, const Layout& l, const std::vector<int>& cols, char* rec) {
+  int i = 2;
+  for (int c : cols) readColumn(st, i++, l.cols[c], rec);
 }
 
 // The memo column of a row: its UTF-8 text.

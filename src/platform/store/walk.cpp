@@ -37,10 +37,14 @@ bool readBatch(File& f, sqlite3_stmt* st, int max) {
   const size_t rec = f.decl().recordSize;
   int rc = SQLITE_DONE;
   while (cu.count < max && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-    readRow(st, l, cu.rows.data() + static_cast<size_t>(cu.count) * rec);
+    char* row = cu.rows.data() + static_cast<size_t>(cu.count) * rec;
+    if (cu.partRows)
+      readColumns(st, l, cu.partCols, row);
+    else
+      readRow(st, l, row);
     cu.ids[cu.count] = sqlite3_column_int64(st, 0);
     cu.revs[cu.count] = sqlite3_column_int64(st, 1);
-    if (l.hasMemo) {
+    if (l.hasMemo && !cu.partRows) {
       const std::string_view m = memoText(st, l);
       const size_t at = cu.memos.size();
       cu.memos.resize(at + std::min<size_t>(m.size(), l.decl->memoSize));
@@ -93,9 +97,12 @@ bool fetch(File& f, TableHandle* th, bool forward) {
   const int key = cu.key;
   const char* anchor = cu.anchor.data();
   const int max = cu.limit;
+  // A read under watch sets the version this station knows: never partial.
+  cu.partRows = !cu.only.empty() && !im.watchArmed;
+  if (cu.partRows) cu.partCols = partColumns(l, key, cu.only);
 
   auto run = [&](WalkStmt kind, bool withKey, bool withId) {
-    sqlite3_stmt* st = th->walkStmt(key, kind);
+    sqlite3_stmt* st = cu.partRows ? partWalkStmt(th, key, kind, cu.partCols) : th->walkStmt(key, kind);
     if (!st) return false;
     int p = 1;
     if (withKey) p = bindKey(st, p, l, l.keys[key], anchor, out);
@@ -149,7 +156,7 @@ void walk(File& f, bool forward) {
   if (!th) return;
   Connection* c = th->conn;
   if (!(cu.pos < cu.count && cu.forward == forward && cu.connSerial == c->serial &&
-        cu.changes == changes())) {
+        cu.changes == changes() && !(cu.partRows && im.watchArmed))) {
     if (!fetch(f, th, forward)) return;
     if (cu.count == 0) {
       setError(NoRecErr, f.label());
@@ -158,8 +165,16 @@ void walk(File& f, bool forward) {
   }
   const size_t rec = f.decl().recordSize;
   const char* row = cu.rows.data() + static_cast<size_t>(cu.pos) * rec;
-  std::memcpy(f.record(), row, rec);
-  if (im.layout->hasMemo && f.memo()) {
+  if (cu.partRows) {
+    // Only what was read: the other bytes in the batch are another row's.
+    for (int i : cu.partCols) {
+      const Column& col = im.layout->cols[i];
+      std::memcpy(static_cast<char*>(f.record()) + col.offset, row + col.offset, col.size);
+    }
+  } else {
+    std::memcpy(f.record(), row, rec);
+  }
+  if (im.layout->hasMemo && f.memo() && !cu.partRows) {
     const size_t n = cu.memoLen[cu.pos];
     std::memcpy(f.memo(), cu.memos.data() + cu.memoAt[cu.pos], n);
     std::memset(f.memo() + n, ' ', f.decl().memoSize - n);

@@ -98,7 +98,7 @@ class AlertsOnScreen : public ::testing::Test {
   void SetUp() override {
     app();
     out = tav::testing::freshArtifacts("alerts");
-    tav::thread::onThreadEnd(tav::store::closeThreadConnection);
+    tav::thread::onThreadEnd(tav::store::releaseThreadConnection);
     seed(out / "data");
     Glo_Ident = "VEVOZU";
     GLO_OPPDRAG_NR = "24001001";

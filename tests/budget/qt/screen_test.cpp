@@ -76,7 +76,7 @@ void settle() {
 TEST(BudgetOnScreen, TheBudgetAccountPickerScrollsItsTextGroupSideways) {
   app();
   const fs::path out = tav::testing::freshArtifacts("budget");
-  tav::thread::onThreadEnd(tav::store::closeThreadConnection);
+  tav::thread::onThreadEnd(tav::store::releaseThreadConnection);
   fill(out / "data");
   Glo_Ident = "VEVOZU";
 

@@ -116,7 +116,7 @@ void grabTabs(QWidget* w, const fs::path& out, const std::string& name) {
 TEST(ChangesOnScreen, ExpectedChangeWindowsGrabbedToPng) {
   app();
   const fs::path out = tav::testing::freshArtifacts("changes");
-  tav::thread::onThreadEnd(tav::store::closeThreadConnection);
+  tav::thread::onThreadEnd(tav::store::releaseThreadConnection);
   fill(out / "data");
   Glo_Ident = "VEVOZU";
   GLO_OPPDRAG_NR = kNr;

@@ -85,7 +85,7 @@ void fill(const fs::path& dir) {
 TEST(FrameworkOnScreen, AWindowWithSeveralListsAndAFormWithItsLinesGrabbedToPng) {
   app();
   const fs::path out = tav::testing::freshArtifacts("framework");
-  tav::thread::onThreadEnd(tav::store::closeThreadConnection);
+  tav::thread::onThreadEnd(tav::store::releaseThreadConnection);
   fill(out / "data");
 
   ui::qt::QtBackend backend;

@@ -25,7 +25,7 @@ namespace tav::testing {
 class QtScreen {
  public:
   QtScreen() {
-    tav::thread::onThreadEnd(tav::store::closeThreadConnection);
+    tav::thread::onThreadEnd(tav::store::releaseThreadConnection);
     tav::ui::setBackend(&backend_);
     tav::dict::SetMessageService(&messages_);
   }

@@ -80,7 +80,7 @@ class ProgramOnScreen : public ::testing::Test {
     ui::setBackend(&backend);
     tav::app::InstallProgramIcon(backend);
     tav::dict::SetMessageService(&messages);
-    tav::thread::onThreadEnd(tav::store::closeThreadConnection);
+    tav::thread::onThreadEnd(tav::store::releaseThreadConnection);
     tav::shell::RegisterShellProcedures();
     tav::registers::RegisterRegisterProcedures();
     tav::shell::StartupOptions options;
