@@ -1,6 +1,7 @@
 #include <mutex>
 
 #include "dictionary/open.h"
+#include "platform/store/read_batch.h"
 
 namespace tav::dict {
 
@@ -24,7 +25,13 @@ SharedCounter* sharedCounter(int file) {
 
 void OpenCounted(int file) {
   if (SharedCounter* c = sharedCounter(file)) {
-    std::lock_guard<std::mutex> g(c->m);
+    std::unique_lock<std::mutex> g(c->m, std::try_to_lock);
+    if (!g.owns_lock()) {
+      // The holder may be creating or rebuilding the file: it must not wait
+      // for this thread's read locks.
+      tav::store::pauseReadBatch();
+      g.lock();
+    }
     if (c->n == 0) OpenDataFile(FileOf(file));
     ++c->n;
     return;
@@ -64,6 +71,8 @@ OpenFiles::OpenFiles(const int* files, int count) {
 OpenFiles::~OpenFiles() { close(); }
 
 void OpenFiles::open() {
+  // Each open checks its table's schema: one read transaction for them all.
+  tav::store::ReadBatch reads;
   int done = 0;
   try {
     for (; done < count_; ++done) OpenCounted(files_[done]);

@@ -157,6 +157,7 @@ Connection::~Connection() {
       sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
     noteChange();
   tables.clear();
+  for (auto& [alias, st] : cookieStmts) sqlite3_finalize(st);
   sqlite3_finalize(beginStmt);
   sqlite3_finalize(commitStmt);
   sqlite3_close_v2(db);
@@ -246,9 +247,7 @@ std::string Connection::attach(const std::string& dir, bool create, const char* 
   while (!attached.empty() && static_cast<int>(attached.size()) >= limit) {
     // The oldest goes; a file still using it attaches it again.
     const std::string old = attached.front().second;
-    for (auto it = tables.begin(); it != tables.end();)
-      it = it->second->alias == old ? tables.erase(it) : std::next(it);
-    ++generation;
+    forget(old);
     const std::string sql = "DETACH DATABASE " + quoted(old);
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -282,6 +281,36 @@ std::string Connection::attach(const std::string& dir, bool create, const char* 
   fileIds[alias] = fileIdOf(file);
   ensurePositions(alias);
   return alias;
+}
+
+void Connection::forget(const std::string& alias) {
+  for (auto it = tables.begin(); it != tables.end();)
+    it = it->second->alias == alias ? tables.erase(it) : std::next(it);
+  ++generation;
+  const std::string prefix = alias + ".";
+  for (auto it = checked.begin(); it != checked.end();)
+    it = it->first.compare(0, prefix.size(), prefix) == 0 ? checked.erase(it) : std::next(it);
+  if (const auto it = cookieStmts.find(alias); it != cookieStmts.end()) {
+    sqlite3_finalize(it->second);
+    cookieStmts.erase(it);
+  }
+}
+
+bool Connection::schemaCookie(const std::string& alias, int64_t& cookie) {
+  sqlite3_stmt*& st = cookieStmts[alias];
+  if (!st) {
+    const std::string sql = "PRAGMA " + quoted(alias) + ".schema_version";
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_finalize(st);
+      cookieStmts.erase(alias);
+      return false;
+    }
+  }
+  const bool got = sqlite3_step(st) == SQLITE_ROW;
+  if (got) cookie = sqlite3_column_int64(st, 0);
+  sqlite3_reset(st);
+  return got;
 }
 
 bool Connection::hasPositions(const std::string& alias) const {

@@ -80,8 +80,17 @@ bool readSchema(Connection* c, const std::string& alias, const char* label, Sche
 
 // 0 when the table and its keys are those declared; else the code, with the
 // error state set.
-int verify(Connection* c, const std::string& alias, const Layout& l) {
+int check(Connection* c, const std::string& alias, const Layout& l) {
   const char* label = l.decl->label;
+  // The cookie is read before the schema: a change made between the two
+  // leaves the cookie kept older than the change, and the next open checks.
+  const std::string key = alias + "." + label;
+  int64_t cookie = 0;
+  const bool known = c->schemaCookie(alias, cookie);
+  if (known) {
+    const auto it = c->checked.find(key);
+    if (it != c->checked.end() && it->second == cookie) return 0;
+  }
   Schema s;
   if (!readSchema(c, alias, label, s)) return errorCode();
   if (!s.table) {
@@ -99,7 +108,18 @@ int verify(Connection* c, const std::string& alias, const Layout& l) {
       return BadKeyErr;
     }
   }
+  if (known) c->checked[key] = cookie;
   return 0;
+}
+
+// The check as one read: in a read batch, inside its transaction, so that
+// the files a window opens together take the database's locks once.
+int verify(Connection* c, const std::string& alias, const Layout& l) {
+  bool began = false;
+  if (!c->beginRead(began, false)) return errorCode();
+  const int rc = check(c, alias, l);
+  c->endRead(began);
+  return rc;
 }
 
 // A connection ready for the file's directory, or null with the error set.
@@ -109,7 +129,7 @@ struct Target {
   std::string alias;
 };
 
-bool target(File& f, bool create, Target& t) {
+bool target(File& f, bool create, bool writes, Target& t) {
   const Layout& l = *f.impl().layout;
   if (!l.error.empty()) {
     setError(BadFileErr, f.label(), "", l.error);
@@ -138,7 +158,9 @@ bool target(File& f, bool create, Target& t) {
   }
   t.conn = connection(t.dir);
   if (!t.conn) return false;
-  t.conn->endBatch();  // open, create and build change or check the schema
+  // Create and build change the schema. An open only reads it: attaching a
+  // directory ends the batch's transaction, else the check is one more read.
+  if (writes) t.conn->endBatch();
   t.alias = t.conn->attach(t.dir, create, f.label());
   return !t.alias.empty();
 }
@@ -146,6 +168,7 @@ bool target(File& f, bool create, Target& t) {
 // Forgets the statements of a table whose schema this connection changed.
 void dropHandle(Connection* c, const std::string& alias, const Layout& l) {
   c->tables.erase(alias + "." + l.decl->label);
+  c->checked.erase(alias + "." + l.decl->label);
   ++c->generation;
   noteChange();
 }
@@ -324,7 +347,7 @@ void File::open() {
     return;
   }
   Target t;
-  if (!target(*this, false, t)) return;
+  if (!target(*this, false, false, t)) return;
   if (verify(t.conn, t.alias, *impl_->layout) != 0) return;
   Impl& im = *impl_;
   // Versions known of another database's records say nothing of this one's
@@ -366,7 +389,7 @@ bool File::isOpen() const {
 void File::create() {
   Guard g(*impl_);
   Target t;
-  if (!target(*this, true, t)) return;
+  if (!target(*this, true, true, t)) return;
   const Layout& l = *impl_->layout;
   Connection* c = t.conn;
   // One savepoint: the table and its keys appear together or not at all,
@@ -398,7 +421,7 @@ void File::create() {
 void File::build() {
   Guard g(*impl_);
   Target t;
-  if (!target(*this, false, t)) return;
+  if (!target(*this, false, true, t)) return;
   const Layout& l = *impl_->layout;
   Connection* c = t.conn;
   Schema s;

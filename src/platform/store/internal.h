@@ -159,6 +159,13 @@ struct Connection {
   bool batchTxn = false;
   int batchReads = 0;
   int64_t batchEnds = 0;      // steady-clock nanoseconds
+  // Tables whose schema an open found as declared, by "alias.label", with
+  // their database's schema cookie then. SQLite bumps the cookie with every
+  // change to a database's schema, whoever makes it; while it is the same,
+  // the check would read the same again.
+  std::unordered_map<std::string, int64_t> checked;
+  // "PRAGMA alias.schema_version", by alias.
+  std::unordered_map<std::string, sqlite3_stmt*> cookieStmts;
 
   ~Connection();
   // Alias of the directory's database, attaching it if needed; "" on failure
@@ -184,6 +191,10 @@ struct Connection {
   // Ends the read batch's transaction, when one is open: before any write,
   // attach or transaction of the program's, and at the batch's end.
   void endBatch();
+  // The schema cookie of an attached database; false when it cannot be read.
+  bool schemaCookie(const std::string& alias, int64_t& cookie);
+  // Drops what the connection kept of a database it is detaching.
+  void forget(const std::string& alias);
   char* scratchFor(size_t bytes) {
     if (scratch.size() < bytes) scratch.resize(bytes);
     return scratch.data();

@@ -7,9 +7,10 @@
 // ends, and the next thread takes it.
 //
 // What a connection carries from one owner to the next is only what any
-// thread would build the same: the attached databases and their prepared
-// statements. Everything else is its owner's and is gone before it is
-// pooled:
+// thread would build the same: the attached databases, their prepared
+// statements, and the tables found as declared at each schema cookie (an
+// open checks the cookie is still that). Everything else is its owner's and
+// is gone before it is pooled:
 //   - a transaction of the program's still open: the connection is not
 //     pooled but closed, which keeps stream() writes and rolls back the rest,
 //     as at every thread's end;
@@ -73,9 +74,7 @@ bool stillValid(Connection* c) {
       ++i;
       continue;
     }
-    for (auto t = c->tables.begin(); t != c->tables.end();)
-      t = t->second->alias == alias ? c->tables.erase(t) : std::next(t);
-    ++c->generation;
+    c->forget(alias);
     const std::string sql = "DETACH DATABASE " + quoted(alias);
     if (sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     c->attached.erase(c->attached.begin() + static_cast<std::ptrdiff_t>(i));

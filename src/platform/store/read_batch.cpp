@@ -21,6 +21,8 @@ void endThreadBatch() {
   if (Connection* c = currentConnection()) c->endBatch();
 }
 
+void pauseReadBatch() { endThreadBatch(); }
+
 bool readBatchOpen() {
   const Connection* c = currentConnection();
   return c && c->batchTxn && c->sqlOpen();

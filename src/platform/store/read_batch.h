@@ -23,8 +23,12 @@
 //     the batch transaction: the caller may show it and wait for the user.
 //   - Every write path ends the batch transaction before it runs: begin,
 //     commit, rollback, add/put/erase and their checked forms, stream/flush,
-//     open/create/build/pack, and the attaching of a directory. A write never
-//     runs inside a read transaction, and begin() never meets one.
+//     create/build/pack, and the attaching of a directory. A write never
+//     runs inside a read transaction, and begin() never meets one. An open
+//     of a file whose directory is attached reads the table's schema as one
+//     more read (a failed open, like any failure, ends the transaction).
+//   - A thread about to wait for another thread on anything else calls
+//     pauseReadBatch() first.
 //   - A read in a batch sets the version this station knows exactly as a
 //     read outside one: it is not inside a transaction of the program's.
 //   - Inside a transaction begun with begin() or stream(), reads are part of
@@ -46,6 +50,10 @@ class ReadBatch {
   ReadBatch(const ReadBatch&) = delete;
   ReadBatch& operator=(const ReadBatch&) = delete;
 };
+
+// Ends the calling thread's batch transaction, if one is open; its batches
+// go on, and the next read begins another.
+void pauseReadBatch();
 
 // Whether the calling thread has a read transaction of a batch open (tests).
 bool readBatchOpen();

@@ -380,5 +380,42 @@ TEST(StoreReadBatch, WaitingForASharedFileGivesUpTheBatchLocks) {
   shared.close();
 }
 
+// Files a window opens together check their tables inside the batch's
+// transaction: a table changed by another station before the opens is still
+// found out, and an open that fails gives up the locks, so that a writer gets
+// in while the caller shows the failure.
+TEST(StoreReadBatch, OpensInABatchFindAChangedTableAndFreeTheLocksOnFailure) {
+  struct Case {
+    const char* what;
+    const char* change;  // made by another connection after the first open
+    int code;
+  };
+  const Case cases[] = {
+      {"unchanged", "", 0},
+      {"columns differ", "ALTER TABLE Person ADD COLUMN EKSTRA TEXT", BadFileErr},
+      {"key missing", "DROP INDEX PERSON_KEY2", BadKeyErr},
+      {"table gone", "DROP TABLE Person", NoFileErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files f;  // has opened, and so checked, Person on this connection
+    f.person.close();
+    f.rate.close();
+    if (*c.change) ASSERT_EQ(RawDb(f.common).exec(c.change), SQLITE_OK);
+    ReadBatch batch;
+    EXPECT_TRUE(readIntoBatch([&] {
+      f.rate.close();
+      f.rate.open();
+    }));
+    ASSERT_EQ(errorCode(), 0);
+    f.person.open();
+    EXPECT_EQ(errorCode(), c.code) << fileErrorText();
+    if (c.code != 0) {
+      EXPECT_FALSE(readBatchOpen());
+      EXPECT_EQ(RawDb(f.common).exec("CREATE TABLE Other(a)"), SQLITE_OK);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tav::store::testing
