@@ -29,29 +29,39 @@ bool sameProject(const Str<8>& a, const Str<8>& b) {
 
 // The project's notices, walked beside its cases: both come in case-number
 // order, so an open case reads its notices where the walk stands. The walk
-// leaps over the notices of a case that stays closed (or of cases left out)
-// by a seek to the next case asked about: a closed case costs one probe, not
-// a read of every notice under it.
+// leaps over the notices of cases left out by a seek to the next case asked
+// about. A closed case only asks whether it has a notice: with most cases
+// closed, that is one index probe per case and the walk starts at each open
+// case.
 class NoticeWalk {
  public:
-  // `probe`: most cases stay closed, so leaps read keys alone.
-  NoticeWalk(const Str<8>& project, bool probe) : project_(project), probe_(probe) { seek(0); }
-  ~NoticeWalk() { V_L.readAll(); }
+  // `probe`: most cases stay closed, so they are probed, not walked.
+  NoticeWalk(const Str<8>& project, bool probe) : project_(project), probe_(probe) {
+    if (!probe_) seek(0);
+  }
   NoticeWalk(const NoticeWalk&) = delete;
   NoticeWalk& operator=(const NoticeWalk&) = delete;
-  // True while V_L holds a notice of case `nr` (cases asked in order); after
-  // a leap only its key fields, until whole() is asked for.
+  // Whether case `nr` has a notice (cases asked in order).
+  bool has(int nr) {
+    if (!probe_) return at(nr);
+    // The probe's key values go through the buffer: the walk, if any, must
+    // seek again before it reads on.
+    started_ = false;
+    V_L.clear(-1);
+    V_L.OPPDRAG_NR = project_;
+    V_L.NR = nr;
+    const bool found = V_L.exists(V_L.VARSEL_L_KEY, 2);
+    if (st::errorCode() != st::NoError) failed_ = true;
+    return found;
+  }
+  // The notices of case `nr` follow: at() and advance() read them whole.
+  void from(int nr) {
+    if (!started_) seek(nr);
+  }
+  // True while V_L holds a notice of case `nr` (cases asked in order).
   bool at(int nr) {
     if (valid_ && V_L.NR < nr) seek(nr);
     return valid_ && V_L.NR == nr;
-  }
-  // The notices from here on are read whole (an open case shows them).
-  void whole() {
-    if (!probing_) return;
-    probing_ = false;
-    V_L.readAll();
-    if (valid_) V_L.reget(V_L.position());
-    if (valid_ && st::errorCode() != st::NoError) failed_ = true;
   }
   void advance() {
     V_L.next();
@@ -62,23 +72,18 @@ class NoticeWalk {
   bool failed() const { return failed_; }
 
  private:
-  // A leap reads the key alone: a closed case asks only whether a notice is
-  // there, and an open one reads its notices again, whole.
   void seek(int nr) {
+    started_ = true;
     V_L.clear(-1);
     V_L.OPPDRAG_NR = project_;
     V_L.NR = nr;
-    if (probe_) {
-      V_L.readOnly({});
-      probing_ = true;
-    }
     V_L.setAt(V_L.VARSEL_L_KEY);
     advance();
   }
 
   const Str<8>& project_;
   const bool probe_;
-  bool valid_ = false, failed_ = false, probing_ = false;
+  bool valid_ = false, failed_ = false, started_ = false;
 };
 
 }  // namespace
@@ -134,15 +139,15 @@ VarselTree LoadVarselTree(const Str<8>& project, int contract, std::set<st::Posi
     const st::Position at = VAR.position();
     if (expandAll) opened.insert(at);
     tav::ui::TreeRow row = FormatVarselRow();
-    const bool has = notices.at(VAR.NR);
-    if (notices.failed()) break;
     if (opened.count(at)) {
       tree.rows.push_back(std::move(row));
-      notices.whole();
+      notices.from(VAR.NR);
       for (; notices.at(VAR.NR); notices.advance()) tree.rows.push_back(FormatVarsel_LRow(today, types));
       if (notices.failed()) break;
       continue;
     }
+    const bool has = notices.has(VAR.NR);
+    if (notices.failed()) break;
     if (has) row.level = -kCaseLevel;
     tree.rows.push_back(std::move(row));
   }

@@ -362,6 +362,8 @@ void TableHandle::finalizeAll() {
   }
   for (auto& [sql, s] : partStmts) sqlite3_finalize(s);
   partStmts.clear();
+  for (auto& [slot, s] : probeStmts) sqlite3_finalize(s);
+  probeStmts.clear();
 }
 
 sqlite3_stmt* TableHandle::prepare(size_t slot, const std::string& sql) {

@@ -92,6 +92,12 @@ class File {
   };
   void readOnly(std::span<const Bytes> fields);
   void readAll();
+  // Whether `key` has a record at or after the buffer's key values whose
+  // first `prefix` components equal the buffer's: where a walk from setAt()
+  // would stand, asked of the index alone. Reads no record: the buffer, the
+  // current record and any walk stay as they were. Error state as a read
+  // (no error whether or not there is one).
+  bool exists(const Key& key, int prefix);
   void get(const Key& key);     // first record with the buffer's key values; 35 if none
   Position position() const;    // of the record last read or written
   void reget(Position pos);     // read the record at pos again; 35 if gone

@@ -120,6 +120,8 @@ struct TableHandle {
   std::vector<sqlite3_stmt*> stmts;
   // Walk statements reading part of the record (field_walk.cpp), by their SQL.
   std::unordered_map<std::string, sqlite3_stmt*> partStmts;
+  // File::exists statements (probe.cpp), by key and prefix length.
+  std::unordered_map<int, sqlite3_stmt*> probeStmts;
 
   ~TableHandle();
   sqlite3_stmt* fileStmt(FileStmt kind);
