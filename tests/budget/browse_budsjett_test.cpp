@@ -117,6 +117,7 @@ class BrowseBudsjettTest : public WindowTest {
   }
   Win Open(const std::string& nr, Outcome& out) {
     GLO_OPPDRAG_NR = nr;
+    out.awaited = true;
     tav::START([&out] {
       tav::budget::BrowseBudsjett();
       out.response = Thr_Response;

@@ -55,6 +55,7 @@ class ReconcileReserveTest : public WindowTest {
            std::to_string(BUD.FORVENTET.get());
   }
   void Run(const char* nr, Outcome& out, bool manual = false) {
+    out.awaited = true;
     tav::START([&out, nr, manual] {
       Thr_Oppdrag_Nr = nr;
       OpenDataFile(PRO);
