@@ -76,6 +76,7 @@ class BudsjettTabell final : public fw::Browse {
     });
     f.onTab(ids.sheet, "TAB_FORVENTET");
     f.resetAllReaches = false;
+    f.resetAllWhenShown = true;
     f.primeInsert = [this] { primeForventet(); };
     f.form = [] { fw::CallProcedure("FormForventet"); };
     f.formatRow = [] { return forventetRow(); };
@@ -117,6 +118,7 @@ class BudsjettTabell final : public fw::Browse {
     });
     k.onTab(ids.sheet, "TAB_KONTRAKTER");
     k.resetAllReaches = false;
+    k.resetAllWhenShown = true;
     k.form = [] { fw::CallProcedure("FormKontr_L"); };
     k.formatRow = [] { return kontraktRow(); };
     k.restyle = fw::ColourRows;
@@ -162,6 +164,7 @@ class BudsjettTabell final : public fw::Browse {
     i.keep = [this] { return inPeriod(); };
     i.onTab(ids.sheet, "TAB_FAKTURERT");
     i.resetAllReaches = false;
+    i.resetAllWhenShown = true;
     i.form = [] { fw::CallProcedure("FormFakt_L"); };
     i.formatRow = [] { return fakturaRow(); };
     i.restyle = fw::ColourRows;
@@ -391,10 +394,6 @@ class BudsjettTabell final : public fw::Browse {
   // ---- refresh ----
   void beforeReset() override {
     ui::Window& w = window();
-    // The line's own lists and their sums are shown on their tabs only: a
-    // reset-all refills one behind another tab when that tab is next shown.
-    if (lists().resetAllPending())
-      for (fw::BrowseList* l : {for_, kl_, fl_}) l->markChanged();
     PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
     PRO.get(PRO.PROSJEKT_KEY);
     if (!Found()) PRO.clear();

@@ -348,7 +348,10 @@ void ListSet::reset(bool force) {
   }
   for (BrowseList* l : lists_) {
     const bool due = policy == Policy::EveryList || l->shown() || (all && l->resetAllReaches);
-    if (due) l->reset(forced_);
+    if (due)
+      l->reset(forced_);
+    else if (all && l->resetAllWhenShown)
+      l->markChanged();
   }
   resetAll_ = false;
   forced_ = false;

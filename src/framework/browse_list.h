@@ -92,6 +92,9 @@ class BrowseList : public PageList {
   bool locateFirst = false;
   // Whether the window's reset-all reaches this list when it is not shown.
   bool resetAllReaches = true;
+  // With resetAllReaches false: a reset-all it misses marks it changed, so
+  // it refills when it is next shown instead of showing the old rows.
+  bool resetAllWhenShown = false;
 
   // Shown only while tab `tab` of sheet `sheet` is chosen (call again for a
   // tab inside a tab: all must be chosen).
