@@ -20,7 +20,9 @@
 // rows that stations deleted (and give those their invoiced amount), and
 // every database must pass SQLite's integrity check.
 //
-//   tavrik_stress [--procs N] [--seconds S] [--seed K] [--kill] [--dir D]
+//   tavrik_stress [--procs N] [--seconds S] [--seed K] [--kill] [--dir D] [--ops A,B,...]
+//
+// --ops: only these operations (names in kOps; all by default).
 //
 // Exit status 0 when everything holds.
 #include <fcntl.h>
@@ -192,6 +194,12 @@ struct Station {
   int n = 0;
 
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+  // The account of an expected change: seldom 23 and 24, whose budget lines
+  // keep their expected amount automatically while none is filed on them.
+  std::string expectedAccount() {
+    const int w = pick(0, 99);
+    return w < 40 ? "21" : w < 80 ? "22" : w < 92 ? "24" : "23";
+  }
   void think() { std::this_thread::sleep_for(std::chrono::microseconds(pick(0, 3000))); }
   // Values no other save writes: station ids are never reused, and a station
   // retires before its count reaches the next station's range.
@@ -433,7 +441,7 @@ struct Station {
         outcome(tav::changes::SaveForventet(3, opening, false), {c});
       } else if (what < 7) {
         const bool moved = pick(0, 3) == 0;
-        const std::string konto = moved ? kAccounts[pick(0, 3)] : opening.KONTO_NR.clip();
+        const std::string konto = moved ? expectedAccount() : opening.KONTO_NR.clip();
         const bool replace = konto != opening.KONTO_NR.clip() && replaceAnswer(p, konto, 2);
         // The form goes back to its record (the watched version stays the
         // one it knows) and to its edits.
@@ -459,7 +467,7 @@ struct Station {
     FOR.watch();
     FOR.reget(FOR.position());
     const dict::ForventetRecord added = FOR;
-    const std::string konto = kAccounts[pick(0, 3)];
+    const std::string konto = expectedAccount();
     const bool replace = replaceAnswer(p, konto, 1);
     static_cast<dict::ForventetRecord&>(FOR) = added;
     think();
@@ -644,37 +652,53 @@ struct Station {
     log.line("C " + std::to_string(r.corrections) + " " + dir);
   }
 
-  void run(Clock::time_point until) {
-    while (Clock::now() < until && !spent()) {
-      const std::string p = kProjects[pick(0, 2)];
-      const int what = pick(0, 99);
-      if (what < 18)
-        contractLine(p);
-      else if (what < 28)
-        invoice(p);
-      else if (what < 34)
-        contractText(p);
-      else if (what < 52)
-        invoiceLine(p);
-      else if (what < 70)
-        expected(p);
-      else if (what < 80)
-        budgetLine(p);
-      else if (what < 90)
-        periodRow(kPeriodised);
-      else if (what < 98 || id % 4 != 0)
-        project(p);
-      else
-        integrity();
-    }
+  void periods(const std::string&) { periodRow(kPeriodised); }
+  void integrity(const std::string&) {
+    // Every fourth station now and then; the others pick again.
+    if (id % 4 == 0) integrity();
   }
+
+  // `ops`: which operations of kOps this station does.
+  void run(Clock::time_point until, const std::set<std::string>& ops);
 };
 
-int Worker(const std::string& root, int id, uint64_t seed, double seconds) {
+// The operations, by name (--ops), and how often each is picked.
+const struct Operation {
+  const char* name;
+  int weight;
+  void (Station::*run)(const std::string& project);
+} kOps[] = {
+    {"contract-lines", 18, &Station::contractLine}, {"invoices", 10, &Station::invoice},
+    {"contracts", 6, &Station::contractText},       {"invoice-lines", 18, &Station::invoiceLine},
+    {"expected", 18, &Station::expected},           {"budget", 10, &Station::budgetLine},
+    {"periods", 10, &Station::periods},             {"projects", 8, &Station::project},
+    {"integrity", 2, &Station::integrity},
+};
+
+void Station::run(Clock::time_point until, const std::set<std::string>& ops) {
+  int total = 0;
+  for (const Operation& o : kOps) total += o.weight;
+  while (Clock::now() < until && !spent()) {
+    const std::string p = kProjects[pick(0, 2)];
+    int what = pick(0, total - 1);
+    const Operation* op = kOps;
+    while (what >= op->weight) what -= (op++)->weight;
+    if (ops.count(op->name)) (this->*op->run)(p);
+  }
+}
+
+std::set<std::string> Ops(const std::string& list) {
+  std::set<std::string> out;
+  std::istringstream in(list);
+  for (std::string name; std::getline(in, name, ',');) out.insert(name);
+  return out;
+}
+
+int Worker(const std::string& root, int id, uint64_t seed, double seconds, const std::string& ops) {
   UseDataSet(root, "W" + std::to_string(id));
   Economy open;
   Station s{id, std::mt19937_64(seed), Log(root + "/log-" + std::to_string(id) + ".txt"), root};
-  s.run(Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)));
+  s.run(Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)), Ops(ops));
   return 0;
 }
 
@@ -1029,13 +1053,14 @@ std::string IntegrityCheck(const std::string& db) {
   return out;
 }
 
-pid_t Spawn(const std::string& self, const std::string& root, int id, uint64_t seed, double seconds) {
+pid_t Spawn(const std::string& self, const std::string& root, int id, uint64_t seed, double seconds,
+            const std::string& ops) {
   const pid_t pid = fork();
   if (pid == 0) {
     const std::string a[] = {self, "--worker", root, std::to_string(id), std::to_string(seed),
-                             std::to_string(seconds)};
+                             std::to_string(seconds), ops};
     execl(a[0].c_str(), a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(), a[4].c_str(),
-          a[5].c_str(), static_cast<char*>(nullptr));
+          a[5].c_str(), a[6].c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
@@ -1044,13 +1069,16 @@ pid_t Spawn(const std::string& self, const std::string& root, int id, uint64_t s
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 6 && std::string(argv[1]) == "--worker")
-    return Worker(argv[2], std::atoi(argv[3]), std::strtoull(argv[4], nullptr, 10), std::atof(argv[5]));
+  if (argc == 7 && std::string(argv[1]) == "--worker")
+    return Worker(argv[2], std::atoi(argv[3]), std::strtoull(argv[4], nullptr, 10), std::atof(argv[5]),
+                  argv[6]);
 
   int procs = 8;
   double seconds = 3;
   uint64_t seed = 1;
   bool kill = false;
+  std::string ops;
+  for (const Operation& o : kOps) ops += (ops.empty() ? "" : ",") + std::string(o.name);
   std::string root = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
                      "/tavrik-stress-" + std::to_string(getpid());
   for (int i = 1; i < argc; ++i) {
@@ -1060,8 +1088,10 @@ int main(int argc, char** argv) {
     else if (a == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
     else if (a == "--dir" && i + 1 < argc) root = argv[++i];
     else if (a == "--kill") kill = true;
+    else if (a == "--ops" && i + 1 < argc) ops = argv[++i];
     else {
-      std::fprintf(stderr, "usage: %s [--procs N] [--seconds S] [--seed K] [--kill] [--dir D]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--procs N] [--seconds S] [--seed K] [--kill] [--dir D] [--ops A,B,...]\n"
+                   "operations: %s\n", argv[0], ops.c_str());
       return 2;
     }
   }
@@ -1075,7 +1105,7 @@ int main(int argc, char** argv) {
   int nextId = 1, killed = 0;
   const auto start = Clock::now();
   const auto until = start + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-  for (int i = 0; i < procs; ++i, ++nextId) running[Spawn(self, root, nextId, rng(), seconds)] = nextId;
+  for (int i = 0; i < procs; ++i, ++nextId) running[Spawn(self, root, nextId, rng(), seconds, ops)] = nextId;
   while (!running.empty()) {
     if (kill && Clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 200)(rng)));
@@ -1087,7 +1117,7 @@ int main(int argc, char** argv) {
       ++killed;
       const double left = std::chrono::duration<double>(until - Clock::now()).count();
       if (left > 0.05) {
-        running[Spawn(self, root, nextId, rng(), left)] = nextId;
+        running[Spawn(self, root, nextId, rng(), left, ops)] = nextId;
         ++nextId;
       }
       continue;
