@@ -57,6 +57,7 @@
 #include "dictionary/open.h"
 #include "platform/store/error.h"
 #include "projects/projects.h"
+#include "stress/chains.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ namespace st = tav::store;
 namespace dict = tav::dict;
 using namespace tav::economy_testing;
 using Clock = std::chrono::steady_clock;
+using tav::stress::kGone;
 
 const char* const kProjects[] = {"24001001", "24002001", "24003001"};
 // The last project keeps its budget by periods (four a year); its invoices
@@ -76,7 +78,6 @@ const char* const kAccounts[] = {"21", "22", "23", "24"};
 // invoices 3 and 4 come and go themselves, with their lines.
 const int kInvoices[] = {1, 2, 3, 4};
 const int kExpectedNumbers = 20;
-const char* const kGone = "(gone)";
 
 dict::HeadlessMessages gMessages;
 
@@ -797,151 +798,6 @@ std::map<std::string, std::string> Values(const std::string& root, std::vector<s
   return v;
 }
 
-struct Edge {
-  std::string from, to;
-  bool ok;
-};
-
-struct Counts {
-  std::map<char, int> kinds;
-  int deletes = 0;
-};
-
-// The record whose delete takes `rec` along: an invoice line's invoice, a
-// period row's budget line.
-std::string Parent(const std::string& rec) {
-  if (rec.rfind("FL:", 0) == 0) return "F:" + rec.substr(3, rec.rfind(':') - 3);
-  if (rec.rfind("P:", 0) == 0) {
-    const size_t k = rec.find(':', 2), end = rec.find(':', k + 1);
-    return "B:" + rec.substr(2, end - 2);
-  }
-  return "";
-}
-
-// The problems found in the stations' logs; counts what they did. `logs`:
-// the integrity logs that corrected something.
-std::vector<std::string> CheckChains(const std::string& root, const std::map<std::string, std::string>& first,
-                                     const std::map<std::string, std::string>& stored, Counts& counts,
-                                     std::vector<std::string>& logs) {
-  std::map<std::string, std::vector<Edge>> edges;  // record -> its saves
-  for (const auto& e : fs::directory_iterator(root)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("log-", 0) != 0) continue;
-    std::ifstream in(e.path());
-    std::string text;
-    std::map<std::string, Edge> intents;  // "rec from to" -> edge
-    while (std::getline(in, text)) {
-      std::istringstream words(text);
-      std::string kind, rec, from, to;
-      words >> kind >> rec >> from >> to;
-      if (kind.empty()) continue;
-      ++counts.kinds[kind[0]];
-      if (kind == "C" && rec != "0")
-        for (const auto& l : IntegrityLogs(from)) logs.push_back(l);
-      if (kind == "I") intents[rec + " " + from + " " + to] = {from, to, false};
-      if (kind == "O") {
-        intents[rec + " " + from + " " + to].ok = true;
-        if (to == kGone) ++counts.deletes;
-      }
-    }
-    for (const auto& [k, edge] : intents) edges[k.substr(0, k.find(' '))].push_back(edge);
-  }
-  const auto valueOf = [](const std::map<std::string, std::string>& m, const std::string& rec) {
-    const auto it = m.find(rec);
-    return it == m.end() ? std::string(kGone) : it->second;
-  };
-  // Whether a delete of `rec` (done or maybe done) is logged.
-  const auto deleted = [&](const std::string& rec) {
-    const auto it = edges.find(rec);
-    if (it == edges.end()) return false;
-    for (const Edge& e : it->second)
-      if (e.to == kGone) return true;
-    return false;
-  };
-
-  std::set<std::string> records;
-  for (const auto& [rec, es] : edges) records.insert(rec);
-  for (const auto& [rec, v] : stored)
-    if (v != valueOf(first, rec)) records.insert(rec);
-
-  std::vector<std::string> problems;
-  for (const std::string& rec : records) {
-    static const std::vector<Edge> none;
-    const auto at = edges.find(rec);
-    const std::vector<Edge>& es = at == edges.end() ? none : at->second;
-    const std::string now = valueOf(stored, rec), was = valueOf(first, rec);
-    // A period row that an invoice save or the integrity test added starts
-    // at 0 without a logged add.
-    const bool unloggedStart = rec.rfind("P:", 0) == 0;
-    const auto isStart = [&](const std::string& v) { return v == kGone || (unloggedStart && v == "0"); };
-    const auto referenced = [&](const std::string& v) {
-      if (v == now) return true;
-      for (const Edge& e : es)
-        if (e.from == v) return true;
-      return false;
-    };
-    // The generations' first values: the record's first one, and what each
-    // add (or first change of an unlogged row) wrote.
-    std::vector<std::string> heads;
-    if (!isStart(was)) heads.push_back(was);
-    std::set<size_t> used;
-    for (size_t i = 0; i < es.size(); ++i) {
-      if (!isStart(es[i].from)) continue;
-      if (es[i].to == kGone) {
-        used.insert(i);  // the end of a row's unlogged generation
-        continue;
-      }
-      if (es[i].ok || referenced(es[i].to)) {
-        heads.push_back(es[i].to);
-        used.insert(i);
-      }
-    }
-    bool live = isStart(now);
-    for (const std::string& head : heads) {
-      std::string cur = head;
-      std::set<std::string> seen{cur};
-      for (;;) {
-        std::vector<size_t> oks, maybes;
-        for (size_t i = 0; i < es.size(); ++i)
-          if (!used.count(i) && es[i].from == cur && es[i].to != kGone) (es[i].ok ? oks : maybes).push_back(i);
-        if (oks.size() > 1) problems.push_back(rec + ": two saves both started from " + cur);
-        size_t next = SIZE_MAX;
-        if (!oks.empty()) {
-          next = oks.front();
-        } else {
-          // A station killed after its commit never logged its success.
-          for (size_t i : maybes)
-            if (referenced(es[i].to)) next = i;
-        }
-        if (next == SIZE_MAX) break;
-        used.insert(next);
-        cur = es[next].to;
-        seen.insert(cur);
-      }
-      if (cur == now) {
-        live = true;
-        continue;
-      }
-      // Not stored: a delete made on some version of this generation, or the
-      // parent's delete, took it away where the chain stood.
-      int doneDeletes = 0, maybeDeletes = 0;
-      for (size_t i = 0; i < es.size(); ++i)
-        if (es[i].to == kGone && seen.count(es[i].from)) {
-          used.insert(i);
-          ++(es[i].ok ? doneDeletes : maybeDeletes);
-        }
-      if (doneDeletes > 1) problems.push_back(rec + ": deleted twice from " + head);
-      if (doneDeletes == 0 && maybeDeletes == 0 && !deleted(Parent(rec)))
-        problems.push_back(rec + ": stored " + now + ", the saves end at " + cur);
-    }
-    if (!live) problems.push_back(rec + ": stored " + now + ", which no save wrote");
-    for (size_t i = 0; i < es.size(); ++i)
-      if (es[i].ok && !used.count(i))
-        problems.push_back(rec + ": the save " + es[i].from + " -> " + es[i].to + " was undone");
-  }
-  return problems;
-}
-
 // The corrections of an integrity log that the stations' work does not
 // explain. A period row a station deleted is added back ("Legger til
 // manglende B_p:Fakturert") and then given its invoiced amount from 0; the
@@ -1134,9 +990,19 @@ int main(int argc, char** argv) {
   // The chains are judged on what the stations left, before the integrity
   // test adds back the period rows they deleted.
   const auto last = Values(root, problems);
-  Counts counts;
+  tav::stress::Counts counts;
+  std::vector<std::vector<std::string>> stationLogs;
+  for (const auto& e : fs::directory_iterator(root)) {
+    if (e.path().filename().string().rfind("log-", 0) != 0) continue;
+    std::ifstream in(e.path());
+    stationLogs.emplace_back();
+    for (std::string line; std::getline(in, line);) stationLogs.back().push_back(line);
+  }
+  for (const auto& p : tav::stress::CheckChains(stationLogs, first, last, counts))
+    problems.push_back("lost update: " + p);
   std::vector<std::string> logs;
-  for (const auto& p : CheckChains(root, first, last, counts, logs)) problems.push_back("lost update: " + p);
+  for (const auto& run : counts.integrityRuns)
+    for (const auto& l : IntegrityLogs(run)) logs.push_back(l);
   const size_t lost = problems.size();
 
   // The stored totals as the saves left them; a period row missing is one a
