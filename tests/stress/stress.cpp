@@ -206,7 +206,14 @@ struct Station {
   // retires before its count reaches the next station's range.
   std::string marker() { return "w" + std::to_string(id) + "n" + std::to_string(++n); }
   int32_t amount() { return id * 100000 + (++n); }
-  double cents() { return (id * 100000.0 + (++n)) / 100; }
+  // Contract and invoice amounts, under a million with three decimals: the
+  // expected amounts they feed are whole numbers (LONG) summed up to the
+  // project.
+  double sum() { return (id * 100000.0 + (++n)) / 1000; }
+  // Budgets and expected changes are summed into a project's LONG totals:
+  // amounts of a real project, which need not differ from one another
+  // (their chains follow a text).
+  int32_t budget() { return pick(50, 2000) * 1000; }
   bool spent() const { return n > 99000; }
   // Period rows that only this station adds: a year of its own, which no
   // invoice and no other station uses, so that no period ever holds two rows.
@@ -267,8 +274,8 @@ struct Station {
       K_L.ENDRING_NR = endring;
       const dict::Kontr_LRecord primed = K_L;
       think();
-      K_L.BELOP = amount();
-      const std::string c = rec + " " + kGone + " " + Fixed(K_L.BELOP, 0);
+      K_L.BELOP = sum();
+      const std::string c = rec + " " + kGone + " " + Fixed(K_L.BELOP, 3);
       intent({c});
       outcome(tav::contracts::SaveKontr_L(1, primed), {c});
       return;
@@ -276,13 +283,13 @@ struct Station {
     const dict::Kontr_LRecord opening = K_L;
     think();
     if (pick(0, 5) == 0) {
-      const std::string c = rec + " " + Fixed(opening.BELOP, 0) + " " + kGone;
+      const std::string c = rec + " " + Fixed(opening.BELOP, 3) + " " + kGone;
       intent({c});
       outcome(tav::contracts::SaveKontr_L(3, opening), {c});
       return;
     }
-    K_L.BELOP = amount();
-    const std::string c = rec + " " + Fixed(opening.BELOP, 0) + " " + Fixed(K_L.BELOP, 0);
+    K_L.BELOP = sum();
+    const std::string c = rec + " " + Fixed(opening.BELOP, 3) + " " + Fixed(K_L.BELOP, 3);
     intent({c});
     outcome(tav::contracts::SaveKontr_L(2, opening), {c});
   }
@@ -371,8 +378,8 @@ struct Station {
       think();
       F_L.KONTRAKT_NR = FAK.KONTRAKT_NR.get();
       F_L.KONTO_NR = konto;
-      F_L.BELOP = cents();
-      const std::string c = rec + " " + kGone + " " + Fixed(F_L.BELOP, 2);
+      F_L.BELOP = sum();
+      const std::string c = rec + " " + kGone + " " + Fixed(F_L.BELOP, 3);
       intent({c});
       outcome(tav::contracts::SaveFakt_L(1, primed), {c});
       return;
@@ -380,13 +387,13 @@ struct Station {
     const dict::Fakt_LRecord opening = F_L;
     think();
     if (pick(0, 2) == 0) {
-      const std::string c = rec + " " + Fixed(opening.BELOP, 2) + " " + kGone;
+      const std::string c = rec + " " + Fixed(opening.BELOP, 3) + " " + kGone;
       intent({c});
       outcome(tav::contracts::SaveFakt_L(3, opening), {c});
       return;
     }
-    F_L.BELOP = cents();
-    const std::string c = rec + " " + Fixed(opening.BELOP, 2) + " " + Fixed(F_L.BELOP, 2);
+    F_L.BELOP = sum();
+    const std::string c = rec + " " + Fixed(opening.BELOP, 3) + " " + Fixed(F_L.BELOP, 3);
     intent({c});
     outcome(tav::contracts::SaveFakt_L(2, opening), {c});
   }
@@ -450,7 +457,7 @@ struct Station {
         static_cast<dict::ForventetRecord&>(FOR) = opening;
         think();
         FOR.KONTO_NR = konto;
-        FOR.BELOP = amount();
+        FOR.BELOP = budget() / 10;
         FOR.TEKST = marker();
         const std::string c = rec + " " + from + " " + FOR.TEKST.clip();
         intent({c});
@@ -477,7 +484,7 @@ struct Station {
     FOR.KONTRAKT_NR = 1;
     FOR.ENDRING = 1;
     FOR.ENDRING_NR = 1;
-    FOR.BELOP = amount();
+    FOR.BELOP = budget() / 10;
     FOR.TEKST = marker();
     const std::string c = rec + " " + kGone + " " + FOR.TEKST.clip();
     intent({c});
@@ -512,8 +519,8 @@ struct Station {
     primed.BELOP = 0.0;
     const tav::changes::PendingForventet pending{read, tav::changes::NewTransferTicket()};
     think();
-    K_L.BELOP = amount();
-    const std::string line = LineRec(p, konto, endring) + " " + kGone + " " + Fixed(K_L.BELOP, 0);
+    K_L.BELOP = sum();
+    const std::string line = LineRec(p, konto, endring) + " " + kGone + " " + Fixed(K_L.BELOP, 3);
     const std::string gone = ExpectedRec(p, read.FORVENTET_NR.get()) + " " + Word(read.TEKST.clip()) + " " + kGone;
     intent({line, gone});
     const SaveResult r = tav::contracts::SaveKontr_L(1, primed, &pending);
@@ -524,7 +531,7 @@ struct Station {
 
   // The budget form on a line: a new line (the switch "Forventet endres fra
   // kontrakt/fakt" on, as the form primes it), a delete, or a new approved
-  // budget. While no expected change is filed on the account the user may
+  // budget and text. While no expected change is filed on the account the user may
   // turn the switch on; while it is on the expected amount follows the
   // form's CalcForventet.
   void budgetLine(const std::string& p) {
@@ -544,17 +551,17 @@ struct Station {
       BUD.AVG_MVA_SATS = BUD.AVG_MVA_INN ? PRO.SATS_MVA.get() : 0.0;
       think();
       BUD.KONTO_NR = konto;
-      BUD.KONTO_TEKST = "Konto " + konto;
+      BUD.KONTO_TEKST = marker();
       BUD.KTO_GRUPPE = "1";
-      BUD.BUDSJETT_2 = amount();
+      BUD.BUDSJETT_2 = budget();
       BUD.FORVENTET = tav::budget::CalcForventet();
-      const std::string c = rec + " " + kGone + " " + std::to_string(BUD.BUDSJETT_2.get());
+      const std::string c = rec + " " + kGone + " " + BUD.KONTO_TEKST.clip();
       intent({c});
       outcome(tav::budget::SaveBudsjett(1, primed), {c});
       return;
     }
     const dict::BudsjettRecord opening = BUD;
-    const std::string from = std::to_string(opening.BUDSJETT_2.get());
+    const std::string from = Word(opening.KONTO_TEKST.clip());
     const bool expectedFiled = tav::budget::ExistsForventet(konto, p);
     think();
     if (pick(0, 4) == 0) {
@@ -564,9 +571,10 @@ struct Station {
       return;
     }
     if (!expectedFiled && !BUD.FORV_ENDR && pick(0, 1) == 0) BUD.FORV_ENDR = 1;
-    BUD.BUDSJETT_2 = amount();
+    BUD.KONTO_TEKST = marker();
+    BUD.BUDSJETT_2 = budget();
     if (!expectedFiled && BUD.FORV_ENDR) BUD.FORVENTET = tav::budget::CalcForventet();
-    const std::string c = rec + " " + from + " " + std::to_string(BUD.BUDSJETT_2.get());
+    const std::string c = rec + " " + from + " " + BUD.KONTO_TEKST.clip();
     intent({c});
     outcome(tav::budget::SaveBudsjett(2, opening), {c});
   }
@@ -764,10 +772,10 @@ std::map<std::string, std::string> Values(const std::string& root, std::vector<s
     for (const char* p : kProjects) {
       for (const char* k : kAccounts) {
         for (int endring : {0, 1})
-          if (LesKontr_L(p, 1, k, endring)) v[LineRec(p, k, endring)] = Fixed(K_L.BELOP, 0);
+          if (LesKontr_L(p, 1, k, endring)) v[LineRec(p, k, endring)] = Fixed(K_L.BELOP, 3);
         for (int bilag : kInvoices)
-          if (LesFakt_L(p, bilag, k)) v[InvoiceLineRec(p, bilag, k)] = Fixed(F_L.BELOP, 2);
-        if (HasBudsjett(p, k)) v[BudgetRec(p, k)] = std::to_string(BUD.BUDSJETT_2.get());
+          if (LesFakt_L(p, bilag, k)) v[InvoiceLineRec(p, bilag, k)] = Fixed(F_L.BELOP, 3);
+        if (HasBudsjett(p, k)) v[BudgetRec(p, k)] = Word(BUD.KONTO_TEKST.clip());
       }
       for (int bilag : kInvoices)
         if (LesFaktura(p, bilag)) v[InvoiceRec(p, bilag)] = Word(FAK.TEKST.clip());
