@@ -170,14 +170,17 @@ std::vector<std::string> IntegrityLogs(const std::string& dir) {
 // after it succeeded (to "(gone)": a delete, from "(gone)": an add), "S" an
 // unchained save done, "R" refused (changed by another station), "L" not
 // saved for a lock not had in time, "N" refused otherwise (a guard, a record
-// gone or a key taken meanwhile), "D" an abandoned numbered record removed,
+// gone or a key taken meanwhile), "D rec" an empty numbered record removed,
 // "C n file" an integrity run's corrections with its log kept in `file`.
 class Log {
  public:
   explicit Log(const std::string& path) { fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644); }
   ~Log() { ::close(fd_); }
+  // Each line ends with the time (µs of the machine's monotonic clock), for
+  // whoever reads in what order the stations' saves went.
   void line(const std::string& s) {
-    const std::string l = s + "\n";
+    const auto t = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch());
+    const std::string l = s + " @" + std::to_string(t.count()) + "\n";
     if (::write(fd_, l.data(), l.size()) < 0) std::perror("log");
   }
 
@@ -434,7 +437,7 @@ struct Station {
         // now and then a user removes such an empty one.
         if (pick(0, 7) == 0) {
           FOR.erase();
-          if (st::errorCode() == 0) log.line("D");
+          if (st::errorCode() == 0) log.line("D " + rec);
         }
         return;
       }
@@ -472,8 +475,9 @@ struct Station {
     FOR.FORVENTET_NR = nr;
     FOR.add();
     if (st::errorCode() != 0) return;
+    const st::Position own = FOR.position();
     FOR.watch();
-    FOR.reget(FOR.position());
+    FOR.reget(own);
     const dict::ForventetRecord added = FOR;
     const std::string konto = expectedAccount();
     const bool replace = replaceAnswer(p, konto, 1);
@@ -491,12 +495,14 @@ struct Station {
     const SaveResult r = tav::changes::SaveForventet(1, added, replace);
     outcome(r, {c});
     if (r.response != 1) {
-      // The form's Cancel takes its numbered record away again.
-      FOR.clear();
-      FOR.OPPDRAG_NR = p;
-      FOR.FORVENTET_NR = nr;
-      FOR.get(FOR.FORVENTET_KEY);
-      if (st::errorCode() == 0 && FOR.KONTO_NR.rawClip().empty()) FOR.erase();
+      // The form's Cancel takes its numbered record away again: its own,
+      // where it added it. (Another station may have removed it as empty
+      // meanwhile and added one of the same number: not this form's.)
+      FOR.reget(own);
+      if (st::errorCode() == 0 && FOR.KONTO_NR.rawClip().empty()) {
+        FOR.erase();
+        if (st::errorCode() == 0) log.line("D " + rec + " cancel");
+      }
     }
   }
 
