@@ -208,6 +208,8 @@ struct Station {
   // Values no other save writes: station ids are never reused, and a station
   // retires before its count reaches the next station's range.
   std::string marker() { return "w" + std::to_string(id) + "n" + std::to_string(++n); }
+  // A period row's budget: whole, and never written twice; a row's budget
+  // feeds no total but its period's VAT row.
   int32_t amount() { return id * 100000 + (++n); }
   // Contract and invoice amounts, under a million with three decimals: the
   // expected amounts they feed are whole numbers (LONG) summed up to the
