@@ -111,6 +111,7 @@ class BudsjettForm final : public fw::UpdateForm {
     right = "";
     closing = Closing::Ask33;
     duplicateKeyText = "Nøkkel på NS3453-konto";
+    deleteText = "Tast OK for å slette!";
     saveThrough(SaveBudsjett);
     fw::BrowseList& p = addList(B_P, "PERIODELISTE");
     p.ids = {"PERIODELISTE", "PER_NY", "PER_ENDRE", "PER_SLETT"};

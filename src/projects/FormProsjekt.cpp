@@ -63,6 +63,7 @@ class ProsjektForm final : public fw::UpdateForm {
     historyKey = ui::Key::CtrlGrave;
     history = &dittoProsjekt;
     duplicateKeyText = "Pro:Prosjekt_Key";
+    deleteText = "Tast OK for å slette posten";
     snapshot = SnapshotLinksProsjekt;
     saveEntry = [this](int request, const void* opening) {
       ProsjektSave o;
@@ -71,6 +72,7 @@ class ProsjektForm final : public fw::UpdateForm {
       o.clearVatFlags = request != fw::kDelete && PRO.AUTO_AVG_BUDSJ == 0 && std::stod(openingAutoVat_) != 0;
       o.deleteAssignment = deleteAssignment_;
       o.duplicateText = duplicateText_;
+      o.abortText = abortText_;
       const auto r = SaveProsjekt(request, *static_cast<const ProsjektRecord*>(opening), o);
       return EntryResult{r.response, r.reread, r.close};
     };
@@ -581,8 +583,10 @@ class ProsjektForm final : public fw::UpdateForm {
     PRO.REG_DATO = tav::budget::Today();
     PRO.REG_IDENT = Glo_Ident.clip();
     duplicateText_ = "Primærnøkkel på oppdrag";
+    abortText_ = "Kan ikke opprette oppdraget";
     const bool saved = saveWithoutClosing();
     duplicateText_.clear();
+    abortText_.clear();
     if (!saved) {
       w.select("PRO_OPPDRAG_NR");
       return;
@@ -629,6 +633,7 @@ class ProsjektForm final : public fw::UpdateForm {
   std::string openingAutoVat_;
   bool deleteAssignment_ = false;
   std::string duplicateText_;
+  std::string abortText_;
   fw::CalendarButton calMottatt_{"MOTTATT_CALENDAR", ui::bind(OPP.MOTTATT_DATO)};
   fw::CalendarButton calFerdig_{"FERDIG_CALENDAR", ui::bind(OPP.FERDIG_DATO)};
   fw::CalendarButton calStart_{"START_CALENDAR", ui::bind(PRO.PLANLEGGING_STARTER)};

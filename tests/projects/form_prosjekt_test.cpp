@@ -596,6 +596,33 @@ std::string ExecOnProjects(const std::string& root, const std::string& sql) {
   return err;
 }
 
+// "Opprett" that cannot write the assignment says so in its own words and
+// stores nothing; the form stays an insert.
+TEST_F(FormProsjektTest, OpprettWithoutItsAssignmentSaysItCannotCreateIt) {
+  Open(OPP);
+  ASSERT_EQ(ExecOnProjects(root, "CREATE TRIGGER refuse BEFORE INSERT ON Oppdrag BEGIN SELECT "
+                                 "RAISE(ABORT, 'refused'); END;"),
+            "");
+  Win f = Call(fw::kInsert);
+  drv->set(f, "PRO_OPPDRAG_NR", "25001001");
+  drv->set(f, "PRO_PROSJEKTLEDER", "ANNE");
+  drv->press(f, "OPPRETT_BUTTON");
+  ui::Request m = drv->waitMessage();
+  if (m.text != "Kan ikke opprette oppdraget") {  // the write's own error comes first
+    drv->answer(m, Ok);
+    m = drv->waitMessage();
+  }
+  EXPECT_EQ(m.text, "Kan ikke opprette oppdraget");
+  drv->answer(m, Ok);
+  drv->settle(f);
+  EXPECT_FALSE(HasProject("25001001"));
+  EXPECT_EQ(Assignment("25001001"), "");
+  EXPECT_FALSE(drv->hidden(f, "OPPRETT_BUTTON"));
+  EXPECT_EQ(drv->text(f, "ACTIONMESSAGE"), "Ny post vil bli lagret");
+  drv->press(f, "CANCEL");
+  EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
 // A refused project write asks whether to try again: Yes saves once the
 // cause is gone, Cancel keeps the form open, No closes it; nothing of a
 // refused save stays, the assignment's stamp included.
