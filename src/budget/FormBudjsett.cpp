@@ -213,6 +213,11 @@ class BudsjettForm final : public fw::UpdateForm {
       window()["SUM_F_L_BELOP"].value(formatPicture("@N-15`2B", sum));
     };
     invoices_ = &f;
+    // The window is drawn before a delete's guard speaks and before the
+    // first refresh: what it shows then is the line's own.
+    periodeAar_ = "";
+    melding_ = "";
+    disponert_ = static_cast<int32_t>(std::trunc(BUD.KONTRAKT.get() + BUD.FORVENTET.get()));
   }
 
  private:
@@ -263,7 +268,7 @@ class BudsjettForm final : public fw::UpdateForm {
     mva.string("MVA_BESKRIVELSE", ui::bind(MVA.BESKRIVELSE));
 
     auto& b1 = gen.row("BUDSJETT_1_ROW");
-    field(b1, "BUD_BUDSJETT_1", "1. Opprinnelig budsjett:", BUD.BUDSJETT_1, "@n-14");
+    field(b1, "BUD_BUDSJETT_1", "1. Opprinnelig budsjett:", BUD.BUDSJETT_1, "@n-14.");
     b1.button("SUMMER_1", "Summer perioder");
     b1.button("GODKJENT_LIK_OPPRINNELIG", "Sett godkjent budsjett lik opprinnelig budsjett");
     field(b1, "BUD_GODKJ_DATO", "Dato:", BUD.GODKJ_DATO, "@d05.B");
@@ -272,7 +277,7 @@ class BudsjettForm final : public fw::UpdateForm {
         .tip("Sett dato for opprinnelig budsjett for prosjektet\nlik denne dato");
     b1.string("PRO_DATO_OPPRINNELIG_BUDSJETT", ui::bind(PRO.DATO_OPPRINNELIG_BUDSJETT), "@d05.B");
     auto& b2 = gen.row("BUDSJETT_2_ROW");
-    field(b2, "BUD_BUDSJETT_2", "2. Godkjent budsjett:", BUD.BUDSJETT_2, "@n-14");
+    field(b2, "BUD_BUDSJETT_2", "2. Godkjent budsjett:", BUD.BUDSJETT_2, "@n-14.");
     b2.button("SUMMER_2", "Summer perioder");
     field(b2, "BUD_GODKJ_DATO_2", "Dato:", BUD.GODKJ_DATO_2, "@d05.B");
     dato2_.build(b2);
@@ -281,19 +286,19 @@ class BudsjettForm final : public fw::UpdateForm {
     b2.string("PRO_DATO_GODKJENT_BUDSJETT", ui::bind(PRO.DATO_GODKJENT_BUDSJETT), "@d05.B");
     auto& b3 = gen.row("KONTRAKT_ROW");
     b3.prompt("BUD_KONTRAKT_PROMPT", "3. Kontrakt:");
-    b3.string("BUD_KONTRAKT", ui::bind(BUD.KONTRAKT), "@n-14.2");
+    b3.string("BUD_KONTRAKT", ui::bind(BUD.KONTRAKT), "@n-14`2");
     b3.button("KALKULER_FORVENTET", "Kalkuler forventet")
         .tip("Kalkuler forventet med basis i budsjett, kontrakt og fakturert.\n(om 6<3,  4=2-3) (om 6>3, 4=6-3)");
     auto& b4 = gen.row("FORVENTET_ROW");
-    field(b4, "BUD_FORVENTET", "4. Forventet:", BUD.FORVENTET, "@n-14");
+    field(b4, "BUD_FORVENTET", "4. Forventet:", BUD.FORVENTET, "@n-14.");
     checkField(b4, "BUD_FORV_ENDR", "Forventet endres fra kontrakt/fakt", BUD.FORV_ENDR);
     auto& b5 = gen.row("DISPONERT_ROW");
     b5.prompt("LOC_DISPONERT_PROMPT", "5. Disponert (3+4):");
-    b5.entry("LOC_DISPONERT", ui::bind(disponert_), "@n-14");
+    b5.entry("LOC_DISPONERT", ui::bind(disponert_), "@n-14.");
     b5.button("KALKULER_DISPONERT", "Kalkuler forventet med utgangspunkt i disponert");
     auto& b6 = gen.row("FAKTURERT_ROW");
     b6.prompt("BUD_FAKTURERT_PROMPT", "6. Fakturert:");
-    b6.string("BUD_FAKTURERT", ui::bind(BUD.FAKTURERT), "@n-14.2");
+    b6.string("BUD_FAKTURERT", ui::bind(BUD.FAKTURERT), "@n-14`2");
     b6.button("GODKJENT_LIK_FAKTURERT", "Sett godkjent budsjett lik fakturert");
     b6.button("DISPONERT_LIK_FAKTURERT", "Sett disponert lik fakturert");
     gen.string("LOC_FORVENTETMELDING", ui::bind(melding_));
