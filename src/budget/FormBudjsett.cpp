@@ -318,6 +318,16 @@ class BudsjettForm final : public fw::UpdateForm {
     ph.prompt("PER_KONTO_PROMPT", "Konto:");
     ph.string("PER_KONTO_NR", ui::bind(BUD.KONTO_NR));
     ph.string("PER_KONTO_TEKST", ui::bind(BUD.KONTO_TEKST));
+    // The line's amounts beside its periods, shown only.
+    auto& amounts = per.row("PERIODE_BELOP");
+    amounts.prompt("LINE_BUDSJETT_1_PROMPT", "Oppr. budsjett");
+    amounts.string("LINE_BUDSJETT_1", ui::bind(BUD.BUDSJETT_1), "@n-14.");
+    amounts.prompt("LINE_BUDSJETT_2_PROMPT", "Godkj. budsjett");
+    amounts.string("LINE_BUDSJETT_2", ui::bind(BUD.BUDSJETT_2), "@n-14.");
+    amounts.prompt("LINE_DISPONERT_PROMPT", "Disponert");
+    amounts.string("LINE_DISPONERT", ui::bind(disponert_), "@n-14.");
+    amounts.prompt("LINE_FAKTURERT_PROMPT", "Fakturert");
+    amounts.string("LINE_FAKTURERT", ui::bind(BUD.FAKTURERT), "@n-14`2");
     checkField(per, "BUD_AUTO_PAALOPT", "Oppdater påløpt fra faktura", BUD.AUTO_PAALOPT)
         .tip("Skal påløpt i periodisert oppdateres automatisk");
     auto& inner = per.sheet("PERIODE_SHEET");
@@ -576,13 +586,14 @@ class BudsjettForm final : public fw::UpdateForm {
   // carry them to the line.
   void showSums() {
     ui::Window& w = window();
-    auto sum = [&w](const char* id, double v, bool red) {
-      w[id].text(formatPicture("@N-15.B", v)).fontColor(red ? ui::bgr(0x0000FF) : ui::bgr(0xFF0000));
+    auto sum = [&w](const char* id, const char* picture, double v, bool red) {
+      w[id].text(formatPicture(picture, v)).fontColor(red ? ui::bgr(0x0000FF) : ui::bgr(0xFF0000));
     };
-    sum("SUM_BUDSJETT_1", sum_.b1, sum_.b1 > BUD.BUDSJETT_1.get());
-    sum("SUM_BUDSJETT_2", sum_.b2, sum_.b2 > BUD.BUDSJETT_2.get());
-    sum("SUM_PAALOPT", sum_.paalopt, sum_.paalopt > sum_.fakturert);
-    sum("SUM_FAKTURERT", sum_.fakturert, sum_.fakturert > sum_.paalopt);
+    sum("SUM_BUDSJETT_1", "@N-15.B", sum_.b1, sum_.b1 > BUD.BUDSJETT_1.get());
+    sum("SUM_BUDSJETT_2", "@N-15.B", sum_.b2, sum_.b2 > BUD.BUDSJETT_2.get());
+    sum("SUM_PAALOPT", "@N-15.B", sum_.paalopt, sum_.paalopt > sum_.fakturert);
+    // The invoiced sum keeps its decimals, as its column does.
+    sum("SUM_FAKTURERT", "@N-18`2B", sum_.fakturert, sum_.fakturert > sum_.paalopt);
     auto button = [&w, this](const char* id, double periods, double line) {
       const bool differs = sum_.rows > 0 && periods != line;
       std::string t = formatPicture("@N-14.B", periods);

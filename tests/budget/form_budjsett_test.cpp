@@ -397,7 +397,7 @@ TEST_F(FormBudjsettTest, ANewLineStartsFromTheProjectsVatAccounts) {
 
 TEST_F(FormBudjsettTest, PeriodListSumsColoursAndCarryingTheSumsToTheLine) {
   AddProject({"100", false, true});
-  AddLine("100", "20", 11000, 0);
+  AddLine("100", "20", 11000, 0, 3200.5, 1800.9);
   Open(BUD);
   BUD.get(BUD.BUDSJETT_KEY);
   BUD.BUDSJETT_1 = 11000;
@@ -441,6 +441,12 @@ TEST_F(FormBudjsettTest, PeriodListSumsColoursAndCarryingTheSumsToTheLine) {
   EXPECT_EQ(drv->control(w, "SUMMER_2").tip, "Summer perioder");
   EXPECT_EQ(drv->control(w, "SUM_BUDSJETT_1").fontColor, ui::bgr(0x0000FF));  // above the line's 11000
   EXPECT_EQ(drv->control(w, "SUM_BUDSJETT_2").fontColor, ui::bgr(0xFF0000));
+  // The invoiced sum keeps its decimals; the line's four amounts stand above.
+  EXPECT_EQ(Trim(drv->text(w, "SUM_FAKTURERT")), "1.800,90");
+  EXPECT_EQ(drv->value(w, "LINE_BUDSJETT_1"), "11.000");
+  EXPECT_EQ(drv->value(w, "LINE_BUDSJETT_2"), "11.000");
+  EXPECT_EQ(drv->value(w, "LINE_DISPONERT"), "3.200");
+  EXPECT_EQ(drv->value(w, "LINE_FAKTURERT"), "1.800,90");
   drv->press(w, "SUMMER_1");
   EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_1")), "12.000");
   EXPECT_EQ(drv->control(w, "SUMMER_1").tip, "Summer perioder");
