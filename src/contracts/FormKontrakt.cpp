@@ -262,13 +262,9 @@ class KontraktForm final : public fw::UpdateForm {
     w["KOMMENTARTAB"].disable(insert);
   }
 
-  void opened() override {
-    if (request() != fw::kDelete) return;
+  bool deleteGuard() override {
     tav::budget::ResetUpkeep();
-    if (CheckDeleteKontraktFaktura(KON) || CheckDeleteKontraktForventet(KON)) {
-      answer = fw::kCancelled;
-      window().close();
-    }
+    return !CheckDeleteKontraktFaktura(KON) && !CheckDeleteKontraktForventet(KON);
   }
 
   // DisplayKontrakt.
