@@ -168,13 +168,9 @@ class Kontr_LForm final : public fw::UpdateForm {
     transfer_.reset();
   }
 
-  void opened() override {
-    if (request() != fw::kDelete) return;
+  bool deleteGuard() override {
     tav::budget::ResetUpkeep();
-    if (CheckDeleteKontr_L(K_L)) {
-      answer = fw::kCancelled;
-      window().close();
-    }
+    return !CheckDeleteKontr_L(K_L);
   }
 
   // DisplayKontr_L.

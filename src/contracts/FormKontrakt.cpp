@@ -262,13 +262,9 @@ class KontraktForm final : public fw::UpdateForm {
     w["KOMMENTARTAB"].disable(insert);
   }
 
-  void opened() override {
-    if (request() != fw::kDelete) return;
+  bool deleteGuard() override {
     tav::budget::ResetUpkeep();
-    if (CheckDeleteKontraktFaktura(KON) || CheckDeleteKontraktForventet(KON)) {
-      answer = fw::kCancelled;
-      window().close();
-    }
+    return !CheckDeleteKontraktFaktura(KON) && !CheckDeleteKontraktForventet(KON);
   }
 
   // DisplayKontrakt.
@@ -473,12 +469,12 @@ class KontraktForm final : public fw::UpdateForm {
   fw::BrowseList* lines_ = nullptr;
   double sumTotalt_ = 0, sumFakturert_ = 0, fakturerbart_ = 0;
   DropOnKontr_L drop_;
-  fw::CalendarButton godkjent_{"CALENDAR_GODKJENT", ui::bind(KON.GODKJ_DATO), "Velg dato"};
-  fw::CalendarButton index_{"CALENDAR_INDEX", ui::bind(KON.INDEKS_DATO), "Velg dato"};
-  fw::CalendarButton avsluttet_{"CALENDAR_AVSLUTTET", ui::bind(KON.AVSL_DATO), "Velg dato"};
-  fw::CalendarButton start_{"CALENDAR_START", ui::bind(KON.STARTER), "Velg dato"};
-  fw::CalendarButton frist_{"CALENDAR_FRIST", ui::bind(KON.FRIST), "Velg dato"};
-  fw::CalendarButton overtatt_{"CALENDAR_OVERTATT", ui::bind(KON.OVERTATT), "Velg dato"};
+  fw::CalendarButton godkjent_{"CALENDAR_GODKJENT", ui::bind(KON.GODKJ_DATO), "Velg dato", "Velg dato fra kalender"};
+  fw::CalendarButton index_{"CALENDAR_INDEX", ui::bind(KON.INDEKS_DATO), "Velg dato", "Velg dato fra kalender"};
+  fw::CalendarButton avsluttet_{"CALENDAR_AVSLUTTET", ui::bind(KON.AVSL_DATO), "Velg dato", "Velg dato fra kalender"};
+  fw::CalendarButton start_{"CALENDAR_START", ui::bind(KON.STARTER), "Velg dato", "Velg dato fra kalender"};
+  fw::CalendarButton frist_{"CALENDAR_FRIST", ui::bind(KON.FRIST), "Velg dato", "Velg dato fra kalender"};
+  fw::CalendarButton overtatt_{"CALENDAR_OVERTATT", ui::bind(KON.OVERTATT), "Velg dato", "Velg dato fra kalender"};
 };
 
 }  // namespace

@@ -105,10 +105,10 @@ void UpdateForm::run() {
                        !tav::shell::CheckAccess(accessProject(), tav::dict::Glo_Ident.clip(), right);
   if (!refused) {
     tav::dict::OpenFiles opened(files.data(), static_cast<int>(files.size()));
-    if (snapshot) snapshot();
+    bool go = request_ != kDelete || deleteGuard();
+    if (go && snapshot) snapshot();
     takeSavedCopy();
-    bool go = true;
-    if (request_ == kInsert) {
+    if (go && request_ == kInsert) {
       answer = kCompleted;
       go = prime() && answer != kCancelled;
       answer = kCancelled;

@@ -31,6 +31,7 @@ class FinansForm final : public fw::UpdateForm {
     history = &dittoFinans;
     closing = Closing::Ask33;
     duplicateKeyText = "FIN:Finans_L_Key";
+    insertText = "Ny post vil blli lagret";
     updateEntry = UpdateCascadeFinans;
     deleteEntry = DeleteCascadeFinans;
     snapshot = SnapshotLinksFinans;

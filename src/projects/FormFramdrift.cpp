@@ -178,7 +178,7 @@ class FramdriftForm final : public fw::UpdateForm {
     return false;
   }
 
-  fw::CalendarButton startCal_{"START_CALENDAR", ui::bind(FRA.START), "Velg en dato"};
+  fw::CalendarButton startCal_{"START_CALENDAR", ui::bind(FRA.START), "Velg en dato", "Velg en dato fra kalender"};
   fw::CalendarButton endCal_{"SLUTT_CALENDAR", ui::bind(FRA.SLUTT), "Velg en dato"};
 };
 

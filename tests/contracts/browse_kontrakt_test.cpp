@@ -37,6 +37,10 @@ TEST_F(BrowseKontraktTest, AProjectWithoutContractsLeavesOnlyTheCommentTabOpen) 
   EXPECT_TRUE(drv->disabled(w, "DELETE_3"));
   EXPECT_TRUE(drv->disabled(w, "LAGREKOMMENTAR"));
   EXPECT_EQ(drv->value(w, "LOC_STED"), "Bergen");
+  drv->rightClick(w, "BROWSE_1", 1);
+  ui::Request p = drv->waitPopup();
+  EXPECT_EQ(p.text, "&Ny|~&Endre|~&Slette");
+  drv->choosePopup(p, 0);
   Close(w, out);
 }
 
@@ -160,6 +164,15 @@ TEST_F(BrowseKontraktTest, ChildListsFollowTheContractAndAreReadAgainAfterALineF
   EXPECT_EQ(Column(w, "BROWSE_LINJER"), std::vector<std::string>{});
   drv->chooseTab(w, "KONTRAKTTAB");
   drv->choose(w, "BROWSE_1", 2);
+  drv->rightClick(w, "BROWSE_1", 2);
+  ui::Request p = drv->waitPopup();
+  EXPECT_EQ(p.text, "&Ny|&Endre|&Slette");
+  drv->choosePopup(p, 0);
+  // The expected changes offer no menu.
+  drv->chooseTab(w, "FORVENTETTAB");
+  drv->rightClick(w, "BROWSE_FORVENTET", 1);
+  drv->settle(w);
+  EXPECT_FALSE(drv->pending());
   drv->chooseTab(w, "LINJERTAB");
   EXPECT_EQ(Column(w, "BROWSE_LINJER"), std::vector<std::string>{"2310"});
   drv->chooseTab(w, "KONTRAKTTAB");

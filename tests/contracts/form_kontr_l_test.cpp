@@ -181,9 +181,11 @@ TEST_F(FormKontr_LTest, ALineWithInvoiceLinesIsNotDeleted) {
     K_L.KONTRAKT_NR = 1;
     K_L.KONTO_NR = "2310";
   });
-  Answer("Obs! Det er registrert fakturalinjer til denne kontraktlinje!|Disse må slettes slettet før kontraktlinjen "
-         "slettes!",
-         Button_Ok);
+  ui::Request m = drv->waitMessage();
+  EXPECT_TRUE(drv->windows().empty()) << "refused before any window";
+  EXPECT_EQ(m.text, "Obs! Det er registrert fakturalinjer til denne kontraktlinje!|Disse må slettes slettet før kontraktlinjen "
+                    "slettes!");
+  drv->answer(m, Button_Ok);
   Finish(out);
   EXPECT_EQ(out.response, fw::kCancelled);
   EXPECT_EQ(All(K_L, K_L.KONTR_L_KEY, [] { return K_L.KONTO_NR.clip(); }), std::vector<std::string>{"2310"});

@@ -360,8 +360,11 @@ TEST_F(FormKontraktTest, DeleteIsRefusedWithInvoicesOrExpectedChangesAndElseReve
   };
   for (const Case& c : cases) {
     Outcome out;
-    CallKontrakt(out, fw::kDelete, "100", c.k);
-    Answer(c.says, Button_Ok);
+    StartKontrakt(out, fw::kDelete, "100", c.k);
+    ui::Request m = drv->waitMessage();
+    EXPECT_TRUE(drv->windows().empty()) << "refused before any window";
+    EXPECT_EQ(m.text, c.says);
+    drv->answer(m, Button_Ok);
     Finish(out);
     EXPECT_EQ(out.response, fw::kCancelled);
   }

@@ -218,5 +218,58 @@ TEST_F(BrowseTest, AnEmptyPickerHandsBackNothing) {
   EXPECT_EQ(outcome->response, fw::kCancelled);
 }
 
+
+// The Select button and the popup's "&Velg" as each window chooses: only a
+// window with the button offers "&Velg" in its popup, greyed unless the
+// button may choose.
+TEST_F(BrowseTest, TheSelectButtonAndThePopupFollowTheWindowsChoice) {
+  using S = fw::Browse::SelectButton;
+  AddPostAdr("5003", "Bergen");
+  struct Case {
+    bool button;
+    S shown;
+    bool picking;
+    const char* popup;
+    bool hidden;
+    bool disabled;
+  } cases[] = {
+      {false, S::HiddenUnlessPicking, false, "&Ny|&Endre|&Slette", true, true},
+      {false, S::HiddenUnlessPicking, true, "&Ny|&Endre|&Slette", true, true},
+      {true, S::HiddenUnlessPicking, false, "&Ny|&Endre|&Slette|-|~&Velg", true, true},
+      {true, S::HiddenUnlessPicking, true, "&Ny|&Endre|&Slette|-|&Velg", false, false},
+      {true, S::ShownEnabledWhenPicking, false, "&Ny|&Endre|&Slette|-|~&Velg", false, true},
+      {true, S::ShownEnabledWhenPicking, true, "&Ny|&Endre|&Slette|-|&Velg", false, false},
+      {true, S::ShownNeverEnabled, false, "&Ny|&Endre|&Slette|-|~&Velg", false, true},
+      {true, S::ShownNeverEnabled, true, "&Ny|&Endre|&Slette|-|~&Velg", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.button) + " " + std::to_string(static_cast<int>(c.shown)) + " " +
+                 std::to_string(c.picking));
+    codeListChoice = {c.button, c.shown};
+    outcome = std::make_shared<Outcome>();
+    tav::START([o = outcome, picking = c.picking] {
+      OpenFiles files{File_PostAdr};
+      PAD.clear();
+      Thr_Request = picking ? fw::kSelect : 0;
+      CodePicker();
+      o->response = Thr_Response;
+    });
+    Win w = drv->waitWindow("Velg postnummer");
+    if (c.button) {
+      EXPECT_EQ(drv->hidden(w, "SELECT_2"), c.hidden);
+      if (!c.hidden) EXPECT_EQ(drv->disabled(w, "SELECT_2"), c.disabled);
+    } else {
+      EXPECT_ANY_THROW(drv->control(w, "SELECT_2"));
+    }
+    drv->rightClick(w, "BROWSE_1", 1);
+    ui::Request p = drv->waitPopup();
+    EXPECT_EQ(p.text, c.popup);
+    drv->choosePopup(p, 0);
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+  }
+  codeListChoice = {};
+}
+
 }  // namespace
 }  // namespace fwtest

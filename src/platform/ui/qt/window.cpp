@@ -829,7 +829,16 @@ void QtWindow::applyState(const ControlState& c) {
       // than widening the window past the screen.
       const bool wrap = text.size() > kLongText;
       l->setWordWrap(wrap);
-      l->setMinimumWidth(wrap ? kWrapWidth * l->fontMetrics().averageCharWidth() : 0);
+      // An amount shown stands right-aligned in its picture's width, so the
+      // figures of a column line up as they do in an entry.
+      const bool number = c.picture.size() > 1 && (c.picture[1] == 'n' || c.picture[1] == 'N');
+      int minimum = wrap ? kWrapWidth * l->fontMetrics().averageCharWidth() : 0;
+      if (number && !wrap) {
+        const QFontMetrics fm = l->fontMetrics();
+        minimum = pictureWidth(c.picture) * std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+      }
+      l->setMinimumWidth(minimum);
+      l->setAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
       l->setText(text);
       break;
     }
