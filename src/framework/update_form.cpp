@@ -98,7 +98,9 @@ void UpdateForm::track(const std::string& id, int fieldIndex) {
   if (firstField_.empty()) firstField_ = id;
 }
 
-ui::Control& UpdateForm::actionMessage(ui::Control& parent) { return parent.string(actionId, ""); }
+// Room for the longest action text, so a longer or shorter one never moves
+// the buttons beside it.
+ui::Control& UpdateForm::actionMessage(ui::Control& parent) { return parent.string(actionId, "").width(40); }
 
 bool UpdateForm::changed() const {
   return imageOf(file_) != saved_ || memoOf(file_) != savedMemo_;
