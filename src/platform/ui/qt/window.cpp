@@ -954,6 +954,10 @@ void QtWindow::applyState(const ControlState& c) {
         else
           pb->unsetCursor();
         if (!c.shortcut.empty()) pb->setShortcut(QKeySequence(qs(c.shortcut)));
+        // A look-up button "..." beside its field is as narrow as its text,
+        // not as wide as the style makes a button with words.
+        if (text == QStringLiteral("...") && icon.isNull())
+          pb->setFixedWidth(std::max(pb->sizeHint().height(), pb->fontMetrics().horizontalAdvance(text) + 16));
       } else if (auto* tb = qobject_cast<QToolButton*>(w)) {
         tb->setText(text);
         tb->setIcon(icon);

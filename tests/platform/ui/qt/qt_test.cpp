@@ -523,3 +523,15 @@ TEST(QtSizing, AStringOfAGivenWidthKeepsTheButtonsBesideItInPlace) {
   EXPECT_EQ(cancel->mapTo(cancel->window(), QPoint()).x(), cancelX);
   EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(message->text()));  // the text fits
 }
+
+// A look-up button "..." beside its entry is as narrow as its text, not as
+// wide as a button with words.
+TEST(QtSizing, ALookUpButtonIsAsNarrowAsItsText) {
+  Screen screen;
+  const ui::WindowHandle h = screen.open(longPromptAndLookup);
+  auto* lookup = qobject_cast<QPushButton*>(screen.backend.control(h, "LOOKUP"));
+  auto* ok = qobject_cast<QPushButton*>(screen.backend.control(h, "OK"));
+  ASSERT_TRUE(lookup && ok);
+  EXPECT_LT(lookup->width(), ok->width());
+  EXPECT_GE(lookup->width(), lookup->fontMetrics().horizontalAdvance("..."));
+}
