@@ -303,7 +303,7 @@ class Kontr_PBrowse final : public fw::Browse {
       return true;
     }
     if (ev.accepted("URLBUTTON")) {
-      openForRow([] { return K_P.URL.clip(); });
+      openForRow([] { return tav::shell::WebLink(K_P.URL.clip()); });
       return true;
     }
     if (ev.accepted("PRINTBUTTON")) {

@@ -173,7 +173,7 @@ class Kontr_PForm final : public fw::UpdateForm {
       return true;
     }
     if (ev.accepted("URL_BUTTON")) {
-      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), K_P.URL.clip());
+      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), tav::shell::WebLink(K_P.URL.clip()));
       return true;
     }
     if (ev.accepted("SENDTO_BUTTON")) {

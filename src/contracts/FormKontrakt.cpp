@@ -358,6 +358,8 @@ class KontraktForm final : public fw::UpdateForm {
 
   // A supplier of the register taken in as the contract's party (written
   // outside the save; a failed write is said, success only after success).
+  // However it ends, the party block shows the party the contract names as
+  // stored, never the supplier's data left in the party's buffer.
   void supplierIntoParty() {
     bool chosen;
     {
@@ -365,6 +367,13 @@ class KontraktForm final : public fw::UpdateForm {
       chosen = fw::CallPicker("BrowseLeverand");
     }
     if (!chosen) return;
+    takeSupplier();
+    refreshForm();
+  }
+
+  // The supplier in the Lever buffer as the party: the questions, the
+  // party's write and the contract's party number.
+  void takeSupplier() {
     K_P.clear();
     K_P.OPPDRAG_NR = KON.OPPDRAG_NR;
     K_P.KONTR_P_NR = LEV.LEVER_NR;
@@ -381,7 +390,6 @@ class KontraktForm final : public fw::UpdateForm {
                       ui::Icon::Exclamation);
       }
       KON.KONTR_P_NR = K_P.KONTR_P_NR;
-      refreshForm();
       return;
     }
     CopyLeverandToKontr_P(KON.OPPDRAG_NR.clip());
@@ -397,7 +405,6 @@ class KontraktForm final : public fw::UpdateForm {
     }
     ui::message("Ny Kontraktspart lagret!", {}, ui::Icon::Information);
     KON.KONTR_P_NR = K_P.KONTR_P_NR;
-    refreshForm();
   }
 
   bool handle(const ui::Event& ev) override {

@@ -28,6 +28,7 @@ using fw::ReadOrClear;
 class FramdriftForm final : public fw::UpdateForm {
  public:
   FramdriftForm() : UpdateForm("Skjema framdrift", FRA) {
+    actionInStatus = true;
     files = {File_Framdrift, File_Oppdrag, File_Prosjekt, File_Saksbeh, File_Prosjektdeltaker};
     checkAccess = true;
     right = "";

@@ -22,6 +22,7 @@ using fw::ReadOrClear;
 class GruppeForm final : public fw::UpdateForm {
  public:
   GruppeForm() : UpdateForm("Skjema gruppe", GRU) {
+    actionInStatus = true;
     files = {File_Gruppe, File_Gruppetype, File_Oppdrag, File_PostAdr, File_Prosjekt, File_Prosjektdeltaker};
     checkAccess = true;
     right = "";

@@ -146,11 +146,15 @@ TEST_F(FormBudjsettTest, EnablingFollowsTheProjectsKind) {
       EXPECT_EQ(!drv->disabled(w, "BUD_AVG_MVA_SATS"), c.satsOn[request == fw::kInsert ? 0 : 1]) << name;
       EXPECT_EQ(!drv->disabled(w, "OK"), c.okOn) << name;
       EXPECT_FALSE(drv->disabled(w, "CANCEL")) << name;
+      // The action text also in the frame's status bar, while the form is open.
+      EXPECT_EQ(drv->frameStatus(2), request == fw::kInsert ? "Ny post vil bli lagret" : "Posten vil bli endret")
+          << name;
       drv->press(w, "CANCEL");
       if (request == fw::kInsert) Answer(kAsk33, Button_No);
       drv->waitClosed(w);
       Finish(out);
       EXPECT_EQ(out.response, fw::kCancelled) << name;
+      EXPECT_EQ(drv->frameStatus(2), "") << name;
     }
   }
 }
@@ -258,6 +262,8 @@ TEST_F(FormBudjsettTest, ADeleteIsRefusedWhenAContractLineArrivedAfterTheFormOpe
   AddLine("100", "20", 1000, 0, 0, 0, false);
   Outcome del;
   Win w = Call(del, fw::kDelete, "100", "20");
+  EXPECT_EQ(drv->text(w, "ACTIONMESSAGE"), "Tast OK for å slette!");
+  EXPECT_EQ(drv->frameStatus(2), "Tast OK for å slette!");
   // The other station's contract line (this thread has its own file instances).
   K_L.clear();
   K_L.OPPDRAG_NR = "100";

@@ -111,10 +111,12 @@ TEST_F(FormKontr_LTest, OkRefusesAMissingBudgetLineOrChangeOrder) {
   Answer("Endringen finnes IKKE!", Button_Ok);
   EXPECT_EQ(drv->beeps(), beeps + 1);
   EXPECT_EQ(drv->focus(w), "K_L_ENDRING_NR");
-  // Clearing the check box clears the change number and hides its controls.
+  // Clearing the check box clears the change number and hides its controls;
+  // their prompt stays.
   drv->check(w, "K_L_ENDRING", false);
   EXPECT_TRUE(drv->hidden(w, "K_L_ENDRING_NR"));
   EXPECT_TRUE(drv->hidden(w, "END_TEKST"));
+  EXPECT_FALSE(drv->hidden(w, "K_L_ENDRING_NR_PROMPT"));
   drv->press(w, "OK");
   drv->waitClosed(w);
   Finish(out);

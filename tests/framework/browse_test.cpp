@@ -117,15 +117,9 @@ TEST_F(BrowseTest, InsertAndDeleteRefreshTheList) {
   EXPECT_EQ(outcome->response, fw::kCompleted);  // "Lukk" outside select mode
 }
 
-// The list's and its form's help buttons (named either way) open the help
-// on a thread of its own; both windows stay as they were.
-TEST_F(BrowseTest, TheHelpButtonsOpenTheHelp) {
-  fw::RegisterProcedure("Hjelp", [] {
-    ui::Window h("Hjelp test");
-    h.button("CLOSEBUTTON", "Lukk");
-    while (auto ev = h.accept())
-      if (ev->accepted("CLOSEBUTTON")) h.close();
-  });
+// The list's and its form's help buttons (named either way) say in one box
+// that there is no help file; both windows stay as they were.
+TEST_F(BrowseTest, TheHelpButtonsSayThereIsNoHelpFile) {
   Win w = Start();
   Win f = 0;
   for (const char* button : {"HELP", "HJELP"}) {
@@ -135,10 +129,14 @@ TEST_F(BrowseTest, TheHelpButtonsOpenTheHelp) {
       f = drv->waitWindow("Skjema test");
     }
     drv->press(f ? f : w, button);
-    Win h = drv->waitWindow("Hjelp test");
-    drv->press(h, "CLOSEBUTTON");
-    drv->waitClosed(h);
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text, "Programmet har ingen hjelpefil.");
+    EXPECT_EQ(m.title, "Hjelp");
+    EXPECT_EQ(m.buttons, ui::Button::Ok);
+    drv->answer(m, ui::Button::Ok);
+    EXPECT_FALSE(drv->pending());
   }
+  EXPECT_EQ(drv->windows().size(), 2u) << "no window of its own";
   drv->press(f, "CANCEL");
   drv->waitClosed(f);
   EXPECT_TRUE(drv->isOpen(w));
