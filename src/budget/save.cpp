@@ -101,8 +101,9 @@ st::Position OwnAdded(File& f, const void* added) {
 // What a save found of its record on file, inside its transaction.
 enum class Found { Ok, Changed, Gone };
 
-// Reads the record at `pos` inside the transaction and judges it against
-// the version the form started from. With no change, the buffer keeps the
+// Reads the record at `pos` inside the transaction and, for a change, judges
+// it against the version the form started from (a delete takes the record
+// as it stands). With no change, the buffer keeps the
 // form's record with the stored totals, and the stored version becomes the
 // one this station knows, so the write that follows is checked against it.
 Found Stored(const SaveSteps& s, File& f, st::Position pos, const Image& base, Image& fresh) {

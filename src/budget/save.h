@@ -46,9 +46,11 @@ struct SaveSteps {
   // refused as a duplicate.
   const void* added = nullptr;
   // Change and delete: the form's opening copy. What another station may
-  // have changed since is judged against the version this station last read
-  // under watch or wrote itself, and against this copy when the store no
-  // longer knows that version.
+  // have changed before a change is saved is judged against the version
+  // this station last read under watch or wrote itself, and against this
+  // copy when the store no longer knows that version. A delete is not
+  // judged: it acts on the record as stored when OK is pressed, whoever
+  // changed it meanwhile, and its upkeep takes out the stored amounts.
   const void* old = nullptr;
   // Filled inside the transaction, before `check`: the record as stored
   // (change, delete, and an insert over the form's own added record), which
