@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "budget/budget.h"
 #include "budget/upkeep.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
@@ -280,6 +281,7 @@ SaveResult RunSave(const SaveSteps& s) {
         return {2, false, answer == dict::Button_No};
       }
       if (s.after) s.after();
+      SettleAddedPerioder();
     }
     if (UpkeepFailed()) {
       Rollback();
@@ -296,6 +298,7 @@ bool RunWork(const std::function<bool()>& work, const std::vector<int>& moreFile
   dict::OpenFiles more(moreFiles.data(), static_cast<int>(moreFiles.size()));
   if (!Begin(Joined(moreFiles))) return false;
   const bool done = work();
+  if (done) SettleAddedPerioder();
   if (!done || UpkeepFailed()) {
     Rollback();
     if (UpkeepFailed()) Say(kAborted);

@@ -8,6 +8,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
 #include "framework/calendar_button.h"
+#include "framework/checked_read.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
 #include "framework/record.h"
@@ -152,40 +153,34 @@ class ForventetForm final : public fw::UpdateForm {
     w["LOC_DISPONIBELTBUDSJETT"].fontColor(over ? ui::bgr(0xFF) : ui::bgr(0xFF0000));
   }
 
-  void refuse(const char* text, const char* focus, bool withBeep) {
-    if (withBeep) ui::beep();
-    ui::message(text);
+  // An OK test: the record of the key in `f`'s buffer must exist. A read
+  // that failed is said as the save's failure, not as a missing record.
+  bool exists(st::File& f, const st::Key& key, const char* missing, const char* focus, bool withBeep) {
+    const fw::Exists e = fw::ReadChecked(f, key);
+    if (e == fw::Exists::Yes) return true;
+    if (e == fw::Exists::No) {
+      if (withBeep) ui::beep();
+      ui::message(missing);
+    }
     window().select(focus);
+    return false;
   }
 
   bool checks() override {
     if (request() == fw::kInsert || request() == fw::kChange || request() == fw::kView) {
       BUD.OPPDRAG_NR = FOR.OPPDRAG_NR;
       BUD.KONTO_NR = FOR.KONTO_NR;
-      BUD.get(BUD.BUDSJETT_KEY);
-      if (!ReadOk()) {
-        BUD.clear();
-        refuse("Angitt budsjettkonto finnes IKKE!", "FOR_KONTO_NR", false);
-        return false;
-      }
+      if (!exists(BUD, BUD.BUDSJETT_KEY, "Angitt budsjettkonto finnes IKKE!", "FOR_KONTO_NR", false)) return false;
       const BudsjettRecord line = BUD;
       if (FOR.KONTRAKT_NR != 0) {
         KON.OPPDRAG_NR = FOR.OPPDRAG_NR;
         KON.KONTRAKT_NR = FOR.KONTRAKT_NR.get();
-        KON.get(KON.KONTR_KEY);
-        if (!ReadOk()) {
-          refuse("Angitt kontrakt finnes IKKE!", "FOR_KONTRAKT_NR", true);
-          return false;
-        }
+        if (!exists(KON, KON.KONTR_KEY, "Angitt kontrakt finnes IKKE!", "FOR_KONTRAKT_NR", true)) return false;
       }
       if (FOR.ENDRING_NR != 0) {
         END.OPPDRAG_NR = FOR.OPPDRAG_NR;
         END.ENDRING_NR = FOR.ENDRING_NR.get();
-        END.get(END.ENDRING_KEY);
-        if (!ReadOk()) {
-          refuse("Angitt endring finnes IKKE!", "FOR_ENDRING_NR", true);
-          return false;
-        }
+        if (!exists(END, END.ENDRING_KEY, "Angitt endring finnes IKKE!", "FOR_ENDRING_NR", true)) return false;
       }
       refresh();
       if (disponibelt_.get() < 0) {
