@@ -108,7 +108,9 @@ bool RunWork(const std::function<bool()>& work, const std::vector<int>& moreFile
 // after, the VAT period rows of every period of the line when they may have
 // changed, and the reserve line. A delete is refused while contract lines,
 // expected changes or invoice lines use the account. The line's contract
-// and invoiced totals are kept as stored.
+// and invoiced totals are kept as stored; an automatic expected amount
+// (FORV_ENDR, no expected change on the account) is computed from them and
+// the line's approved budget inside the save.
 SaveResult SaveBudsjett(int request, const dict::BudsjettRecord& old);
 
 // Saves the period row in the thread's Budsjett_Perioder buffer. A new row,

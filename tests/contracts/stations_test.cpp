@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "budget/budget.h"
 #include "contracts/oracle.h"
 #include "dictionary/integrity.h"
 #include "contracts/ops.h"
@@ -470,6 +471,32 @@ TEST_P(Stations, APeriodRowAddedAgainHoldsThePeriodsLinesNotTheLastChange) {
     EXPECT_EQ(Warnings().size(), c.said) << ::testing::PrintToString(Warnings());
     EXPECT_EQ(Disagreements(), std::vector<std::string>{});
   }
+}
+
+// A budget form open on a line whose expected amount follows its totals
+// (automatic, no expected changes) while another station books a contract
+// line on it: the form computes the amount from its own copy of the
+// totals, the save from the totals as stored. The VAT line and the
+// project's expected total follow the saved amount.
+TEST_P(Stations, AnAutomaticExpectedAmountIsComputedFromTheTotalsAsStored) {
+  const std::string Q = "24001003";
+  AddProsjekt({.nr = Q, .autoBudsj = true});
+  AddBudsjett(Q, {.konto = "31", .inn = true, .forvEndr = true});
+  ASSERT_EQ(NyKontrakt(Q, 1).response, 1);
+  ASSERT_TRUE(LesBudsjett(Q, "31"));
+  const dict::BudsjettRecord opening = BUD;
+  // Under an approved budget of 0 the contract line leaves the expected
+  // amount at 0, so the line as stored differs from A's only in its totals.
+  StationB([&] { ASSERT_EQ(NyKontr_L(Q, 1, "31", 5000).response, 1); });
+  BUD.BUDSJETT_2 = 1000000;
+  BUD.FORVENTET = budget::CalcForventet();  // as the form does, from its copy: 1,000,000
+  ASSERT_EQ(budget::SaveBudsjett(2, opening).response, 1);
+  EXPECT_EQ(Budsjett(Q, "31").FORVENTET, 995000);
+  EXPECT_EQ(BUD.FORVENTET, 995000);
+  EXPECT_EQ(Budsjett(Q, "95").FORVENTET, 248750);
+  EXPECT_EQ(Prosjekt(Q).FORVENTET, 995000 + 248750);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{});
+  EXPECT_EQ(Disagreements(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Stations, Stations, ::testing::Values(false, true),
