@@ -58,8 +58,23 @@ class ForventetForm final : public fw::UpdateForm {
         FOR.erase();
         return EntryResult{ReadOk() ? fw::kCompleted : fw::kCancelled};
       }
-      const SaveResult r = SaveForventet(request, *static_cast<const ForventetRecord*>(opening), replace_);
-      return EntryResult{r.response, r.reread, r.close};
+      ReplaceQuestion q;
+      q.yes = replace_;
+      if (replace_) q.shown = replaceShown_;
+      for (;;) {
+        const SaveResult r = SaveForventet(request, *static_cast<const ForventetRecord*>(opening), q);
+        if (!q.askAgain) return EntryResult{r.response, r.reread, r.close};
+        // The line holds another amount than the question showed (or one
+        // where none was asked): asked again, outside the save, with the
+        // amount as stored.
+        const int32_t stored = *q.askAgain;
+        if (!askReplace(lineKonto_, stored)) return EntryResult{fw::kCancelled, false, false, cancelId};
+        replace_ = true;
+        replaceShown_ = stored;
+        q = ReplaceQuestion{};
+        q.yes = true;
+        q.shown = stored;
+      }
     };
   }
 
@@ -172,6 +187,7 @@ class ForventetForm final : public fw::UpdateForm {
       BUD.KONTO_NR = FOR.KONTO_NR;
       if (!exists(BUD, BUD.BUDSJETT_KEY, "Angitt budsjettkonto finnes IKKE!", "FOR_KONTO_NR", false)) return false;
       const BudsjettRecord line = BUD;
+      lineKonto_ = line.KONTO_NR;
       if (FOR.KONTRAKT_NR != 0) {
         KON.OPPDRAG_NR = FOR.OPPDRAG_NR;
         KON.KONTRAKT_NR = FOR.KONTRAKT_NR.get();
@@ -196,22 +212,29 @@ class ForventetForm final : public fw::UpdateForm {
       replace_ = false;
       const bool moved = request() == fw::kInsert || !(FOR.KONTO_NR == oldKonto_);
       if (moved && line.FORVENTET != 0 && !othersOnAccount()) {
-        std::string amount = formatPicture("@n-15`2", double(line.FORVENTET.get()));
-        amount.erase(amount.find_last_not_of(' ') + 1);
-        if (ui::message("Nytt kontonummer: " + line.KONTO_NR.str() + "!|Det er registrert kr.: " + amount +
-                            " som forventet for denne konto i budsjett.|Skal dette erstattes?",
-                        "Skal forventet endres?", ui::Icon::Question, ui::Button::Yes + ui::Button::No,
-                        ui::Button::No) != ui::Button::Yes) {
+        if (!askReplace(line.KONTO_NR, line.FORVENTET.get())) {
           window().select(cancelId);
           return false;
         }
         replace_ = true;
+        replaceShown_ = line.FORVENTET.get();
       }
     }
     if (request() == fw::kView) return true;
     FOR.REG_DATO = Today();
     FOR.REG_IDENT = Glo_Ident;
     return true;
+  }
+
+  // The replace question about `amount` on the budget line `konto` (as the
+  // line spells it); true for Yes.
+  bool askReplace(const Str<8>& konto, int32_t amount) {
+    std::string text = formatPicture("@n-15`2", double(amount));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return ui::message("Nytt kontonummer: " + konto.str() + "!|Det er registrert kr.: " + text +
+                           " som forventet for denne konto i budsjett.|Skal dette erstattes?",
+                       "Skal forventet endres?", ui::Icon::Question, ui::Button::Yes + ui::Button::No,
+                       ui::Button::No) == ui::Button::Yes;
   }
 
   // Whether an expected change other than this one is filed on the new
@@ -283,6 +306,8 @@ class ForventetForm final : public fw::UpdateForm {
   int32_t oldBelop_ = 0;
   Str<8> oldKonto_;
   bool replace_ = false;
+  int32_t replaceShown_ = 0;  // the amount the question showed
+  Str<8> lineKonto_;          // the account as its budget line spells it
   Long disponibelt_;
   fw::CalendarButton kalender_{"CALENDAR", ui::bind(FOR.FRIST_BESTILLING), "Velg en dato"};
 };

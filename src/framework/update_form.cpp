@@ -460,7 +460,10 @@ void UpdateForm::saveThroughEntry() {
     return;
   }
   w_.display();
-  selectFirst();
+  if (r.select.empty())
+    selectFirst();
+  else
+    w_.select(r.select);
 }
 
 // ---- the numbered insert -------------------------------------------------------------

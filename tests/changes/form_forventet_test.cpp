@@ -237,6 +237,71 @@ TEST_F(FormForventetTest, TheReplaceQuestionOnlyWhenNoOtherExpectedChangeIsOnThe
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
 }
 
+// The replace question is put before the save from the line as OK read it.
+// When another station changes the line's amount while a question of OK is
+// open, the save finds another amount than the one asked about (or one
+// where nothing was asked): it saves nothing and the question is asked
+// again with the amount as stored.
+TEST_F(FormForventetTest, TheReplaceQuestionIsAskedAgainWhenTheLineChangedMeanwhile) {
+  struct Case {
+    const char* nr;
+    const char* name;
+    int32_t b2, before;    // line 22 when the form opens
+    const char* first;     // the question open while station B writes
+    int32_t theirs;        // line 22's amount as B leaves it
+    int again;             // the answer to the question put again
+    int32_t line22;        // afterwards
+  } cases[] = {
+      {"111", "asked about 5000, B makes it 7000, Yes again", 100000, 5000, "5.000,00", 7000, Button_Yes, 1000},
+      {"112", "asked about 5000, B makes it 7000, No", 100000, 5000, "5.000,00", 7000, Button_No, 7000},
+      // A budget below nothing: the over-budget question is open while B writes.
+      {"113", "nothing asked, B puts 3000 on the line", -500, 0, "overskrider", 3000, Button_Yes, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddProject(c.nr);
+    AddLine(c.nr, "21", 100000, 100);
+    AddLine(c.nr, "22", c.b2, c.before);
+    AddForventet(c.nr, 1, "21", 100);
+    Outcome out;
+    Win w = Call(out, fw::kInsert, c.nr, 0, [] { FOR.KONTO_NR = "22"; FOR.BELOP = 1000; });
+    drv->press(w, "OK");
+    ui::Request m = drv->waitMessage();
+    ASSERT_NE(m.text.find(c.first), std::string::npos) << m.text;
+    // Station B, a budget form saving the line's expected amount by hand.
+    BUD.OPPDRAG_NR = c.nr;
+    BUD.KONTO_NR = "22";
+    BUD.get(BUD.BUDSJETT_KEY);
+    BUD.FORVENTET = c.theirs;
+    BUD.put();
+    PRO.OPPDRAG_NR = c.nr;
+    PRO.get(PRO.PROSJEKT_KEY);
+    PRO.FORVENTET += c.theirs - c.before;
+    PRO.put();
+    drv->answer(m, Button_Yes);
+    m = drv->waitMessage();
+    EXPECT_EQ(m.title, "Skal forventet endres?");
+    EXPECT_NE(m.text.find("kr.: " + std::string(c.theirs == 7000 ? "       7.000,00" : "       3.000,00") +
+                          " som forventet"),
+              std::string::npos)
+        << m.text;
+    drv->answer(m, c.again);
+    if (c.again == Button_No) {
+      drv->settle(w);
+      EXPECT_TRUE(drv->isOpen(w));
+      EXPECT_EQ(drv->focus(w), "CANCEL");
+      EXPECT_EQ(LineForventet(c.nr, "22"), c.theirs);  // nothing saved yet
+      drv->press(w, "CANCEL");
+    }
+    drv->waitClosed(w);
+    Finish(out);
+    EXPECT_EQ(out.response, c.again == Button_Yes ? fw::kCompleted : fw::kCancelled);
+    EXPECT_EQ(LineForventet(c.nr, "22"), c.line22);
+    EXPECT_EQ(ProjectForventet(c.nr), 100 + c.line22);
+  }
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
 TEST_F(FormForventetTest, ChangeAndDeleteKeepTheTotals) {
   AddProject("100");
   AddLine("100", "21", 100000, 100);
