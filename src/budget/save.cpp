@@ -247,19 +247,24 @@ SaveResult RunSave(const SaveSteps& s) {
         knownBase(pos);
       }
     }
+    Found found = Found::Ok;
     if (pos && (s.request != 1 || overOwn)) {
       Image fresh;
-      const Found found = Stored(s, f, pos, base, fresh);
-      if (found != Found::Ok) {
-        Rollback();
-        ShowChanged(s.flag);
-        if (found == Found::Gone) return {};
-        // The other station's version, watched, for the form to show and
-        // save again.
+      found = Stored(s, f, pos, base, fresh);
+    }
+    if (found == Found::Ok && s.request != 3 && s.othersUnchanged && !s.othersUnchanged())
+      found = Found::Changed;
+    if (found != Found::Ok) {
+      Rollback();
+      ShowChanged(s.flag);
+      if (found == Found::Gone) return {};
+      // The other station's version, watched, for the form to show and
+      // save again.
+      if (pos && (s.request != 1 || overOwn)) {
         f.watch();
         f.reget(pos);
-        return {2, true, false};
       }
+      return {2, true, false};
     }
 
     if (s.check && !s.check()) {

@@ -64,6 +64,12 @@ struct SaveSteps {
   bool unchanged = false;
   // Warning 24's text for a duplicate key on insert.
   std::function<std::string()> duplicateText;
+  // Change and insert: runs in the transaction once the record itself was
+  // found as the form started from; false when a further record the save
+  // writes over (a project's shared assignment) was changed by another
+  // station since the form read it. The save is then answered as for the
+  // record itself: warning, nothing written, the record read again.
+  std::function<bool()> othersUnchanged;
   // Runs first in the transaction; false refuses the save (its reason said).
   std::function<bool()> check;
   // Upkeep that runs before the record is written, and after it.
