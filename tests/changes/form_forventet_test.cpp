@@ -1,6 +1,9 @@
 // The expected-change form: its number taken at once and given back, the
 // available budget and its colours, the questions at OK, and the saves that
 // keep the stored totals exact.
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -98,20 +101,44 @@ TEST_F(FormForventetTest, AvailableBudgetColoursAndTheOverBudgetQuestion) {
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
 }
 
+// A record of the tests that cannot be read (another station's lock, a
+// broken file) is not a missing one: the save's failure is said instead.
 TEST_F(FormForventetTest, MissingRecordsAreRefusedInOrder) {
   AddProject("100");
   AddLine("100", "21", 100000, 0);
+  AddKontrakt("100", 5, "Grunnarbeid");
+  AddEndring("100", 6, "Tillegg");
   struct Case {
     const char* konto;
     int kontrakt, endring;
-    const char* message;
+    const char* unreadable;  // the file whose reads fail ("" none)
+    const char* message;     // "" the save's failure
     const char* focus;
   } cases[] = {
-      {"29", 3, 4, "Angitt budsjettkonto finnes IKKE!", "FOR_KONTO_NR"},
-      {"21", 3, 4, "Angitt kontrakt finnes IKKE!", "FOR_KONTRAKT_NR"},
-      {"21", 0, 4, "Angitt endring finnes IKKE!", "FOR_ENDRING_NR"},
+      {"29", 3, 4, "", "Angitt budsjettkonto finnes IKKE!", "FOR_KONTO_NR"},
+      {"21", 3, 4, "", "Angitt kontrakt finnes IKKE!", "FOR_KONTRAKT_NR"},
+      {"21", 0, 4, "", "Angitt endring finnes IKKE!", "FOR_ENDRING_NR"},
+      {"21", 5, 6, "Budsjett", "", "FOR_KONTO_NR"},
+      {"21", 5, 6, "Kontrakt", "", "FOR_KONTRAKT_NR"},
+      {"21", 5, 6, "Endring", "", "FOR_ENDRING_NR"},
+  };
+  const auto rename = [this](const std::string& from, const std::string& to) {
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open((root + "/data/Tavrik.db").c_str(), &c), SQLITE_OK);
+    sqlite3_busy_timeout(c, 5000);
+    // The keys' collation, as far as a rename needs it.
+    sqlite3_create_collation(c, "TAVNOCASE", SQLITE_UTF8, nullptr,
+                             [](void*, int na, const void* a, int nb, const void* b) {
+                               const int r = sqlite3_strnicmp(static_cast<const char*>(a),
+                                                              static_cast<const char*>(b), std::min(na, nb));
+                               return r != 0 ? r : na - nb;
+                             });
+    const std::string sql = "ALTER TABLE " + from + " RENAME TO " + to;
+    ASSERT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
+    sqlite3_close(c);
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(*c.unreadable ? c.unreadable : c.message);
     Outcome out;
     Win w = Call(out, fw::kInsert, "100", 0, [&c] {
       FOR.KONTO_NR = c.konto;
@@ -120,8 +147,19 @@ TEST_F(FormForventetTest, MissingRecordsAreRefusedInOrder) {
       FOR.ENDRING = 1;
       FOR.ENDRING_NR = c.endring;
     });
+    if (*c.unreadable) rename(c.unreadable, std::string(c.unreadable) + "_away");
     drv->press(w, "OK");
-    Answer(c.message, Button_Ok);
+    if (*c.message) {
+      Answer(c.message, Button_Ok);
+    } else {
+      ui::Request m = drv->waitMessage();
+      EXPECT_EQ(m.text.rfind("Feil ved lagring av posten: ", 0), 0u) << m.text;
+      EXPECT_NE(m.text.find("|Forsøk en gang til eller avbryt"), std::string::npos) << m.text;
+      drv->answer(m, Button_Ok);
+      rename(std::string(c.unreadable) + "_away", c.unreadable);
+      drv->settle(w);
+      EXPECT_FALSE(drv->pending());
+    }
     EXPECT_EQ(drv->focus(w), c.focus) << c.message;
     drv->press(w, "CANCEL");
     drv->waitClosed(w);
