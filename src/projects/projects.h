@@ -26,6 +26,9 @@ struct ProsjektSave {
   // are read again into the buffers (the answer's `reread`). None: the
   // assignment is written over as it stands.
   std::optional<tav::dict::OppdragRecord> assignmentRead;
+  // The message when the assignment or other upkeep cannot be written (""
+  // the usual "Transaksjonen er avbrudt! ...").
+  std::string abortText;
 };
 
 // Saves the project in the thread's Prosjekt buffer for `request` (1, 2, 3)
