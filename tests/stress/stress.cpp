@@ -408,8 +408,10 @@ struct Station {
   // expected amount and fewer than `n` expected changes are filed on the
   // account. These users always answer Yes: the amount the expected changes
   // make up is then the line's, as the integrity test has it.
-  bool replaceAnswer(const std::string& p, const std::string& konto, int nOnFile) {
-    if (!HasBudsjett(p, konto) || BUD.FORVENTET == 0) return false;
+  tav::changes::ReplaceQuestion replaceAnswer(const std::string& p, const std::string& konto, int nOnFile) {
+    tav::changes::ReplaceQuestion q;
+    if (!HasBudsjett(p, konto) || BUD.FORVENTET == 0) return q;
+    const int32_t shown = BUD.FORVENTET;
     int found = 0;
     FOR.clear(-1);
     FOR.OPPDRAG_NR = p;
@@ -419,7 +421,25 @@ struct Station {
       if (FOR.OPPDRAG_NR.clip() != p || FOR.KONTO_NR.clip() != konto) break;
       ++found;
     }
-    return found < nOnFile;
+    if (found < nOnFile) {
+      q.yes = true;
+      q.shown = shown;
+    }
+    return q;
+  }
+
+  // The expected-change form's save: when the budget line holds another
+  // amount than the question showed (or one where none was asked), the
+  // question comes again with the amount as stored, and the user says Yes.
+  SaveResult saveForventet(int request, const dict::ForventetRecord& opening, tav::changes::ReplaceQuestion q) {
+    for (int asked = 0;; ++asked) {
+      const SaveResult r = tav::changes::SaveForventet(request, opening, q);
+      if (!q.askAgain || asked == 5) return r;
+      const int32_t stored = *q.askAgain;
+      q = {};
+      q.yes = true;
+      q.shown = stored;
+    }
   }
 
   // An expected change of contract 1 and change order 1: added as its form
@@ -455,7 +475,8 @@ struct Station {
       } else if (what < 7) {
         const bool moved = pick(0, 3) == 0;
         const std::string konto = moved ? expectedAccount() : opening.KONTO_NR.clip();
-        const bool replace = konto != opening.KONTO_NR.clip() && replaceAnswer(p, konto, 2);
+        const auto replace = konto != opening.KONTO_NR.clip() ? replaceAnswer(p, konto, 2)
+                                                              : tav::changes::ReplaceQuestion{};
         // The form goes back to its record (the watched version stays the
         // one it knows) and to its edits.
         FOR.reget(at);
@@ -466,7 +487,7 @@ struct Station {
         FOR.TEKST = marker();
         const std::string c = rec + " " + from + " " + FOR.TEKST.clip();
         intent({c});
-        outcome(tav::changes::SaveForventet(2, opening, replace), {c});
+        outcome(saveForventet(2, opening, replace), {c});
       } else {
         transfer(p, opening);
       }
@@ -482,7 +503,7 @@ struct Station {
     FOR.reget(own);
     const dict::ForventetRecord added = FOR;
     const std::string konto = expectedAccount();
-    const bool replace = replaceAnswer(p, konto, 1);
+    const auto replace = replaceAnswer(p, konto, 1);
     static_cast<dict::ForventetRecord&>(FOR) = added;
     think();
     FOR.KONTO_NR = konto;
@@ -494,7 +515,7 @@ struct Station {
     FOR.TEKST = marker();
     const std::string c = rec + " " + kGone + " " + FOR.TEKST.clip();
     intent({c});
-    const SaveResult r = tav::changes::SaveForventet(1, added, replace);
+    const SaveResult r = saveForventet(1, added, replace);
     outcome(r, {c});
     if (r.response != 1) {
       // The form's Cancel takes its numbered record away again: its own,
@@ -641,6 +662,8 @@ struct Station {
     if (st::errorCode() != 0) return;
     PRO.PROSJEKTLEDER = OPP.SAKSBEH;
     const dict::ProsjektRecord opening = PRO;
+    tav::projects::ProsjektSave o;
+    o.assignmentRead = static_cast<const dict::OppdragRecord&>(OPP);
     think();
     const std::string to = marker();
     std::string c;
@@ -659,7 +682,7 @@ struct Station {
         break;
     }
     intent({c});
-    outcome(tav::projects::SaveProsjekt(2, opening, {}), {c});
+    outcome(tav::projects::SaveProsjekt(2, opening, o), {c});
   }
 
   void integrity() {
