@@ -416,14 +416,27 @@ class Typing : public ::testing::Test {
         QTest::mouseClick(backend.control(h, c.button), Qt::LeftButton);
         break;
       case Leave::OtherButtonThenSave: {
-        QTest::mouseClick(backend.control(h, c.button), Qt::LeftButton);
-        QFileDialog* dlg = nullptr;
-        ASSERT_TRUE(spinUntil([&] { return (dlg = QApplication::activeModalWidget() ? nullptr : findTop<QFileDialog>()); }));
-        dlg->reject();
+        QWidget* other = backend.control(h, c.button);
+        showPage(other);
+        QTest::mouseClick(other, Qt::LeftButton);
+        // What it opens, a file dialog or a picker, is cancelled.
+        ASSERT_TRUE(spinUntil([&] {
+          if (QFileDialog* dlg = findTop<QFileDialog>()) {
+            dlg->reject();
+            return true;
+          }
+          for (ui::WindowHandle o : backend.windows())
+            if (o != h && !old.count(o) && backend.widget(o)->isVisible()) {
+              backend.widget(o)->close();
+              return true;
+            }
+          return false;
+        }));
         // Back in the window, the comment shows what is stored.
         ASSERT_TRUE(spinUntil([&] {
           return top->isEnabled() && qobject_cast<QPlainTextEdit*>(w)->toPlainText().toStdString() == before;
         })) << qobject_cast<QPlainTextEdit*>(w)->toPlainText().toStdString();
+        showPage(backend.control(h, c.save));
         QTest::mouseClick(backend.control(h, c.save), Qt::LeftButton);
         break;
       }
@@ -508,6 +521,9 @@ TEST_F(Typing, WhatIsTypedIsWhatIsStored) {
        STORED(File_Kontrakt, KON, KONTR_KEY, KON.KOMMENTAR.clip())},
       {&kBrowseKontrakt, "KON_KOMMENTAR", Kind::Memo, "Lagret fra kontraktene", Leave::Button, "LAGREKOMMENTAR",
        STORED(File_Kontrakt, KON, KONTR_KEY, KON.KOMMENTAR.clip()), "", "Kommentaren er lagret!"},
+      {&kBrowseKontrakt, "KON_KOMMENTAR", Kind::Memo, "Gir seg for utskriften", Leave::OtherButtonThenSave,
+       "PRINTBUTTON", STORED(File_Kontrakt, KON, KONTR_KEY, KON.KOMMENTAR.clip()), "Lagret fra kontraktene",
+       "Kommentaren er lagret!", "LAGREKOMMENTAR"},
       {&kFormForventet, "FOR_KOMMENTAR", Kind::Memo, "Skrevet i forventet", Leave::Ok, "",
        STORED(File_Forventet, FOR, FORVENTET_KEY, FOR.KOMMENTAR.clip())},
       {&kFormEndring, "END_KOMMENTAR", Kind::Memo, "Lagret uten å lukke", Leave::Button, "SAVE_BUTTON",
