@@ -308,6 +308,16 @@ std::string type(const Case& c, QWidget* w) {
   return {};
 }
 
+// The failures the running test has had so far, and whether one since
+// `from` was fatal: a case that failed stops, the next one runs.
+int parts() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
+bool fatalSince(int from) {
+  const ::testing::TestResult* r = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  for (int i = from; i < r->total_part_count(); ++i)
+    if (r->GetTestPartResult(i).fatally_failed()) return true;
+  return false;
+}
+
 class Typing : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -367,17 +377,32 @@ class Typing : public ::testing::Test {
   // and waits for the window's thread to end.
   void run(const Case& c) {
     SCOPED_TRACE(std::string(c.window->name) + " " + c.control);
+    const int from = parts();
     const std::string before = c.stored();
     if (c.window == &kBrowseKontrakt) GLO_OPPDRAG_NR = kontraktProject;
     if (c.window == &kBrowseBudsjett) GLO_OPPDRAG_NR = budsjettProject;
     std::set<ui::WindowHandle> old;
     for (ui::WindowHandle h : backend.windows()) old.insert(h);
     tav::testing::Started procedure(c.window->open);
-    struct Dismiss {  // a failed case's message boxes, so its window can close
+    // A failed case's windows are closed, its questions answered No and its
+    // dialogs cancelled, so the next case starts on a clear screen.
+    struct Dismiss {
+      ui::qt::QtBackend& backend;
+      const std::set<ui::WindowHandle>& old;
       ~Dismiss() {
-        while (QMessageBox* box = openMessage()) box->done(QMessageBox::No);
+        spinUntil([&] {
+          bool open = false;
+          while (QMessageBox* box = openMessage()) box->done(QMessageBox::No);
+          if (QFileDialog* dlg = findTop<QFileDialog>()) dlg->reject();
+          for (ui::WindowHandle w : backend.windows())
+            if (!old.count(w) && backend.widget(w)->isVisible()) {
+              open = true;
+              backend.widget(w)->close();
+            }
+          return !open;
+        }, 5000);
       }
-    } dismiss;
+    } dismiss{backend, old};
     ui::WindowHandle h = 0;
     ASSERT_TRUE(spinUntil([&] {
       if (QMessageBox* box = openMessage()) ADD_FAILURE() << "asked " << box->text().toStdString();
@@ -395,9 +420,9 @@ class Typing : public ::testing::Test {
         << (tav::testing::grabTo(top, fs::path(TAVRIK_ARTIFACTS) / "input" / "disabled.png") ? " (disabled.png)" : "");
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     showPage(w);
-    if (HasFatalFailure()) return;
+    if (fatalSince(from)) return;
     std::string expected = type(c, w);
-    if (HasFatalFailure()) return;
+    if (fatalSince(from)) return;
     ASSERT_NE(expected, before) << "the case types nothing new";
     if (!c.expected.empty()) expected = c.expected;
 
