@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -257,6 +258,65 @@ TEST(QtTyping, WhatIsTypedReachesTheProcedureBeforeTheNextAct) {
       }
       ASSERT_TRUE(proc.wait());
     }
+  ui::setBackend(nullptr);
+}
+
+// A frame's toolbar button may close or cover every window: what was typed
+// in its MDI children reaches their procedures first, though the click
+// takes the focus from none of them.
+TEST(QtTyping, AFrameCommandTakesTheTypingOfItsChildWindows) {
+  app();
+  ui::qt::QtBackend backend;
+  ui::setBackend(&backend);
+  std::atomic<ui::WindowHandle> frameWin{0}, childWin{0};
+  std::atomic<bool> pressed{false};
+  tav::testing::Started frame([&] {
+    ui::Window w("Ramme");
+    w.frame();
+    w.toolbar("TOOLBAR").button("FRAMEBUTTON", "Budsjett");
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow)) frameWin = w.handle();
+      if (ev->accepted("FRAMEBUTTON")) pressed = true;
+    }
+  });
+  ASSERT_TRUE(spinUntil([&] { return frameWin != 0 && backend.frame() && backend.frame()->isVisible(); }));
+  backend.frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(backend.frame()));
+
+  std::mutex m;
+  std::string memo, entry, atPress;
+  tav::testing::Started child([&] {
+    std::string mm, ee;
+    ui::Window w("Skjema");
+    w.memo("MEMO", ui::bind(mm), 4);
+    w.entry("ENTRY", ui::bind(ee), "@s20");
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow)) childWin = w.handle();
+      std::lock_guard<std::mutex> g(m);
+      memo = mm;
+      entry = ee;
+    }
+  });
+  ASSERT_TRUE(spinUntil([&] { return childWin != 0 && backend.control(childWin, "MEMO"); }));
+  for (const char* id : {"MEMO", "ENTRY"}) {
+    SCOPED_TRACE(id);
+    QWidget* w = backend.control(childWin, id);
+    auto* memoBox = qobject_cast<QPlainTextEdit*>(w);
+    clickInto(memoBox ? memoBox->viewport() : w);
+    QTest::keyClicks(w, "Skrevet i barnet");
+    pressed = false;
+    QTest::mouseClick(backend.control(frameWin, "FRAMEBUTTON"), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return pressed.load(); }));
+    EXPECT_TRUE(w->hasFocus() || w->isAncestorOf(QApplication::focusWidget())) << "the click took no focus";
+    EXPECT_TRUE(spinUntil([&] {
+      std::lock_guard<std::mutex> g(m);
+      return (memoBox ? memo : entry) == "Skrevet i barnet";
+    }, 3000));
+  }
+  backend.widget(childWin)->close();
+  ASSERT_TRUE(child.wait());
+  backend.frame()->close();
+  ASSERT_TRUE(frame.wait());
   ui::setBackend(nullptr);
 }
 
