@@ -230,7 +230,11 @@ TEST_F(FormBudjsettTest, DeleteGuardsAndTheExpectedChangesNote) {
     });
     Win w = drv->waitWindow("Budsjett  (Oppdr: 100 Kto: " + std::string(c.konto) + ")");
     (void)w;
-    Answer(c.says, Button_Ok);
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text, c.says);
+    EXPECT_EQ(m.title, "Advarsel!");
+    EXPECT_EQ(m.icon, ui::Icon::Information) << c.konto;
+    drv->answer(m, Button_Ok);
     Finish(out);
     EXPECT_EQ(out.response, fw::kCancelled) << c.konto;
   }

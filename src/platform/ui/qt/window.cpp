@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +118,83 @@ QSize dluToPixels(int w, int h) {
   const QFontMetrics fm(QApplication::font());
   return QSize(w * fm.averageCharWidth() / 4, h * fm.height() / 8);
 }
+
+// A text with an icon before it (an information line): the icon stands in
+// the label's left margin, level with the first line.
+class IconText final : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void setIcon(const QIcon& icon) {
+    icon_ = icon;
+    setContentsMargins(icon_.isNull() ? 0 : kSize + 6, 0, 0, 0);
+    setMinimumHeight(icon_.isNull() ? 0 : kSize);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QLabel::paintEvent(e);
+    if (icon_.isNull()) return;
+    QPainter p(this);
+    const int top = wordWrap() ? 0 : (height() - kSize) / 2;
+    icon_.paint(&p, QRect(0, std::max(0, top), kSize, kSize), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+  }
+
+ private:
+  static constexpr int kSize = 16;
+  QIcon icon_;
+};
+
+// A picture file shown whole, scaled into the control's area with its
+// proportions kept; a name that is no readable picture shows nothing.
+class PictureBox final : public QLabel {
+ public:
+  explicit PictureBox(QWidget* parent) : QLabel(parent) {
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::StyledPanel);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
+  void setArea(QSize area) {
+    if (area == area_) return;
+    area_ = area;
+    updateGeometry();
+    rescale();
+  }
+  void setFile(const QString& file) {
+    if (file == file_) return;
+    file_ = file;
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    image_ = file.isEmpty() ? QImage() : reader.read();
+    rescale();
+  }
+  const QString& file() const { return file_; }
+  QSize sizeHint() const override { return area_; }
+  QSize minimumSizeHint() const override { return area_ / 2; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    rescale();
+  }
+
+ private:
+  void rescale() {
+    const QSize room = contentsRect().size();
+    if (image_.isNull() || room.isEmpty()) {
+      clear();
+      return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    QPixmap p = QPixmap::fromImage(image_.scaled(room * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    p.setDevicePixelRatio(dpr);
+    setPixmap(p);
+  }
+
+  QString file_;
+  QImage image_;
+  QSize area_{160, 120};
+};
 
 // Characters from which a text shown as a string breaks into lines.
 constexpr int kLongText = 100;
@@ -529,7 +608,7 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
       w = new QLabel(qs(c.text), parent);
       break;
     case Kind::String:
-      w = new QLabel(parent);
+      w = new IconText(parent);
       break;
     case Kind::Entry: {
       auto* e = new QLineEdit(parent);
@@ -631,7 +710,8 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
       break;
     }
     case Kind::Image:
-      w = new QLabel(parent);
+      // Without an icon it shows the picture file its variable names.
+      w = c.icon.empty() ? new PictureBox(parent) : new QLabel(parent);
       break;
     case Kind::Progress: {
       auto* bar = new QProgressBar(parent);
@@ -831,6 +911,7 @@ void QtWindow::applyState(const ControlState& c) {
       l->setWordWrap(wrap);
       l->setMinimumWidth(wrap ? kWrapWidth * l->fontMetrics().averageCharWidth() : 0);
       l->setText(text);
+      static_cast<IconText*>(l)->setIcon(c.icon.empty() ? QIcon() : b_->icon(c.icon));
       break;
     }
     case Kind::Entry: {
@@ -957,6 +1038,11 @@ void QtWindow::applyState(const ControlState& c) {
       static_cast<QGroupBox*>(w)->setTitle(qs(c.text));
       break;
     case Kind::Image: {
+      if (auto* pic = dynamic_cast<PictureBox*>(w)) {
+        if (c.w > 0 && c.h > 0) pic->setArea(dluToPixels(c.w, c.h));
+        pic->setFile(qs(c.value).trimmed());
+        break;
+      }
       const QIcon icon = b_->icon(c.icon);
       static_cast<QLabel*>(w)->setPixmap(icon.pixmap(c.w > 0 ? dluToPixels(c.w, c.h) : QSize(32, 32)));
       break;
