@@ -196,7 +196,7 @@ QFont ListModel::ownFont(const QFont& view) const {
 }
 
 std::vector<QFont> ListModel::fonts(const QFont& view) const {
-  std::vector<QFont> out{ownFont(view)};
+  std::vector<QFont> out{view, ownFont(view)};
   for (const CellStyle& st : s_.styles) out.push_back(styleFont(st, view));
   return out;
 }
@@ -212,7 +212,9 @@ std::vector<ListModel::Line> ListModel::lines(const QModelIndex& i, const QFont&
       if (f < static_cast<int>(r.size())) {
         const Cell& c = r[f];
         Part part{QString::fromStdString(c.text), {}};
-        if (alignOf(s_.format.fields[f], c.text) != s_.format.fields[f].align) part.text = part.text.trimmed();
+        // A number's padding is no part of it: drawn flush right, it would
+        // only be cut off ("...") where the digits are wider than blanks.
+        if (alignOf(s_.format.fields[f], c.text) == Align::Right) part.text = part.text.trimmed();
         if (c.icon > 0 && c.icon <= static_cast<int>(s_.icons.size()))
           part.icon = win_->backend()->icon(s_.icons[c.icon - 1]);
         parts << part.text;
@@ -340,8 +342,12 @@ void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
       if (part.text.isEmpty()) continue;
       const int room = r.right() + 1 - x;
       if (room <= 0) break;
-      const QString shown = fm.elidedText(part.text, Qt::ElideRight, room);
-      p->drawText(QRect(x, lineY, room, lineH), static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter), shown);
+      // Cut short only what is wider than its room: the measured width is
+      // whole pixels, and eliding at it would cut a text that just fits.
+      const int wide = fm.horizontalAdvance(part.text);
+      const QString shown = wide <= room ? part.text : fm.elidedText(part.text, Qt::ElideRight, room);
+      p->drawText(QRect(x, lineY, std::max(room, wide + 1), lineH), static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter),
+                  shown);
       x += fm.horizontalAdvance(shown);
     }
     y += h;

@@ -58,7 +58,8 @@ class ListModel final : public QAbstractTableModel {
   // The font of rows without a style: the one all the row styles share, else
   // the view's.
   QFont ownFont(const QFont& view) const;
-  // The fonts the rows may be drawn in: the list's own and every row style's.
+  // The fonts the rows are measured in: the view's, the list's own and every
+  // row style's.
   std::vector<QFont> fonts(const QFont& view) const;
 
  private:

@@ -566,7 +566,7 @@ TEST(QtLists, AmountsStandFlushRight) {
   } cases[] = {
       {{"Beløp", 18}, "          1.234,50", Qt::AlignRight, "1.234,50"},
       {{"Beløp", 18, ui::Align::Left, "@n-18`2"}, "1.234,50", Qt::AlignRight, "1.234,50"},
-      {{"Sum", 15, ui::Align::Right, "@N-15.B"}, "   1.000", Qt::AlignRight, "   1.000"},
+      {{"Sum", 15, ui::Align::Right, "@N-15.B"}, "   1.000", Qt::AlignRight, "1.000"},
       {{"Tekst", 20, ui::Align::Left, "@s20"}, "Bygg AS", Qt::AlignLeft, "Bygg AS"},
       {{"Nr.", 4, ui::Align::Left, "@P###P"}, "007", Qt::AlignLeft, "007"},
       {{"Mp", 4, ui::Align::Center}, "x", Qt::AlignHCenter, "x"},
