@@ -200,6 +200,9 @@ class PictureBox final : public QLabel {
 constexpr int kLongText = 100;
 // Characters wide such a text is at least, in a few lines of even length.
 constexpr int kWrapWidth = 60;
+// The same for a text on a row beside other controls.
+constexpr int kRowText = 40;
+constexpr int kRowWrapWidth = 25;
 
 bool stretches(Kind k) {
   return k == Kind::List || k == Kind::Memo || k == Kind::Sheet || k == Kind::Group || k == Kind::Panel ||
@@ -559,6 +562,20 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
         l->setBuddy(field);
         leading.push_back(l);
       }
+      // A look-up button "..." after the field stands beside it, not on a
+      // row of its own under the form.
+      if (i + 2 < kids.size() && kids[i + 2]->kind == Kind::Button && kids[i + 2]->text == "...") {
+        auto* pair = new QWidget(host);
+        auto* line = new QHBoxLayout(pair);
+        line->setContentsMargins(0, 0, 0, 0);
+        field->setParent(pair);
+        line->addWidget(field);
+        line->addWidget(buildControl(*kids[i + 2], pair));
+        line->addStretch(1);
+        form->addRow(label, pair);
+        i += 2;
+        continue;
+      }
       form->addRow(label, field);
       ++i;
       continue;
@@ -579,7 +596,11 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
     QWidget* w = buildControl(c, host);
     // A sheet of small fields above a list keeps its height; one holding a
     // list or a memo grows with the window.
-    const bool grow = stretches(c.kind) && !(c.kind == Kind::Sheet && (tabsOnly(c.id) || !holdsGrowing(c.id)));
+    // A group or panel of small fields keeps its height too: grown, it would
+    // stand as an empty frame with its fields lost in it.
+    const bool frame = c.kind == Kind::Group || c.kind == Kind::Panel || c.kind == Kind::Region;
+    const bool grow = stretches(c.kind) && !(c.kind == Kind::Sheet && (tabsOnly(c.id) || !holdsGrowing(c.id))) &&
+                      !(frame && !holdsGrowing(c.id));
     stretched |= grow;
     box->addWidget(w, grow ? 1 : 0);
     if (c.kind == Kind::Row && !horizontal) {
@@ -652,9 +673,15 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
     case Kind::List:
       w = new ListBox(this, c.id, parent);
       break;
-    case Kind::DropList:
-      w = new QComboBox(parent);
+    case Kind::DropList: {
+      // As wide as its longest item, also for items that come after it is
+      // first shown (a width in characters is the least it takes).
+      auto* cb = new QComboBox(parent);
+      cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      if (c.width > 0) cb->setMinimumContentsLength(c.width);
+      w = cb;
       break;
+    }
     case Kind::Combo: {
       auto* cb = new QComboBox(parent);
       cb->setEditable(true);
@@ -906,10 +933,13 @@ void QtWindow::applyState(const ControlState& c) {
       l->setTextFormat(Qt::PlainText);
       const QString text = qs(c.value.empty() ? c.text : c.value);
       // A sentence longer than a line of a window breaks into lines rather
-      // than widening the window past the screen.
-      const bool wrap = text.size() > kLongText;
+      // than widening the window past the screen; one beside other controls
+      // on a row breaks sooner, so it is never cut off at the window's edge.
+      const ControlState* holder = state(c.parent);
+      const bool inRow = holder && holder->kind == Kind::Row;
+      const bool wrap = text.size() > kLongText || (inRow && text.size() > kRowText);
       l->setWordWrap(wrap);
-      l->setMinimumWidth(wrap ? kWrapWidth * l->fontMetrics().averageCharWidth() : 0);
+      l->setMinimumWidth(wrap ? (inRow ? kRowWrapWidth : kWrapWidth) * l->fontMetrics().averageCharWidth() : 0);
       l->setText(text);
       static_cast<IconText*>(l)->setIcon(c.icon.empty() ? QIcon() : b_->icon(c.icon));
       break;
