@@ -200,6 +200,8 @@ class PictureBox final : public QLabel {
 constexpr int kLongText = 100;
 // Characters wide such a text is at least, in a few lines of even length.
 constexpr int kWrapWidth = 60;
+// The widest a sheet asks to be for its tabs' captions (pixels).
+constexpr int kWidestTabs = 1400;
 // The same for a text on a row beside other controls.
 constexpr int kRowText = 40;
 constexpr int kRowWrapWidth = 25;
@@ -713,6 +715,10 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
         tabs->setDocumentMode(true);
         tabs->setMaximumHeight(tabs->tabBar()->sizeHint().height());
       }
+      // The window opens wide enough for every tab's caption: none cut
+      // short or behind the bar's scroll arrows.
+      tabs->tabBar()->setElideMode(Qt::ElideNone);
+      tabs->setMinimumWidth(std::min(tabs->tabBar()->sizeHint().width() + 8, kWidestTabs));
       w = tabs;
       break;
     }
@@ -900,6 +906,7 @@ void QtWindow::applyState(const ControlState& c) {
     const int i = tabs->indexOf(w);
     tabs->setTabText(i, qs(c.text));
     tabs->setTabVisible(i, !c.hidden);
+    tabs->setMinimumWidth(std::min(tabs->tabBar()->sizeHint().width() + 8, kWidestTabs));
     tabs->setTabEnabled(i, !c.disabled);
     tabs->setTabToolTip(i, qs(c.tip));
     return;
