@@ -22,6 +22,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
@@ -801,4 +803,31 @@ TEST(QtSizing, ALookUpButtonIsAsNarrowAsItsText) {
   ASSERT_TRUE(lookup && ok);
   EXPECT_LT(lookup->width(), ok->width());
   EXPECT_GE(lookup->width(), lookup->fontMetrics().horizontalAdvance("..."));
+}
+
+// What a window lays out once for every window: a look-up button beside the
+// field it looks up, and a group of small fields only as tall as they are.
+TEST(QtSizing, ALookUpStandsBesideItsFieldAndAGroupOfFieldsKeepsItsHeight) {
+  Screen screen;
+  static tav::Str<15> party;
+  const ui::WindowHandle h = screen.open([](ui::Window& w) {
+    auto& sheet = w.sheet("SHEET");
+    auto& first = sheet.tab("T1", "Forventet på nr.");
+    first.prompt("PARTY_PROMPT", "Kontraktspart:");
+    first.entry("PARTY", ui::bind(party), "@s15");
+    first.button("PARTY_BUTTON", "...");
+    auto& g = w.group("PERIODE_GROUP", "Periode:");
+    g.dropList("PERIODE", ui::bind(party));
+    w.list("LIST", ui::ListFormat().add({"Nr", 4}), 10);
+  });
+  QWidget* top = screen.backend.widget(h);
+  auto at = [&](const char* id) {
+    QWidget* c = screen.backend.control(h, id);
+    return QRect(c->mapTo(top, QPoint()), c->size());
+  };
+  const QRect field = at("PARTY"), button = at("PARTY_BUTTON");
+  EXPECT_GE(button.left(), field.right()) << "the look-up stands after its field";
+  EXPECT_LT(std::abs(button.center().y() - field.center().y()), field.height() / 2) << "on the field's line";
+  QWidget* group = screen.backend.control(h, "PERIODE_GROUP");
+  EXPECT_LE(group->height(), group->sizeHint().height() + 2) << "no empty frame";
 }
