@@ -330,7 +330,7 @@ class ProsjektForm final : public fw::UpdateForm {
   }
 
   void buildBilde(ui::Control& t) {
-    t.image("PRO_BILDE", PRO.BILDEFILE.clip());
+    t.picture("PRO_BILDE", ui::bind(PRO.BILDEFILE)).at(-1, -1, 240, 120);
     t.prompt("PRO_BILDEFILE_PROMPT", "Bildefile:");
     ui::Control& r = t.row("BILDEFILE_ROW");
     field(r, "PRO_BILDEFILE", PRO.BILDEFILE, "@s200");
@@ -552,7 +552,6 @@ class ProsjektForm final : public fw::UpdateForm {
       return true;
     }
     if (id == "PRO_BILDEFILE") {
-      w["PRO_BILDE"].text(PRO.BILDEFILE.clip());
       refreshForm();
       return true;
     }
@@ -573,7 +572,6 @@ class ProsjektForm final : public fw::UpdateForm {
 
   void choosePicture() {
     if (ChooseProsjektBilde()) refreshForm();
-    window()["PRO_BILDE"].text(PRO.BILDEFILE.clip());
   }
 
   // "Opprett": the project and its assignment stored now, so the tabs that

@@ -237,7 +237,11 @@ TEST_F(FormBudjsettTest, DeleteGuardsAndTheExpectedChangesNote) {
     EXPECT_EQ(drv->text(w, "ACTIONMESSAGE"), "Tast OK for å slette!");
     EXPECT_EQ(drv->value(w, "BUD_BUDSJETT_2"), "1.000");
     EXPECT_EQ(drv->value(w, "LOC_DISPONERT"), c.konto[0] == '2' ? "4.424.000" : "0");
-    Answer(c.says, Button_Ok);
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text, c.says);
+    EXPECT_EQ(m.title, "Advarsel!");
+    EXPECT_EQ(m.icon, ui::Icon::Information) << c.konto;
+    drv->answer(m, Button_Ok);
     Finish(out);
     EXPECT_EQ(out.response, fw::kCancelled) << c.konto;
   }

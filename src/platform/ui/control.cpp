@@ -661,6 +661,7 @@ Control& Control::sheet(std::string id) { return add(Kind::Sheet, std::move(id),
 Control& Control::tab(std::string id, std::string text) { return add(Kind::Tab, std::move(id), std::move(text), {}); }
 Control& Control::group(std::string id, std::string text) { return add(Kind::Group, std::move(id), std::move(text), {}); }
 Control& Control::image(std::string id, std::string file) { return add(Kind::Image, std::move(id), {}, {}).icon(std::move(file)); }
+Control& Control::picture(std::string id, Binding file) { return add(Kind::Image, std::move(id), {}, std::move(file)); }
 Control& Control::region(std::string id) { return add(Kind::Region, std::move(id), {}, {}); }
 Control& Control::panel(std::string id) { return add(Kind::Panel, std::move(id), {}, {}); }
 Control& Control::row(std::string id) { return add(Kind::Row, std::move(id), {}, {}); }
