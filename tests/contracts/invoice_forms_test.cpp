@@ -174,6 +174,16 @@ TEST_F(InvoiceFormsTest, OpprettStoresTheInvoiceAndItsFirstLineThenOnlyOkLeaves)
   EXPECT_TRUE(drv->disabled(w, "FAK_KONTRAKT_NR"));
   EXPECT_TRUE(drv->disabled(w, "KONTRAKTBUTTON"));
   EXPECT_EQ(Trim(drv->value(w, "LOC_SUM_FAKT_L")), "400,00");
+  // Each value under its own heading: the budget line's text, what is left
+  // to invoice of the contract line, the line's amount.
+  const auto shown = drv->rows(w, "BROWSE_2");
+  ASSERT_EQ(shown.size(), 1u);
+  const std::vector<std::string> cells(shown[0].begin(), shown[0].end());
+  ASSERT_EQ(cells.size(), 12u);
+  EXPECT_EQ(cells[0], "2310");
+  EXPECT_EQ(cells[4], "Konto 2310");
+  EXPECT_EQ(Trim(cells[10]), "600,00");
+  EXPECT_EQ(Trim(cells[11]), "400,00");
   drv->press(w, "OK");
   drv->waitClosed(w);
   Finish(out);
