@@ -272,7 +272,14 @@ class FakturaForm final : public fw::UpdateForm {
     }
     if (!contractExists()) return;
     stamp();
-    if (!saveWithoutClosing()) return;
+    // "&Opprett" stores without upkeep, so it stores the final-invoice mark
+    // the invoice had (none): OK's save finds the mark new, and its upkeep
+    // closes the contract as it does for a stored invoice ticked later.
+    const Byte ticked = FAK.SLUTTFAKTURA;
+    FAK.SLUTTFAKTURA = static_cast<const FakturaRecord*>(static_cast<const void*>(openingCopy().data()))->SLUTTFAKTURA;
+    const bool saved = saveWithoutClosing();
+    FAK.SLUTTFAKTURA = ticked;
+    if (!saved) return;
     ui::Window& w = window();
     oldBilagNr_ = FAK.BILAG_NR.get();
     w["OPPRETTBUTTON"].hide();
