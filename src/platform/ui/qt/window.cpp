@@ -217,7 +217,8 @@ QtWindow::QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& a
       break;
     }
     case WindowKind::Modal: {
-      auto* w = new Dialog(b_->dialogParent());
+      // Above the window that called it, so a click there never covers it.
+      auto* w = new Dialog(b_->dialogParent(owner));
       w->onClose = onClose;
       w->setModal(false);
       top_ = w;
@@ -321,11 +322,6 @@ void QtWindow::closeRequested() {
   sendEvent(Ev::CloseWindow);
 }
 
-void QtWindow::activated() {
-  if (active_) return;
-  active_ = true;
-  sendEvent(Ev::GainFocus);
-}
 
 // ---- building ------------------------------------------------------------------------
 
@@ -1167,12 +1163,6 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
           showStatusTip(static_cast<QStatusTipEvent*>(e)->tip());
           return true;
         }
-        break;
-      case QEvent::WindowActivate:
-        activated();
-        break;
-      case QEvent::WindowDeactivate:
-        active_ = false;
         break;
       case QEvent::Resize:
         scheduleResize(shown_);

@@ -83,7 +83,6 @@ class QtWindow final : public QObject {
   // Enter outside a multi-line control: presses the default button.
   void enterPressed();
   void closeRequested();
-  void activated();
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -128,7 +127,6 @@ class QtWindow final : public QObject {
   bool resizePending_ = false;
   bool userResized_ = false;
   bool shown_ = false;
-  bool active_ = false;
   bool inputEnabled_ = true;
 };
 
