@@ -116,6 +116,11 @@ QtWindow* QtBackend::newest(ThreadId t) const {
   return top;
 }
 
+ThreadId QtBackend::owner(WindowHandle h) const {
+  QtWindow* w = find(h);
+  return w ? w->owner() : 0;
+}
+
 std::vector<WindowHandle> QtBackend::windows() const {
   std::vector<WindowHandle> out;
   for (auto& [h, w] : windows_) out.push_back(h);
@@ -225,6 +230,10 @@ void QtBackend::activate(WindowHandle h) {
 void QtBackend::bringForward(QtWindow* w) {
   QWidget* top = w->top();
   if (!top || !top->isVisible()) return;
+  // The window system activates it a moment later; until then what is
+  // active on the way there hears nothing.
+  awaited_ = w->handle();
+  awaitedSince_.start();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(top)) {
     if (QMdiArea* area = sub->mdiArea()) {
       if (area->activeSubWindow() != sub) area->setActiveSubWindow(sub);
@@ -261,6 +270,11 @@ void QtBackend::review() {
     for (auto& [h, w] : windows_)
       if (w->top() == active && w->kind() != WindowKind::Frame) cand = w.get();
   }
+  if (awaited_ && (cand ? cand->handle() : 0) != awaited_ && find(awaited_) && awaitedSince_.elapsed() < 1000) {
+    QTimer::singleShot(20, this, [this] { scheduleReview(); });
+    return;
+  }
+  awaited_ = 0;
   if (cand) {
     // A window that waits hands the activation to what it waits on: the
     // newer window of its thread, or the question it asked.

@@ -22,6 +22,7 @@
 // when a question closes, the asking thread's window is.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -63,6 +64,7 @@ class QtBackend final : public QObject, public Backend {
   QMainWindow* frame() const;
   QMdiArea* mdiArea() const;
   std::vector<WindowHandle> windows() const;
+  ThreadId owner(WindowHandle h) const;  // 0 for no such window
   // A dialog was answered: the asking thread gets the answer and its
   // windows take input again.
   void finish(const Request& r, Answer a);
@@ -117,6 +119,8 @@ class QtBackend final : public QObject, public Backend {
   bool frameActive_ = false;
   bool reviewPending_ = false;
   bool watching_ = false;
+  WindowHandle awaited_ = 0;  // brought forward, not yet active
+  QElapsedTimer awaitedSince_;
   std::vector<WindowHandle> activated_;  // windows in the order they were last active, latest last
   std::map<std::string, QRect> positions_;
   WindowHandle frame_ = 0;
