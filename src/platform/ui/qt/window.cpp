@@ -225,7 +225,14 @@ QtWindow::QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& a
       break;
     }
     case WindowKind::Mdi:
-      if (QMdiArea* area = b_->mdiArea()) {
+      if (auto* over = qobject_cast<QDialog*>(b_->dialogParent(owner))) {
+        // Called from a dialog window: a window inside the frame would lie
+        // under its caller, so it is a window above it instead.
+        auto* w = new Dialog(over);
+        w->onClose = onClose;
+        w->setModal(false);
+        top_ = w;
+      } else if (QMdiArea* area = b_->mdiArea()) {
         auto* w = new SubWindow;
         w->onClose = onClose;
         w->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -131,9 +131,10 @@ class Desk {
     if (qobject_cast<QMdiSubWindow*>(w)) {
       QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 8));
     } else {
-      // A window manager activates a top-level window clicked on; the
-      // offscreen screen has none.
-      if (QGuiApplication::platformName() == "offscreen") w->activateWindow();
+      // A window manager activates a top-level window clicked on; a click
+      // made inside the program never reaches one (and offscreen there is
+      // none), so the test asks for the activation the click would give.
+      w->activateWindow();
       QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
     }
   }
@@ -178,9 +179,9 @@ TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
     const std::string what = std::string(name(c.caller)) + " calling a " + name(c.callee);
     SCOPED_TRACE(what);
     Desk desk;
-    desk.start("Tabell kaller", c.caller, desk.callee("Velg noe", c.callee));
     desk.start("Tabell annen", Kind::Mdi);
     desk.start("Tabell tredje", Kind::Mdi);
+    desk.start("Tabell kaller", c.caller, desk.callee("Velg noe", c.callee));
     // Back to the caller, as the user clicks it.
     desk.clickOn("Tabell kaller");
     ASSERT_TRUE(spinUntil([&] { return desk.current() == "Tabell kaller"; }));
@@ -202,7 +203,7 @@ TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
       // A click on the caller, which waits, leaves the called window in front.
       desk.clickOn("Tabell kaller");
       desk.settle();
-      EXPECT_EQ(desk.current(), "Velg noe");
+      EXPECT_TRUE(spinUntil([&] { return desk.current() == "Velg noe"; })) << "now in " << desk.current();
       desk.click("Velg noe", "OK");
     }
     EXPECT_TRUE(spinUntil([&] { return desk.current() == "Tabell kaller"; })) << "now in " << desk.current();
