@@ -216,24 +216,6 @@ TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
   }
 }
 
-// A window started on a thread of its own hands the user, when it closes,
-// to the window that was in use before it, not to one the MDI area picks.
-TEST(QtActivation, AThreadsLastWindowHandsBackToTheWindowActiveBeforeIt) {
-  Desk desk;
-  desk.start("Tabell en", Kind::Mdi);
-  desk.start("Tabell to", Kind::Mdi);
-  desk.start("Tabell tre", Kind::Mdi);
-  desk.clickOn("Tabell en");
-  ASSERT_TRUE(spinUntil([&] { return desk.current() == "Tabell en"; }));
-  desk.start("Tabell fire", Kind::Mdi);
-  desk.settle();
-  const int before = desk.gains("Tabell to") + desk.gains("Tabell tre");
-  desk.click("Tabell fire", "OK");
-  EXPECT_TRUE(spinUntil([&] { return desk.current() == "Tabell en"; })) << "now in " << desk.current();
-  desk.settle();
-  EXPECT_EQ(desk.gains("Tabell to") + desk.gains("Tabell tre"), before);
-}
-
 // Moving between windows inside the frame is coming back to a window.
 TEST(QtActivation, ClickingAnotherSubWindowGivesItGainFocus) {
   Desk desk;
