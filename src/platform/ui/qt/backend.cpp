@@ -197,6 +197,10 @@ void QtBackend::doClose(WindowHandle h) {
   // window has the activation: then that one keeps it.
   QtWindow* cur = find(current_);
   const bool wasHere = current_ == 0 || current_ == h || (cur && cur->owner() == owner);
+  // The MDI area was maximised while this window showed: it stays so for
+  // the window that comes back (the area restored that one when this opened).
+  auto* sub = qobject_cast<QMdiSubWindow*>(it->second->top());
+  const bool maximised = sub && sub->isMaximized();
   windows_.erase(it);
   std::erase(activated_, h);
   if (frame_ == h) frame_ = 0;
@@ -210,6 +214,8 @@ void QtBackend::doClose(WindowHandle h) {
     for (auto r = activated_.rbegin(); !next && r != activated_.rend(); ++r)
       if (find(*r)) next = *r;
     if (next) activate(next);
+    if (QtWindow* n = find(next); n && maximised)
+      if (auto* back = qobject_cast<QMdiSubWindow*>(n->top()); back && !back->isMaximized()) back->showMaximized();
   }
   scheduleReview();
   emit closed(h);
@@ -238,6 +244,7 @@ void QtBackend::bringForward(QtWindow* w) {
     if (QMdiArea* area = sub->mdiArea()) {
       if (area->activeSubWindow() != sub) area->setActiveSubWindow(sub);
     }
+    w->keepInside();  // whole in the area, whatever state the area left it in
     if (QWidget* f = sub->window(); f && !f->isActiveWindow()) f->activateWindow();
   } else {
     top->raise();

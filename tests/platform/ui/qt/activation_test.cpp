@@ -1,5 +1,6 @@
 // Which window the user is handed to when a window or a question closes,
-// and which windows hear GainFocus, on the Qt screen with real clicks.
+// which windows hear GainFocus, and where windows stand, on the Qt screen
+// with real clicks.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -230,4 +231,28 @@ TEST(QtActivation, ClickingAnotherSubWindowGivesItGainFocus) {
   desk.settle();
   EXPECT_EQ(desk.gains("Tabell en"), one + 1);
   EXPECT_EQ(desk.gains("Tabell to"), two + 1);
+}
+
+// ---- where windows stand -----------------------------------------------------------
+
+// A form maximised in the frame stays so when a sub-form it called closes,
+// and a form that comes back lies whole in the area.
+TEST(QtGeometry, AMaximisedFormStaysMaximisedWhenItsSubFormCloses) {
+  Desk desk;
+  desk.backend.frame()->resize(900, 700);
+  desk.start("Skjema prosjekt", Kind::Mdi, desk.callee("Skjema finansiering", Kind::Mdi));
+  auto* form = qobject_cast<QMdiSubWindow*>(desk.backend.widget(desk.handle("Skjema prosjekt")));
+  ASSERT_NE(form, nullptr);
+  form->showMaximized();
+  desk.click("Skjema prosjekt", "CALL");
+  ASSERT_TRUE(spinUntil([&] { return desk.current() == "Skjema finansiering"; }));
+  desk.click("Skjema finansiering", "OK");
+  ASSERT_TRUE(spinUntil([&] { return desk.current() == "Skjema prosjekt"; }));
+  desk.settle();
+  EXPECT_TRUE(form->isMaximized());
+  // Back to its own size, it still lies whole in the area.
+  form->showNormal();
+  desk.settle();
+  EXPECT_TRUE(QRect(QPoint(0, 0), desk.backend.mdiArea()->viewport()->size()).contains(form->geometry()))
+      << form->geometry().x() << "," << form->geometry().y() << " " << form->width() << "x" << form->height();
 }
