@@ -20,6 +20,7 @@ class Endring_TypeList final : public fw::EditInPlaceBrowse {
         editor_(E_T, "E_t:Endring_Type_Key", {UpdateCascadeEndring_Type, DeleteCascadeEndring_Type, nullptr}) {
     files = {File_Endring_Type};
     ids = Ids::Plain();
+    selectButton = SelectButton::ShownEnabledWhenPicking;
     right = "S";
     editor_.column(E_T.ENDRING_TYPE, 1, "@s4");
     editor_.column(E_T.BESKRIVELSE, 2, "@s20");

@@ -258,7 +258,7 @@ class VarselTreeWindow {
   }
 
   void popupMenu() {
-    switch (ui::popup("&Ny|&Endre|&Slette|-|||")) {
+    switch (ui::popup("&Ny|&Endre|&Slette|-||")) {
       case 1: insert(false); break;
       case 2: onRow(fw::kChange); break;
       case 3: onRow(fw::kDelete); break;

@@ -18,6 +18,7 @@ class Varsel_TypeList final : public fw::Browse {
  public:
   Varsel_TypeList() : Browse("Varseltyper", V_T) {
     ids = Ids::Plain();
+    selectButton = SelectButton::ShownEnabledWhenPicking;
     files = {File_Standard, File_Varsel_Type};
     addOrder({&V_T.VARSEL_T_KEY, 1, [] { V_T.STANDARD = Glo_Standard.get(); }, false, true});
   }

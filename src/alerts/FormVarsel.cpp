@@ -186,7 +186,7 @@ class VarselForm final : public fw::UpdateForm {
     return true;
   }
 
-  fw::CalendarButton handled_{"CALENDAR", ui::bind(VAR.IVARETATT_DATO)};
+  fw::CalendarButton handled_{"CALENDAR", ui::bind(VAR.IVARETATT_DATO), "Velg en dato", "Velg en dato fra kalender"};
 };
 
 }  // namespace

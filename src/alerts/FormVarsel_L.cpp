@@ -250,9 +250,9 @@ class Varsel_LForm final : public fw::UpdateForm {
 
   tav::Long LOC_VARSLES_FRA{};
   tav::Byte LOC_OPPDAT_IVARETATT{};
-  fw::CalendarButton received_{"CALENDAR_DATO", ui::bind(V_L.DATO)};
-  fw::CalendarButton deadline_{"CALENDAR_FRIST", ui::bind(V_L.FRIST)};
-  fw::CalendarButton handled_{"CALENDAR_IVARETATT", ui::bind(V_L.IVARETATT_DATO)};
+  fw::CalendarButton received_{"CALENDAR_DATO", ui::bind(V_L.DATO), "Velg en dato", "Velg en dato fra kalender"};
+  fw::CalendarButton deadline_{"CALENDAR_FRIST", ui::bind(V_L.FRIST), "Velg en dato", "Velg en dato fra kalender"};
+  fw::CalendarButton handled_{"CALENDAR_IVARETATT", ui::bind(V_L.IVARETATT_DATO), "Velg en dato", "Velg en dato fra kalender"};
 };
 
 }  // namespace

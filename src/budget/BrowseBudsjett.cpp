@@ -410,7 +410,7 @@ class BudsjettTabell final : public fw::Browse {
     LOC_SAK = OPP.SAK.clip().substr(0, 40);
     if (!PRO.STAT_BETEGN.clip().empty())
       LOC_STAT_MENGDE = PRO.STAT_BETEGN.clip() + ": " + formatPicture("@n11.B", PRO.STAT_MENGDE.get()) +
-                        std::string(PRO.STAT_ENHET.raw().substr(0, 10));
+                        fromCp1252(PRO.STAT_ENHET.raw().substr(0, 10));
     else
       LOC_STAT_MENGDE.clear();
     w["PERIODE_GROUP"].hide(!PRO.PERIODISERT_BUDSJETT);

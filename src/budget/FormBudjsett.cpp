@@ -104,6 +104,8 @@ class PeriodeRader final : public fw::EditInPlaceManager {
 class BudsjettForm final : public fw::UpdateForm {
  public:
   BudsjettForm() : UpdateForm("Budsjett", BUD) {
+    deleteText = "Tast OK for å slette!";
+    actionInStatus = true;
     files = {File_Budsjett, File_Budsjett_Perioder, File_Fakt_L,   File_Faktura, File_Konto_Pl,
              File_Konto_gruppe, File_Kontr_L,       File_Kontr_P,  File_Kostrakonto, File_MVA_sats,
              File_MVAkode,  File_Oppdrag,          File_Prosjekt, File_Forventet};
@@ -111,6 +113,7 @@ class BudsjettForm final : public fw::UpdateForm {
     right = "";
     closing = Closing::Ask33;
     duplicateKeyText = "Nøkkel på NS3453-konto";
+    deleteText = "Tast OK for å slette!";
     saveThrough(SaveBudsjett);
     fw::BrowseList& p = addList(B_P, "PERIODELISTE");
     p.ids = {"PERIODELISTE", "PER_NY", "PER_ENDRE", "PER_SLETT"};
@@ -212,6 +215,11 @@ class BudsjettForm final : public fw::UpdateForm {
       window()["SUM_F_L_BELOP"].value(formatPicture("@N-15`2B", sum));
     };
     invoices_ = &f;
+    // The window is drawn before a delete's guard speaks and before the
+    // first refresh: what it shows then is the line's own.
+    periodeAar_ = "";
+    melding_ = "";
+    disponert_ = static_cast<int32_t>(std::trunc(BUD.KONTRAKT.get() + BUD.FORVENTET.get()));
   }
 
  private:
@@ -262,7 +270,7 @@ class BudsjettForm final : public fw::UpdateForm {
     mva.string("MVA_BESKRIVELSE", ui::bind(MVA.BESKRIVELSE));
 
     auto& b1 = gen.row("BUDSJETT_1_ROW");
-    field(b1, "BUD_BUDSJETT_1", "1. Opprinnelig budsjett:", BUD.BUDSJETT_1, "@n-14");
+    field(b1, "BUD_BUDSJETT_1", "1. Opprinnelig budsjett:", BUD.BUDSJETT_1, "@n-14.");
     b1.button("SUMMER_1", "Summer perioder");
     b1.button("GODKJENT_LIK_OPPRINNELIG", "Sett godkjent budsjett lik opprinnelig budsjett");
     field(b1, "BUD_GODKJ_DATO", "Dato:", BUD.GODKJ_DATO, "@d05.B");
@@ -271,7 +279,7 @@ class BudsjettForm final : public fw::UpdateForm {
         .tip("Sett dato for opprinnelig budsjett for prosjektet\nlik denne dato");
     b1.string("PRO_DATO_OPPRINNELIG_BUDSJETT", ui::bind(PRO.DATO_OPPRINNELIG_BUDSJETT), "@d05.B");
     auto& b2 = gen.row("BUDSJETT_2_ROW");
-    field(b2, "BUD_BUDSJETT_2", "2. Godkjent budsjett:", BUD.BUDSJETT_2, "@n-14");
+    field(b2, "BUD_BUDSJETT_2", "2. Godkjent budsjett:", BUD.BUDSJETT_2, "@n-14.");
     b2.button("SUMMER_2", "Summer perioder");
     field(b2, "BUD_GODKJ_DATO_2", "Dato:", BUD.GODKJ_DATO_2, "@d05.B");
     dato2_.build(b2);
@@ -280,19 +288,19 @@ class BudsjettForm final : public fw::UpdateForm {
     b2.string("PRO_DATO_GODKJENT_BUDSJETT", ui::bind(PRO.DATO_GODKJENT_BUDSJETT), "@d05.B");
     auto& b3 = gen.row("KONTRAKT_ROW");
     b3.prompt("BUD_KONTRAKT_PROMPT", "3. Kontrakt:");
-    b3.string("BUD_KONTRAKT", ui::bind(BUD.KONTRAKT), "@n-14.2");
+    b3.string("BUD_KONTRAKT", ui::bind(BUD.KONTRAKT), "@n-14`2");
     b3.button("KALKULER_FORVENTET", "Kalkuler forventet")
         .tip("Kalkuler forventet med basis i budsjett, kontrakt og fakturert.\n(om 6<3,  4=2-3) (om 6>3, 4=6-3)");
     auto& b4 = gen.row("FORVENTET_ROW");
-    field(b4, "BUD_FORVENTET", "4. Forventet:", BUD.FORVENTET, "@n-14");
+    field(b4, "BUD_FORVENTET", "4. Forventet:", BUD.FORVENTET, "@n-14.");
     checkField(b4, "BUD_FORV_ENDR", "Forventet endres fra kontrakt/fakt", BUD.FORV_ENDR);
     auto& b5 = gen.row("DISPONERT_ROW");
     b5.prompt("LOC_DISPONERT_PROMPT", "5. Disponert (3+4):");
-    b5.entry("LOC_DISPONERT", ui::bind(disponert_), "@n-14");
+    b5.entry("LOC_DISPONERT", ui::bind(disponert_), "@n-14.");
     b5.button("KALKULER_DISPONERT", "Kalkuler forventet med utgangspunkt i disponert");
     auto& b6 = gen.row("FAKTURERT_ROW");
     b6.prompt("BUD_FAKTURERT_PROMPT", "6. Fakturert:");
-    b6.string("BUD_FAKTURERT", ui::bind(BUD.FAKTURERT), "@n-14.2");
+    b6.string("BUD_FAKTURERT", ui::bind(BUD.FAKTURERT), "@n-14`2");
     b6.button("GODKJENT_LIK_FAKTURERT", "Sett godkjent budsjett lik fakturert");
     b6.button("DISPONERT_LIK_FAKTURERT", "Sett disponert lik fakturert");
     gen.string("LOC_FORVENTETMELDING", ui::bind(melding_));
@@ -312,6 +320,16 @@ class BudsjettForm final : public fw::UpdateForm {
     ph.prompt("PER_KONTO_PROMPT", "Konto:");
     ph.string("PER_KONTO_NR", ui::bind(BUD.KONTO_NR));
     ph.string("PER_KONTO_TEKST", ui::bind(BUD.KONTO_TEKST));
+    // The line's amounts beside its periods, shown only.
+    auto& amounts = per.row("PERIODE_BELOP");
+    amounts.prompt("LINE_BUDSJETT_1_PROMPT", "Oppr. budsjett");
+    amounts.string("LINE_BUDSJETT_1", ui::bind(BUD.BUDSJETT_1), "@n-14.");
+    amounts.prompt("LINE_BUDSJETT_2_PROMPT", "Godkj. budsjett");
+    amounts.string("LINE_BUDSJETT_2", ui::bind(BUD.BUDSJETT_2), "@n-14.");
+    amounts.prompt("LINE_DISPONERT_PROMPT", "Disponert");
+    amounts.string("LINE_DISPONERT", ui::bind(disponert_), "@n-14.");
+    amounts.prompt("LINE_FAKTURERT_PROMPT", "Fakturert");
+    amounts.string("LINE_FAKTURERT", ui::bind(BUD.FAKTURERT), "@n-14`2");
     checkField(per, "BUD_AUTO_PAALOPT", "Oppdater påløpt fra faktura", BUD.AUTO_PAALOPT)
         .tip("Skal påløpt i periodisert oppdateres automatisk");
     auto& inner = per.sheet("PERIODE_SHEET");
@@ -570,13 +588,14 @@ class BudsjettForm final : public fw::UpdateForm {
   // carry them to the line.
   void showSums() {
     ui::Window& w = window();
-    auto sum = [&w](const char* id, double v, bool red) {
-      w[id].text(formatPicture("@N-15.B", v)).fontColor(red ? ui::bgr(0x0000FF) : ui::bgr(0xFF0000));
+    auto sum = [&w](const char* id, const char* picture, double v, bool red) {
+      w[id].text(formatPicture(picture, v)).fontColor(red ? ui::bgr(0x0000FF) : ui::bgr(0xFF0000));
     };
-    sum("SUM_BUDSJETT_1", sum_.b1, sum_.b1 > BUD.BUDSJETT_1.get());
-    sum("SUM_BUDSJETT_2", sum_.b2, sum_.b2 > BUD.BUDSJETT_2.get());
-    sum("SUM_PAALOPT", sum_.paalopt, sum_.paalopt > sum_.fakturert);
-    sum("SUM_FAKTURERT", sum_.fakturert, sum_.fakturert > sum_.paalopt);
+    sum("SUM_BUDSJETT_1", "@N-15.B", sum_.b1, sum_.b1 > BUD.BUDSJETT_1.get());
+    sum("SUM_BUDSJETT_2", "@N-15.B", sum_.b2, sum_.b2 > BUD.BUDSJETT_2.get());
+    sum("SUM_PAALOPT", "@N-15.B", sum_.paalopt, sum_.paalopt > sum_.fakturert);
+    // The invoiced sum keeps its decimals, as its column does.
+    sum("SUM_FAKTURERT", "@N-18`2B", sum_.fakturert, sum_.fakturert > sum_.paalopt);
     auto button = [&w, this](const char* id, double periods, double line) {
       const bool differs = sum_.rows > 0 && periods != line;
       std::string t = formatPicture("@N-14.B", periods);

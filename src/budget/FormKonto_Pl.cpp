@@ -17,6 +17,7 @@ fw::HistoryRecord dittoKonto_Pl;
 class KontoForm final : public fw::UpdateForm {
  public:
   KontoForm() : UpdateForm("Konto", KPL) {
+    actionInStatus = true;
     files = {File_Konto_Pl, File_Kostrakonto};
     checkAccess = true;
     right = "S";

@@ -307,7 +307,8 @@ class FakturaBrowse final : public fw::Browse {
 
   void beforeReset() override {
     ui::Window& w = window();
-    fw::ReadOrClear(PRO, PRO.PROSJEKT_KEY, [] { PRO.OPPDRAG_NR = Thr_Oppdrag_Nr; });
+    // A number that names no project is the user's to put right.
+    if (!fw::ReadOrClear(PRO, PRO.PROSJEKT_KEY, [] { PRO.OPPDRAG_NR = Thr_Oppdrag_Nr; })) w.select("THR_OPPDRAG_NR");
     periodisert_ = PRO.PERIODISERT_BUDSJETT != 0;
     w["PERIODEGROUP"].hide(!periodisert_);
     fw::ReadOrClear(OPP, OPP.OPPDRAG_KEY1, [] { OPP.OPPDRAG_NR = Thr_Oppdrag_Nr; });

@@ -28,6 +28,8 @@ class Kontr_PBrowse final : public fw::Browse {
   Kontr_PBrowse() : Browse("Kontraktsparter", K_P) {
     LOC_FILTER.clear();
     ids.sheet = "SORTTAB";
+    // The party table is never a picker here: "&Velg" stands, greyed.
+    selectButton = SelectButton::ShownNeverEnabled;
     files = {File_Faktura, File_Kontr_P, File_Kontrakt, File_Lever, File_Oppdrag, File_Prosjekt,
              File_Budsjett, File_Kontr_L, File_Fakt_L, File_Endring};
     auto project = [] { K_P.OPPDRAG_NR = Thr_Oppdrag_Nr; };
@@ -197,8 +199,6 @@ class Kontr_PBrowse final : public fw::Browse {
             ui::Cell{K_P.TELEFAX.clip().substr(0, 9)}, ui::Cell{K_P.EMAIL.clip()}};
   }
 
-  std::string popupMenu() override { return list().standardPopup() + "|-|~&Velg"; }
-
   void beforeReset() override {
     ui::Window& w = window();
     fw::ReadOrClear(OPP, OPP.OPPDRAG_KEY1, [] { OPP.OPPDRAG_NR = Thr_Oppdrag_Nr; });
@@ -215,7 +215,6 @@ class Kontr_PBrowse final : public fw::Browse {
     w["FAKTURATAB"].disable(none);
     w["EMAILBUTTON"].disable(none || (K_P.LOKAL_EMAIL.blank() && K_P.EMAIL.blank()));
     w["URLBUTTON"].disable(none || K_P.URL.blank());
-    w[ids.select].disable();
   }
 
   int update(int request) override {
@@ -304,7 +303,7 @@ class Kontr_PBrowse final : public fw::Browse {
       return true;
     }
     if (ev.accepted("URLBUTTON")) {
-      openForRow([] { return K_P.URL.clip(); });
+      openForRow([] { return tav::shell::WebLink(K_P.URL.clip()); });
       return true;
     }
     if (ev.accepted("PRINTBUTTON")) {

@@ -342,6 +342,8 @@ class KontraktBrowse final : public fw::Browse {
     PRO.clear();
     PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
     PRO.get(PRO.PROSJEKT_KEY);
+    // A number that names no project is the user's to put right.
+    if (st::errorCode() != st::NoError) w.select("THR_OPPDRAG_NR");
     fw::ReadOrClear(OPP, OPP.OPPDRAG_KEY1, [] { OPP.OPPDRAG_NR = Thr_Oppdrag_Nr; });
     LOC_STED = OPP.STED.clip();
     LOC_SAK = OPP.SAK.clip();

@@ -99,13 +99,13 @@ class Fakt_LForm final : public fw::UpdateForm {
     mva.string("MVA_BESKRIVELSE", ui::bind(MVA.BESKRIVELSE), "@s40");
     auto& belop = w.row("BELOP_ROW");
     field(belop, "F_L_BELOP", "Beløp:", F_L.BELOP, "@N-18`2B").tip("Beløp for denne bygn.del.");
-    belop.button("SETTLIKFAKTURERBARTBUTTON", "").icon("Mark.ico").tip("Sett beløp lik fakturerbart");
     auto& disp = w.row("DISPONIBELT_ROW");
     disp.prompt("LOC_DISPONIBELTBUDSJETT_PROMPT", "Disponibelt budsjett:");
     disp.string("LOC_DISPONIBELTBUDSJETT", ui::bind(disponibelt_), "@n-18`2B");
     auto& fb = w.row("FAKTURERBART_ROW");
     fb.prompt("LOC_FAKTURERBART_PROMPT", "Fakturerbart");
     fb.string("LOC_FAKTURERBART", ui::bind(fakturerbart_), "@n-18`2");
+    fb.button("SETTLIKFAKTURERBARTBUTTON", "").icon("Mark.ico").tip("Sett beløp lik fakturerbart");
     fb.image("IMAGE1", "Info.ico");
     actionMessage(w.root());
     auto& b = w.row("BUTTON_ROW");
@@ -120,7 +120,7 @@ class Fakt_LForm final : public fw::UpdateForm {
     MVA.clear();
     MVA.set(MVA.MVAKODE_KEY);
     for (MVA.next(); ReadOk(); MVA.next()) {
-      texts.push_back(MVA.MVAKODE.clip() + "  " + MVA.BESKRIVELSE.clip());
+      texts.push_back(MVA.MVAKODE.clip() + "\t" + MVA.BESKRIVELSE.clip());  // two columns
       values.push_back(MVA.MVAKODE.clip());
     }
     if (st::errorCode() != st::NoRecErr && st::errorCode() != st::NoError) {

@@ -356,9 +356,9 @@ class FakturaForm final : public fw::UpdateForm {
   fw::BrowseList* lines_ = nullptr;
   int oldBilagNr_ = 0;
   double sum_ = 0, fakturerbartKontrakt_ = 0;
-  fw::CalendarButton faktDato_{"CALENDAR_FAKT_DATO", ui::bind(FAK.FAKT_DATO)};
-  fw::CalendarButton forfall_{"CALENDAR_FORFALL_DATO", ui::bind(FAK.FORFALL_DATO)};
-  fw::CalendarButton betDato_{"CALENDAR_BET_DATO", ui::bind(FAK.BET_DATO)};
+  fw::CalendarButton faktDato_{"CALENDAR_FAKT_DATO", ui::bind(FAK.FAKT_DATO), "Velg en dato", "Velg dato fra kalender"};
+  fw::CalendarButton forfall_{"CALENDAR_FORFALL_DATO", ui::bind(FAK.FORFALL_DATO), "Velg en dato", "Velg dato fra kalender"};
+  fw::CalendarButton betDato_{"CALENDAR_BET_DATO", ui::bind(FAK.BET_DATO), "Velg en dato", "Velg dato fra kalender"};
 };
 
 }  // namespace

@@ -45,9 +45,9 @@ bool ReadEndring() {
   });
 }
 
-// The change-order controls, shown with the check box.
-constexpr const char* kEndringControls[] = {"K_L_ENDRING_NR_PROMPT", "K_L_ENDRING_NR", "ENDRINGBUTTON",
-                                            "END_EKSTERNT_NR", "END_TEKST"};
+// The change-order controls, shown with the check box; their prompt
+// "Endring Nr:" stays.
+constexpr const char* kEndringControls[] = {"K_L_ENDRING_NR", "ENDRINGBUTTON", "END_EKSTERNT_NR", "END_TEKST"};
 
 class Kontr_LForm final : public fw::UpdateForm {
  public:
@@ -168,13 +168,9 @@ class Kontr_LForm final : public fw::UpdateForm {
     transfer_.reset();
   }
 
-  void opened() override {
-    if (request() != fw::kDelete) return;
+  bool deleteGuard() override {
     tav::budget::ResetUpkeep();
-    if (CheckDeleteKontr_L(K_L)) {
-      answer = fw::kCancelled;
-      window().close();
-    }
+    return !CheckDeleteKontr_L(K_L);
   }
 
   // DisplayKontr_L.

@@ -90,14 +90,12 @@ class Kontr_PForm final : public fw::UpdateForm {
     reg.button("SENDTO_BUTTON", "").icon("Sendto.ico").tip("Overfør til leverandørregister");
   }
 
-  void opened() override {
-    if (request() == fw::kDelete && ExistsKontrakt(K_P.OPPDRAG_NR.clip(), K_P.KONTR_P_NR.clip())) {
-      ui::message("Det er registrert kontrakter til denne kontraktsparten. |Disse må slettes før kontraktsparten "
-                  "slettes!",
-                  "Advarsel!", ui::Icon::Information);
-      answer = fw::kCancelled;
-      window().close();
-    }
+  bool deleteGuard() override {
+    if (!ExistsKontrakt(K_P.OPPDRAG_NR.clip(), K_P.KONTR_P_NR.clip())) return true;
+    ui::message("Det er registrert kontrakter til denne kontraktsparten. |Disse må slettes før kontraktsparten "
+                "slettes!",
+                "Advarsel!", ui::Icon::Information);
+    return false;
   }
 
   // The place, case text and postal place follow the fields.
@@ -175,7 +173,7 @@ class Kontr_PForm final : public fw::UpdateForm {
       return true;
     }
     if (ev.accepted("URL_BUTTON")) {
-      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), K_P.URL.clip());
+      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), tav::shell::WebLink(K_P.URL.clip()));
       return true;
     }
     if (ev.accepted("SENDTO_BUTTON")) {

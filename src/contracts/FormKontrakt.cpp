@@ -262,13 +262,9 @@ class KontraktForm final : public fw::UpdateForm {
     w["KOMMENTARTAB"].disable(insert);
   }
 
-  void opened() override {
-    if (request() != fw::kDelete) return;
+  bool deleteGuard() override {
     tav::budget::ResetUpkeep();
-    if (CheckDeleteKontraktFaktura(KON) || CheckDeleteKontraktForventet(KON)) {
-      answer = fw::kCancelled;
-      window().close();
-    }
+    return !CheckDeleteKontraktFaktura(KON) && !CheckDeleteKontraktForventet(KON);
   }
 
   // DisplayKontrakt.
@@ -362,6 +358,8 @@ class KontraktForm final : public fw::UpdateForm {
 
   // A supplier of the register taken in as the contract's party (written
   // outside the save; a failed write is said, success only after success).
+  // However it ends, the party block shows the party the contract names as
+  // stored, never the supplier's data left in the party's buffer.
   void supplierIntoParty() {
     bool chosen;
     {
@@ -369,6 +367,13 @@ class KontraktForm final : public fw::UpdateForm {
       chosen = fw::CallPicker("BrowseLeverand");
     }
     if (!chosen) return;
+    takeSupplier();
+    refreshForm();
+  }
+
+  // The supplier in the Lever buffer as the party: the questions, the
+  // party's write and the contract's party number.
+  void takeSupplier() {
     K_P.clear();
     K_P.OPPDRAG_NR = KON.OPPDRAG_NR;
     K_P.KONTR_P_NR = LEV.LEVER_NR;
@@ -385,7 +390,6 @@ class KontraktForm final : public fw::UpdateForm {
                       ui::Icon::Exclamation);
       }
       KON.KONTR_P_NR = K_P.KONTR_P_NR;
-      refreshForm();
       return;
     }
     CopyLeverandToKontr_P(KON.OPPDRAG_NR.clip());
@@ -401,7 +405,6 @@ class KontraktForm final : public fw::UpdateForm {
     }
     ui::message("Ny Kontraktspart lagret!", {}, ui::Icon::Information);
     KON.KONTR_P_NR = K_P.KONTR_P_NR;
-    refreshForm();
   }
 
   bool handle(const ui::Event& ev) override {
@@ -473,12 +476,12 @@ class KontraktForm final : public fw::UpdateForm {
   fw::BrowseList* lines_ = nullptr;
   double sumTotalt_ = 0, sumFakturert_ = 0, fakturerbart_ = 0;
   DropOnKontr_L drop_;
-  fw::CalendarButton godkjent_{"CALENDAR_GODKJENT", ui::bind(KON.GODKJ_DATO), "Velg dato"};
-  fw::CalendarButton index_{"CALENDAR_INDEX", ui::bind(KON.INDEKS_DATO), "Velg dato"};
-  fw::CalendarButton avsluttet_{"CALENDAR_AVSLUTTET", ui::bind(KON.AVSL_DATO), "Velg dato"};
-  fw::CalendarButton start_{"CALENDAR_START", ui::bind(KON.STARTER), "Velg dato"};
-  fw::CalendarButton frist_{"CALENDAR_FRIST", ui::bind(KON.FRIST), "Velg dato"};
-  fw::CalendarButton overtatt_{"CALENDAR_OVERTATT", ui::bind(KON.OVERTATT), "Velg dato"};
+  fw::CalendarButton godkjent_{"CALENDAR_GODKJENT", ui::bind(KON.GODKJ_DATO), "Velg dato", "Velg dato fra kalender"};
+  fw::CalendarButton index_{"CALENDAR_INDEX", ui::bind(KON.INDEKS_DATO), "Velg dato", "Velg dato fra kalender"};
+  fw::CalendarButton avsluttet_{"CALENDAR_AVSLUTTET", ui::bind(KON.AVSL_DATO), "Velg dato", "Velg dato fra kalender"};
+  fw::CalendarButton start_{"CALENDAR_START", ui::bind(KON.STARTER), "Velg dato", "Velg dato fra kalender"};
+  fw::CalendarButton frist_{"CALENDAR_FRIST", ui::bind(KON.FRIST), "Velg dato", "Velg dato fra kalender"};
+  fw::CalendarButton overtatt_{"CALENDAR_OVERTATT", ui::bind(KON.OVERTATT), "Velg dato", "Velg dato fra kalender"};
 };
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace tav::framework {
 namespace ui = tav::ui;
 
 ui::Control& CalendarButton::build(ui::Control& parent) const {
-  return parent.button(id, "").icon("Calendar.ico").tip("Kalender");
+  return parent.button(id, "").icon("Calendar.ico").tip(tip);
 }
 
 bool CalendarButton::pressed(const ui::Event& ev) const {

@@ -69,8 +69,12 @@ void Browse::run() {
     build(w_);
     if (has(ids.select)) {
       ui::Control& sel = w_[ids.select];
-      if (selecting())
+      if (selectButton == SelectButton::ShownNeverEnabled)
+        sel.show().disable().defaultButton(false);
+      else if (selecting())
         sel.show().enable().defaultButton(selectIsDefault);
+      else if (selectButton == SelectButton::ShownEnabledWhenPicking)
+        sel.show().disable().defaultButton(false);
       else
         sel.hide().disable().defaultButton(false);
     }
@@ -104,7 +108,7 @@ void Browse::loop() {
       closeAction();
       continue;
     }
-    if (ev->is(Ev::AlertKey, ids.list) && ev->key == Key::MouseLeft2 && selecting()) {
+    if (ev->is(Ev::AlertKey, ids.list) && ev->key == Key::MouseLeft2 && canSelect()) {
       if (!list_.empty()) {
         if (ev->row >= 1) list_.choose(ev->row);
         selectAction();
@@ -167,18 +171,19 @@ void Browse::refreshWindow(bool force) {
 void Browse::syncButtons() {
   lists_.syncButtons();
   // A picker with nothing listed has nothing to hand back.
-  if (selecting() && has(ids.select)) w_[ids.select].disable(list_.empty());
+  if (canSelect() && has(ids.select)) w_[ids.select].disable(list_.empty());
 }
 
 // ---- popup ------------------------------------------------------------------------
 
 std::string Browse::popupMenu() {
-  return list_.standardPopup() + "|-|" + (selecting() && !list_.empty() ? "&Velg" : "~&Velg");
+  if (!has(ids.select)) return list_.standardPopup();
+  return list_.standardPopup() + "|-|" + (canSelect() && !list_.empty() ? "&Velg" : "~&Velg");
 }
 
 void Browse::popupChoice(int item) {
-  if (item == 4) {
-    if (selecting()) selectAction();
+  if (item == 4 && has(ids.select)) {
+    if (canSelect()) selectAction();
     return;
   }
   list_.standardChoice(item);

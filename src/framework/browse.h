@@ -39,6 +39,11 @@ class Browse {
   // Runs the procedure on the calling thread until its window closes.
   void run();
 
+  // How the Select button shows outside and inside select mode: hidden
+  // unless picking (the usual), shown in both modes and enabled only when
+  // picking, or shown and never enabled.
+  enum class SelectButton { HiddenUnlessPicking, ShownEnabledWhenPicking, ShownNeverEnabled };
+
   // Control ids of the standard controls.
   struct Ids {
     std::string list = "BROWSE_1";
@@ -80,6 +85,8 @@ class Browse {
   std::string firstControl;
   // In select mode the Select button is also the default button (Enter).
   bool selectIsDefault = true;
+  // How the Select button shows (SelectButton above).
+  SelectButton selectButton = SelectButton::HiddenUnlessPicking;
 
   // ---- the register's part ----
   // Lays out the window: every standard control named in `ids` must exist.
@@ -93,7 +100,9 @@ class Browse {
   virtual void form() {}
   // Fields of a new record beyond the range (Insert, before update(1)).
   virtual void primeInsert() {}
-  // The popup of the list (right button, Apps key) and what its items do.
+  // The popup of the list (right button, Apps key) and what its items do:
+  // the list's own items, and "&Velg" after a separator only in a window
+  // with a Select button.
   virtual std::string popupMenu();
   virtual void popupChoice(int item);
   // Events of the window's own controls; true when taken. Before a button
@@ -133,6 +142,8 @@ class Browse {
   tav::store::File& file() { return file_; }
   int request() const { return request_; }
   bool selecting() const { return opening_ == kSelect; }
+  // Picking, and the window's Select choice may choose.
+  bool canSelect() const { return selecting() && selectButton != SelectButton::ShownNeverEnabled; }
   int response = kCancelled;
 
   // The window's refresh: a changed tab or range, or `force`, refills.

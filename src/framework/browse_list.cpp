@@ -210,7 +210,9 @@ void BrowseList::standardChoice(int item) {
 }
 
 void BrowseList::popup() {
-  const int item = ui::popup(popupMenu ? popupMenu() : standardPopup());
+  const std::string menu = popupMenu ? popupMenu() : standardPopup();
+  if (menu.empty()) return;  // a list that offers no menu
+  const int item = ui::popup(menu);
   if (popupChoice)
     popupChoice(item);
   else

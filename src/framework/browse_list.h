@@ -79,7 +79,7 @@ class BrowseList : public PageList {
   // what the window takes from the chosen row (the current project).
   std::function<void()> selected;
   // The popup (right button, Apps key) and what its items do; unset: the
-  // list's insert, change and delete items.
+  // list's insert, change and delete items; an empty text offers no menu.
   std::function<std::string()> popupMenu;
   std::function<void(int item)> popupChoice;
   // Which sort order a reset uses (unset: 1).

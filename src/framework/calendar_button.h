@@ -8,6 +8,7 @@
 //   // handle():
 //   if (dato.pressed(ev)) { refreshForm(); return true; }
 //
+// The button's tooltip is "Kalender" unless the form gives its own.
 // Pressing the button opens the calendar titled as given ("Velg en dato"
 // unless said otherwise) on the entry's date; a day picked replaces the
 // date and the window shows it. The form's refresh routine follows either
@@ -24,6 +25,7 @@ struct CalendarButton {
   std::string id;                      // the button
   tav::ui::Binding date;               // the date entry's variable (a day number)
   std::string title = "Velg en dato";  // the calendar's caption
+  std::string tip = "Kalender";        // the button's tooltip
 
   // The button, with the calendar's picture and tip.
   tav::ui::Control& build(tav::ui::Control& parent) const;

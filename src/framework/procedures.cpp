@@ -83,8 +83,6 @@ bool CallPicker(std::string_view name) {
   return RunPicker([name] { CallProcedure(name); });
 }
 
-void ShowHelp() { StartProcedure("Hjelp", 25000); }
-
 bool IsHelpButton(std::string_view control) {
   return control == "HELP" || control == "HJELP" || control == "HELPBUTTON";
 }

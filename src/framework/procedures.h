@@ -45,9 +45,13 @@ void CallProcedure(std::string_view name);
 bool RunPicker(const Procedure& picker);
 bool CallPicker(std::string_view name);
 
-// What a window's help button and the help menu open: the procedure "Hjelp"
-// on a thread of its own (a placeholder while there is no help file).
+// What a window's help button and the help menu show: there is no help
+// file, and one message box says so on the calling thread. The frame's help
+// commands start it by the name "Hjelp".
 void ShowHelp();
+// The text of that box, and its title.
+inline constexpr const char* kNoHelpText = "Programmet har ingen hjelpefil.";
+inline constexpr const char* kNoHelpTitle = "Hjelp";
 // Whether `control` is a window's help button ("HELP", "HJELP" or
 // "HELPBUTTON"): lists and forms open the help for it themselves.
 bool IsHelpButton(std::string_view control);

@@ -1,6 +1,9 @@
 #include "framework/update_form.h"
 
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
@@ -31,6 +34,44 @@ std::string memoOf(const st::File& f) {
   return m ? std::string(m, f.decl().memoSize) : std::string();
 }
 
+// Zone 2 of the frame's status bar shows the action text of the form that
+// came last of those still open, on whichever thread; once the last of them
+// has closed it is blank again, so no closed form's text stays behind while
+// the user goes on in the lists.
+class StatusZone {
+ public:
+  static StatusZone& get() {
+    static StatusZone* z = new StatusZone;  // forms may close while the program ends
+    return *z;
+  }
+  void show(const void* form, const std::string& text) {
+    std::lock_guard<std::mutex> g(m_);
+    bool found = false;
+    for (auto& [f, t] : open_)
+      if (f == form) {
+        t = text;
+        found = true;
+      }
+    if (!found) open_.emplace_back(form, text);
+    ui::frameStatus(2, open_.back().second);
+  }
+  void close(const void* form) {
+    std::lock_guard<std::mutex> g(m_);
+    const size_t before = open_.size();
+    std::erase_if(open_, [form](const auto& e) { return e.first == form; });
+    if (open_.size() == before) return;
+    try {
+      ui::frameStatus(2, open_.empty() ? std::string() : open_.back().second);
+    } catch (...) {
+      // No screen left to tell (the program is ending).
+    }
+  }
+
+ private:
+  std::mutex m_;
+  std::vector<std::pair<const void*, std::string>> open_;
+};
+
 // The record and its memo back in the buffer.
 void putBack(st::File& f, const Image& rec, const std::string& memo) {
   restore(f, rec);
@@ -57,7 +98,9 @@ void UpdateForm::track(const std::string& id, int fieldIndex) {
   if (firstField_.empty()) firstField_ = id;
 }
 
-ui::Control& UpdateForm::actionMessage(ui::Control& parent) { return parent.string(actionId, ""); }
+// Room for the longest action text, so a longer or shorter one never moves
+// the buttons beside it.
+ui::Control& UpdateForm::actionMessage(ui::Control& parent) { return parent.string(actionId, "").width(40); }
 
 bool UpdateForm::changed() const {
   return imageOf(file_) != saved_ || memoOf(file_) != savedMemo_;
@@ -85,7 +128,7 @@ void UpdateForm::takeOpeningCopy() { opening_ = imageOf(file_); }
 
 void UpdateForm::showAction(const std::string& text) {
   if (w_.has(actionId)) w_[actionId].text(text);
-  if (actionInStatus) ui::frameStatus(2, text);
+  if (actionInStatus) StatusZone::get().show(this, text);
 }
 
 void UpdateForm::linesSaved(const std::string& message) {
@@ -105,10 +148,10 @@ void UpdateForm::run() {
                        !tav::shell::CheckAccess(accessProject(), tav::dict::Glo_Ident.clip(), right);
   if (!refused) {
     tav::dict::OpenFiles opened(files.data(), static_cast<int>(files.size()));
-    if (snapshot) snapshot();
+    bool go = request_ != kDelete || deleteGuard();
+    if (go && snapshot) snapshot();
     takeSavedCopy();
-    bool go = true;
-    if (request_ == kInsert) {
+    if (go && request_ == kInsert) {
       answer = kCompleted;
       go = prime() && answer != kCancelled;
       answer = kCancelled;
@@ -120,6 +163,11 @@ void UpdateForm::run() {
     }
     takeOpeningCopy();
     if (go) {
+      // However the form ends, its text leaves the status bar with it.
+      struct LeaveZone {
+        const void* form;
+        ~LeaveZone() { StatusZone::get().close(form); }
+      } leave{this};
       build(w_);
       if (!rememberKey.empty()) w_.remember(rememberKey);
       const std::string text = request_ == kInsert   ? insertText
@@ -141,7 +189,11 @@ void UpdateForm::run() {
 }
 
 void UpdateForm::loop() {
-  while (auto ev = w_.accept()) {
+  for (;;) {
+    // The status bar lets go of the text before the window goes.
+    if (w_.closing()) StatusZone::get().close(this);
+    auto ev = w_.accept();
+    if (!ev) break;
     lists_.seen(*ev);
     if (ev->is(Ev::CloseWindow)) {
       closingCheck();

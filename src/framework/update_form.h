@@ -132,6 +132,9 @@ class UpdateForm {
   virtual void build(tav::ui::Window& w) = 0;
   // A new record's values; false cancels the form.
   virtual bool prime() { return true; }
+  // A delete's guard, with the files open and before any window: false
+  // refuses the delete (the guard said why) and the form ends with 2.
+  virtual bool deleteGuard() { return true; }
   // The window has opened (before the first refresh).
   virtual void opened() {}
   // Display-only values and enabling that depend on the record.

@@ -2,6 +2,7 @@
 #include "dictionary/globals.h"
 #include "framework/browse.h"
 #include "framework/procedures.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "projects/around_project.h"
 #include "shell/core/documents.h"
@@ -25,6 +26,10 @@ class ProsjektdeltakerList final : public fw::Browse {
     ids.sheet.clear();
     addOrder({&P_D.PROSJEKTDELTAGER_KEY, 1, [] { P_D.OPPDRAG_NR = Thr_Oppdrag_Nr; }, false, true});
     freeTextFilter([this] { return LOC_FILTER.clip(); });
+    // Each participant comes with its project's records, so the form a row
+    // opens checks the right against that project's leader.
+    list().join(PRO, PRO.PROSJEKT_KEY, [] { PRO.OPPDRAG_NR = P_D.OPPDRAG_NR; });
+    list().join(OPP, OPP.OPPDRAG_KEY1, [] { OPP.OPPDRAG_NR = P_D.OPPDRAG_NR; });
     list().restyle = fw::ColourRows;
   }
 
@@ -64,8 +69,11 @@ class ProsjektdeltakerList final : public fw::Browse {
 
   void form() override { fw::CallProcedure("FormProsjektdeltaker"); }
 
-  // Place and case of the list's project, read at every refresh.
+  // Place and case of the list's project, read at every refresh; its
+  // project record too, which a new participant of an empty list is
+  // checked against.
   void beforeReset() override {
+    fw::ReadOrClear(PRO, PRO.PROSJEKT_KEY, [] { PRO.OPPDRAG_NR = Thr_Oppdrag_Nr; });
     OPP.OPPDRAG_NR = Thr_Oppdrag_Nr;
     OPP.get(OPP.OPPDRAG_KEY1);
     if (st::errorCode() != st::NoError) OPP.clear();

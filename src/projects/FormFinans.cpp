@@ -23,6 +23,8 @@ fw::HistoryRecord dittoFinans;
 class FinansForm final : public fw::UpdateForm {
  public:
   FinansForm() : UpdateForm("Finansiering", FIN), oldAmount_(FIN.BELOP.get()) {
+    insertText = "Ny post vil blli lagret";
+    actionInStatus = true;
     files = {File_Finans, File_Prosjekt};
     // Leader, members and the administrator keep the project's financing.
     checkAccess = true;
@@ -31,6 +33,7 @@ class FinansForm final : public fw::UpdateForm {
     history = &dittoFinans;
     closing = Closing::Ask33;
     duplicateKeyText = "FIN:Finans_L_Key";
+    insertText = "Ny post vil blli lagret";
     updateEntry = UpdateCascadeFinans;
     deleteEntry = DeleteCascadeFinans;
     snapshot = SnapshotLinksFinans;

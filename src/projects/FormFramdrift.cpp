@@ -28,6 +28,7 @@ using fw::ReadOrClear;
 class FramdriftForm final : public fw::UpdateForm {
  public:
   FramdriftForm() : UpdateForm("Skjema framdrift", FRA) {
+    actionInStatus = true;
     files = {File_Framdrift, File_Oppdrag, File_Prosjekt, File_Saksbeh, File_Prosjektdeltaker};
     checkAccess = true;
     right = "";
@@ -178,7 +179,7 @@ class FramdriftForm final : public fw::UpdateForm {
     return false;
   }
 
-  fw::CalendarButton startCal_{"START_CALENDAR", ui::bind(FRA.START), "Velg en dato"};
+  fw::CalendarButton startCal_{"START_CALENDAR", ui::bind(FRA.START), "Velg en dato", "Velg en dato fra kalender"};
   fw::CalendarButton endCal_{"SLUTT_CALENDAR", ui::bind(FRA.SLUTT), "Velg en dato"};
 };
 

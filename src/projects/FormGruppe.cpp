@@ -22,6 +22,7 @@ using fw::ReadOrClear;
 class GruppeForm final : public fw::UpdateForm {
  public:
   GruppeForm() : UpdateForm("Skjema gruppe", GRU) {
+    actionInStatus = true;
     files = {File_Gruppe, File_Gruppetype, File_Oppdrag, File_PostAdr, File_Prosjekt, File_Prosjektdeltaker};
     checkAccess = true;
     right = "";
@@ -65,12 +66,12 @@ class GruppeForm final : public fw::UpdateForm {
     w.help("FormGruppe");
     w.prompt("GRU_OPPDRAG_NR_PROMPT", "Oppdrag nr:");
     ui::Control& p = w.row("OPPDRAG_ROW");
-    p.string("GRU_OPPDRAG_NR", ui::bind(GRU.OPPDRAG_NR), "@s8");
+    field(p, "GRU_OPPDRAG_NR", GRU.OPPDRAG_NR, "@s8");
     p.string("OPP_STED", ui::bind(OPP.STED), "@s40");
     p.string("OPP_SAK", ui::bind(OPP.SAK), "@s40");
     w.prompt("GRU_KODE_PROMPT", "Gruppe:");
     ui::Control& k = w.row("KODE_ROW");
-    k.string("GRU_KODE", ui::bind(GRU.KODE), "@s4");
+    field(k, "GRU_KODE", GRU.KODE, "@s4");
     k.string("GRT_GRUPPETYPE", ui::bind(GRT.GRUPPETYPE), "@s50");
     field(w.root(), "GRU_NUMMER", "Nummer:", GRU.NUMMER, "@n3B").tip("Internt nummer");
     w.prompt("GRU_NAVN_PROMPT", "Navn:");

@@ -18,6 +18,7 @@ fw::HistoryRecord dittoMedarbeider;
 class MedarbeiderForm final : public fw::UpdateForm {
  public:
   MedarbeiderForm() : UpdateForm("Skjema medarbeider", MED) {
+    actionInStatus = true;
     files = {File_Medarbeider, File_Saksbeh};
     // Whoever reaches the project form's member list may keep its members.
     checkAccess = false;

@@ -25,6 +25,7 @@ using fw::ReadOrClear;
 class OppdragForm final : public fw::UpdateForm {
  public:
   OppdragForm() : UpdateForm("Oppdrag", OPP) {
+    actionInStatus = true;
     LOC_KUNDEPOSTSTED.clear();
     files = {File_Kunder, File_Oppdr_a, File_Oppdrag, File_PostAdr, File_Saksbeh};
     // Anyone may add an assignment; changing or deleting one is the

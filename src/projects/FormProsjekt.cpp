@@ -52,6 +52,8 @@ std::string RateText(double rate) {
 class ProsjektForm final : public fw::UpdateForm {
  public:
   ProsjektForm() : UpdateForm("Skjema Prosjekt", PRO) {
+    deleteText = "Tast OK for å slette posten";
+    actionInStatus = true;
     // Automatic VAT as the record stood before any priming.
     openingAutoVat_ = std::to_string(PRO.AUTO_AVG_BUDSJ.get());
     files = {File_Budsjett, File_Endring,  File_Finans,  File_I_Type,    File_Konto_Pl,
@@ -63,6 +65,7 @@ class ProsjektForm final : public fw::UpdateForm {
     historyKey = ui::Key::CtrlGrave;
     history = &dittoProsjekt;
     duplicateKeyText = "Pro:Prosjekt_Key";
+    deleteText = "Tast OK for å slette posten";
     snapshot = SnapshotLinksProsjekt;
     saveEntry = [this](int request, const void* opening) {
       ProsjektSave o;
@@ -71,6 +74,7 @@ class ProsjektForm final : public fw::UpdateForm {
       o.clearVatFlags = request != fw::kDelete && PRO.AUTO_AVG_BUDSJ == 0 && std::stod(openingAutoVat_) != 0;
       o.deleteAssignment = deleteAssignment_;
       o.duplicateText = duplicateText_;
+      o.abortText = abortText_;
       const auto r = SaveProsjekt(request, *static_cast<const ProsjektRecord*>(opening), o);
       return EntryResult{r.response, r.reread, r.close};
     };
@@ -266,21 +270,23 @@ class ProsjektForm final : public fw::UpdateForm {
   void buildStatus(ui::Control& t) {
     ui::Control& g = t.group("STATUS_GROUP", "Prosjektstatus");
     g.prompt("PRO_BUDSJETT_PROMPT", "Budsjett");
-    g.string("PRO_BUDSJETT", ui::bind(PRO.BUDSJETT), "@n-15");
+    // The amounts grouped by points as the lists show them, the reals with
+    // their decimals after a comma.
+    g.string("PRO_BUDSJETT", ui::bind(PRO.BUDSJETT), "@n-15.");
     g.prompt("PRO_KONTRAKT_PROMPT", "Kontrakt");
-    g.string("PRO_KONTRAKT", ui::bind(PRO.KONTRAKT), "@n-15.2");
+    g.string("PRO_KONTRAKT", ui::bind(PRO.KONTRAKT), "@n-15`2");
     g.prompt("PRO_FORVENTET_PROMPT", "Forventet");
-    g.string("PRO_FORVENTET", ui::bind(PRO.FORVENTET), "@n-15");
+    g.string("PRO_FORVENTET", ui::bind(PRO.FORVENTET), "@n-15.");
     g.prompt("LOC_DISPONERT_PROMPT", "Disponert");
-    g.string("LOC_DISPONERT", ui::bind(LOC_DISPONERT), "@n-15");
+    g.string("LOC_DISPONERT", ui::bind(LOC_DISPONERT), "@n-15.");
     g.prompt("PRO_FAKTURA_PROMPT", "Fakturert");
-    g.string("PRO_FAKTURA", ui::bind(PRO.FAKTURA), "@n-15.2");
+    g.string("PRO_FAKTURA", ui::bind(PRO.FAKTURA), "@n-15`2");
     g.prompt("PRO_FINANSIERT_PROMPT", "Finansiert");
-    g.string("PRO_FINANSIERT", ui::bind(PRO.FINANSIERT), "@n-15");
+    g.string("PRO_FINANSIERT", ui::bind(PRO.FINANSIERT), "@n-15.");
     g.string("LOC_PROMPTBUDPRENHET", ui::bind(LOC_PROMPTBUDPRENHET), "@s20");
-    g.string("LOC_BUDSJETTPRENHET", ui::bind(LOC_BUDSJETTPRENHET), "@s20");
+    g.string("LOC_BUDSJETTPRENHET", ui::bind(LOC_BUDSJETTPRENHET), "@n-15`2B");
     g.string("LOC_PROMPTDISPPRENHET", ui::bind(LOC_PROMPTDISPPRENHET), "@s20");
-    g.string("DISPONERTPRENHET", ui::bind(LOC_DISPONERTPRENHET), "@s20");
+    g.string("DISPONERTPRENHET", ui::bind(LOC_DISPONERTPRENHET), "@n-15`2B");
     dateRow(t, "PRO_DATO_OPPRINNELIG_BUDSJETT", "Dato opprinnelig budsjett:", PRO.DATO_OPPRINNELIG_BUDSJETT,
             calOpprinnelig_);
     dateRow(t, "PRO_DATO_GODKJENT_BUDSJETT", "Dato godkjent budsjett:", PRO.DATO_GODKJENT_BUDSJETT,
@@ -438,15 +444,11 @@ class ProsjektForm final : public fw::UpdateForm {
     return Found() ? PAD.POSTADRESSE.clip() : std::string();
   }
 
-  // Blank without a quantity rather than a division by zero.
-  std::string PerUnit(double amount) const {
+  // Blank (0 under its picture) without a quantity rather than a division
+  // by zero.
+  double PerUnit(double amount) const {
     const double qty = PRO.STAT_MENGDE.get();
-    if (qty == 0) return {};
-    char b[40];
-    std::snprintf(b, sizeof b, "%.2f", amount / qty);
-    std::string s = b;
-    std::replace(s.begin(), s.end(), '.', ',');
-    return s;
+    return qty == 0 ? 0 : amount / qty;
   }
 
   void readAssignment() {
@@ -581,8 +583,10 @@ class ProsjektForm final : public fw::UpdateForm {
     PRO.REG_DATO = tav::budget::Today();
     PRO.REG_IDENT = Glo_Ident.clip();
     duplicateText_ = "Primærnøkkel på oppdrag";
+    abortText_ = "Kan ikke opprette oppdraget";
     const bool saved = saveWithoutClosing();
     duplicateText_.clear();
+    abortText_.clear();
     if (!saved) {
       w.select("PRO_OPPDRAG_NR");
       return;
@@ -629,6 +633,7 @@ class ProsjektForm final : public fw::UpdateForm {
   std::string openingAutoVat_;
   bool deleteAssignment_ = false;
   std::string duplicateText_;
+  std::string abortText_;
   fw::CalendarButton calMottatt_{"MOTTATT_CALENDAR", ui::bind(OPP.MOTTATT_DATO)};
   fw::CalendarButton calFerdig_{"FERDIG_CALENDAR", ui::bind(OPP.FERDIG_DATO)};
   fw::CalendarButton calStart_{"START_CALENDAR", ui::bind(PRO.PLANLEGGING_STARTER)};
@@ -641,8 +646,8 @@ class ProsjektForm final : public fw::UpdateForm {
   Long LOC_DISPONERT;
   Str<20> LOC_PROMPTBUDPRENHET;
   Str<20> LOC_PROMPTDISPPRENHET;
-  Str<20> LOC_BUDSJETTPRENHET;
-  Str<20> LOC_DISPONERTPRENHET;
+  double LOC_BUDSJETTPRENHET = 0;
+  double LOC_DISPONERTPRENHET = 0;
   Long LOC_SUM_FINANSIERT_BELOP;
 };
 

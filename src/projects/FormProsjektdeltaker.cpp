@@ -24,6 +24,7 @@ using fw::ReadOrClear;
 class ProsjektdeltakerForm final : public fw::UpdateForm {
  public:
   ProsjektdeltakerForm() : UpdateForm("Skjema prosjektdeltager", P_D) {
+    actionInStatus = true;
     files = {File_Forbindelser, File_Kontr_P, File_Oppdrag, File_PostAdr, File_Prosjekt, File_Prosjektdeltaker};
     checkAccess = true;
     right = "";

@@ -63,6 +63,7 @@ bud::SaveResult SaveProsjekt(int request, const ProsjektRecord& opening, const P
   s.record = &record;
   const std::string duplicate = o.duplicateText.empty() ? "Pro:Prosjekt_Key" : o.duplicateText;
   s.duplicateText = [duplicate] { return duplicate; };
+  if (!o.abortText.empty()) s.abortText = [text = o.abortText] { return text; };
   s.moreFiles = {File_Medarbeider, File_Prosjektdeltaker, File_Gruppetype, File_Gruppe,
                  File_Framdrift,   File_Finans,           File_Kontr_P};
   s.after = [request, &o] {

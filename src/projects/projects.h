@@ -19,6 +19,9 @@ struct ProsjektSave {
   bool deleteAssignment = false;
   // Warning 24's text for a project number already taken ("" the usual).
   std::string duplicateText;
+  // The message when the assignment or other upkeep cannot be written (""
+  // the usual "Transaksjonen er avbrudt! ...").
+  std::string abortText;
 };
 
 // Saves the project in the thread's Prosjekt buffer for `request` (1, 2, 3)

@@ -92,7 +92,7 @@ class ForbindelserList final : public fw::Browse {
       return true;
     }
     if (ev.accepted("URLBUTTON")) {
-      openForRow([] { return FRB.URL.clip(); });
+      openForRow([] { return tav::shell::WebLink(FRB.URL.clip()); });
       return true;
     }
     if (ev.is(Ev::Drag, ids.list)) {

@@ -89,7 +89,7 @@ class LeverandList final : public fw::Browse {
       return true;
     }
     if (ev.accepted("URLBUTTON")) {
-      openForRow([] { return LEV.URL.clip(); });
+      openForRow([] { return tav::shell::WebLink(LEV.URL.clip()); });
       return true;
     }
     if (ev.is(Ev::Drag, ids.list)) {

@@ -105,8 +105,6 @@ class KundeForm final : public fw::UpdateForm {
     ui::Window& w = window();
     // The invoice address is a tab of its own only while the customer has one.
     w["TAB2"].hide(KUN.FAKTURAADRESSE == 0);
-    // The button writes to KUN:EMAIL alone; without it there is nobody to mail.
-    w["INTERNETLINK"].disable(KUN.EMAIL.blank());
     LOC_POSTSTED = placeOf(KUN.POSTNR);
     LOC_FAK_POSTSTED = placeOf(KUN.FAK_POSTNR);
   }
@@ -133,7 +131,8 @@ class KundeForm final : public fw::UpdateForm {
       return true;
     }
     if (ev.accepted("INTERNETLINK")) {
-      if (!KUN.EMAIL.blank()) tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), tav::shell::MailLink({KUN.EMAIL.clip()}));
+      // KUN:EMAIL alone; without it the mail program opens with no address.
+      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), tav::shell::MailLink({KUN.EMAIL.clip()}));
       return true;
     }
     if (ev.accepted("SENDFORBINDELSE_BUTTON")) {

@@ -133,7 +133,7 @@ class LeverandForm final : public fw::UpdateForm {
       return true;
     }
     if (ev.accepted("URL_BUTTON")) {
-      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), LEV.URL.clip());
+      tav::shell::OpenDocument(static_cast<int32_t>(w.handle()), tav::shell::WebLink(LEV.URL.clip()));
       return true;
     }
     if (ev.accepted("SEND_BUTTON")) {

@@ -283,8 +283,12 @@ class RapportList final : public fw::Browse {
     }
     std::sort(rows.begin(), rows.end());
     groupCodes_.clear();
-    for (auto& r : rows) groupCodes_.push_back(r.first);
-    window()["THR_KODE_GRUPPETYPE"].choices(groupCodes_);
+    std::vector<std::string> texts;
+    for (auto& r : rows) {
+      groupCodes_.push_back(r.first);
+      texts.push_back(r.first + "\t" + r.second);  // the code and its name, in two columns
+    }
+    window()["THR_KODE_GRUPPETYPE"].choices(texts, groupCodes_);
     if (rows.empty())
       THR_KODE_GRUPPETYPE.clear();
     else if (THR_KODE_GRUPPETYPE.blank())
@@ -432,7 +436,9 @@ class RapportList final : public fw::Browse {
       }
     if (ev.is(Ev::NewSelection, "OUTER_SHEET") || ev.accepted("THR_OPPDRAG_NR2") ||
         ev.accepted("THR_KONTR_P_NR") || ev.accepted("THR_KONTRAKT_NR") || ev.accepted("GLO_KOPIER") ||
-        ev.accepted("GLO_XLSX") || ev.accepted("GLO_DOCX")) {
+        ev.accepted("GLO_XLSX") || ev.accepted("GLO_DOCX") ||
+        // Both paths typed: the design program's button shows at once.
+        ev.accepted("GLO_STANDARDRAPPORTFILE") || ev.accepted("GLO_CWRWFILE")) {
       refreshWindow(false);
       return true;
     }

@@ -63,7 +63,7 @@ void ExportBudsjettPerioder() {
     if (!SameKey(BUD.OPPDRAG_NR, Thr_Oppdrag_Nr)) break;
     if (!konto.blank() && !SameKey(BUD.KONTO_NR, konto)) break;
     const int h = row + 2;
-    book.text(h, 1, "Budsjett kto: " + BUD.KONTO_NR.clip());
+    book.text(h, 1, "Budsjett kto: " + BUD.KONTO_NR.str());
     labels(h);
     for (size_t i = 0; i < periods.size(); ++i) {
       const int c = 3 + static_cast<int>(i);
@@ -86,7 +86,8 @@ void ExportBudsjettPerioder() {
     // One account: its block drawn as a chart (nothing to draw without periods).
     if (!konto.blank() && !periods.empty() && book.newWorkbook())
       book.newWorkbook()->addColumnChart({h, h + 1, h + 4, 2, 3, lastColumn});
-    row = h + 4;
+    // Three empty rows before the next block.
+    row = h + 6;
   }
   if (konto.blank() && !book.failed()) {
     const int h = row + 2;

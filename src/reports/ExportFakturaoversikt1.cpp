@@ -54,7 +54,7 @@ void ExportFakturaoversikt1() {
       }
       ++row;
       book.text(row, 1, FAK.OPPDRAG_NR.clip());
-      book.number(row, 2, FAK.BILAG_NR);
+      book.number(row, 2, FAK.BILAG_NR, 0, kVoucherFormat);
       InvoiceColumns(book, row, 3);
       book.number(row, 13, before, 2);
       book.number(row, 14, vat, 2);

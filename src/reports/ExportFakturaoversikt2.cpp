@@ -72,7 +72,7 @@ void ExportFakturaoversikt2() {
       const bool vat = F_L.KONTO_NR == PRO.KTO_MVA_INN;
       ++row;
       book.text(row, 1, F_L.OPPDRAG_NR.clip());
-      book.number(row, 2, F_L.BILAG_NR);
+      book.number(row, 2, F_L.BILAG_NR, 0, kVoucherFormat);
       book.text(row, 3, F_L.KONTO_NR.clip());
       book.number(row, 4, F_L.ENDRING_NR);
       book.text(row, 5, account == accounts.end() ? std::string() : account->second);

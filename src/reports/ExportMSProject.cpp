@@ -168,7 +168,7 @@ void ExportMSProject() {
   ui::Window w("Angi filnavn");
   w.prompt("LOC_FILNAVN_PROMPT", "Filnavn:");
   ui::Control& name = w.row("FILNAVN_ROW");
-  name.entry("LOC_FILNAVN", ui::bind(LOC_FILNAVN), "@s255");
+  name.entry("LOC_FILNAVN", ui::bind(LOC_FILNAVN), "@s79");
   name.button("VELGFIL", "...").tip("Velg eller opprett eksportfile");
   w.string("LOC_MELDING", ui::bind(LOC_MELDING), "@s50");
   ui::Control& buttons = w.row("BUTTONS");

@@ -28,11 +28,12 @@ void ExcelBook::refused() {
   refusal_ = book_->error();
 }
 
-void ExcelBook::number(int row, int column, double value, int places) {
+void ExcelBook::number(int row, int column, double value, int places, std::string_view format) {
   if (!book_ || failed_) return;
   const double v = shown(value, places);
   if (v == 0) return;
-  if (!book_->setNumber(row, column, v, places > 0 ? "0.00" : "0", office::Zero::NoCell)) refused();
+  if (format.empty()) format = places > 0 ? "0.00" : "0";
+  if (!book_->setNumber(row, column, v, format, office::Zero::NoCell)) refused();
 }
 
 void ExcelBook::text(int row, int column, std::string_view value) {

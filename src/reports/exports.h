@@ -31,8 +31,8 @@ class ExcelBook {
   // A number shown whole (places 0, format "0") or with two decimals
   // (places 2, format "0.00"), rounded as shown, halves away from zero. A
   // value that shows as zero gives no cell, as the exports' pictures show
-  // zero as blank.
-  void number(int row, int column, double value, int places = 0);
+  // zero as blank. `format` replaces the spreadsheet format the places give.
+  void number(int row, int column, double value, int places = 0, std::string_view format = {});
   // Text as it is, never taken for a number or a formula; blank gives no cell.
   void text(int row, int column, std::string_view text);
   // A formula ("=D5-B5") with the value it has now.

@@ -111,7 +111,6 @@ constexpr FrameProcedure kProcedures[] = {
     {"BrowseVarsel", "Varslingssakene og varslene i gjeldende prosjekt."},
     {"BrowseFaktura", "Fakturaene i gjeldende prosjekt."},
     {"BrowseRapport", "Rapportkatalogen."},
-    {"Hjelp", "Hjelpefila \"TAVRIK.HLP\": innhold, søk og hjelp for hvert vindu."},
 };
 
 }  // namespace

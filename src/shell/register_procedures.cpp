@@ -7,6 +7,7 @@ namespace tav::shell {
 
 void RegisterShellProcedures() {
   for (const FrameProcedure& p : FrameProcedures()) tav::framework::RegisterPlaceholder(p.name, p.purpose);
+  tav::framework::RegisterProcedure("Hjelp", tav::framework::ShowHelp);
   tav::framework::RegisterProcedure("ShowAbout", ShowAbout);
   tav::framework::RegisterProcedure("EditInnstillinger", EditInnstillinger);
   tav::framework::RegisterProcedure("ReindexRegistre", ReindexRegistre);

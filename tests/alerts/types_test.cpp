@@ -34,6 +34,9 @@ class TypesTest : public AlertTest {
 TEST_F(TypesTest, TheListShowsOneStandardAndItsFormKeepsTheRules) {
   Win w = StartList();
   EXPECT_EQ(Column(w, "LIST"), (std::vector<std::string>{"Daglig", "Ukentlig"}));
+  // Outside picking "&Velg" shows, greyed.
+  EXPECT_FALSE(drv->hidden(w, "SELECT"));
+  EXPECT_TRUE(drv->disabled(w, "SELECT"));
   drv->set(w, "GLO_STANDARD", "NS 8406");
   EXPECT_EQ(Column(w, "LIST"), (std::vector<std::string>{"Annen"}));
   EXPECT_EQ(Glo_Standard.clip(), "NS 8406");
@@ -105,6 +108,7 @@ TEST_F(TypesTest, ThePickerHandsBackTheChosenType) {
     o->text = V_T.TYPE.clip();
   });
   Win w = drv->waitWindow("Varseltyper");
+  EXPECT_FALSE(drv->disabled(w, "SELECT"));
   drv->choose(w, "LIST", 2);
   drv->press(w, "SELECT");
   drv->waitClosed(w);
@@ -119,6 +123,8 @@ TEST_F(TypesTest, ChangeTypesAreEditedInPlaceByTheAdministrator) {
   fw::StartProcedure("BrowseEndring_Type", 25000);
   Win w = drv->waitWindow("Endringstyper");
   EXPECT_TRUE(drv->disabled(w, "CHANGE"));
+  EXPECT_FALSE(drv->hidden(w, "SELECT"));
+  EXPECT_TRUE(drv->disabled(w, "SELECT"));
   drv->rightClick(w, "LIST", 0);
   ui::Request p = drv->waitPopup();
   EXPECT_EQ(p.text, "&Ny|~&Endre|~&Slette|-|~&Velg");

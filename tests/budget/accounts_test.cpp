@@ -256,6 +256,7 @@ TEST_F(AccountsTest, TheKostraLookUpReplacesThePartsAndCodeWhateverItAnswers) {
     KPL.get(KPL.KONTO_PL_KEY);
   });
   EXPECT_EQ(drv->value(w, "KKO_TEKST"), "");  // parts that name no KOSTRA account
+  EXPECT_EQ(drv->frameStatus(2), "Posten vil bli endret");  // the action text in the status bar too
   drv->press(w, "KOSTRA_BUTTON");
   Win k = drv->waitWindow("Tabell Kostra-konti");
   drv->key(k, "LIST", ui::Key::Down);
@@ -268,6 +269,7 @@ TEST_F(AccountsTest, TheKostraLookUpReplacesThePartsAndCodeWhateverItAnswers) {
   drv->press(w, "OK");
   drv->waitClosed(w);
   Finish(out);
+  EXPECT_EQ(drv->frameStatus(2), "");
   KPL.KONTO_NR = "20";
   KPL.get(KPL.KONTO_PL_KEY);
   EXPECT_EQ(KPL.ANSVAR.clip(), "200");

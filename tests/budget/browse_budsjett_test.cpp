@@ -201,6 +201,23 @@ TEST_F(BrowseBudsjettTest, ABlankOrEmptyProjectListsNothingAndDisablesTheLineTab
   }
 }
 
+// The statistics line names the project's quantity with its unit as typed,
+// a letter outside ASCII included.
+TEST_F(BrowseBudsjettTest, TheStatisticsLineShowsTheUnitAsTyped) {
+  AddProject({"100"});
+  PRO.OPPDRAG_NR = "100";
+  PRO.get(PRO.PROSJEKT_KEY);
+  PRO.STAT_BETEGN = "Areal";
+  PRO.STAT_MENGDE = 1200;
+  PRO.STAT_ENHET = "m²";
+  PRO.put();
+  ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  Outcome out;
+  Win w = Open("100", out);
+  EXPECT_EQ(Trim(drv->value(w, "LOC_STAT_MENGDE")), "Areal:       1.200m²");
+  Close(w, out);
+}
+
 TEST_F(BrowseBudsjettTest, TotalsCheckRoundsToTensAndComparesOnlyWhatTheLinesHold) {
   struct Case {
     double project, list;

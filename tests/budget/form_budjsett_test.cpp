@@ -146,11 +146,15 @@ TEST_F(FormBudjsettTest, EnablingFollowsTheProjectsKind) {
       EXPECT_EQ(!drv->disabled(w, "BUD_AVG_MVA_SATS"), c.satsOn[request == fw::kInsert ? 0 : 1]) << name;
       EXPECT_EQ(!drv->disabled(w, "OK"), c.okOn) << name;
       EXPECT_FALSE(drv->disabled(w, "CANCEL")) << name;
+      // The action text also in the frame's status bar, while the form is open.
+      EXPECT_EQ(drv->frameStatus(2), request == fw::kInsert ? "Ny post vil bli lagret" : "Posten vil bli endret")
+          << name;
       drv->press(w, "CANCEL");
       if (request == fw::kInsert) Answer(kAsk33, Button_No);
       drv->waitClosed(w);
       Finish(out);
       EXPECT_EQ(out.response, fw::kCancelled) << name;
+      EXPECT_EQ(drv->frameStatus(2), "") << name;
     }
   }
 }
@@ -164,9 +168,9 @@ TEST_F(FormBudjsettTest, ButtonsSetTheExpectedAmountFromDisposedOrInvoiced) {
   drv->check(w, "BUD_FORV_ENDR", false);
   drv->set(w, "LOC_DISPONERT", "5000");
   drv->press(w, "KALKULER_DISPONERT");
-  EXPECT_EQ(Trim(drv->value(w, "BUD_FORVENTET")), "1,799");
+  EXPECT_EQ(Trim(drv->value(w, "BUD_FORVENTET")), "1.799");
   drv->press(w, "GODKJENT_LIK_FAKTURERT");
-  EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_2")), "1,234");
+  EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_2")), "1.234");
   // Switched on again: the automatic rule at once (contract above budget: 0).
   drv->check(w, "BUD_FORV_ENDR", true);
   EXPECT_EQ(Trim(drv->value(w, "BUD_FORVENTET")), "0");
@@ -193,7 +197,7 @@ TEST_F(FormBudjsettTest, DisposedFromInvoicedWithTheSwitchOnSaysAndTurnsItOff) {
 
 TEST_F(FormBudjsettTest, DeleteGuardsAndTheExpectedChangesNote) {
   AddProject({"100"});
-  AddLine("100", "20", 1000, 0);
+  AddLine("100", "20", 1000, 4424000);
   AddLine("100", "30", 1000, 0);
   Open(K_L);
   K_L.clear();
@@ -229,7 +233,10 @@ TEST_F(FormBudjsettTest, DeleteGuardsAndTheExpectedChangesNote) {
       out.done = true;
     });
     Win w = drv->waitWindow("Budsjett  (Oppdr: 100 Kto: " + std::string(c.konto) + ")");
-    (void)w;
+    // Behind the refusal the window shows the line's own values, grouped.
+    EXPECT_EQ(drv->text(w, "ACTIONMESSAGE"), "Tast OK for å slette!");
+    EXPECT_EQ(drv->value(w, "BUD_BUDSJETT_2"), "1.000");
+    EXPECT_EQ(drv->value(w, "LOC_DISPONERT"), c.konto[0] == '2' ? "4.424.000" : "0");
     Answer(c.says, Button_Ok);
     Finish(out);
     EXPECT_EQ(out.response, fw::kCancelled) << c.konto;
@@ -255,6 +262,8 @@ TEST_F(FormBudjsettTest, ADeleteIsRefusedWhenAContractLineArrivedAfterTheFormOpe
   AddLine("100", "20", 1000, 0, 0, 0, false);
   Outcome del;
   Win w = Call(del, fw::kDelete, "100", "20");
+  EXPECT_EQ(drv->text(w, "ACTIONMESSAGE"), "Tast OK for å slette!");
+  EXPECT_EQ(drv->frameStatus(2), "Tast OK for å slette!");
   // The other station's contract line (this thread has its own file instances).
   K_L.clear();
   K_L.OPPDRAG_NR = "100";
@@ -394,7 +403,7 @@ TEST_F(FormBudjsettTest, ANewLineStartsFromTheProjectsVatAccounts) {
 
 TEST_F(FormBudjsettTest, PeriodListSumsColoursAndCarryingTheSumsToTheLine) {
   AddProject({"100", false, true});
-  AddLine("100", "20", 11000, 0);
+  AddLine("100", "20", 11000, 0, 3200.5, 1800.9);
   Open(BUD);
   BUD.get(BUD.BUDSJETT_KEY);
   BUD.BUDSJETT_1 = 11000;
@@ -438,8 +447,14 @@ TEST_F(FormBudjsettTest, PeriodListSumsColoursAndCarryingTheSumsToTheLine) {
   EXPECT_EQ(drv->control(w, "SUMMER_2").tip, "Summer perioder");
   EXPECT_EQ(drv->control(w, "SUM_BUDSJETT_1").fontColor, ui::bgr(0x0000FF));  // above the line's 11000
   EXPECT_EQ(drv->control(w, "SUM_BUDSJETT_2").fontColor, ui::bgr(0xFF0000));
+  // The invoiced sum keeps its decimals; the line's four amounts stand above.
+  EXPECT_EQ(Trim(drv->text(w, "SUM_FAKTURERT")), "1.800,90");
+  EXPECT_EQ(drv->value(w, "LINE_BUDSJETT_1"), "11.000");
+  EXPECT_EQ(drv->value(w, "LINE_BUDSJETT_2"), "11.000");
+  EXPECT_EQ(drv->value(w, "LINE_DISPONERT"), "3.200");
+  EXPECT_EQ(drv->value(w, "LINE_FAKTURERT"), "1.800,90");
   drv->press(w, "SUMMER_1");
-  EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_1")), "12,000");
+  EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_1")), "12.000");
   EXPECT_EQ(drv->control(w, "SUMMER_1").tip, "Summer perioder");
 
   drv->press(w, "PAALOPT_ALLE");
@@ -449,7 +464,7 @@ TEST_F(FormBudjsettTest, PeriodListSumsColoursAndCarryingTheSumsToTheLine) {
   listed = drv->control(w, "PERIODELISTE").list.rows;
   ASSERT_EQ(listed.size(), 3u);
   // The line the user changed stays as typed (the entry reads the stored one).
-  EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_1")), "12,000");
+  EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_1")), "12.000");
   EXPECT_EQ(Trim(listed[0][4].text), "600");
   EXPECT_EQ(Trim(listed[1][4].text), "1.000");
   drv->press(w, "CANCEL");

@@ -46,6 +46,10 @@ TEST_F(BrowseFakturaTest, AProjectWithoutInvoicesOffersOnlyNewAndTheInstruction)
   EXPECT_FALSE(drv->disabled(w, "ATTESTASJON"));
   EXPECT_EQ(Trim(drv->value(w, "LOC_BELOPTOTALT")), "");
   EXPECT_TRUE(drv->hidden(w, "PERIODEGROUP"));
+  drv->rightClick(w, "BROWSE_1", 1);
+  ui::Request p = drv->waitPopup();
+  EXPECT_EQ(p.text, "&Ny|~&Endre|~&Slette");
+  drv->choosePopup(p, 0);
   Close(w, out);
 }
 

@@ -52,6 +52,13 @@ TEST_F(BrowseKontr_PTest, APartysContractsAndInvoicesWithTheirSums) {
   Outcome out;
   Win w = Start(out);
   EXPECT_EQ(Column(w, "BROWSE_1"), (std::vector<std::string>{"P1", "P2"}));
+  // "&Velg" stands greyed, in the popup too; the other lists offer no "&Velg".
+  EXPECT_FALSE(drv->hidden(w, "SELECT_2"));
+  EXPECT_TRUE(drv->disabled(w, "SELECT_2"));
+  drv->rightClick(w, "BROWSE_1", 1);
+  ui::Request p = drv->waitPopup();
+  EXPECT_EQ(p.text, "&Ny|&Endre|&Slette|-|~&Velg");
+  drv->choosePopup(p, 0);
   drv->chooseTab(w, "KONTRAKTTAB");
   EXPECT_EQ(Column(w, "BROWSE_KONTRAKT"), (std::vector<std::string>{"   1", "   3"}));
   EXPECT_EQ(Trim(drv->value(w, "LOC_SUM_TOTALT")), "350,50");

@@ -27,6 +27,45 @@ class BrowseKontraktTest : public ContractWindowTest {
   }
 };
 
+// The contract and invoice browses: while the thread's project number has
+// no project record, every refresh puts the focus back on the number (here
+// the one after a form, which gave the focus to the list).
+TEST_F(BrowseKontraktTest, ANumberWithoutAProjectTakesTheFocusAtEveryRefresh) {
+  AddProject("100");
+  Open(FAK);
+  for (const char* nr : {"100", "999"}) {  // 999: records filed under a number without a project
+    AddKontrakt(nr, 1);
+    FAK.clear();
+    FAK.OPPDRAG_NR = nr;
+    FAK.BILAG_NR = 1;
+    FAK.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  struct Case {
+    void (*browse)();
+    const char* caption;
+    const char* form;
+    const char* nr;
+    const char* focus;
+  } const cases[] = {
+      {tav::contracts::BrowseKontrakt, "Kontrakter", "Kontrakt/Bestilling", "100", "BROWSE_1"},
+      {tav::contracts::BrowseKontrakt, "Kontrakter", "Kontrakt/Bestilling", "999", "THR_OPPDRAG_NR"},
+      {tav::contracts::BrowseFaktura, "Tabell Faktura", "Skjema faktura", "100", "BROWSE_1"},
+      {tav::contracts::BrowseFaktura, "Tabell Faktura", "Skjema faktura", "999", "THR_OPPDRAG_NR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.caption) + " " + c.nr);
+    Outcome out;
+    Win w = StartBrowse(out, c.browse, c.caption, c.nr);
+    drv->press(w, "CHANGE_3");
+    Win f = drv->waitWindow(c.form);
+    drv->press(f, "CANCEL");
+    drv->waitClosed(f);
+    EXPECT_EQ(drv->focus(w), c.focus);
+    Close(w, out);
+  }
+}
+
 TEST_F(BrowseKontraktTest, AProjectWithoutContractsLeavesOnlyTheCommentTabOpen) {
   AddProject("100");
   Outcome out;
@@ -37,6 +76,10 @@ TEST_F(BrowseKontraktTest, AProjectWithoutContractsLeavesOnlyTheCommentTabOpen) 
   EXPECT_TRUE(drv->disabled(w, "DELETE_3"));
   EXPECT_TRUE(drv->disabled(w, "LAGREKOMMENTAR"));
   EXPECT_EQ(drv->value(w, "LOC_STED"), "Bergen");
+  drv->rightClick(w, "BROWSE_1", 1);
+  ui::Request p = drv->waitPopup();
+  EXPECT_EQ(p.text, "&Ny|~&Endre|~&Slette");
+  drv->choosePopup(p, 0);
   Close(w, out);
 }
 
@@ -160,6 +203,15 @@ TEST_F(BrowseKontraktTest, ChildListsFollowTheContractAndAreReadAgainAfterALineF
   EXPECT_EQ(Column(w, "BROWSE_LINJER"), std::vector<std::string>{});
   drv->chooseTab(w, "KONTRAKTTAB");
   drv->choose(w, "BROWSE_1", 2);
+  drv->rightClick(w, "BROWSE_1", 2);
+  ui::Request p = drv->waitPopup();
+  EXPECT_EQ(p.text, "&Ny|&Endre|&Slette");
+  drv->choosePopup(p, 0);
+  // The expected changes offer no menu.
+  drv->chooseTab(w, "FORVENTETTAB");
+  drv->rightClick(w, "BROWSE_FORVENTET", 1);
+  drv->settle(w);
+  EXPECT_FALSE(drv->pending());
   drv->chooseTab(w, "LINJERTAB");
   EXPECT_EQ(Column(w, "BROWSE_LINJER"), std::vector<std::string>{"2310"});
   drv->chooseTab(w, "KONTRAKTTAB");

@@ -142,6 +142,12 @@ class ContractWindowTest : public WindowTest {
   // Opens the contract form as a browse does: the contract in the buffer.
   Win CallKontrakt(Outcome& out, int request, const std::string& nr, int k = 0,
                    std::function<void()> after = {}) {
+    StartKontrakt(out, request, nr, k, std::move(after));
+    return drv->waitWindow("Kontrakt/Bestilling");
+  }
+  // Starts the contract form without waiting for its window.
+  void StartKontrakt(Outcome& out, int request, const std::string& nr, int k = 0,
+                     std::function<void()> after = {}) {
     out.done = false;
     out.awaited = true;
     tav::START([&out, request, nr, k, after] {
@@ -159,7 +165,6 @@ class ContractWindowTest : public WindowTest {
       if (after) after();
       out.done = true;
     });
-    return drv->waitWindow("Kontrakt/Bestilling");
   }
   // Opens the line form: `prime` fills the Kontr_L buffer on its thread.
   void StartKontr_L(Outcome& out, int request, std::function<void()> prime) {

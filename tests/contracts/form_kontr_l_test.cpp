@@ -111,10 +111,12 @@ TEST_F(FormKontr_LTest, OkRefusesAMissingBudgetLineOrChangeOrder) {
   Answer("Endringen finnes IKKE!", Button_Ok);
   EXPECT_EQ(drv->beeps(), beeps + 1);
   EXPECT_EQ(drv->focus(w), "K_L_ENDRING_NR");
-  // Clearing the check box clears the change number and hides its controls.
+  // Clearing the check box clears the change number and hides its controls;
+  // their prompt stays.
   drv->check(w, "K_L_ENDRING", false);
   EXPECT_TRUE(drv->hidden(w, "K_L_ENDRING_NR"));
   EXPECT_TRUE(drv->hidden(w, "END_TEKST"));
+  EXPECT_FALSE(drv->hidden(w, "K_L_ENDRING_NR_PROMPT"));
   drv->press(w, "OK");
   drv->waitClosed(w);
   Finish(out);
@@ -181,9 +183,11 @@ TEST_F(FormKontr_LTest, ALineWithInvoiceLinesIsNotDeleted) {
     K_L.KONTRAKT_NR = 1;
     K_L.KONTO_NR = "2310";
   });
-  Answer("Obs! Det er registrert fakturalinjer til denne kontraktlinje!|Disse må slettes slettet før kontraktlinjen "
-         "slettes!",
-         Button_Ok);
+  ui::Request m = drv->waitMessage();
+  EXPECT_TRUE(drv->windows().empty()) << "refused before any window";
+  EXPECT_EQ(m.text, "Obs! Det er registrert fakturalinjer til denne kontraktlinje!|Disse må slettes slettet før kontraktlinjen "
+                    "slettes!");
+  drv->answer(m, Button_Ok);
   Finish(out);
   EXPECT_EQ(out.response, fw::kCancelled);
   EXPECT_EQ(All(K_L, K_L.KONTR_L_KEY, [] { return K_L.KONTO_NR.clip(); }), std::vector<std::string>{"2310"});

@@ -176,6 +176,24 @@ TEST_F(FormKontraktTest, DatesAndPhaseFollowTheirRules) {
   Finish(out);
 }
 
+// OK with a blank party while the lines tab is shown brings the contract
+// tab forward with the focus in the party, where the user sees it.
+TEST_F(FormKontraktTest, ABlankPartyOnOkBringsItsTabForward) {
+  AddProject("100");
+  AddKontrakt("100", 1, "");
+  Outcome out;
+  Win w = CallKontrakt(out, fw::kChange, "100", 1);
+  drv->chooseTab(w, "LINJERTAB");
+  EXPECT_EQ(drv->control(w, "SHEET").choice, 2);
+  drv->press(w, "OK");
+  EXPECT_EQ(drv->focus(w), "KON_KONTR_P_NR");
+  EXPECT_EQ(drv->control(w, "SHEET").choice, 1);
+  EXPECT_TRUE(drv->isOpen(w));
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  Finish(out);
+}
+
 TEST_F(FormKontraktTest, PickersClosedWithoutAChoiceChangeNothingAndAPartyOfAnotherProjectIsRefused) {
   AddProject("100");
   AddProject("200");
@@ -215,6 +233,7 @@ TEST_F(FormKontraktTest, PickersClosedWithoutAChoiceChangeNothingAndAPartyOfAnot
   Answer("Kontraktsparten tilhører et annet prosjekt!", Button_Ok);
   EXPECT_EQ(drv->value(w, "KON_KONTR_P_NR"), "P1");
   EXPECT_EQ(drv->value(w, "KON_OPPDRAG_NR"), "100");
+  EXPECT_EQ(drv->value(w, "K_P_KONTR_PART"), "Bygg AS");  // the party block shows the contract's own party
   drv->press(w, "CANCEL");
   drv->waitClosed(w);
   Finish(out);
@@ -245,13 +264,15 @@ TEST_F(FormKontraktTest, ASupplierBecomesTheContractsPartyAfterTheQuestions) {
     const char* told;     // "" none
     const char* party;    // the contract's party afterwards
     const char* name;     // the stored party's name ("" none stored)
+    const char* shown;    // the party block's name afterwards
   } cases[] = {
-      {"L7", "Er du sikker på at du vil opprette|Rør og Varme AS som ny kontraktspart?", Button_No, "", "P1", ""},
+      {"L7", "Er du sikker på at du vil opprette|Rør og Varme AS som ny kontraktspart?", Button_No, "", "P1", "",
+       "Bygg AS"},
       {"L7", "Er du sikker på at du vil opprette|Rør og Varme AS som ny kontraktspart?", Button_Yes,
-       "Ny Kontraktspart lagret!", "L7", "Rør og Varme AS"},
-      {"L8", "Kontraktspart finnes fra før. Skal den erstattes?", Button_No, "", "L8", "Gammel AS"},
+       "Ny Kontraktspart lagret!", "L7", "Rør og Varme AS", "Rør og Varme AS"},
+      {"L8", "Kontraktspart finnes fra før. Skal den erstattes?", Button_No, "", "L8", "Gammel AS", "Gammel AS"},
       {"L8", "Kontraktspart finnes fra før. Skal den erstattes?", Button_Yes, "Kontraktspart oppdatert!", "L8",
-       "Ny AS"},
+       "Ny AS", "Ny AS"},
   };
   for (const Case& c : cases) {
     pick = c.supplier;
@@ -262,6 +283,8 @@ TEST_F(FormKontraktTest, ASupplierBecomesTheContractsPartyAfterTheQuestions) {
     Answer(c.question, c.answer);
     if (*c.told) Answer(c.told, Button_Ok);
     EXPECT_EQ(drv->value(w, "KON_KONTR_P_NR"), c.party) << c.supplier << " " << c.answer;
+    // The party block shows the party the contract names, as stored.
+    EXPECT_EQ(drv->value(w, "K_P_KONTR_PART"), c.shown) << c.supplier << " " << c.answer;
     drv->press(w, "CANCEL");
     drv->waitClosed(w);
     Finish(out);
@@ -300,11 +323,12 @@ TEST_F(FormKontraktTest, ARefusedPartyWriteIsSaidAndNeitherNamesNorChangesThePar
     const char* question;
     const char* told;   // the start of the failure message
     const char* party;  // the contract's party afterwards
+    const char* shown;  // the party block's name afterwards: the stored party's
   } cases[] = {
       {"L7", "BEFORE INSERT ON Kontr_P", "Er du sikker på at du vil opprette|Rør og Varme AS som ny kontraktspart?",
-       "Kontraktsparten ble ikke lagret: ", "P1"},
+       "Kontraktsparten ble ikke lagret: ", "P1", "Bygg AS"},
       {"L8", "BEFORE UPDATE ON Kontr_P", "Kontraktspart finnes fra før. Skal den erstattes?",
-       "Kontraktsparten ble ikke oppdatert: ", "L8"},
+       "Kontraktsparten ble ikke oppdatert: ", "L8", "Gammel AS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.supplier);
@@ -319,6 +343,7 @@ TEST_F(FormKontraktTest, ARefusedPartyWriteIsSaidAndNeitherNamesNorChangesThePar
     drv->answer(m, ui::Button::Ok);
     EXPECT_FALSE(drv->pending());  // no word of success after the failure
     EXPECT_EQ(drv->value(w, "KON_KONTR_P_NR"), c.party);
+    EXPECT_EQ(drv->value(w, "K_P_KONTR_PART"), c.shown);
     drv->press(w, "CANCEL");
     drv->waitClosed(w);
     Finish(out);
@@ -360,8 +385,11 @@ TEST_F(FormKontraktTest, DeleteIsRefusedWithInvoicesOrExpectedChangesAndElseReve
   };
   for (const Case& c : cases) {
     Outcome out;
-    CallKontrakt(out, fw::kDelete, "100", c.k);
-    Answer(c.says, Button_Ok);
+    StartKontrakt(out, fw::kDelete, "100", c.k);
+    ui::Request m = drv->waitMessage();
+    EXPECT_TRUE(drv->windows().empty()) << "refused before any window";
+    EXPECT_EQ(m.text, c.says);
+    drv->answer(m, Button_Ok);
     Finish(out);
     EXPECT_EQ(out.response, fw::kCancelled);
   }

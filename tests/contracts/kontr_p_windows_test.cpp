@@ -17,7 +17,8 @@ class Kontr_PWindowsTest : public ContractWindowTest {
     ContractWindowTest::TearDown();
     tav::os::setDocumentService(nullptr);
   }
-  Win OpenParty(Outcome& out, int request, const char* nr, const char* party) {
+  // Starts the form; with `wait` it returns its window.
+  Win OpenParty(Outcome& out, int request, const char* nr, const char* party, bool wait = true) {
     out.done = false;
     out.awaited = true;
     tav::START([&out, request, nr, party] {
@@ -32,7 +33,7 @@ class Kontr_PWindowsTest : public ContractWindowTest {
       out.response = Thr_Response;
       out.done = true;
     });
-    return drv->waitWindow("Skjema Kontraktspart");
+    return wait ? drv->waitWindow("Skjema Kontraktspart") : Win{};
   }
   Win OpenPicker(Outcome& out, const char* nr) {
     out.done = false;
@@ -74,15 +75,18 @@ TEST_F(Kontr_PWindowsTest, APartyNamedByContractsIsNotDeletedButOneWithOnlyInvoi
   } cases[] = {{"P1", true}, {"P2", false}, {"P3", false}};
   for (const Case& c : cases) {
     Outcome out;
-    Win w = OpenParty(out, fw::kDelete, "100", c.party);
+    Win w = OpenParty(out, fw::kDelete, "100", c.party, !c.refused);
     if (c.refused) {
-      Answer("Det er registrert kontrakter til denne kontraktsparten. |Disse må slettes før kontraktsparten slettes!",
-             Button_Ok);
+      // The refusal comes before any window opens.
+      ui::Request m = drv->waitMessage();
+      EXPECT_TRUE(drv->windows().empty());
+      EXPECT_EQ(m.text, "Det er registrert kontrakter til denne kontraktsparten. |Disse må slettes før kontraktsparten slettes!");
+      drv->answer(m, Button_Ok);
     } else {
       EXPECT_EQ(drv->text(w, "ACTIONMESSAGE"), "Posten vil bli slettet");
       drv->press(w, "OK");
+      drv->waitClosed(w);
     }
-    drv->waitClosed(w);
     Finish(out);
     EXPECT_EQ(out.response, c.refused ? fw::kCancelled : fw::kCompleted) << c.party;
   }

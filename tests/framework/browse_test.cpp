@@ -117,15 +117,9 @@ TEST_F(BrowseTest, InsertAndDeleteRefreshTheList) {
   EXPECT_EQ(outcome->response, fw::kCompleted);  // "Lukk" outside select mode
 }
 
-// The list's and its form's help buttons (named either way) open the help
-// on a thread of its own; both windows stay as they were.
-TEST_F(BrowseTest, TheHelpButtonsOpenTheHelp) {
-  fw::RegisterProcedure("Hjelp", [] {
-    ui::Window h("Hjelp test");
-    h.button("CLOSEBUTTON", "Lukk");
-    while (auto ev = h.accept())
-      if (ev->accepted("CLOSEBUTTON")) h.close();
-  });
+// The list's and its form's help buttons (named either way) say in one box
+// that there is no help file; both windows stay as they were.
+TEST_F(BrowseTest, TheHelpButtonsSayThereIsNoHelpFile) {
   Win w = Start();
   Win f = 0;
   for (const char* button : {"HELP", "HJELP"}) {
@@ -135,10 +129,14 @@ TEST_F(BrowseTest, TheHelpButtonsOpenTheHelp) {
       f = drv->waitWindow("Skjema test");
     }
     drv->press(f ? f : w, button);
-    Win h = drv->waitWindow("Hjelp test");
-    drv->press(h, "CLOSEBUTTON");
-    drv->waitClosed(h);
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text, "Programmet har ingen hjelpefil.");
+    EXPECT_EQ(m.title, "Hjelp");
+    EXPECT_EQ(m.buttons, ui::Button::Ok);
+    drv->answer(m, ui::Button::Ok);
+    EXPECT_FALSE(drv->pending());
   }
+  EXPECT_EQ(drv->windows().size(), 2u) << "no window of its own";
   drv->press(f, "CANCEL");
   drv->waitClosed(f);
   EXPECT_TRUE(drv->isOpen(w));
@@ -216,6 +214,59 @@ TEST_F(BrowseTest, AnEmptyPickerHandsBackNothing) {
   drv->press(w, "CLOSE");
   drv->waitClosed(w);
   EXPECT_EQ(outcome->response, fw::kCancelled);
+}
+
+
+// The Select button and the popup's "&Velg" as each window chooses: only a
+// window with the button offers "&Velg" in its popup, greyed unless the
+// button may choose.
+TEST_F(BrowseTest, TheSelectButtonAndThePopupFollowTheWindowsChoice) {
+  using S = fw::Browse::SelectButton;
+  AddPostAdr("5003", "Bergen");
+  struct Case {
+    bool button;
+    S shown;
+    bool picking;
+    const char* popup;
+    bool hidden;
+    bool disabled;
+  } cases[] = {
+      {false, S::HiddenUnlessPicking, false, "&Ny|&Endre|&Slette", true, true},
+      {false, S::HiddenUnlessPicking, true, "&Ny|&Endre|&Slette", true, true},
+      {true, S::HiddenUnlessPicking, false, "&Ny|&Endre|&Slette|-|~&Velg", true, true},
+      {true, S::HiddenUnlessPicking, true, "&Ny|&Endre|&Slette|-|&Velg", false, false},
+      {true, S::ShownEnabledWhenPicking, false, "&Ny|&Endre|&Slette|-|~&Velg", false, true},
+      {true, S::ShownEnabledWhenPicking, true, "&Ny|&Endre|&Slette|-|&Velg", false, false},
+      {true, S::ShownNeverEnabled, false, "&Ny|&Endre|&Slette|-|~&Velg", false, true},
+      {true, S::ShownNeverEnabled, true, "&Ny|&Endre|&Slette|-|~&Velg", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.button) + " " + std::to_string(static_cast<int>(c.shown)) + " " +
+                 std::to_string(c.picking));
+    codeListChoice = {c.button, c.shown};
+    outcome = std::make_shared<Outcome>();
+    tav::START([o = outcome, picking = c.picking] {
+      OpenFiles files{File_PostAdr};
+      PAD.clear();
+      Thr_Request = picking ? fw::kSelect : 0;
+      CodePicker();
+      o->response = Thr_Response;
+    });
+    Win w = drv->waitWindow("Velg postnummer");
+    if (c.button) {
+      EXPECT_EQ(drv->hidden(w, "SELECT_2"), c.hidden);
+      if (!c.hidden) EXPECT_EQ(drv->disabled(w, "SELECT_2"), c.disabled);
+    } else {
+      EXPECT_ANY_THROW(drv->control(w, "SELECT_2"));
+    }
+    drv->rightClick(w, "BROWSE_1", 1);
+    ui::Request p = drv->waitPopup();
+    EXPECT_EQ(p.text, c.popup);
+    drv->choosePopup(p, 0);
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+  }
+  codeListChoice = {};
 }
 
 }  // namespace

@@ -97,6 +97,24 @@ TEST_F(FormTest, AnInsertIsSaved) {
   EXPECT_EQ(Name("S03"), "Tredje");
 }
 
+// Zone 2 shows the text of the form opened last of those still open, on
+// any thread, and is blank once they have all closed: a closed form's text
+// does not stay while the user goes on in the lists.
+TEST_F(FormTest, TheStatusZoneFollowsTheOpenFormsAndIsClearedWhenTheyClose) {
+  Win first = Call(fw::kChange, "S01");
+  EXPECT_EQ(drv->frameStatus(2), "Posten vil bli endret");
+  Win second = first;
+  Call(fw::kInsert);  // on a thread of its own, over the first
+  while (second == first) second = drv->waitWindow("Skjema test");
+  EXPECT_EQ(drv->frameStatus(2), "Ny post vil bli lagret");
+  drv->press(second, "CANCEL");
+  drv->waitClosed(second);
+  EXPECT_EQ(drv->frameStatus(2), "Posten vil bli endret") << "the form still open says its own again";
+  drv->press(first, "OK");
+  drv->waitClosed(first);
+  EXPECT_EQ(drv->frameStatus(2), "");
+}
+
 TEST_F(FormTest, ADuplicateKeyKeepsTheFormOpenWithWhatWasTyped) {
   Win f = Call(fw::kInsert);
   drv->set(f, "LEV_LEVER_NR", "S01");

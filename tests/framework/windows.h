@@ -148,11 +148,19 @@ inline void TestBrowseRun() {
   b.run();
 }
 
-// The postal codes as a plain picker (no update form).
+// The postal codes as a plain picker (no update form), with or without its
+// Select button, shown as the test chooses.
+struct CodeListChoice {
+  bool selectButton = true;
+  fw::Browse::SelectButton shown = fw::Browse::SelectButton::HiddenUnlessPicking;
+};
+inline CodeListChoice codeListChoice;
+
 class CodeList final : public fw::Browse {
  public:
   CodeList() : Browse("Velg postnummer", tav::dict::PAD) {
     using namespace tav::dict;
+    selectButton = codeListChoice.shown;
     files = {File_PostAdr};
     setsDataFileNames = false;
     addOrder({&PAD.POSTADR_KEY1, 0, {}, true, true});
@@ -164,7 +172,10 @@ class CodeList final : public fw::Browse {
     f.add({"Postnr.", 6}).add({"Sted", 20});
     makeList(w.root(), f, 5);
     auto& row = w.row();
-    row.button(ids.select, "&Velg");
+    if (codeListChoice.selectButton)
+      row.button(ids.select, "&Velg");
+    else
+      ids.select.clear();
     row.button(ids.insert, "&Ny");
     row.button(ids.change, "&Endre");
     row.button(ids.remove, "&Slette");

@@ -34,6 +34,10 @@ TEST_F(BrowseProsjektTest, OpensAtTheCurrentProjectAndTheHighlightedOneBecomesCu
   Win w = Open("100");
   drv->choose(w, "BROWSE_1", 4);
   EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "400");
+  drv->rightClick(w, "BROWSE_1", 4);
+  ui::Request p = drv->waitPopup();
+  EXPECT_EQ(p.text, "&Ny|&Endre|&Slette");  // no "&Velg": the window has none
+  drv->choosePopup(p, 0);
   drv->chooseTab(w, "TAB_BUDSJETT");
   EXPECT_EQ(drv->value(w, "THR_OPPDRAG_NR_5"), "400");
   EXPECT_EQ(drv->value(w, "LOC_STEDSAK_5"), "Stord - Kai");

@@ -215,14 +215,17 @@ TEST_F(FormProsjektTest, AChangeShowsTheStoredTotalsAndTheDuplicateTextOfTheSave
   EXPECT_TRUE(drv->hidden(f, "OPPRETT_BUTTON"));
   EXPECT_TRUE(drv->hidden(f, "OPPDRAG_BUTTON"));
   for (const char* tab : kStoredTabs) EXPECT_FALSE(drv->disabled(f, tab)) << tab;
-  EXPECT_EQ(drv->value(f, "LOC_DISPONERT"), "1,100");  // 600.75 + 500, truncated
+  // The stored totals grouped by points, the reals with their decimals.
+  EXPECT_EQ(drv->value(f, "PRO_BUDSJETT"), "1.000");
+  EXPECT_EQ(drv->value(f, "PRO_KONTRAKT"), "600,75");
+  EXPECT_EQ(drv->value(f, "LOC_DISPONERT"), "1.100");  // 600.75 + 500, truncated
   // No quantity: no per-unit value instead of a division by zero.
   EXPECT_EQ(drv->value(f, "LOC_BUDSJETTPRENHET"), "");
   drv->set(f, "PRO_STAT_ENHET", "m2");
-  drv->set(f, "PRO_STAT_MENGDE", "200");
+  drv->set(f, "PRO_STAT_MENGDE", "0.2");
   EXPECT_EQ(drv->value(f, "LOC_PROMPTBUDPRENHET"), "Budsjett pr. m2");
-  EXPECT_EQ(drv->value(f, "LOC_BUDSJETTPRENHET"), "5,00");
-  EXPECT_EQ(drv->value(f, "DISPONERTPRENHET"), "5,50");
+  EXPECT_EQ(drv->value(f, "LOC_BUDSJETTPRENHET"), "5.000,00");
+  EXPECT_EQ(drv->value(f, "DISPONERTPRENHET"), "5.503,75");
   drv->press(f, "CANCEL");
   EXPECT_EQ(Response(f), fw::kCancelled);
 }
@@ -478,9 +481,9 @@ TEST_F(FormProsjektTest, FinancingFromTheFormKeepsItsEditsAndTheTotal) {
     const char* belop;
     const char* total;
   } steps[] = {
-      {"INSERT_FIN", 0, "10", "500000", "500,000"},
-      {"CHANGE_FIN", 1, nullptr, "300000", "300,000"},
-      {"INSERT_FIN", 0, "20", "25", "300,025"},
+      {"INSERT_FIN", 0, "10", "500000", "500.000"},
+      {"CHANGE_FIN", 1, nullptr, "300000", "300.000"},
+      {"INSERT_FIN", 0, "20", "25", "300.025"},
       {"DELETE_FIN", 1, nullptr, nullptr, "25"},
   };
   for (const Step& s : steps) {
@@ -494,10 +497,8 @@ TEST_F(FormProsjektTest, FinancingFromTheFormKeepsItsEditsAndTheTotal) {
     drv->waitClosed(l);
     drv->settle(f);
     EXPECT_EQ(drv->value(f, "PRO_FINANSIERT"), s.total);
-    // The sum's own picture groups with points.
-    std::string sum = drv->value(f, "LOC_SUM_FINANSIERT_BELOP");
-    std::replace(sum.begin(), sum.end(), '.', ',');
-    EXPECT_EQ(sum, s.total);
+    // The sum and the stored total both group with points.
+    EXPECT_EQ(drv->value(f, "LOC_SUM_FINANSIERT_BELOP"), s.total);
     EXPECT_EQ(drv->value(f, "PRO_STAT_BETEGN"), "Areal");
   }
   // The same account and number again: refused, the total unchanged.
@@ -594,6 +595,33 @@ std::string ExecOnProjects(const std::string& root, const std::string& sql) {
   sqlite3_free(e);
   sqlite3_close(c);
   return err;
+}
+
+// "Opprett" that cannot write the assignment says so in its own words and
+// stores nothing; the form stays an insert.
+TEST_F(FormProsjektTest, OpprettWithoutItsAssignmentSaysItCannotCreateIt) {
+  Open(OPP);
+  ASSERT_EQ(ExecOnProjects(root, "CREATE TRIGGER refuse BEFORE INSERT ON Oppdrag BEGIN SELECT "
+                                 "RAISE(ABORT, 'refused'); END;"),
+            "");
+  Win f = Call(fw::kInsert);
+  drv->set(f, "PRO_OPPDRAG_NR", "25001001");
+  drv->set(f, "PRO_PROSJEKTLEDER", "ANNE");
+  drv->press(f, "OPPRETT_BUTTON");
+  ui::Request m = drv->waitMessage();
+  if (m.text != "Kan ikke opprette oppdraget") {  // the write's own error comes first
+    drv->answer(m, Ok);
+    m = drv->waitMessage();
+  }
+  EXPECT_EQ(m.text, "Kan ikke opprette oppdraget");
+  drv->answer(m, Ok);
+  drv->settle(f);
+  EXPECT_FALSE(HasProject("25001001"));
+  EXPECT_EQ(Assignment("25001001"), "");
+  EXPECT_FALSE(drv->hidden(f, "OPPRETT_BUTTON"));
+  EXPECT_EQ(drv->text(f, "ACTIONMESSAGE"), "Ny post vil bli lagret");
+  drv->press(f, "CANCEL");
+  EXPECT_EQ(Response(f), fw::kCancelled);
 }
 
 // A refused project write asks whether to try again: Yes saves once the

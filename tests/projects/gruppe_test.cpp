@@ -1,5 +1,6 @@
 // The group member form: the number a new member is given (and given back
 // when the form ends unsaved), the participant look-up and the unique key.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -236,6 +237,12 @@ TEST_F(GruppeTest, TheHistoryKeyRecallsTheLastSavedMember) {
   drv->waitClosed(w);
   w = OpenForm(fw::kInsert);
   EXPECT_EQ(drv->value(w, "GRU_NUMMER"), "2");
+  // The key works in each of the five fields, project and group included.
+  for (const char* id : {"GRU_OPPDRAG_NR", "GRU_KODE", "GRU_NUMMER", "GRU_NAVN", "GRU_GRUPPEFUNKSJON"}) {
+    const ui::ControlState c = drv->control(w, id);
+    EXPECT_EQ(c.kind, ui::Kind::Entry) << id;
+    EXPECT_NE(std::find(c.alerts.begin(), c.alerts.end(), Key::CtrlApostrophe), c.alerts.end()) << id;
+  }
   for (const char* id : {"GRU_NAVN", "GRU_GRUPPEFUNKSJON"}) drv->key(w, id, Key::CtrlApostrophe);
   EXPECT_EQ(drv->value(w, "GRU_NAVN"), "Ola Nordmann");
   EXPECT_EQ(drv->value(w, "GRU_GRUPPEFUNKSJON"), "Leder");

@@ -123,6 +123,41 @@ TEST_F(ProsjektdeltakerTest, TheListsProjectMovesOnItsOwnThreadOnly) {
   EXPECT_EQ(outcome->text, "P2");
 }
 
+// Opened from the menu, on a thread whose buffers hold no project, the list
+// hands its form the participant's project: the leader and a member edit,
+// others are refused as before. An empty list's new participant too.
+TEST_F(ProsjektdeltakerTest, TheLeaderAndMembersEditTheParticipantsOfTheirProject) {
+  AddProject("P3");  // no participants yet
+  struct Case {
+    const char* who;
+    const char* project;
+    const char* button;
+    bool opens;
+  } const cases[] = {
+      {"LEDER", "P1", "CHANGE_3", true},  {"LEDER", "P1", "INSERT_3", true}, {"LEDER", "P1", "DELETE_3", true},
+      {"LEDER", "P3", "INSERT_3", true},  {"MEDLEM", "P1", "CHANGE_3", true}, {"ANDRE", "P1", "CHANGE_3", false},
+      {"ANDRE", "P3", "INSERT_3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.who) + " " + c.project + " " + c.button);
+    Glo_Ident = c.who;
+    GLO_OPPDRAG_NR = c.project;
+    GLO_KALLER = "Main";
+    Win w = OpenList("");
+    drv->press(w, c.button);
+    if (c.opens) {
+      Win f = drv->waitWindow(kForm);
+      drv->press(f, "CANCEL");
+      drv->waitClosed(f);
+    } else {
+      Answer("Krav til å være Prosjektmedarbeider", ui::Button::Ok);
+    }
+    EXPECT_FALSE(drv->pending());
+    drv->press(w, "CLOSE");
+    drv->waitClosed(w);
+  }
+}
+
 TEST_F(ProsjektdeltakerTest, TheMailButtonWritesToTheInternalAddressFirst) {
   Win w = OpenList("P1");
   struct Case {

@@ -1,7 +1,7 @@
 // Who may edit around a project: the administrator, the project's leader,
 // a member of the project and anyone else, against every window here that
 // checks a right. A refusal says why and edits nothing; a refused list
-// stays open.
+// stays open. The forms' action texts in the frame's status bar.
 #include <chrono>
 #include <thread>
 
@@ -160,6 +160,64 @@ INSTANTIATE_TEST_SUITE_P(Matrix, Rights, ::testing::Combine(::testing::ValuesIn(
                          [](const auto& i) {
                            return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).ident;
                          });
+
+void PrimeMedarbeider() {
+  ReadProject();
+  MED.OPPDRAG_NR = "P1";
+  MED.IDENT = "MEDLEM";
+  MED.get(MED.MEDARBEIDER_KEY);
+}
+void PrimeNewFinans() {
+  ReadProject();
+  FIN.clear();
+  FIN.OPPDRAG_NR = "P1";
+}
+
+// Each form of a project's data shows its action text in zone 2 of the
+// frame's status bar while it is open, and takes it away when it closes.
+TEST_F(Rights, TheFormsActionTextStandsInTheStatusZoneWhileTheyAreOpen) {
+  struct Case {
+    const char* name;
+    void (*procedure)();
+    const char* caption;
+    void (*prime)();
+    int request;
+    const char* text;
+  } const cases[] = {
+      {"FormProsjekt", tav::projects::FormProsjekt, "Skjema Prosjekt", ReadProject, fw::kChange,
+       "Posten vil bli endret"},
+      {"FormMedarbeider", tav::projects::FormMedarbeider, "Skjema medarbeider", PrimeMedarbeider, fw::kChange,
+       "Posten vil bli endret"},
+      {"FormFinans", tav::projects::FormFinans, "Finansiering [P1]", PrimeFinans, fw::kChange,
+       "Posten vil bli endret"},
+      {"FormFinans", tav::projects::FormFinans, "Finansiering [P1]", PrimeNewFinans, fw::kInsert,
+       "Ny post vil blli lagret"},
+      {"FormGruppe", tav::projects::FormGruppe, "Skjema gruppe", PrimeGruppe, fw::kChange, "Posten vil bli endret"},
+      {"FormProsjektdeltaker", tav::projects::FormProsjektdeltaker, "Skjema prosjektdeltager", PrimeDeltaker,
+       fw::kChange, "Posten vil bli endret"},
+      {"FormFramdrift", tav::projects::FormFramdrift, "Skjema framdrift", PrimeFramdrift, fw::kChange,
+       "Posten vil blli endret"},
+      {"FormOppdrag", tav::projects::FormOppdrag, "Oppdrag", PrimeOppdrag, fw::kChange, "Posten vil bli endret"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    outcome = std::make_shared<Outcome>();
+    tav::START([c] {
+      OpenFiles held{File_Prosjekt, File_Gruppe, File_Prosjektdeltaker, File_Framdrift,
+                     File_Oppdrag,  File_Finans, File_Medarbeider};
+      Thr_Oppdrag_Nr = "P1";
+      c.prime();
+      Thr_Request = c.request;
+      c.procedure();
+    });
+    Win w = drv->waitWindow(c.caption);
+    EXPECT_EQ(drv->text(w, "ACTIONMESSAGE"), c.text);
+    EXPECT_EQ(drv->frameStatus(2), c.text);
+    drv->press(w, "CANCEL");
+    drv->waitClosed(w);
+    EXPECT_EQ(drv->frameStatus(2), "") << "the text went with the form";
+  }
+}
 
 }  // namespace
 }  // namespace fwtest

@@ -251,7 +251,7 @@ TEST_F(ForbindelserTest, TheMailAndWebButtons) {
   }
   drv->choose(w, "LIST", 1);
   drv->press(w, "URLBUTTON");
-  EXPECT_EQ(Opened(), "www.a.no");
+  EXPECT_EQ(Opened(), "http://www.a.no");
 }
 
 TEST_F(ForbindelserTest, ThePickerOpensAtTheFirstContactWhateverTheCallerLeft) {

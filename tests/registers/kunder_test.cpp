@@ -87,17 +87,20 @@ TEST_F(KunderTest, TheFilterEntryRestrictsTheListAndTheMobileColumnShowsTheMobil
   }
 }
 
-TEST_F(KunderTest, TheInvoiceTabFollowsItsBoxAndTheMailButtonNeedsAnAddress) {
+TEST_F(KunderTest, TheInvoiceTabFollowsItsBoxAndTheMailButtonWritesToTheEmailAlone) {
   Win w = Start();
   Win f = Change(w, 2);  // only a local address, which the button does not use
   EXPECT_EQ(drv->text(f, "ACTIONMESSAGE"), "Posen vil bli endret");
-  EXPECT_TRUE(drv->disabled(f, "INTERNETLINK"));
   EXPECT_TRUE(drv->hidden(f, "TAB2"));
-  drv->set(f, "KUN_EMAIL", "ola@beta.no");
-  EXPECT_FALSE(drv->disabled(f, "INTERNETLINK"));
-  drv->press(f, "INTERNETLINK");
-  ASSERT_EQ(documents.requests().size(), 1u);
-  EXPECT_EQ(documents.requests()[0].target, "mailto:ola@beta.no");
+  for (const char* email : {"", "ola@beta.no"}) {
+    SCOPED_TRACE(email);
+    drv->set(f, "KUN_EMAIL", email);
+    EXPECT_FALSE(drv->disabled(f, "INTERNETLINK"));  // always: a blank address opens a mail with none
+    drv->press(f, "INTERNETLINK");
+    ASSERT_EQ(documents.requests().size(), 1u);
+    EXPECT_EQ(documents.requests()[0].target, "mailto:" + std::string(email));
+    documents.clear();
+  }
 
   drv->set(f, "KUN_ADRESSE", "Kaien 2");
   drv->set(f, "KUN_POSTNR", "5003");

@@ -143,7 +143,7 @@ TEST_F(LeverandTest, TheMailAndWebButtons) {
   }
   drv->choose(w, "BROWSE_1", 1);
   drv->press(w, "URLBUTTON");
-  EXPECT_EQ(Opened(), "www.alfa.no");
+  EXPECT_EQ(Opened(), "http://www.alfa.no");  // stored without a scheme: the browser's, not a file
 
   drv->choose(w, "BROWSE_1", 2);
   drv->press(w, "CHANGE_3");
@@ -152,8 +152,11 @@ TEST_F(LeverandTest, TheMailAndWebButtons) {
   drv->press(f, "EPOST_BUTTON");
   EXPECT_EQ(Opened(), "mailto:kari@beta.no");
   drv->set(f, "LEV_URL", "www.beta.no");  // the button follows the field
-  drv->press(f, "URL_BUTTON");
-  EXPECT_EQ(Opened(), "www.beta.no");
+  for (const char* url : {"www.beta.no", "https://beta.no/om oss", "ftp://beta.no"}) {
+    drv->set(f, "LEV_URL", url);
+    drv->press(f, "URL_BUTTON");
+    EXPECT_EQ(Opened(), std::string(url).find("://") == std::string::npos ? "http://" + std::string(url) : url);
+  }
   drv->press(f, "CANCEL");
   drv->waitClosed(f);
 }

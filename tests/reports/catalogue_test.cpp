@@ -279,6 +279,11 @@ TEST_F(CatalogueTest, TheGroupTypeIsOneOfTheProjectsAndAPickedOneIsKeptForThePro
   ASSERT_EQ(Current(w, "LIST"), "Gruppeliste");
   EXPECT_EQ(drv->value(w, "THR_KODE_GRUPPETYPE"), "A");  // blank takes the first by code
   EXPECT_EQ(drv->value(w, "LOC_GRUPPETYPE"), "Arbeidsgruppe");
+  // The drop list shows each code with its name.
+  const ui::ControlState combo = drv->control(w, "THR_KODE_GRUPPETYPE");
+  ASSERT_FALSE(combo.items.empty());
+  EXPECT_EQ(combo.items[0], "A\tArbeidsgruppe");
+  EXPECT_EQ(combo.itemValues[0], "A");
   drv->set(w, "THR_KODE_GRUPPETYPE", "B");
   EXPECT_EQ(GLO_KODE_GRUPPETYPE.get().clip(), "B");
   EXPECT_EQ(drv->value(w, "LOC_GRUPPETYPE"), "Byggekomite");
@@ -346,7 +351,20 @@ TEST_F(CatalogueTest, AnInternalReportKeepsItsNameAndTheDesignButtonNeedsItsProg
     drv->press(w, "CLOSE");
     drv->waitClosed(w);
   }
+  // Both paths typed on the settings tab: the design button shows at once.
   GLO_CWRWFILE = "";
+  GLO_STANDARDRAPPORTFILE = "";
+  Win w = OpenCatalogue();
+  drv->chooseTab(w, "INNSTILLINGER_TAB");
+  EXPECT_TRUE(drv->hidden(w, "CWRWBUTTON"));
+  drv->set(w, "GLO_STANDARDRAPPORTFILE", "/opt/rw/standard.txr");
+  drv->set(w, "GLO_CWRWFILE", "/opt/rw/cwrw");
+  EXPECT_FALSE(drv->hidden(w, "CWRWBUTTON"));
+  drv->chooseTab(w, "RAPPORTER_TAB");
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  GLO_CWRWFILE = "";
+  GLO_STANDARDRAPPORTFILE = "";
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ TEST_F(BudsjettPerioderTest, ABlockPerLineAndTheSumsPerPeriod) {
   struct Block {
     int h;
     std::string first, konto;
-  } blocks[] = {{4, "Budsjett kto: 10", "10"}, {10, "Budsjett kto: 20", "20"}, {16, "Budsjett kto: 95", "95"},
-                {22, "Sum:", ""}};
+  } blocks[] = {{4, "Budsjett kto: 10", "10"}, {12, "Budsjett kto: 20", "20"},
+                {20, "Budsjett kto: 95", "95"}, {28, "Sum:", ""}};
   for (const Block& b : blocks) {
     SCOPED_TRACE(b.first);
     ExpectLabels(b.h, b.first);
@@ -101,8 +101,9 @@ TEST_F(BudsjettPerioderTest, ABlockPerLineAndTheSumsPerPeriod) {
     EXPECT_EQ(At(b.h, 8), "");
   }
   EXPECT_EQ(At(6, 4), "110");
-  EXPECT_EQ(At(26, 4), "45");   // 40.4 + 4.5 shown whole
-  EXPECT_EQ(At(27, 1), "");
+  for (int r : {9, 10, 11}) EXPECT_EQ(At(r, 2), "") << r;  // three empty rows between blocks
+  EXPECT_EQ(At(32, 4), "45");   // 40.4 + 4.5 shown whole
+  EXPECT_EQ(At(33, 1), "");
   EXPECT_EQ(readZip(Out("p.xlsx")).count("xl/charts/chart1.xml"), 0u);
   EXPECT_EQ(Opened(), std::vector<std::string>{Out("p.xlsx")});
 }
@@ -137,8 +138,8 @@ TEST_F(BudsjettPerioderTest, SixtyOnePeriodsAllSummed) {
   Run("24004002", "61.xlsx");
   EXPECT_EQ(At(4, 63), "2023-12");
   EXPECT_EQ(At(4, 64), "");
-  EXPECT_EQ(At(16, 63), "2023-12");
-  EXPECT_EQ(At(17, 63), "3");
+  EXPECT_EQ(At(20, 63), "2023-12");
+  EXPECT_EQ(At(21, 63), "3");
 }
 
 TEST_F(BudsjettPerioderTest, WithoutPeriodsBlocksHaveTheirLabelsOnly) {
@@ -154,8 +155,8 @@ TEST_F(BudsjettPerioderTest, WithoutPeriodsBlocksHaveTheirLabelsOnly) {
   GLO_KONTO_NR = "";
   Run("24004003", "none2.xlsx");
   ExpectLabels(4, "Budsjett kto: 10");
-  ExpectLabels(10, "Budsjett kto: 20");
-  ExpectLabels(16, "Sum:");
+  ExpectLabels(12, "Budsjett kto: 20");
+  ExpectLabels(20, "Sum:");
 }
 
 }  // namespace

@@ -157,6 +157,8 @@ TEST_F(FakturaoversiktTest, InvoicesOfTheRangeWithTheInputVatSplitOff) {
   EXPECT_EQ(At(7, 14), "40");    // the project's own input-VAT account
   EXPECT_EQ(At(8, 1), "");       // past the range
   EXPECT_EQ(Cell(5, 5).type, "inlineStr");  // dates stay text
+  // The voucher number keeps room after it before the invoice number.
+  EXPECT_EQ(Cell(5, 2).format, "0_0_0");
   EXPECT_EQ(Opened(), std::vector<std::string>{Out("f1.xlsx")});
 }
 

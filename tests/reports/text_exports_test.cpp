@@ -246,6 +246,9 @@ TEST_F(TextExportTest, ScheduleFieldsAreCutAndTheDefaultNameComesBack) {
   OPP.SAK = std::string(45, 's');
   OPP.put();
   Win w = OpenSchedule();
+  // The name takes 79 characters, as typed.
+  drv->set(w, "LOC_FILNAVN", std::string(100, 'n'));
+  EXPECT_EQ(drv->value(w, "LOC_FILNAVN"), std::string(79, 'n'));
   drv->set(w, "LOC_FILNAVN", "");
   EXPECT_EQ(drv->value(w, "LOC_FILNAVN"), root + "/dok\\Tavrik2MSProj.txt");
   drv->set(w, "LOC_FILNAVN", root + "/dok/plan.txt");

@@ -134,9 +134,6 @@ struct Starts {
     {"OPPDRAGENDRINGER", "BrowseEndring", NewThread},
     {"OPPDRAGVARSLER", "BrowseVarsel", NewThread},
     {"OPPDRAGFAKTURA", "BrowseFaktura", NewThread},
-    {"HELPINDEX", "Hjelp", NewThread},
-    {"HELPSEARCH", "Hjelp", NewThread},
-    {"HELPONHELP", "Hjelp", NewThread},
     {"HELPOMLUMOFENVALD", "Om Lumo Fenvald", NewThread, "CLOSEBUTTON"},
     {"PROSJEKT", "BrowseProsjekt", NewThread},
     {"BUDSJETT", "BrowseBudsjett", NewThread},
@@ -147,7 +144,6 @@ struct Starts {
     {"ENDRING", "BrowseEndring", NewThread},
     {"VARSELBUTTON", "BrowseVarsel", NewThread},
     {"RAPPORTBUTTON", "BrowseRapport", NewThread},
-    {"HJELPBUTTON", "Hjelp", NewThread},
 };
 
 }  // namespace
@@ -205,6 +201,24 @@ TEST_F(FrameTest, EveryCommandOpensItsProcedureOrThePlaceholderNamingIt) {
   // takes the program directory back.
   EXPECT_EQ(tav::os::currentDirectory(), prog);
   std::filesystem::current_path(startDirectory);
+}
+
+// There is no help file: the three help items and the toolbar's "Hjelp"
+// say so in one box, on a thread of their own (the frame goes on), and open
+// no window.
+TEST_F(FrameTest, TheHelpCommandsSayThereIsNoHelpFile) {
+  Win w = open();
+  const size_t windows = drv.windows().size();
+  for (const char* id : {"HELPINDEX", "HELPSEARCH", "HELPONHELP", "HJELPBUTTON"}) {
+    SCOPED_TRACE(id);
+    drv.press(w, id);
+    tav::ui::Request m = drv.waitMessage();
+    EXPECT_EQ(m.text, "Programmet har ingen hjelpefil.");
+    EXPECT_EQ(m.title, "Hjelp");
+    EXPECT_NE(m.thread, drv.thread(w));
+    EXPECT_EQ(drv.windows().size(), windows);
+    drv.answer(m, tav::ui::Button::Ok);
+  }
 }
 
 TEST_F(FrameTest, RealProceduresReplacePlaceholdersAndReadTheCallerTag) {

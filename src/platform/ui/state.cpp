@@ -272,10 +272,8 @@ std::vector<PopupItem> parsePopup(std::string_view menu) {
     if (bar == std::string_view::npos) break;
     start = bar + 1;
   }
-  // "a|b|" ends with an empty item that is no item.
-  if (!out.empty() && !out.back().separator && out.back().text.empty() && !out.back().grey &&
-      out.size() > 1)
-    out.pop_back();
+  // Every bar starts an item: "a|-||" has two items without text after its
+  // separator, each chosen by its number as any other.
   return out;
 }
 

@@ -298,7 +298,20 @@ void Window::dropValue(std::string value) {
 void Window::cancelDrag() { drag_.reset(); }
 
 void Window::select(std::string_view id) {
-  (*this)[id];  // must exist
+  // A control on a tab that is not shown brings its tab forward (and the
+  // tabs around that one), so the focus lands where the user sees it.
+  for (Control* c = &(*this)[id]; c && c->kind() != Kind::Window; c = find(c->state().parent)) {
+    if (c->kind() != Kind::Tab || c->hidden() || c->disabled()) continue;
+    Control* sheet = find(c->state().parent);
+    if (!sheet || sheet->kind() != Kind::Sheet) continue;
+    int n = 0;
+    for (auto& t : controls_)
+      if (t->state().parent == sheet->id() && t->kind() == Kind::Tab) {
+        ++n;
+        if (t.get() == c) break;
+      }
+    sheet->choose(n);
+  }
   pendingFocus_ = std::string(id);
   focus_ = pendingFocus_;
   passActive_ = false;

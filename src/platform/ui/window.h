@@ -277,6 +277,9 @@ class Window {
   // Shows the window. accept() opens it when the procedure has not.
   void open();
   bool isOpen() const { return opened_ && !closed_; }
+  // The next accept() closes the window (close() was called, or a
+  // CloseWindow was delivered and not cancelled).
+  bool closing() const { return isOpen() && (closing_ || closePending_); }
   WindowHandle handle() const { return handle_; }
   // The next event; nullopt once the window has closed. Waits on the
   // thread's mailbox; events of the thread's other windows stay queued.

@@ -17,6 +17,11 @@ namespace tav::shell {
 // nothing else.
 void OpenDocument(int32_t handle, std::string_view text);
 
+// A web address as the desktop opens it in the browser: one stored without
+// a scheme ("www.firma.no") gets "http://" before it, since the desktop's
+// opener takes a bare name for a file. Clipped; blank stays blank.
+std::string WebLink(std::string_view address);
+
 // The longest mail link the desktop's mail programs take whole.
 inline constexpr size_t kMailLinkLimit = 2000;
 

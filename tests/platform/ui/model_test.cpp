@@ -91,7 +91,7 @@ TEST(Popup, ParsesItemsSeparatorsAndGreyItems) {
   const Case cases[] = {
       {"&Ny|&Endre|&Slette|-|&Velg", {"&Ny", "&Endre", "&Slette", "-", "&Velg"}, {1, 2, 3, 0, 4}},
       {"&Ny|~&Endre|~&Slette|-|~&Velg", {"&Ny", "~&Endre", "~&Slette", "-", "~&Velg"}, {1, 2, 3, 0, 4}},
-      {"&Ny|&Endre|&Slett|-|", {"&Ny", "&Endre", "&Slett", "-"}, {1, 2, 3, 0}},
+      {"&Ny|&Endre|&Slette|-||", {"&Ny", "&Endre", "&Slette", "-", "", ""}, {1, 2, 3, 0, 4, 5}},
       {"Kontrakt", {"Kontrakt"}, {1}},
   };
   for (const auto& c : cases) {

@@ -173,6 +173,73 @@ TEST_F(ProgramOnScreen, EscClosesAFormWithItsClosingQuestionAndThenTheList) {
   }
 }
 
+// There is no help file: the toolbar's "Hjelp", the help menu's items and a
+// window's help button each say so in one box. A form's action text stands
+// in zone 2 while the form is open and goes with it. Buttons by the mouse.
+TEST_F(ProgramOnScreen, HelpSaysThereIsNoHelpFileAndZone2GoesWithTheForm) {
+  QApplication::setActiveWindow(frame);
+  auto expectNoHelp = [&](const std::string& from) {
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (box = openMessage()) != nullptr; })) << from;
+    EXPECT_EQ(box->text(), "Programmet har ingen hjelpefil.") << from;
+    EXPECT_EQ(box->windowTitle(), "Hjelp") << from;
+    ASSERT_EQ(box->buttons().size(), 1) << from;
+    QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([] { return openMessage() == nullptr; })) << from;
+  };
+  auto* toolbarHelp = qobject_cast<QToolButton*>(backend.control(frameWin, "HJELPBUTTON"));
+  ASSERT_NE(toolbarHelp, nullptr);
+  QTest::mouseClick(toolbarHelp, Qt::LeftButton);
+  expectNoHelp("HJELPBUTTON");
+  for (QAction* menu : frame->menuBar()->actions())
+    if (menu->text() == "&Hjelp")
+      for (QAction* item : menu->menu()->actions())
+        if (item->text() == "&Innhold" || item->text() == "&Søk etter hjelp for ..." ||
+            item->text() == "&Hvordan bruke windows-hjelp") {
+          item->trigger();
+          expectNoHelp(item->text().toStdString());
+        }
+
+  // A form's help button (the customer form's "&Help").
+  press(frameWin, "FILEKUNDER");
+  const ui::WindowHandle customers = waitWindow("Tabell kunder");
+  ASSERT_NE(customers, 0u);
+  auto* rows = backend.widget(customers)->findChild<QTableView*>();
+  ASSERT_TRUE(spinUntil([&] { return rows->model()->rowCount() > 0; }));
+  press(customers, "CHANGE_3");
+  const ui::WindowHandle customer = waitWindow("Skjema kunder");
+  ASSERT_NE(customer, 0u);
+  auto* formHelp = qobject_cast<QAbstractButton*>(backend.control(customer, "HELP"));
+  ASSERT_NE(formHelp, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return formHelp->isEnabled(); }));
+  QTest::mouseClick(formHelp, Qt::LeftButton);
+  expectNoHelp("the form's help button");
+  press(customer, "CANCEL");
+  ASSERT_TRUE(waitClosed("Skjema kunder"));
+  press(customers, "CLOSE");
+  ASSERT_TRUE(waitClosed("Tabell kunder"));
+
+  press(frameWin, "FILELEVERANDØRER");
+  const ui::WindowHandle list = waitWindow("Tabell Leverandører");
+  ASSERT_NE(list, 0u);
+  auto* table = backend.widget(list)->findChild<QTableView*>();
+  ASSERT_TRUE(spinUntil([&] { return table->model()->rowCount() > 0; }));
+  auto* change = qobject_cast<QAbstractButton*>(backend.control(list, "CHANGE_3"));
+  ASSERT_NE(change, nullptr);
+  QTest::mouseClick(change, Qt::LeftButton);
+  const ui::WindowHandle form = waitWindow("Skjema leverandør");
+  ASSERT_NE(form, 0u);
+  ASSERT_TRUE(spinUntil([&] { return zone(2) == "Posten vil bli endret"; })) << zone(2).toStdString();
+  auto* cancel = qobject_cast<QAbstractButton*>(backend.control(form, "CANCEL"));
+  ASSERT_NE(cancel, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return cancel->isEnabled(); }));
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  ASSERT_TRUE(waitClosed("Skjema leverandør"));
+  EXPECT_TRUE(spinUntil([&] { return zone(2).isEmpty(); })) << zone(2).toStdString();
+  press(list, "CLOSE");
+  ASSERT_TRUE(waitClosed("Tabell Leverandører"));
+}
+
 // Each row of the supplier list is three lines high, and a line is cut
 // short only where it is wider than its column.
 TEST_F(ProgramOnScreen, SupplierRowsHoldTheirThreeLines) {

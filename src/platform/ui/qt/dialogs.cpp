@@ -125,6 +125,8 @@ QWidget* showFileDialog(QtBackend* b, const Request& r, QWidget* parent) {
   if (r.type == Request::SaveFile) {
     dlg->setAcceptMode(QFileDialog::AcceptSave);
     dlg->setFileMode(QFileDialog::AnyFile);
+    // A caller that minds an existing file asks its own question.
+    dlg->setOption(QFileDialog::DontConfirmOverwrite);
   } else if (r.type == Request::Directory) {
     dlg->setFileMode(QFileDialog::Directory);
     dlg->setOption(QFileDialog::ShowDirsOnly);

@@ -26,12 +26,15 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -183,6 +186,51 @@ Key toKey(const QKeyEvent* e, QString* text) {
     }
   }
   return Key::None;
+}
+
+// A drop list whose choices hold tabs shows them as columns (a code and
+// its description) in its open list, lined up, and the first column in the
+// closed box.
+static void setColumnChoices(QComboBox* cb, const QStringList& items) {
+  auto* model = qobject_cast<QStandardItemModel*>(cb->model());
+  if (!model) return;
+  QStringList have;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    QStringList row;
+    for (int col = 0; col < model->columnCount(); ++col)
+      if (QStandardItem* it = model->item(r, col)) row << it->text();
+    have << row.join(QLatin1Char('\t'));
+  }
+  auto* view = qobject_cast<QTreeView*>(cb->view());
+  if (have == items && view) return;
+  if (!view) {
+    view = new QTreeView(cb);
+    view->setHeaderHidden(true);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cb->setView(view);
+  }
+  QSignalBlocker block(cb);
+  cb->clear();
+  int columns = 1;
+  for (const QString& item : items) columns = std::max(columns, static_cast<int>(item.count(QLatin1Char('\t'))) + 1);
+  model->setColumnCount(columns);
+  for (const QString& item : items) {
+    QList<QStandardItem*> row;
+    for (const QString& part : item.split(QLatin1Char('\t'))) row << new QStandardItem(part);
+    while (row.size() < columns) row << new QStandardItem;
+    model->appendRow(row);
+  }
+  cb->setModelColumn(0);
+  int width = 0;
+  for (int col = 0; col < columns; ++col) {
+    view->resizeColumnToContents(col);
+    width += view->columnWidth(col);
+  }
+  view->setMinimumWidth(width + view->frameWidth() * 2 + view->verticalScrollBar()->sizeHint().width());
 }
 
 int pictureWidth(const std::string& p) {
@@ -828,11 +876,28 @@ void QtWindow::applyState(const ControlState& c) {
       auto* l = static_cast<QLabel*>(w);
       l->setTextFormat(Qt::PlainText);
       const QString text = qs(c.value.empty() ? c.text : c.value);
+      if (c.width > 0) {
+        // A string given a width keeps that width whatever it says (a
+        // form's action message), so what follows it in a row stays put.
+        l->setWordWrap(false);
+        l->setFixedWidth(l->fontMetrics().horizontalAdvance(QString(c.width, QLatin1Char('n'))));
+        l->setText(text);
+        break;
+      }
       // A sentence longer than a line of a window breaks into lines rather
       // than widening the window past the screen.
       const bool wrap = text.size() > kLongText;
       l->setWordWrap(wrap);
-      l->setMinimumWidth(wrap ? kWrapWidth * l->fontMetrics().averageCharWidth() : 0);
+      // An amount shown stands right-aligned in its picture's width, so the
+      // figures of a column line up as they do in an entry.
+      const bool number = c.picture.size() > 1 && (c.picture[1] == 'n' || c.picture[1] == 'N');
+      int minimum = wrap ? kWrapWidth * l->fontMetrics().averageCharWidth() : 0;
+      if (number && !wrap) {
+        const QFontMetrics fm = l->fontMetrics();
+        minimum = pictureWidth(c.picture) * std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+      }
+      l->setMinimumWidth(minimum);
+      l->setAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
       l->setText(text);
       break;
     }
@@ -901,6 +966,10 @@ void QtWindow::applyState(const ControlState& c) {
         else
           pb->unsetCursor();
         if (!c.shortcut.empty()) pb->setShortcut(QKeySequence(qs(c.shortcut)));
+        // A look-up button "..." beside its field is as narrow as its text,
+        // not as wide as the style makes a button with words.
+        if (text == QStringLiteral("...") && icon.isNull())
+          pb->setFixedWidth(std::max(pb->sizeHint().height(), pb->fontMetrics().horizontalAdvance(text) + 16));
       } else if (auto* tb = qobject_cast<QToolButton*>(w)) {
         tb->setText(text);
         tb->setIcon(icon);
@@ -922,11 +991,15 @@ void QtWindow::applyState(const ControlState& c) {
       auto* cb = static_cast<QComboBox*>(w);
       QStringList items;
       for (auto& s : c.items) items << qs(s);
-      QStringList have;
-      for (int i = 0; i < cb->count(); ++i) have << cb->itemText(i);
-      if (have != items) {
-        cb->clear();
-        cb->addItems(items);
+      if (c.kind == Kind::DropList && items.join(QString()).contains(QLatin1Char('\t'))) {
+        setColumnChoices(cb, items);
+      } else {
+        QStringList have;
+        for (int i = 0; i < cb->count(); ++i) have << cb->itemText(i);
+        if (have != items) {
+          cb->clear();
+          cb->addItems(items);
+        }
       }
       if (c.kind == Kind::DropList) {
         int at = -1;

@@ -19,6 +19,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
+#include <QtTest/QTest>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -460,4 +462,76 @@ TEST(QtDialogs, PrinterSetUpChoosesAPrinter) {
   std::lock_guard<std::mutex> g(m);
   EXPECT_EQ(chosen, 1);
   EXPECT_EQ(printer, "Laser2");
+}
+
+// A drop list whose choices hold a tab shows a code and its description as
+// two columns in its open list and the code in the closed box; the mouse
+// opens it and the keys choose a line.
+TEST(QtControls, ADropListOfTwoColumnsOpensLinedUp) {
+  Screen screen;
+  static tav::Str<2> code;
+  code = "11";
+  const ui::WindowHandle h = screen.open([](ui::Window& w) {
+    w.prompt("CODE_PROMPT", "MVA-kode");
+    w.dropList("CODE", ui::bind(code))
+        .choices({"1\tInngående mva høy sats", "11\tInngående mva middels sats"}, {"1", "11"});
+  });
+  auto* box = qobject_cast<QComboBox*>(screen.backend.control(h, "CODE"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->model()->columnCount(), 2);
+  EXPECT_EQ(box->currentText(), "11");
+  auto* view = qobject_cast<QTreeView*>(box->view());
+  ASSERT_NE(view, nullptr);
+  QTest::mouseClick(box, Qt::LeftButton);
+  ASSERT_TRUE(spinUntil([&] { return view->isVisible(); }));
+  // The two columns lie side by side, the description after the code.
+  const QRect first = view->visualRect(box->model()->index(0, 0));
+  const QRect second = view->visualRect(box->model()->index(0, 1));
+  EXPECT_EQ(first.top(), second.top());
+  EXPECT_GE(second.left(), first.right());
+  EXPECT_GE(second.width(), view->fontMetrics().horizontalAdvance("Inngående mva høy sats"));
+  // The open list takes a mouse release only after a moment (the press that
+  // opened it must not choose); the keys choose at once.
+  QTest::keyClick(view, Qt::Key_Up);
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(spinUntil([] { return code.clip() == "1"; }));
+  EXPECT_EQ(box->currentText(), "1");
+}
+
+// A string given a width (a form's action message) keeps it whatever its
+// text: the buttons after it in a row stay where they were.
+TEST(QtSizing, AStringOfAGivenWidthKeepsTheButtonsBesideItInPlace) {
+  Screen screen;
+  const ui::WindowHandle h = screen.open(
+      [](ui::Window& w) {
+        ui::Control& row = w.row("BUTTON_ROW");
+        row.string("ACTIONMESSAGE", "Posen vil bli endret").width(40);
+        row.button("OK", "OK").defaultButton();
+        row.button("CANCEL", "Avbryt");
+      },
+      [](ui::Window& w) { w["ACTIONMESSAGE"].text("Kontraktlinjer endret. Posten må lagres!"); });
+  auto* ok = screen.backend.control(h, "OK");
+  auto* cancel = screen.backend.control(h, "CANCEL");
+  auto* message = qobject_cast<QLabel*>(screen.backend.control(h, "ACTIONMESSAGE"));
+  ASSERT_TRUE(ok && cancel && message);
+  const int okX = ok->mapTo(ok->window(), QPoint()).x();
+  const int cancelX = cancel->mapTo(cancel->window(), QPoint()).x();
+  ui::post(h, 1);
+  ASSERT_TRUE(spinUntil([&] { return message->text() == "Kontraktlinjer endret. Posten må lagres!"; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ok->mapTo(ok->window(), QPoint()).x(), okX);
+  EXPECT_EQ(cancel->mapTo(cancel->window(), QPoint()).x(), cancelX);
+  EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(message->text()));  // the text fits
+}
+
+// A look-up button "..." beside its entry is as narrow as its text, not as
+// wide as a button with words.
+TEST(QtSizing, ALookUpButtonIsAsNarrowAsItsText) {
+  Screen screen;
+  const ui::WindowHandle h = screen.open(longPromptAndLookup);
+  auto* lookup = qobject_cast<QPushButton*>(screen.backend.control(h, "LOOKUP"));
+  auto* ok = qobject_cast<QPushButton*>(screen.backend.control(h, "OK"));
+  ASSERT_TRUE(lookup && ok);
+  EXPECT_LT(lookup->width(), ok->width());
+  EXPECT_GE(lookup->width(), lookup->fontMetrics().horizontalAdvance("..."));
 }
