@@ -125,6 +125,15 @@ SaveResult SaveBudsjett(int request, const dict::BudsjettRecord& old) {
       BUD.KONTRAKT = 0.0;
       BUD.FAKTURERT = 0.0;
     }
+    // The automatic expected amount follows the contract and invoiced
+    // totals as stored, not the form's copy of them: another station's
+    // contract or invoice line may have moved them since the form read the
+    // line. A line with expected changes has its amount from them.
+    if (request != 3 && line.FORV_ENDR && !ExistsForventet(line.KONTO_NR.clip(), line.OPPDRAG_NR.clip()) &&
+        (request != 2 || !ExistsForventet(was.KONTO_NR.clip(), was.OPPDRAG_NR.clip()))) {
+      line.FORVENTET = CalcForventet(line.BUDSJETT_2, line.KONTRAKT, line.FAKTURERT);
+      BUD.FORVENTET = line.FORVENTET.get();
+    }
     if (TouchesMvaPerioder(request, line, was))
       perioder = PerioderBudsjett(was.OPPDRAG_NR.clip(), was.KONTO_NR.clip());
   };

@@ -81,6 +81,12 @@ void UpdateMvaPeriode(std::string_view type, std::string_view konto, std::string
 void UpdateMvaPeriode(std::string_view type, std::string_view konto, std::string_view aar,
                       int periode);
 
+// The period rows this save added (NotePeriodeAdded), after its own record
+// was written: each gets the invoiced amount of its period's invoice lines
+// on its account, its accrued amount follows when its budget line keeps it
+// automatically, and then the VAT period rows of that period.
+void SettleAddedPerioder();
+
 // The span of a periodised project: start and end year (4 characters) and
 // period of its planning start and completion, and the count of periods
 // between them, both included (0 when either date is missing; below 1 when

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "budget/budget.h"
 #include "budget/upkeep.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
@@ -101,8 +102,9 @@ st::Position OwnAdded(File& f, const void* added) {
 // What a save found of its record on file, inside its transaction.
 enum class Found { Ok, Changed, Gone };
 
-// Reads the record at `pos` inside the transaction and judges it against
-// the version the form started from. With no change, the buffer keeps the
+// Reads the record at `pos` inside the transaction and, for a change, judges
+// it against the version the form started from (a delete takes the record
+// as it stands). With no change, the buffer keeps the
 // form's record with the stored totals, and the stored version becomes the
 // one this station knows, so the write that follows is checked against it.
 Found Stored(const SaveSteps& s, File& f, st::Position pos, const Image& base, Image& fresh) {
@@ -245,19 +247,24 @@ SaveResult RunSave(const SaveSteps& s) {
         knownBase(pos);
       }
     }
+    Found found = Found::Ok;
     if (pos && (s.request != 1 || overOwn)) {
       Image fresh;
-      const Found found = Stored(s, f, pos, base, fresh);
-      if (found != Found::Ok) {
-        Rollback();
-        ShowChanged(s.flag);
-        if (found == Found::Gone) return {};
-        // The other station's version, watched, for the form to show and
-        // save again.
+      found = Stored(s, f, pos, base, fresh);
+    }
+    if (found == Found::Ok && s.request != 3 && s.othersUnchanged && !s.othersUnchanged())
+      found = Found::Changed;
+    if (found != Found::Ok) {
+      Rollback();
+      ShowChanged(s.flag);
+      if (found == Found::Gone) return {};
+      // The other station's version, watched, for the form to show and
+      // save again.
+      if (pos && (s.request != 1 || overOwn)) {
         f.watch();
         f.reget(pos);
-        return {2, true, false};
       }
+      return {2, true, false};
     }
 
     if (s.check && !s.check()) {
@@ -279,6 +286,7 @@ SaveResult RunSave(const SaveSteps& s) {
         return {2, false, answer == dict::Button_No};
       }
       if (s.after) s.after();
+      SettleAddedPerioder();
     }
     if (UpkeepFailed()) {
       Rollback();
@@ -295,6 +303,7 @@ bool RunWork(const std::function<bool()>& work, const std::vector<int>& moreFile
   dict::OpenFiles more(moreFiles.data(), static_cast<int>(moreFiles.size()));
   if (!Begin(Joined(moreFiles))) return false;
   const bool done = work();
+  if (done) SettleAddedPerioder();
   if (!done || UpkeepFailed()) {
     Rollback();
     if (UpkeepFailed()) Say(kAborted);

@@ -46,9 +46,11 @@ struct SaveSteps {
   // refused as a duplicate.
   const void* added = nullptr;
   // Change and delete: the form's opening copy. What another station may
-  // have changed since is judged against the version this station last read
-  // under watch or wrote itself, and against this copy when the store no
-  // longer knows that version.
+  // have changed before a change is saved is judged against the version
+  // this station last read under watch or wrote itself, and against this
+  // copy when the store no longer knows that version. A delete is not
+  // judged: it acts on the record as stored when OK is pressed, whoever
+  // changed it meanwhile, and its upkeep takes out the stored amounts.
   const void* old = nullptr;
   // Filled inside the transaction, before `check`: the record as stored
   // (change, delete, and an insert over the form's own added record), which
@@ -62,6 +64,12 @@ struct SaveSteps {
   bool unchanged = false;
   // Warning 24's text for a duplicate key on insert.
   std::function<std::string()> duplicateText;
+  // Change and insert: runs in the transaction once the record itself was
+  // found as the form started from; false when a further record the save
+  // writes over (a project's shared assignment) was changed by another
+  // station since the form read it. The save is then answered as for the
+  // record itself: warning, nothing written, the record read again.
+  std::function<bool()> othersUnchanged;
   // Runs first in the transaction; false refuses the save (its reason said).
   std::function<bool()> check;
   // Upkeep that runs before the record is written, and after it.
@@ -106,7 +114,9 @@ bool RunWork(const std::function<bool()>& work, const std::vector<int>& moreFile
 // after, the VAT period rows of every period of the line when they may have
 // changed, and the reserve line. A delete is refused while contract lines,
 // expected changes or invoice lines use the account. The line's contract
-// and invoiced totals are kept as stored.
+// and invoiced totals are kept as stored; an automatic expected amount
+// (FORV_ENDR, no expected change on the account) is computed from them and
+// the line's approved budget inside the save.
 SaveResult SaveBudsjett(int request, const dict::BudsjettRecord& old);
 
 // Saves the period row in the thread's Budsjett_Perioder buffer. A new row,

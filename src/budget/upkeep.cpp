@@ -31,6 +31,24 @@ void ResetUpkeep() { state = UpkeepState{}; }
 bool UpkeepFailed() { return state.failed; }
 const UpkeepState& Upkeep() { return state; }
 
+namespace {
+bool Same(const AddedPeriode& a, const dict::Budsjett_PerioderRecord& r) {
+  return a.periode == r.PERIODE.get() && SameKey(a.project, r.OPPDRAG_NR) && SameKey(a.konto, r.KONTO_NR) &&
+         SameKey(a.aar, r.AAR);
+}
+}  // namespace
+
+void NotePeriodeAdded(const dict::Budsjett_PerioderRecord& row) {
+  if (PeriodeAdded(row)) return;
+  state.addedPerioder.push_back({row.OPPDRAG_NR, row.KONTO_NR, row.AAR, static_cast<int>(row.PERIODE.get())});
+}
+
+bool PeriodeAdded(const dict::Budsjett_PerioderRecord& row) {
+  for (const AddedPeriode& a : state.addedPerioder)
+    if (Same(a, row)) return true;
+  return false;
+}
+
 void NoteFailure() {
   if (state.failed) return;
   state.failed = true;

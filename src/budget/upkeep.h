@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dictionary/files.h"
 #include "platform/store/file.h"
@@ -24,11 +25,19 @@ using tav::store::Key;
 
 // ---- the failure state of the save running on this thread ----
 
+// A period row the save added because it was missing: its key fields.
+struct AddedPeriode {
+  Str<8> project, konto;
+  Str<4> aar;
+  int periode = 0;
+};
+
 struct UpkeepState {
   bool failed = false;
   int code = 0;          // the store's error code
   std::string text;      // its text (cut to 32 characters where shown)
   std::string file;      // the label of the file
+  std::vector<AddedPeriode> addedPerioder;
 };
 
 void ResetUpkeep();
@@ -38,6 +47,12 @@ const UpkeepState& Upkeep();
 void NoteFailure();
 // Keeps a failure the upkeep itself found (a missing record, a refusal).
 void NoteFailure(int code, std::string_view file);
+
+// A period row added by this save: no change is posted to it, since its
+// invoiced amount is set from the period's invoice lines once the save's
+// own record is written (SettleAddedPerioder).
+void NotePeriodeAdded(const dict::Budsjett_PerioderRecord& row);
+bool PeriodeAdded(const dict::Budsjett_PerioderRecord& row);
 
 // Reads the record whose key fields the buffer holds; a missing record or a
 // failed read is a failure of the save.

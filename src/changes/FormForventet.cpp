@@ -8,6 +8,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
 #include "framework/calendar_button.h"
+#include "framework/checked_read.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
 #include "framework/record.h"
@@ -57,8 +58,23 @@ class ForventetForm final : public fw::UpdateForm {
         FOR.erase();
         return EntryResult{ReadOk() ? fw::kCompleted : fw::kCancelled};
       }
-      const SaveResult r = SaveForventet(request, *static_cast<const ForventetRecord*>(opening), replace_);
-      return EntryResult{r.response, r.reread, r.close};
+      ReplaceQuestion q;
+      q.yes = replace_;
+      if (replace_) q.shown = replaceShown_;
+      for (;;) {
+        const SaveResult r = SaveForventet(request, *static_cast<const ForventetRecord*>(opening), q);
+        if (!q.askAgain) return EntryResult{r.response, r.reread, r.close};
+        // The line holds another amount than the question showed (or one
+        // where none was asked): asked again, outside the save, with the
+        // amount as stored.
+        const int32_t stored = *q.askAgain;
+        if (!askReplace(lineKonto_, stored)) return EntryResult{fw::kCancelled, false, false, cancelId};
+        replace_ = true;
+        replaceShown_ = stored;
+        q = ReplaceQuestion{};
+        q.yes = true;
+        q.shown = stored;
+      }
     };
   }
 
@@ -152,40 +168,35 @@ class ForventetForm final : public fw::UpdateForm {
     w["LOC_DISPONIBELTBUDSJETT"].fontColor(over ? ui::bgr(0xFF) : ui::bgr(0xFF0000));
   }
 
-  void refuse(const char* text, const char* focus, bool withBeep) {
-    if (withBeep) ui::beep();
-    ui::message(text);
+  // An OK test: the record of the key in `f`'s buffer must exist. A read
+  // that failed is said as the save's failure, not as a missing record.
+  bool exists(st::File& f, const st::Key& key, const char* missing, const char* focus, bool withBeep) {
+    const fw::Exists e = fw::ReadChecked(f, key);
+    if (e == fw::Exists::Yes) return true;
+    if (e == fw::Exists::No) {
+      if (withBeep) ui::beep();
+      ui::message(missing);
+    }
     window().select(focus);
+    return false;
   }
 
   bool checks() override {
     if (request() == fw::kInsert || request() == fw::kChange || request() == fw::kView) {
       BUD.OPPDRAG_NR = FOR.OPPDRAG_NR;
       BUD.KONTO_NR = FOR.KONTO_NR;
-      BUD.get(BUD.BUDSJETT_KEY);
-      if (!ReadOk()) {
-        BUD.clear();
-        refuse("Angitt budsjettkonto finnes IKKE!", "FOR_KONTO_NR", false);
-        return false;
-      }
+      if (!exists(BUD, BUD.BUDSJETT_KEY, "Angitt budsjettkonto finnes IKKE!", "FOR_KONTO_NR", false)) return false;
       const BudsjettRecord line = BUD;
+      lineKonto_ = line.KONTO_NR;
       if (FOR.KONTRAKT_NR != 0) {
         KON.OPPDRAG_NR = FOR.OPPDRAG_NR;
         KON.KONTRAKT_NR = FOR.KONTRAKT_NR.get();
-        KON.get(KON.KONTR_KEY);
-        if (!ReadOk()) {
-          refuse("Angitt kontrakt finnes IKKE!", "FOR_KONTRAKT_NR", true);
-          return false;
-        }
+        if (!exists(KON, KON.KONTR_KEY, "Angitt kontrakt finnes IKKE!", "FOR_KONTRAKT_NR", true)) return false;
       }
       if (FOR.ENDRING_NR != 0) {
         END.OPPDRAG_NR = FOR.OPPDRAG_NR;
         END.ENDRING_NR = FOR.ENDRING_NR.get();
-        END.get(END.ENDRING_KEY);
-        if (!ReadOk()) {
-          refuse("Angitt endring finnes IKKE!", "FOR_ENDRING_NR", true);
-          return false;
-        }
+        if (!exists(END, END.ENDRING_KEY, "Angitt endring finnes IKKE!", "FOR_ENDRING_NR", true)) return false;
       }
       refresh();
       if (disponibelt_.get() < 0) {
@@ -201,22 +212,29 @@ class ForventetForm final : public fw::UpdateForm {
       replace_ = false;
       const bool moved = request() == fw::kInsert || !(FOR.KONTO_NR == oldKonto_);
       if (moved && line.FORVENTET != 0 && !othersOnAccount()) {
-        std::string amount = formatPicture("@n-15`2", double(line.FORVENTET.get()));
-        amount.erase(amount.find_last_not_of(' ') + 1);
-        if (ui::message("Nytt kontonummer: " + line.KONTO_NR.str() + "!|Det er registrert kr.: " + amount +
-                            " som forventet for denne konto i budsjett.|Skal dette erstattes?",
-                        "Skal forventet endres?", ui::Icon::Question, ui::Button::Yes + ui::Button::No,
-                        ui::Button::No) != ui::Button::Yes) {
+        if (!askReplace(line.KONTO_NR, line.FORVENTET.get())) {
           window().select(cancelId);
           return false;
         }
         replace_ = true;
+        replaceShown_ = line.FORVENTET.get();
       }
     }
     if (request() == fw::kView) return true;
     FOR.REG_DATO = Today();
     FOR.REG_IDENT = Glo_Ident;
     return true;
+  }
+
+  // The replace question about `amount` on the budget line `konto` (as the
+  // line spells it); true for Yes.
+  bool askReplace(const Str<8>& konto, int32_t amount) {
+    std::string text = formatPicture("@n-15`2", double(amount));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return ui::message("Nytt kontonummer: " + konto.str() + "!|Det er registrert kr.: " + text +
+                           " som forventet for denne konto i budsjett.|Skal dette erstattes?",
+                       "Skal forventet endres?", ui::Icon::Question, ui::Button::Yes + ui::Button::No,
+                       ui::Button::No) == ui::Button::Yes;
   }
 
   // Whether an expected change other than this one is filed on the new
@@ -288,6 +306,8 @@ class ForventetForm final : public fw::UpdateForm {
   int32_t oldBelop_ = 0;
   Str<8> oldKonto_;
   bool replace_ = false;
+  int32_t replaceShown_ = 0;  // the amount the question showed
+  Str<8> lineKonto_;          // the account as its budget line spells it
   Long disponibelt_;
   fw::CalendarButton kalender_{"CALENDAR", ui::bind(FOR.FRIST_BESTILLING), "Velg en dato"};
 };

@@ -46,6 +46,13 @@ bool CheckForventet(int request, const dict::ForventetRecord& rec,
 }  // namespace
 
 SaveResult SaveForventet(int request, const dict::ForventetRecord& old, bool replace) {
+  ReplaceQuestion q;
+  q.yes = replace;
+  return SaveForventet(request, old, q);
+}
+
+SaveResult SaveForventet(int request, const dict::ForventetRecord& old, ReplaceQuestion& question) {
+  question.askAgain.reset();
   const dict::ForventetRecord rec = FOR;
   // The expected change as stored, once the save has read it: what its upkeep
   // takes out.
@@ -63,8 +70,20 @@ SaveResult SaveForventet(int request, const dict::ForventetRecord& old, bool rep
     static_cast<dict::ForventetRecord&>(FOR) = rec;
     return std::string(first ? "For:Forventet_Key" : "For:Forventet_Key2");
   };
-  s.check = [&] { return CheckForventet(request, rec, was); };
-  s.after = [&] { UpdateTotalsForventet(request, rec, was, replace); };
+  s.check = [&] {
+    if (!CheckForventet(request, rec, was)) return false;
+    // The replace question was answered on the line as the form read it;
+    // another station may have changed the line's amount since.
+    const int32_t stored = ReplaceableForventet(request, rec, was);
+    if (UpkeepFailed()) return false;
+    const bool agreed = question.yes && (!question.shown || *question.shown == stored);
+    if (stored != 0 && !agreed) {
+      question.askAgain = stored;
+      return false;
+    }
+    return true;
+  };
+  s.after = [&] { UpdateTotalsForventet(request, rec, was, question.yes); };
   s.abortText = [] { return std::string("Transaksjonen er avbrudt! Fors°k igjen eller avbryt"); };
   SaveResult r = RunSave(s);
   if (r.response == 1 && request != 3) {

@@ -68,17 +68,6 @@ void Stamp(const dict::ForventetRecord& rec) {
   Put(END);
 }
 
-// Whether an expected change other than `rec` is filed on the account.
-bool OthersOn(const Str<8>& project, const Str<8>& konto, const dict::ForventetRecord& rec) {
-  FOR.clear(-1);
-  FOR.OPPDRAG_NR = project;
-  FOR.KONTO_NR = konto;
-  FOR.setAt(FOR.FORVENTET_KEY2);
-  while (Next(FOR) && SameKey(FOR.OPPDRAG_NR, project) && SameKey(FOR.KONTO_NR, konto))
-    if (FOR.FORVENTET_NR != rec.FORVENTET_NR) return true;
-  return false;
-}
-
 }  // namespace
 
 void UpdateTotalsForventet(int request, const dict::ForventetRecord& rec,
@@ -97,13 +86,8 @@ void UpdateTotalsForventet(int request, const dict::ForventetRecord& rec,
   const dict::BudsjettRecord before = BUD;
 
   // The amount registered on the line before its first expected change is
-  // taken out of the line and the project. Only before its first: an amount
-  // that other expected changes make up is theirs, whatever the question
-  // counted (a change moved from another account is not yet filed under
-  // this one).
-  const bool moved = request == 2 && !(rec.KONTO_NR == old.KONTO_NR);
-  if (replace && (request == 1 || moved) && !OthersOn(p.project, konto, rec) &&
-      !UpkeepFailed() && p.line(konto)) {
+  // taken out of the line and the project, as it is stored.
+  if (replace && ReplaceableForventet(request, rec, old) != 0 && p.line(konto)) {
     const int32_t registered = BUD.FORVENTET;
     BUD.FORVENTET = 0;
     if (!Put(BUD)) return;

@@ -424,6 +424,11 @@ class KontraktBrowse final : public fw::Browse {
 
   bool handle(const ui::Event& ev) override {
     ui::Window& w = window();
+    // Any other button read the contract again: the comment not saved gave
+    // way to the stored one, which the box shows now and "Lagre" keeps.
+    if (ev.kind == ui::Ev::Accepted && ev.control != "LAGREKOMMENTAR" && w.has(ev.control) &&
+        w[ev.control].kind() == ui::Kind::Button)
+      typedKommentar_ = false;
     if (ev.accepted("THR_OPPDRAG_NR")) {
       if (w.acceptingAll()) return true;
       if (fw::AcceptProjectEntry(w)) projectChosen();

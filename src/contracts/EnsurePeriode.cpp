@@ -22,6 +22,9 @@ void EnsurePeriode(const Str<8>& project, const Str<8>& konto, const Str<20>& aa
   B_P.KONTO_NR = konto;
   B_P.AAR = aar;  // the first four characters
   B_P.PERIODE = periode;
+  // A row this save added takes its amount from the period's lines once
+  // the save's record is written: a change posted now would count twice.
+  if (PeriodeAdded(B_P)) return;
   if (!Probe(B_P, B_P.BUDSJETT_PERIODER_KEY1)) {
     if (UpkeepFailed()) return;
     const std::string p = formatPicture("@n_2", periode);
@@ -39,7 +42,10 @@ void EnsurePeriode(const Str<8>& project, const Str<8>& konto, const Str<20>& aa
     B_P.KONTO_NR = konto;
     B_P.AAR = aar;
     B_P.PERIODE = periode;
-    if (!Append(B_P)) return;
+    // Added with nothing invoiced: the period's lines may sum to anything
+    // (the row was deleted under them), so the save sets the sum later.
+    if (Append(B_P)) NotePeriodeAdded(B_P);
+    return;
   }
   B_P.FAKTURERT += d;
   if (autoPaalopt) B_P.PAALOPT = std::trunc(B_P.FAKTURERT.get());

@@ -8,6 +8,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/warnings.h"
+#include "framework/checked_read.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
 #include "framework/update_form.h"
@@ -256,21 +257,26 @@ class Fakt_LForm final : public fw::UpdateForm {
   bool checks() override {
     if (request() == fw::kDelete) return true;
     ui::Window& w = window();
-    if (!ReadKontr_L()) {
-      ui::beep();
-      ui::message("Kontraktlinjeposten finnes IKKE!");
-      w.select("F_L_KONTO_NR");
-      return false;
+    switch (fw::Checked(ReadKontr_L())) {
+      case fw::Exists::Yes: break;
+      case fw::Exists::No:
+        ui::beep();
+        ui::message("Kontraktlinjeposten finnes IKKE!");
+        [[fallthrough]];
+      case fw::Exists::Failed: w.select("F_L_KONTO_NR"); return false;
     }
-    if (F_L.ENDRING_NR.get() != 0 &&
-        !ReadOrClear(END, END.ENDRING_KEY, [] {
-          END.OPPDRAG_NR = F_L.OPPDRAG_NR;
-          END.ENDRING_NR = F_L.ENDRING_NR.get();
-        })) {
-      ui::beep();
-      ui::message("Endringen finnes IKKE!");
-      w.select("F_L_ENDRING_NR");
-      return false;
+    if (F_L.ENDRING_NR.get() != 0) {
+      switch (fw::ReadChecked(END, END.ENDRING_KEY, [] {
+        END.OPPDRAG_NR = F_L.OPPDRAG_NR;
+        END.ENDRING_NR = F_L.ENDRING_NR.get();
+      })) {
+        case fw::Exists::Yes: break;
+        case fw::Exists::No:
+          ui::beep();
+          ui::message("Endringen finnes IKKE!");
+          [[fallthrough]];
+        case fw::Exists::Failed: w.select("F_L_ENDRING_NR"); return false;
+      }
     }
     if (fakturerbart_ < 0) {
       const std::string overrun = tav::clip(tav::left(formatPicture("@N-12.B", -fakturerbart_)));

@@ -9,6 +9,7 @@
 #include "dictionary/globals.h"
 #include "framework/browse_list.h"
 #include "framework/calendar_button.h"
+#include "framework/checked_read.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
 #include "framework/update_form.h"
@@ -233,9 +234,12 @@ class FakturaForm final : public fw::UpdateForm {
 
   // The contract must exist (contract 0 included).
   bool contractExists() {
-    if (ReadKontrakt()) return true;
-    ui::beep();
-    ui::message("Angitt kontrakt finnes IKKE!");
+    const fw::Exists e = fw::Checked(ReadKontrakt());
+    if (e == fw::Exists::Yes) return true;
+    if (e == fw::Exists::No) {
+      ui::beep();
+      ui::message("Angitt kontrakt finnes IKKE!");
+    }
     window().select("FAK_KONTRAKT_NR");
     return false;
   }

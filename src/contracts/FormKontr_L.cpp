@@ -10,6 +10,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "framework/checked_read.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
 #include "framework/update_form.h"
@@ -214,16 +215,20 @@ class Kontr_LForm final : public fw::UpdateForm {
     if (request() == fw::kDelete) return true;
     if (takeTransfer()) refreshForm();
     ui::Window& w = window();
-    if (!ReadBudsjett()) {
-      ui::message("Angitt budsjettkonto finnes IKKE!");
-      w.select("K_L_KONTO_NR");
-      return false;
+    switch (fw::Checked(ReadBudsjett())) {
+      case fw::Exists::Yes: break;
+      case fw::Exists::No: ui::message("Angitt budsjettkonto finnes IKKE!"); [[fallthrough]];
+      case fw::Exists::Failed: w.select("K_L_KONTO_NR"); return false;
     }
-    if (K_L.ENDRING_NR.get() != 0 && !ReadEndring()) {
-      ui::beep();
-      ui::message("Endringen finnes IKKE!");
-      w.select("K_L_ENDRING_NR");
-      return false;
+    if (K_L.ENDRING_NR.get() != 0) {
+      switch (fw::Checked(ReadEndring())) {
+        case fw::Exists::Yes: break;
+        case fw::Exists::No:
+          ui::beep();
+          ui::message("Endringen finnes IKKE!");
+          [[fallthrough]];
+        case fw::Exists::Failed: w.select("K_L_ENDRING_NR"); return false;
+      }
     }
     if (disponibelt_ < 0) {
       const std::string overrun = tav::clip(tav::left(formatPicture("@N-12.B", -disponibelt_)));

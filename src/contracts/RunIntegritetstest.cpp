@@ -59,7 +59,7 @@ IntegritetResult RunIntegritetstest(const IntegritetOptions& options,
   dict::OpenFiles files{dict::File_Budsjett, dict::File_Budsjett_Perioder, dict::File_Fakt_L,
                         dict::File_Faktura,  dict::File_Finans,            dict::File_Forventet,
                         dict::File_Kontr_L,  dict::File_Kontrakt,          dict::File_Oppdrag,
-                        dict::File_Prosjekt};
+                        dict::File_Prosjekt, dict::File_Konto_Pl};
   IntegritetRun run;
   run.opt = options;
   run.status = status;

@@ -43,6 +43,29 @@ bool EnsureBudgetLine(IntegritetRun& run, const Str<8>& project, const Str<8>& k
   return true;
 }
 
+// The project's three automatic VAT budget lines, recomputed from its
+// budget lines as stored (which carries their change into the stored
+// project). False when a read or write failed.
+bool UpdateMvaLines(const IntegritetRun& run, const Str<8>& project) {
+  budget::ResetUpkeep();
+  for (std::string_view type : {budget::kMvaInn, budget::kMvaUt, budget::kInvAvg})
+    budget::UpdateMvaBudsjett(type, budget::KontoForType(run.pro, type), project.clip());
+  return !budget::UpkeepFailed();
+}
+
+// The approved and expected totals of the project's budget lines.
+bool SumLines(const Str<8>& project, int64_t& budsjett, int64_t& forventet) {
+  budsjett = forventet = 0;
+  BUD.clear(-1);
+  BUD.OPPDRAG_NR = project;
+  BUD.setAt(BUD.BUDSJETT_KEY);
+  for (BUD.next(); st::errorCode() == 0 && SameKey(BUD.OPPDRAG_NR, project); BUD.next()) {
+    budsjett += BUD.BUDSJETT_2;
+    forventet += BUD.FORVENTET;
+  }
+  return WalkEnded();
+}
+
 std::string Tail(double old, double now) { return " fra kr. " + Kr(old) + " til kr. " + Kr(now); }
 
 }  // namespace
@@ -94,6 +117,7 @@ bool TestBudsjett(IntegritetRun& run) {
   };
 
   int64_t budsjett = 0, forventet = 0;
+  bool forventetCorrected = false;
   BUD.clear(-1);
   BUD.OPPDRAG_NR = project;
   BUD.setAt(BUD.BUDSJETT_KEY);
@@ -136,9 +160,11 @@ bool TestBudsjett(IntegritetRun& run) {
     // g. The totals.
     if (Differs(oldKontrakt, BUD.KONTRAKT))
       run.correct("Korrigerer Bud:Kontrakt   kto: " + konto.str() + Tail(oldKontrakt, BUD.KONTRAKT));
-    if (oldForventet != BUD.FORVENTET)
+    if (oldForventet != BUD.FORVENTET) {
+      forventetCorrected = true;
       run.correct("Korrigerer Bud:Forventet  kto: " + konto.str() +
                   Tail(oldForventet, BUD.FORVENTET));
+    }
     if (Differs(oldFakturert, BUD.FAKTURERT))
       run.correct("Korrigerer Bud:Fakturert  kto: " + konto.str() +
                   Tail(oldFakturert, BUD.FAKTURERT));
@@ -147,6 +173,14 @@ bool TestBudsjett(IntegritetRun& run) {
     run.show(4, "");
   }
   if (!WalkEnded()) return run.fail();
+  if (forventetCorrected) {
+    // The automatic VAT budget lines count the expected amounts as just
+    // corrected; the project's totals are then those of the lines as they
+    // now stand, the VAT lines included.
+    if (!UpdateMvaLines(run, project)) return run.fail();
+    if (!SumLines(project, budsjett, forventet)) return run.fail();
+    run.projectWritten = true;
+  }
   run.pro.BUDSJETT = budsjett;
   run.pro.FORVENTET = forventet;
   return true;

@@ -32,6 +32,7 @@ bool TestProsjekt(IntegritetRun& run) {
   }
   if (st::errorCode() != 0) return run.fail();
   run.pro = PRO;
+  run.projectWritten = false;
   const dict::ProsjektRecord old = PRO;
   if (!TestFinans(run) || !TestFaktura(run) || !TestKontrakt(run) || !TestBudsjett(run))
     return false;
@@ -60,9 +61,15 @@ bool TestProsjekt(IntegritetRun& run) {
                 Kr14B(pro.BUDSJETT));
 
   // The project record is written when it changed; its write is not one
-  // that breaks the run off.
+  // that breaks the run off. Compared with what is stored now: a step may
+  // have written it since it was read.
+  dict::ProsjektRecord stored = old;
+  if (run.projectWritten) {
+    PRO.get(PRO.PROSJEKT_KEY);
+    if (st::errorCode() == 0) stored = PRO;
+  }
   static_cast<dict::ProsjektRecord&>(PRO) = pro;
-  PutChanged(PRO, &old);
+  PutChanged(PRO, &stored);
   st::commit();
   if (st::errorCode() != 0) return run.fail();
   if (run.corrections == 0) run.write("Alt var i orden!");

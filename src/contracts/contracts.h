@@ -66,10 +66,13 @@ void ReverseTotalsKontrakt(const dict::KontraktRecord& old);
 enum class PeriodeMelding { Fakt_L, Faktura };
 
 // Adds `d` to the invoiced amount of the period row (project, konto, the
-// first four characters of `aar`, periode), creating a missing row with zero
-// amounts (and saying so once the save is committed). When the account's
-// budget line keeps its accrued amount automatically, the row's PAALOPT
-// becomes its invoiced amount truncated.
+// first four characters of `aar`, periode). When the account's budget line
+// keeps its accrued amount automatically, the row's PAALOPT becomes its
+// invoiced amount truncated. A missing row is added with zero amounts (and
+// said once the save is committed) and `d` is not posted to it: once the
+// save's own record is written, the row gets the sum of the period's
+// invoice lines on the account (budget::SettleAddedPerioder), whatever
+// changes of this save reach it.
 void EnsurePeriode(const Str<8>& project, const Str<8>& konto, const Str<20>& aar, int periode,
                    double d, PeriodeMelding melding);
 

@@ -38,6 +38,7 @@ struct IntegritetRun {
   std::FILE* log = nullptr;
   int corrections = 0;         // of the project being tested
   dict::ProsjektRecord pro{};  // the project's totals as the steps recompute them
+  bool projectWritten = false;  // a step wrote the stored project (the VAT budget lines)
   std::vector<InvoiceLine> lines;                              // the project's invoice lines
   std::map<int, std::pair<std::string, int>> invoicePeriod;   // voucher -> (year, period)
 

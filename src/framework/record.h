@@ -27,11 +27,17 @@ inline bool ReadOk() { return tav::store::errorCode() == tav::store::NoError; }
 
 // Reads `f` by `key` from the key fields already in its buffer. A record
 // not found leaves the buffer cleared, so no field of the record read
-// before stays behind to be shown as this one's. True when found.
+// before stays behind to be shown as this one's. True when found. The
+// read's error stays the thread's error: a caller may tell a record that
+// is not there from a read that failed (checked_read.h).
 inline bool ReadOrClear(tav::store::File& f, const tav::store::Key& key) {
+  namespace st = tav::store;
   f.get(key);
   if (ReadOk()) return true;
+  const int code = st::errorCode();
+  const std::string file = st::errorFile(), fileCode = st::fileErrorCode(), fileText = st::fileErrorText();
   f.clear();
+  st::setError(code, file, fileCode, fileText);
   return false;
 }
 

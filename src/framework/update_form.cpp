@@ -9,6 +9,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "dictionary/warnings.h"
+#include "framework/checked_read.h"
 #include "framework/procedures.h"
 #include "framework/thumb.h"
 #include "platform/text/types.h"
@@ -325,7 +326,16 @@ bool UpdateForm::lookupEvent(const ui::Event& ev) {
   for (const Lookup& l : lookups_) {
     if (ev.control == l.field) {
       if (w_.acceptingAll() && !l.inPass) return false;
-      if ((!l.blank() || l.required) && !l.found()) runPicker(l, true);
+      if ((!l.blank() || l.required) && !l.found()) {
+        // A read that failed (a lock another station holds) is no reason
+        // to pick another record: the user tries again.
+        if (LastRead() == Exists::Failed) {
+          SayReadFailed();
+          w_.select(l.field);
+        } else {
+          runPicker(l, true);
+        }
+      }
       refreshForm();
       return true;
     }
@@ -346,9 +356,7 @@ bool UpdateForm::begin() {
   for (int f : transactionFiles) list.push_back(&tav::dict::FileOf(f));
   st::begin(std::span<st::File* const>(list.data(), list.size()), transactionSeconds);
   if (st::errorCode() == st::NoError) return true;
-  ui::message("Feil ved lagring av posten: " + std::string(clipView(st::errorText())) +
-                  "|Forsøk en gang til eller avbryt",
-              "Advarsel", ui::Icon::Exclamation);
+  SaySaveFailure(st::errorText());
   return false;
 }
 
@@ -504,7 +512,10 @@ void UpdateForm::saveThroughEntry() {
     return;
   }
   w_.display();
-  selectFirst();
+  if (r.select.empty())
+    selectFirst();
+  else
+    w_.select(r.select);
 }
 
 // ---- the numbered insert -------------------------------------------------------------

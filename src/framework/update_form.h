@@ -60,6 +60,7 @@ class UpdateForm {
     int response = kCancelled;  // 1 saved
     bool reread = false;        // another station changed the record: the buffer holds it now
     bool close = false;         // No to "save again?": close unsaved
+    std::string select;         // unsaved and open: the control to select ("" the first field)
   };
   // Numbered insert: the key whose component after `rangeFields` is the
   // number, counted within the leading `rangeFields` components.

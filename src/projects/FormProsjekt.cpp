@@ -56,6 +56,8 @@ class ProsjektForm final : public fw::UpdateForm {
     actionInStatus = true;
     // Automatic VAT as the record stood before any priming.
     openingAutoVat_ = std::to_string(PRO.AUTO_AVG_BUDSJ.get());
+    // The assignment as the caller read it with the project.
+    assignmentRead_ = OPP;
     files = {File_Budsjett, File_Endring,  File_Finans,  File_I_Type,    File_Konto_Pl,
              File_Kontrakt, File_Kunder,   File_MVA_sats, File_Medarbeider, File_Oppdr_a, File_Oppdrag,
              File_PostAdr,  File_Prosjekt, File_Rapport,  File_Saksbeh, File_Varsel,    File_Varsel_L};
@@ -74,8 +76,13 @@ class ProsjektForm final : public fw::UpdateForm {
       o.clearVatFlags = request != fw::kDelete && PRO.AUTO_AVG_BUDSJ == 0 && std::stod(openingAutoVat_) != 0;
       o.deleteAssignment = deleteAssignment_;
       o.duplicateText = duplicateText_;
+      o.assignmentRead = assignmentRead_;
       o.abortText = abortText_;
       const auto r = SaveProsjekt(request, *static_cast<const ProsjektRecord*>(opening), o);
+      // Saved (the form may go on after "Opprett") or read again after
+      // another station's change: the assignment as it now stands is the
+      // one the next save starts from.
+      if (r.response == 1 || r.reread) assignmentRead_ = OPP;
       return EntryResult{r.response, r.reread, r.close};
     };
 
@@ -140,6 +147,7 @@ class ProsjektForm final : public fw::UpdateForm {
     PRO.PLANLEGGING_STARTER = tav::budget::Today();
     PRO.PROSJEKTLEDER = Glo_Ident.clip();
     OPP.clear();
+    assignmentRead_ = OPP;
     return true;
   }
 
@@ -458,6 +466,7 @@ class ProsjektForm final : public fw::UpdateForm {
       OPP.clear();
       OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
     }
+    assignmentRead_ = OPP;
     PRO.PROSJEKTLEDER = OPP.SAKSBEH;
   }
 
@@ -631,6 +640,7 @@ class ProsjektForm final : public fw::UpdateForm {
   fw::BrowseList* members_ = nullptr;
   fw::BrowseList* financing_ = nullptr;
   std::string openingAutoVat_;
+  OppdragRecord assignmentRead_{};  // the shared assignment as last read or saved
   bool deleteAssignment_ = false;
   std::string duplicateText_;
   std::string abortText_;

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "budget/save.h"
 #include "budget/upkeep.h"
 #include "dictionary/files.h"
@@ -28,6 +30,35 @@ void WriteAssignment() {
     bud::Put(OPP);
   else
     bud::Append(OPP);
+}
+
+// Whether the assignment of the project being saved is stored as `read`
+// (the form's read of it): another station's change of it is not written
+// over. An assignment read under another number (the project is being
+// renumbered) tells nothing of the one the save writes.
+bool AssignmentAsRead(const OppdragRecord& read) {
+  if (!read.OPPDRAG_NR.blank() && !bud::SameKey(read.OPPDRAG_NR, PRO.OPPDRAG_NR)) return true;
+  const OppdragRecord edited = OPP;
+  OPP.clear();
+  OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
+  bud::Probe(OPP, OPP.OPPDRAG_KEY1);  // none: cleared, the number kept
+  const OppdragRecord stored = OPP;
+  static_cast<OppdragRecord&>(OPP) = edited;
+  if (bud::UpkeepFailed()) return true;  // the save fails on its own
+  OppdragRecord was = read;
+  was.OPPDRAG_NR = stored.OPPDRAG_NR;
+  return std::memcmp(&was, &stored, sizeof stored) == 0;
+}
+
+// The assignment of the project in the buffer, as stored (cleared, with its
+// number, when there is none).
+void ReadAssignment() {
+  OPP.clear();
+  OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
+  OPP.get(OPP.OPPDRAG_KEY1);
+  if (tav::store::errorCode() == 0) return;
+  OPP.clear();
+  OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
 }
 
 void DeleteAssignment() {
@@ -74,8 +105,11 @@ bud::SaveResult SaveProsjekt(int request, const ProsjektRecord& opening, const P
     WriteAssignment();
     if (!bud::UpkeepFailed() && o.clearVatFlags) ClearVatFlags();
   };
+  if (o.assignmentRead) s.othersUnchanged = [&o] { return AssignmentAsRead(*o.assignmentRead); };
   const bud::SaveResult r = bud::RunSave(s);
   if (r.response == 1 && request != 3) GLO_OPPDRAG_NR = PRO.OPPDRAG_NR.clip();
+  // The form shows both records as the other station left them.
+  if (r.reread) ReadAssignment();
   return r;
 }
 

@@ -2,6 +2,7 @@
 // browse.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "budget/save.h"
@@ -19,6 +20,12 @@ struct ProsjektSave {
   bool deleteAssignment = false;
   // Warning 24's text for a project number already taken ("" the usual).
   std::string duplicateText;
+  // The shared assignment as the form read it (cleared, with the number or
+  // without, when there was none). When another station has changed it
+  // since, nothing is saved: warning 38, and the project and the assignment
+  // are read again into the buffers (the answer's `reread`). None: the
+  // assignment is written over as it stands.
+  std::optional<tav::dict::OppdragRecord> assignmentRead;
   // The message when the assignment or other upkeep cannot be written (""
   // the usual "Transaksjonen er avbrudt! ...").
   std::string abortText;
@@ -30,7 +37,9 @@ struct ProsjektSave {
 // carried to its child records, the assignment written after it, and the
 // budget lines' VAT flags. Any failure writes nothing. `opening` is the
 // project as stored when the form opened. A save that reached the
-// assignment makes the project the current one (GLO_OPPDRAG_NR).
+// assignment makes the project the current one (GLO_OPPDRAG_NR). A change
+// of the project or of its assignment by another station (see
+// ProsjektSave::assignmentRead) saves nothing and reads both again.
 tav::budget::SaveResult SaveProsjekt(int request, const tav::dict::ProsjektRecord& opening,
                                      const ProsjektSave& o);
 

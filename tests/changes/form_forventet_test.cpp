@@ -1,6 +1,9 @@
 // The expected-change form: its number taken at once and given back, the
 // available budget and its colours, the questions at OK, and the saves that
 // keep the stored totals exact.
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -98,20 +101,44 @@ TEST_F(FormForventetTest, AvailableBudgetColoursAndTheOverBudgetQuestion) {
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
 }
 
+// A record of the tests that cannot be read (another station's lock, a
+// broken file) is not a missing one: the save's failure is said instead.
 TEST_F(FormForventetTest, MissingRecordsAreRefusedInOrder) {
   AddProject("100");
   AddLine("100", "21", 100000, 0);
+  AddKontrakt("100", 5, "Grunnarbeid");
+  AddEndring("100", 6, "Tillegg");
   struct Case {
     const char* konto;
     int kontrakt, endring;
-    const char* message;
+    const char* unreadable;  // the file whose reads fail ("" none)
+    const char* message;     // "" the save's failure
     const char* focus;
   } cases[] = {
-      {"29", 3, 4, "Angitt budsjettkonto finnes IKKE!", "FOR_KONTO_NR"},
-      {"21", 3, 4, "Angitt kontrakt finnes IKKE!", "FOR_KONTRAKT_NR"},
-      {"21", 0, 4, "Angitt endring finnes IKKE!", "FOR_ENDRING_NR"},
+      {"29", 3, 4, "", "Angitt budsjettkonto finnes IKKE!", "FOR_KONTO_NR"},
+      {"21", 3, 4, "", "Angitt kontrakt finnes IKKE!", "FOR_KONTRAKT_NR"},
+      {"21", 0, 4, "", "Angitt endring finnes IKKE!", "FOR_ENDRING_NR"},
+      {"21", 5, 6, "Budsjett", "", "FOR_KONTO_NR"},
+      {"21", 5, 6, "Kontrakt", "", "FOR_KONTRAKT_NR"},
+      {"21", 5, 6, "Endring", "", "FOR_ENDRING_NR"},
+  };
+  const auto rename = [this](const std::string& from, const std::string& to) {
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open((root + "/data/Tavrik.db").c_str(), &c), SQLITE_OK);
+    sqlite3_busy_timeout(c, 5000);
+    // The keys' collation, as far as a rename needs it.
+    sqlite3_create_collation(c, "TAVNOCASE", SQLITE_UTF8, nullptr,
+                             [](void*, int na, const void* a, int nb, const void* b) {
+                               const int r = sqlite3_strnicmp(static_cast<const char*>(a),
+                                                              static_cast<const char*>(b), std::min(na, nb));
+                               return r != 0 ? r : na - nb;
+                             });
+    const std::string sql = "ALTER TABLE " + from + " RENAME TO " + to;
+    ASSERT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
+    sqlite3_close(c);
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(*c.unreadable ? c.unreadable : c.message);
     Outcome out;
     Win w = Call(out, fw::kInsert, "100", 0, [&c] {
       FOR.KONTO_NR = c.konto;
@@ -120,8 +147,19 @@ TEST_F(FormForventetTest, MissingRecordsAreRefusedInOrder) {
       FOR.ENDRING = 1;
       FOR.ENDRING_NR = c.endring;
     });
+    if (*c.unreadable) rename(c.unreadable, std::string(c.unreadable) + "_away");
     drv->press(w, "OK");
-    Answer(c.message, Button_Ok);
+    if (*c.message) {
+      Answer(c.message, Button_Ok);
+    } else {
+      ui::Request m = drv->waitMessage();
+      EXPECT_EQ(m.text.rfind("Feil ved lagring av posten: ", 0), 0u) << m.text;
+      EXPECT_NE(m.text.find("|Forsøk en gang til eller avbryt"), std::string::npos) << m.text;
+      drv->answer(m, Button_Ok);
+      rename(std::string(c.unreadable) + "_away", c.unreadable);
+      drv->settle(w);
+      EXPECT_FALSE(drv->pending());
+    }
     EXPECT_EQ(drv->focus(w), c.focus) << c.message;
     drv->press(w, "CANCEL");
     drv->waitClosed(w);
@@ -233,6 +271,71 @@ TEST_F(FormForventetTest, TheReplaceQuestionOnlyWhenNoOtherExpectedChangeIsOnThe
     Finish(out);
     EXPECT_EQ(LineForventet(c.nr, "22"), c.line22) << c.name;
     EXPECT_EQ(ProjectForventet(c.nr), c.project) << c.name;
+  }
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+// The replace question is put before the save from the line as OK read it.
+// When another station changes the line's amount while a question of OK is
+// open, the save finds another amount than the one asked about (or one
+// where nothing was asked): it saves nothing and the question is asked
+// again with the amount as stored.
+TEST_F(FormForventetTest, TheReplaceQuestionIsAskedAgainWhenTheLineChangedMeanwhile) {
+  struct Case {
+    const char* nr;
+    const char* name;
+    int32_t b2, before;    // line 22 when the form opens
+    const char* first;     // the question open while station B writes
+    int32_t theirs;        // line 22's amount as B leaves it
+    int again;             // the answer to the question put again
+    int32_t line22;        // afterwards
+  } cases[] = {
+      {"111", "asked about 5000, B makes it 7000, Yes again", 100000, 5000, "5.000,00", 7000, Button_Yes, 1000},
+      {"112", "asked about 5000, B makes it 7000, No", 100000, 5000, "5.000,00", 7000, Button_No, 7000},
+      // A budget below nothing: the over-budget question is open while B writes.
+      {"113", "nothing asked, B puts 3000 on the line", -500, 0, "overskrider", 3000, Button_Yes, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddProject(c.nr);
+    AddLine(c.nr, "21", 100000, 100);
+    AddLine(c.nr, "22", c.b2, c.before);
+    AddForventet(c.nr, 1, "21", 100);
+    Outcome out;
+    Win w = Call(out, fw::kInsert, c.nr, 0, [] { FOR.KONTO_NR = "22"; FOR.BELOP = 1000; });
+    drv->press(w, "OK");
+    ui::Request m = drv->waitMessage();
+    ASSERT_NE(m.text.find(c.first), std::string::npos) << m.text;
+    // Station B, a budget form saving the line's expected amount by hand.
+    BUD.OPPDRAG_NR = c.nr;
+    BUD.KONTO_NR = "22";
+    BUD.get(BUD.BUDSJETT_KEY);
+    BUD.FORVENTET = c.theirs;
+    BUD.put();
+    PRO.OPPDRAG_NR = c.nr;
+    PRO.get(PRO.PROSJEKT_KEY);
+    PRO.FORVENTET += c.theirs - c.before;
+    PRO.put();
+    drv->answer(m, Button_Yes);
+    m = drv->waitMessage();
+    EXPECT_EQ(m.title, "Skal forventet endres?");
+    EXPECT_NE(m.text.find("kr.: " + std::string(c.theirs == 7000 ? "       7.000,00" : "       3.000,00") +
+                          " som forventet"),
+              std::string::npos)
+        << m.text;
+    drv->answer(m, c.again);
+    if (c.again == Button_No) {
+      drv->settle(w);
+      EXPECT_TRUE(drv->isOpen(w));
+      EXPECT_EQ(drv->focus(w), "CANCEL");
+      EXPECT_EQ(LineForventet(c.nr, "22"), c.theirs);  // nothing saved yet
+      drv->press(w, "CANCEL");
+    }
+    drv->waitClosed(w);
+    Finish(out);
+    EXPECT_EQ(out.response, c.again == Button_Yes ? fw::kCompleted : fw::kCancelled);
+    EXPECT_EQ(LineForventet(c.nr, "22"), c.line22);
+    EXPECT_EQ(ProjectForventet(c.nr), 100 + c.line22);
   }
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
 }

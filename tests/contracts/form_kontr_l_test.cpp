@@ -130,6 +130,71 @@ TEST_F(FormKontr_LTest, OkRefusesAMissingBudgetLineOrChangeOrder) {
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
 }
 
+// A read refused for another reason than a missing record (another
+// station's lock, a file that cannot be read) says nothing of the account:
+// neither the look-up's picker nor "finnes IKKE", but the save's failure,
+// and the form stays open for another OK.
+TEST_F(FormKontr_LTest, AnAccountThatCannotBeReadIsNotAMissingOne) {
+  AddProject("100");
+  AddBudget("100", "2310", 1000);
+  AddParty("100", "P1");
+  AddKontrakt("100", 1);
+  int picked = 0;
+  StandIn("BrowseBudsjettKonto", [&picked] {
+    ++picked;
+    return false;
+  });
+  const auto unreadable = [this](bool on) {
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open((root + "/data/Tavrik.db").c_str(), &c), SQLITE_OK);
+    sqlite3_busy_timeout(c, 5000);
+    // The keys' collation, as far as a rename needs it.
+    sqlite3_create_collation(c, "TAVNOCASE", SQLITE_UTF8, nullptr,
+                             [](void*, int na, const void* a, int nb, const void* b) {
+                               const int n = std::min(na, nb);
+                               const int r = sqlite3_strnicmp(static_cast<const char*>(a),
+                                                              static_cast<const char*>(b), n);
+                               return r != 0 ? r : na - nb;
+                             });
+    const char* sql = on ? "ALTER TABLE Budsjett RENAME TO Budsjett_away" : "ALTER TABLE Budsjett_away RENAME TO Budsjett";
+    ASSERT_EQ(sqlite3_exec(c, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
+    sqlite3_close(c);
+  };
+  const auto saveFailure = [this] {
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text.rfind("Feil ved lagring av posten: ", 0), 0u) << m.text;
+    EXPECT_NE(m.text.find("|Forsøk en gang til eller avbryt"), std::string::npos) << m.text;
+    EXPECT_EQ(m.text.find("finnes IKKE"), std::string::npos) << m.text;
+    drv->answer(m, Button_Ok);
+  };
+  Outcome out;
+  Win w = OpenLine(out, fw::kInsert, 1);
+  drv->set(w, "K_L_KONTO_NR", "2310");
+  drv->set(w, "K_L_BELOP", "100");
+  unreadable(true);
+  // The look-up of the field.
+  drv->set(w, "K_L_KONTO_NR", "2310");
+  saveFailure();
+  EXPECT_EQ(picked, 0);
+  EXPECT_EQ(drv->focus(w), "K_L_KONTO_NR");
+  // The check at OK.
+  drv->press(w, "OK");
+  saveFailure();
+  drv->settle(w);
+  EXPECT_FALSE(drv->pending());
+  EXPECT_TRUE(drv->isOpen(w));
+  EXPECT_EQ(picked, 0);
+  // Once the account can be read again, the same OK saves the line.
+  unreadable(false);
+  drv->set(w, "K_L_BELOP", "100");  // shown again from the budget line as it now reads
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCompleted);
+  EXPECT_EQ(All(K_L, K_L.KONTR_L_KEY, [] { return K_L.KONTO_NR.clip(); }), std::vector<std::string>{"2310"});
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
 TEST_F(FormKontr_LTest, ANewLineWithoutAContractAsksForOneAndClosesWithoutAPick) {
   AddProject("100");
   AddBudget("100", "2310", 1000);

@@ -3,6 +3,7 @@
 // logs each correction in the exact words and pictures of the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "budget/budget.h"
@@ -203,6 +204,48 @@ TEST_F(Integrity, CorrectsExactlyTheDamageAndLogsEachCorrection) {
   EXPECT_EQ(oracle.disagreements(true), std::vector<std::string>{});
 
   // A second run finds nothing.
+  EXPECT_EQ(RunIntegritetstest(All(P)).corrections, 0);
+}
+
+// An automatic expected amount saved from a stale copy of the line's
+// totals, with the VAT line's share and the project's total of it: the test
+// corrects the amount, the VAT line follows, and the project counts both.
+// A second run finds nothing more.
+TEST_F(Integrity, ACorrectedExpectedAmountCarriesIntoTheVatLineAndTheProject) {
+  AddProsjekt({.nr = P, .autoBudsj = true});
+  AddBudsjett(P, {.konto = "31", .b2 = 1000000, .forventet = 1000000, .inn = true, .forvEndr = true});
+  AddBudsjett(P, {.konto = "95", .b2 = 250000, .forventet = 250000});
+  ASSERT_EQ(NyKontrakt(P, 1).response, 1);
+  ASSERT_EQ(NyKontr_L(P, 1, "31", 5000).response, 1);
+  // What a save from the stale copy left: the amount of no contract.
+  const auto put = [this](const char* konto, int32_t forventet) {
+    BUD.clear();
+    BUD.OPPDRAG_NR = P;
+    BUD.KONTO_NR = konto;
+    BUD.get(BUD.BUDSJETT_KEY);
+    ASSERT_EQ(tav::store::errorCode(), 0);
+    BUD.FORVENTET = forventet;
+    BUD.put();
+  };
+  put("31", 1000000);
+  put("95", 250000);
+  PRO.OPPDRAG_NR = P;
+  PRO.get(PRO.PROSJEKT_KEY);
+  PRO.FORVENTET = 1250000;
+  PRO.put();
+
+  const auto r = RunIntegritetstest(All(P));
+  EXPECT_FALSE(r.brokenOff);
+  EXPECT_EQ(Budsjett(P, "31").FORVENTET, 995000);
+  EXPECT_EQ(Budsjett(P, "95").FORVENTET, 248750);
+  EXPECT_EQ(Prosjekt(P).FORVENTET, 995000 + 248750);
+  const std::vector<std::string> lines = ReadLog(log());
+  for (const std::string& l : {std::string("Korrigerer Bud:Forventet  kto: 31       fra kr.    1.000.000 til kr.      995.000"),
+                               std::string("Korrigerer Pro:Forventet fra  kr.      1.250.000 til kr.      1.243.750")})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << l << ::testing::PrintToString(lines);
+  Oracle oracle(ds.database(tav::store::Directory::Data),
+                ds.database(tav::store::Directory::Assignment));
+  EXPECT_EQ(oracle.disagreements(true), std::vector<std::string>{});
   EXPECT_EQ(RunIntegritetstest(All(P)).corrections, 0);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "budget/budget.h"
 #include "contracts/oracle.h"
 #include "dictionary/integrity.h"
 #include "contracts/ops.h"
@@ -424,6 +425,77 @@ TEST_P(Stations, ABudgetLineDeleteIsRefusedWhenAnotherStationUsedTheAccountMeanw
   ASSERT_EQ(SlettBudsjett(P, "22").response, 1);
   EXPECT_FALSE(HasBudsjett(P, "22"));
   EXPECT_EQ(Prosjekt(P).BUDSJETT, 1000);
+  EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+}
+
+// Another station deletes a period row (5.104 lets it) under invoice lines
+// of this station's project; a later save of those lines finds the row
+// missing and adds it again. The row then holds what the period's lines
+// sum to, not the last change alone.
+TEST_P(Stations, APeriodRowAddedAgainHoldsThePeriodsLinesNotTheLastChange) {
+  const std::string Q = "24001002";
+  struct Case {
+    const char* what;
+    std::function<SaveResult()> save;  // A's save after B deleted row (21, 2024, 3)
+    double row3, row5;                 // rows (21, 2024, 3) and (21, 2024, 5) afterwards; -1 none
+    size_t said;                       // rows added, each said once
+  };
+  const Case cases[] = {
+      {"an invoice line deleted", [&] { return SlettFakt_L(Q, 1, "21"); }, 0, -1, 1},
+      {"an invoice line changed",
+       [&] { return EndreFakt_L(Q, 1, "21", 0, [] { F_L.BELOP = 400.0; }); }, 400, -1, 1},
+      {"an invoice deleted", [&] { return SlettFaktura(Q, 1); }, 0, -1, 1},
+      {"an invoice moved to another period",
+       [&] { return EndreFaktura(Q, 1, [] { FAK.PERIODE = 5; }); }, 0, 1000, 2},
+  };
+  AddProsjekt({.nr = Q, .periodisert = true});
+  AddBudsjett(Q, {.konto = "21", .b2 = 5000});
+  ASSERT_EQ(NyKontrakt(Q, 1).response, 1);
+  ASSERT_EQ(NyKontr_L(Q, 1, "21", 2000).response, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case starts from one invoice of 2024/3 with a line of 1000 on
+    // account 21, and that period's row at 1000.
+    if (LesFaktura(Q, 1)) ASSERT_EQ(SlettFaktura(Q, 1).response, 1);
+    if (LesPeriodeRad(Q, "21", "2024", 5)) ASSERT_EQ(SlettPeriodeRad(Q, "21", "2024", 5).response, 1);
+    ASSERT_EQ(NyFaktura(Q, 1, 1, "2024", 3).response, 1);
+    ASSERT_EQ(NyFakt_L(Q, 1, "21", 1000).response, 1);
+    ASSERT_TRUE(LesPeriodeRad(Q, "21", "2024", 3));
+    ASSERT_EQ(B_P.FAKTURERT, 1000.0);
+
+    StationB([&] { ASSERT_EQ(SlettPeriodeRad(Q, "21", "2024", 3).response, 1); });
+    ds.messages.reset();
+    ASSERT_EQ(c.save().response, 1);
+    EXPECT_EQ(LesPeriodeRad(Q, "21", "2024", 3) ? double(B_P.FAKTURERT) : -1.0, c.row3);
+    EXPECT_EQ(LesPeriodeRad(Q, "21", "2024", 5) ? double(B_P.FAKTURERT) : -1.0, c.row5);
+    EXPECT_EQ(Warnings().size(), c.said) << ::testing::PrintToString(Warnings());
+    EXPECT_EQ(Disagreements(), std::vector<std::string>{});
+  }
+}
+
+// A budget form open on a line whose expected amount follows its totals
+// (automatic, no expected changes) while another station books a contract
+// line on it: the form computes the amount from its own copy of the
+// totals, the save from the totals as stored. The VAT line and the
+// project's expected total follow the saved amount.
+TEST_P(Stations, AnAutomaticExpectedAmountIsComputedFromTheTotalsAsStored) {
+  const std::string Q = "24001003";
+  AddProsjekt({.nr = Q, .autoBudsj = true});
+  AddBudsjett(Q, {.konto = "31", .inn = true, .forvEndr = true});
+  ASSERT_EQ(NyKontrakt(Q, 1).response, 1);
+  ASSERT_TRUE(LesBudsjett(Q, "31"));
+  const dict::BudsjettRecord opening = BUD;
+  // Under an approved budget of 0 the contract line leaves the expected
+  // amount at 0, so the line as stored differs from A's only in its totals.
+  StationB([&] { ASSERT_EQ(NyKontr_L(Q, 1, "31", 5000).response, 1); });
+  BUD.BUDSJETT_2 = 1000000;
+  BUD.FORVENTET = budget::CalcForventet();  // as the form does, from its copy: 1,000,000
+  ASSERT_EQ(budget::SaveBudsjett(2, opening).response, 1);
+  EXPECT_EQ(Budsjett(Q, "31").FORVENTET, 995000);
+  EXPECT_EQ(BUD.FORVENTET, 995000);
+  EXPECT_EQ(Budsjett(Q, "95").FORVENTET, 248750);
+  EXPECT_EQ(Prosjekt(Q).FORVENTET, 995000 + 248750);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{});
   EXPECT_EQ(Disagreements(), std::vector<std::string>{});
 }
 

@@ -230,6 +230,69 @@ TEST_F(FormProsjektTest, AChangeShowsTheStoredTotalsAndTheDuplicateTextOfTheSave
   EXPECT_EQ(Response(f), fw::kCancelled);
 }
 
+// Another station changes the shared assignment while this station's form
+// is open on it: the form's save would write its own copy over the other
+// station's work. Nothing is saved, warning 38 says why, and the form shows
+// the project and the assignment as they now stand; the next OK saves.
+TEST_F(FormProsjektTest, AnAssignmentChangedByAnotherStationIsNotWrittenOver) {
+  struct Case {
+    const char* name;
+    int request;
+    const char* nr;
+  } cases[] = {
+      {"change of a project", fw::kChange, "24001001"},
+      {"new project on an existing assignment", fw::kInsert, "24001002"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddProject(c.nr, "VEVOZU");
+    if (c.request == fw::kInsert) {
+      Open(PRO);
+      PRO.clear();
+      PRO.OPPDRAG_NR = c.nr;
+      PRO.get(PRO.PROSJEKT_KEY);
+      PRO.erase();  // the assignment stays, shared with other programs
+    }
+    Win f = Call(c.request, c.request == fw::kInsert ? "" : c.nr);
+    if (c.request == fw::kInsert) drv->set(f, "PRO_OPPDRAG_NR", c.nr);
+    EXPECT_EQ(drv->value(f, "OPP_STED"), "Bergen");
+    // Station B saves the assignment's case.
+    Open(OPP);
+    OPP.clear();
+    OPP.OPPDRAG_NR = c.nr;
+    OPP.get(OPP.OPPDRAG_KEY1);
+    ASSERT_EQ(st::errorCode(), 0);
+    OPP.SAK = "Theirs";
+    OPP.put();
+    ASSERT_EQ(st::errorCode(), 0);
+    // A changes the place and the project's statistics.
+    drv->set(f, "OPP_STED", "Voss");
+    drv->set(f, "PRO_STAT_BETEGN", "Areal");
+    drv->press(f, "OK");
+    ui::Request m = drv->waitMessage();
+    EXPECT_NE(m.text.find("This record was changed by another station."), std::string::npos) << m.text;
+    drv->answer(m, Ok);
+    drv->settle(f);
+    EXPECT_FALSE(drv->pending());
+    ASSERT_TRUE(drv->isOpen(f));
+    EXPECT_EQ(drv->value(f, "OPP_SAK"), "Theirs");
+    EXPECT_EQ(drv->value(f, "OPP_STED"), "Bergen");
+    EXPECT_EQ(Assignment(c.nr), std::string(c.nr) + "|Bergen|VEVOZU");
+    EXPECT_EQ(HasProject(c.nr), c.request != fw::kInsert);
+    // The next OK starts from the assignment as now stored.
+    drv->set(f, "OPP_STED", "Voss");
+    drv->press(f, "OK");
+    EXPECT_EQ(Response(f), fw::kCompleted);
+    EXPECT_EQ(Assignment(c.nr), std::string(c.nr) + "|Voss|VEVOZU");
+    Open(OPP);
+    OPP.clear();
+    OPP.OPPDRAG_NR = c.nr;
+    OPP.get(OPP.OPPDRAG_KEY1);
+    EXPECT_EQ(OPP.SAK.clip(), "Theirs");
+    EXPECT_TRUE(HasProject(c.nr));
+  }
+}
+
 TEST_F(FormProsjektTest, PeriodsAreCutTo12AndMustDivide12AtOk) {
   AddProject("24000100", "ANNE");
   struct Case {

@@ -404,7 +404,27 @@ void Driver::press(Win w, std::string_view id) {
     if (c.kind != Kind::Button && c.kind != Kind::Item)
       throw std::logic_error("'" + c.id + "' is not a button or menu item");
   }
+  leaveEditors(w, id);
   post(w, input(Ev::Accepted, id));
+}
+
+void Driver::leaveEditors(Win w, std::string_view to) {
+  std::vector<Input> leaves;
+  {
+    std::lock_guard<std::mutex> g(m_);
+    for (const ControlState& c : mirror(w).controls)
+      if (c.kind == Kind::List && c.list.edit.row > 0 && c.id != to) {
+        Input in = input(Ev::EditLeave, c.id);
+        in.value = c.list.edit.value;
+        in.ev.text = std::string(to);
+        in.ev.row = c.list.edit.row;
+        in.ev.column = c.list.edit.field;
+        leaves.push_back(std::move(in));
+      }
+  }
+  // Queued with the act, as the screen queues them: the procedure takes
+  // both before the driver looks again.
+  for (Input& in : leaves) deliver(w, std::move(in));
 }
 
 void Driver::key(Win w, std::string_view id, Key k, std::string ch) {
@@ -587,6 +607,7 @@ void Driver::closeBox(Win w) {
     std::lock_guard<std::mutex> g(m_);
     checkTop(w);
   }
+  leaveEditors(w, {});
   post(w, input(Ev::CloseWindow, {}));
 }
 

@@ -11,7 +11,11 @@
 //
 // Every action posts what the screen would post and returns when the
 // window's thread has finished reacting (it waits for its next event or for
-// an answer), so the test reads a settled screen. Every wait ends after the
+// an answer), so the test reads a settled screen. As on the screen, what
+// the user types reaches the procedure before anything the user does next:
+// set() hands the value over at once (typed and left), and a button, menu
+// item or the close box first leaves an in-place editor open in the window
+// (EditLeave with the cell as it stands, naming the control acted on). Every wait ends after the
 // driver's time-out with Timeout, which fails the test; nothing sleeps.
 // Doing what a user could not (typing into a hidden or disabled control,
 // using a window that another window of its thread covers or whose thread
@@ -154,6 +158,9 @@ class Driver final : public Backend {
   // Checks the user could reach the control (lock held).
   const ControlState& usable(Win w, std::string_view id) const;
   void checkTop(Win w) const;
+  // Posts EditLeave for each list of the window whose editor is open
+  // (other than `to`), as the screen does before an act elsewhere.
+  void leaveEditors(Win w, std::string_view to);
   void post(Win w, Input in);
   void settleThread(ThreadId t, const std::string& what);
   Request waitRequest(std::initializer_list<Request::Type> types, const char* what);

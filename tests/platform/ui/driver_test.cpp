@@ -364,6 +364,40 @@ TEST(Driver, TabsEditInPlaceScrollingUserEventsAndTimer) {
   EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
 }
 
+// As on the screen, a button or the close box leaves an open in-place
+// editor first: the procedure ends the row before the act reaches it.
+TEST(Driver, AnActElsewhereLeavesTheInPlaceEditorFirst) {
+  Driver drv;
+  Trace trace;
+  tav::Str<20> cell;
+  auto id = tav::START([&] {
+    ui::Window w("Redigering");
+    ui::ListFormat f;
+    f.add({"Sted", 20});
+    auto& list = w.list("LIST", f, 3);
+    list.rows({row({"Oslo"})}).select(1);
+    w.button("OK", "OK");
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow) || ev->accepted("OK")) {
+        cell = "Oslo";
+        list.edit(1, 1, ui::bind(cell));
+      }
+      if (ev->kind == Ev::EditLeave) {
+        trace.add("EditLeave to '" + ev->text + "' cell=" + cell.clip());
+        list.endEdit();
+      }
+      if (ev->accepted("OK")) trace.add("OK");
+      if (ev->is(Ev::CloseWindow)) trace.add("close");
+    }
+  });
+  auto w = drv.waitWindow("Redigering");
+  drv.press(w, "OK");
+  drv.closeBox(w);
+  EXPECT_EQ(trace.take(),
+            (std::vector<std::string>{"EditLeave to 'OK' cell=Oslo", "OK", "EditLeave to '' cell=Oslo", "close"}));
+  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+}
+
 TEST(Driver, HaltShowsItsMessageAndClosesEveryThread) {
   Driver drv;
   auto other = tav::START([] {

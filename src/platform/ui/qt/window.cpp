@@ -297,6 +297,9 @@ QtWindow::QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& a
 
 QtWindow::~QtWindow() {
   if (top_) {
+    // Hiding it deactivates it: nothing is committed to a window whose
+    // procedure has closed it.
+    top_->removeEventFilter(this);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(top_.data())) {
       if (sub->mdiArea()) sub->mdiArea()->removeSubWindow(sub);
     }
@@ -365,7 +368,7 @@ void QtWindow::sendEvent(Ev kind, const std::string& control) {
 }
 
 void QtWindow::closeRequested() {
-  commitFocused({});
+  commitCommand({});
   sendEvent(Ev::CloseWindow);
 }
 
@@ -471,7 +474,7 @@ void QtWindow::buildMenu(QMenu* menu, const std::string& parent) {
         QAction* a = menu->addAction(qs(c->text));
         const std::string id = c->id;
         connect(a, &QAction::triggered, this, [this, id] {
-          commitFocused(id);
+          commitCommand(id);
           sendEvent(Ev::Accepted, id);
         });
         actions_[id] = a;
@@ -492,7 +495,7 @@ void QtWindow::buildToolbars(QToolBar* bar, const std::string& parent) {
       tb->setProperty("tavWindow", QVariant::fromValue<qulonglong>(h_));
       const std::string id = c->id;
       connect(tb, &QToolButton::clicked, this, [this, id] {
-        commitFocused(id);
+        commitCommand(id);
         sendEvent(Ev::Accepted, id);
       });
       bar->addWidget(tb);
@@ -714,15 +717,7 @@ void QtWindow::connectControl(const ControlState& c, QWidget* w) {
           e->setModified(true);
         }
       });
-      connect(e, &QLineEdit::editingFinished, this, [this, e, id] {
-        if (!e->isModified()) return;
-        e->setModified(false);
-        Input in;
-        in.ev.kind = Ev::Accepted;
-        in.ev.control = id;
-        in.value = e->text().toStdString();
-        send(std::move(in));
-      });
+      connect(e, &QLineEdit::editingFinished, this, [this, e, id] { commitEntry(id, e); });
       e->installEventFilter(this);
       break;
     }
@@ -733,6 +728,7 @@ void QtWindow::connectControl(const ControlState& c, QWidget* w) {
       connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, [this, id](bool on) {
         const ControlState* s = state(id);
         if (!s) return;
+        commitTyped(id);
         Input in;
         in.ev.kind = Ev::Accepted;
         in.ev.control = id;
@@ -745,6 +741,7 @@ void QtWindow::connectControl(const ControlState& c, QWidget* w) {
       const std::string option = c.parent;
       const std::string value = c.radioValue;
       connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, option, value] {
+        commitTyped(option);
         Input in;
         in.ev.kind = Ev::Accepted;
         in.ev.control = option;
@@ -755,7 +752,7 @@ void QtWindow::connectControl(const ControlState& c, QWidget* w) {
     }
     case Kind::Button:
       connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, id] {
-        commitFocused(id);
+        commitTyped(id);
         sendEvent(Ev::Accepted, id);
       });
       w->installEventFilter(this);
@@ -764,6 +761,7 @@ void QtWindow::connectControl(const ControlState& c, QWidget* w) {
       connect(static_cast<QComboBox*>(w), &QComboBox::activated, this, [this, id](int i) {
         const ControlState* s = state(id);
         if (!s || i < 0 || i >= static_cast<int>(s->itemValues.size())) return;
+        commitTyped(id);
         Input in;
         in.ev.kind = Ev::Accepted;
         in.ev.control = id;
@@ -802,6 +800,7 @@ void QtWindow::connectControl(const ControlState& c, QWidget* w) {
     }
     case Kind::Sheet:
       connect(static_cast<QTabWidget*>(w), &QTabWidget::currentChanged, this, [this, id](int i) {
+        commitTyped(id);
         Input in;
         in.ev.kind = Ev::NewSelection;
         in.ev.control = id;
@@ -901,7 +900,9 @@ void QtWindow::applyState(const ControlState& c) {
     case Kind::Entry: {
       auto* e = static_cast<QLineEdit*>(w);
       const QString v = qs(c.value);
-      if (e->text() != v) {
+      // Text typed since the last commit is newer than any value on its way
+      // here (the echo of that commit); it goes to the procedure later.
+      if (e->text() != v && !e->isModified()) {
         e->setText(v);
         e->setModified(false);
       }
@@ -914,7 +915,7 @@ void QtWindow::applyState(const ControlState& c) {
     case Kind::Memo: {
       auto* m = static_cast<QPlainTextEdit*>(w);
       const QString v = qs(c.value);
-      if (m->toPlainText() != v) {
+      if (m->toPlainText() != v && !m->document()->isModified()) {
         m->setPlainText(v);
         m->document()->setModified(false);
       }
@@ -1193,41 +1194,77 @@ void QtWindow::setInputEnabled(bool on) {
 
 // ---- input ---------------------------------------------------------------------------
 
-void QtWindow::commitFocused(const std::string& target, QWidget* typedIn) {
-  QWidget* f = typedIn ? typedIn : QApplication::focusWidget();
-  if (!f) return;
-  const std::string id = controlOf(f);
-  const ControlState* s = state(id);
-  if (!s) return;
-  if (s->kind == Kind::List) {
-    if (auto* lb = qobject_cast<ListBox*>(control(id))) lb->view()->leaveEditor(target);
-    return;
+void QtWindow::sendTyped(const std::string& id, const QString& value) {
+  Input in;
+  in.ev.kind = Ev::Accepted;
+  in.ev.control = id;
+  in.value = value.toStdString();
+  send(std::move(in));
+}
+
+void QtWindow::commitEntry(const std::string& id, QLineEdit* e) {
+  if (!e->isModified()) return;
+  e->setModified(false);
+  sendTyped(id, e->text());
+}
+
+void QtWindow::commitMemo(const std::string& id, QPlainTextEdit* m) {
+  if (!m->document()->isModified()) return;
+  m->document()->setModified(false);
+  sendTyped(id, m->toPlainText());
+}
+
+void QtWindow::commitCommand(const std::string& target) {
+  if (ws_.kind == WindowKind::Frame) {
+    // A command of the frame may close or cover every other window: what
+    // was typed in any of them reaches its procedure first.
+    for (auto& [h, w] : b_->windows_)
+      if (w.get() != this) w->commitTyped({}, false);
   }
-  if (auto* e = qobject_cast<QLineEdit*>(f); e && e->isModified()) {
-    e->setModified(false);
-    Input in;
-    in.ev.kind = Ev::Accepted;
-    in.ev.control = id;
-    in.value = e->text().toStdString();
-    send(std::move(in));
-  } else if (auto* m = qobject_cast<QPlainTextEdit*>(f); m && m->document()->isModified()) {
-    m->document()->setModified(false);
-    Input in;
-    in.ev.kind = Ev::Accepted;
-    in.ev.control = id;
-    in.value = m->toPlainText().toStdString();
-    send(std::move(in));
+  commitTyped(target);
+}
+
+void QtWindow::commitTyped(const std::string& target, bool leaveEditors) {
+  for (const ControlState& c : states_) {
+    QWidget* w = control(c.id);
+    if (!w) continue;
+    switch (c.kind) {
+      case Kind::Entry:
+        commitEntry(c.id, static_cast<QLineEdit*>(w));
+        break;
+      case Kind::Memo:
+        commitMemo(c.id, static_cast<QPlainTextEdit*>(w));
+        break;
+      case Kind::Combo:
+        if (QLineEdit* e = static_cast<QComboBox*>(w)->lineEdit(); e && e->isModified()) {
+          e->setModified(false);
+          sendTyped(c.id, static_cast<QComboBox*>(w)->currentText());
+        }
+        break;
+      case Kind::Spin:
+        // The digits typed become its value (and its valueChanged posts
+        // them) only when read; unchanged digits post nothing.
+        static_cast<QSpinBox*>(w)->interpretText();
+        break;
+      case Kind::List:
+        // An editor left ends its row: not when only another window took
+        // the focus, as a click elsewhere in this one does.
+        if (leaveEditors) static_cast<ListBox*>(w)->view()->leaveEditor(target);
+        break;
+      default:
+        break;
+    }
   }
 }
 
 void QtWindow::enterPressed() {
   for (auto& c : states_)
     if (c.kind == Kind::Button && c.isDefault && !c.hidden && !c.disabled) {
-      commitFocused(c.id);
+      commitTyped(c.id);
       sendEvent(Ev::Accepted, c.id);
       return;
     }
-  commitFocused({});
+  commitTyped({});
   if (QWidget* f = QApplication::focusWidget()) f->nextInFocusChain()->setFocus(Qt::TabFocusReason);
 }
 
@@ -1246,6 +1283,7 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
         break;
       case QEvent::WindowDeactivate:
         active_ = false;
+        commitTyped({}, false);
         break;
       case QEvent::Resize:
         scheduleResize(shown_);
@@ -1259,6 +1297,17 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
     return false;
   }
   if (!w) return false;
+  if (e->type() == QEvent::FocusOut) {
+    // A memo has no signal of its own for being left: what was typed in it
+    // goes now, as an entry's goes with editingFinished. Not while its own
+    // context menu is open over it.
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+      const QWidget* popup = QApplication::activePopupWidget();
+      if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason || !popup || popup->parentWidget() != m)
+        commitMemo(controlOf(m), m);
+    }
+    return false;
+  }
   if (e->type() == QEvent::FocusIn) {
     const std::string id = controlOf(w);
     if (!id.empty()) sendEvent(Ev::Selected, id);
@@ -1276,7 +1325,7 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
       (k == Key::Char ? s->alertChars : std::find(s->alerts.begin(), s->alerts.end(), k) != s->alerts.end()) ||
       windowAlerted(k);
   if (alerted) {
-    commitFocused(id, w);
+    commitTyped(id);
     Input in;
     in.ev.kind = Ev::AlertKey;
     in.ev.control = id;
@@ -1287,6 +1336,7 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
   }
   if (k == Key::Enter && s->kind != Kind::Memo) {
     if (s->kind == Kind::Button) {
+      commitTyped(id);
       sendEvent(Ev::Accepted, id);
       return true;
     }

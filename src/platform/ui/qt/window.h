@@ -16,9 +16,11 @@ class QAction;
 class QBoxLayout;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
+class QPlainTextEdit;
 class QStatusBar;
 class QTimer;
 class QToolBar;
@@ -76,10 +78,17 @@ class QtWindow final : public QObject {
   bool windowAlerted(Key k) const;
   // A menu of the window's menu bar opens with Alt and this letter.
   bool menuTakes(QChar letter) const;
-  // Before a button or menu item acts: the value being typed in the focused
-  // control (or in `typedIn`, the control a key was pressed in) reaches the
-  // procedure first.
-  void commitFocused(const std::string& target, QWidget* typedIn = nullptr);
+  // Before anything else the user does reaches the procedure (a button,
+  // toolbar button or menu item, a shortcut or alerted key, a tab, a check
+  // box, the close box, another window taking over): what was typed into
+  // any control of this window and not yet handed over goes first, as the
+  // control's Accepted with its value. `target` is the control acted on,
+  // which an open in-place editor is told it lost the focus to; with
+  // `leaveEditors` false an editor keeps its row (only the window changed).
+  void commitTyped(const std::string& target, bool leaveEditors = true);
+  // The same before a menu item, toolbar button or the close box acts; a
+  // frame's commit every window's typing, since they may close them all.
+  void commitCommand(const std::string& target);
   // Enter outside a multi-line control: presses the default button.
   void enterPressed();
   void closeRequested();
@@ -89,6 +98,9 @@ class QtWindow final : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  void sendTyped(const std::string& id, const QString& value);
+  void commitEntry(const std::string& id, QLineEdit* e);
+  void commitMemo(const std::string& id, QPlainTextEdit* m);
   void build();
   void buildMenus(QMenuBar* bar);
   void buildMenu(QMenu* menu, const std::string& parent);

@@ -1,0 +1,45 @@
+#include <cmath>
+
+#include "budget/budget.h"
+#include "budget/save.h"
+#include "budget/upkeep.h"
+#include "dictionary/open.h"
+
+namespace tav::budget {
+
+void SettleAddedPerioder() {
+  if (UpkeepFailed() || Upkeep().addedPerioder.empty()) return;
+  dict::OpenFiles files{dict::File_Budsjett, dict::File_Budsjett_Perioder, dict::File_Fakt_L,
+                        dict::File_Faktura, dict::File_Prosjekt};
+  // The sums walk the invoice lines through the thread's buffers; the
+  // caller's records are given back.
+  KeepBuffer keepF_L(F_L), keepFak(FAK), keepBud(BUD), keepB_P(B_P), keepPro(PRO);
+  const std::vector<AddedPeriode> rows = Upkeep().addedPerioder;
+  for (const AddedPeriode& row : rows) {
+    const double fakturert =
+        SumFakturertPeriode(row.project.clip(), row.konto.clip(), row.aar.clip(), row.periode);
+    B_P.clear();
+    B_P.OPPDRAG_NR = row.project;
+    B_P.KONTO_NR = row.konto;
+    B_P.AAR = row.aar;
+    B_P.PERIODE = row.periode;
+    if (!Fetch(B_P, B_P.BUDSJETT_PERIODER_KEY1)) return;
+    B_P.FAKTURERT = fakturert;
+    BUD.OPPDRAG_NR = row.project;
+    BUD.KONTO_NR = row.konto;
+    const bool line = Probe(BUD, BUD.BUDSJETT_KEY);
+    const bool autoPaalopt = line && BUD.AUTO_PAALOPT;
+    if (autoPaalopt) B_P.PAALOPT = std::trunc(fakturert);
+    if (!Put(B_P) || !autoPaalopt) continue;
+    // The accrued amount feeds the period's VAT rows.
+    const dict::BudsjettRecord bud = BUD;
+    PRO.OPPDRAG_NR = row.project;
+    if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
+    const dict::ProsjektRecord pro = PRO;
+    for (std::string_view type : {kMvaInn, kMvaUt, kInvAvg})
+      if (FeedsType(bud, type))
+        UpdateMvaPeriode(type, KontoForType(pro, type), row.aar.clip(), row.periode, row.project.clip());
+  }
+}
+
+}  // namespace tav::budget

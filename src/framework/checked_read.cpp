@@ -1,0 +1,38 @@
+#include "framework/checked_read.h"
+
+#include "framework/record.h"
+#include "platform/store/error.h"
+#include "platform/text/types.h"
+#include "platform/ui/services.h"
+
+namespace tav::framework {
+
+namespace st = tav::store;
+
+Exists LastRead() {
+  switch (st::errorCode()) {
+    case st::NoError: return Exists::Yes;
+    case st::RecNotFoundErr:
+    case st::NoRecErr: return Exists::No;
+    default: return Exists::Failed;
+  }
+}
+
+void SaySaveFailure(const std::string& errorText) {
+  tav::ui::message("Feil ved lagring av posten: " + std::string(clipView(errorText)) +
+                       "|Forsøk en gang til eller avbryt",
+                   "Advarsel", tav::ui::Icon::Exclamation);
+}
+
+void SayReadFailed() { SaySaveFailure(st::errorText()); }
+
+Exists Checked(bool found) {
+  if (found) return Exists::Yes;
+  const Exists e = LastRead() == Exists::Failed ? Exists::Failed : Exists::No;
+  if (e == Exists::Failed) SayReadFailed();
+  return e;
+}
+
+Exists ReadChecked(st::File& f, const st::Key& key) { return Checked(ReadOrClear(f, key)); }
+
+}  // namespace tav::framework

@@ -1,0 +1,46 @@
+// The existence reads of a form's OK checks and look-ups.
+//
+// A record that is not there and a read that failed are different answers.
+// A read refused for a lock another station holds (or for a broken file)
+// says nothing about the record: it is never reported as missing and never
+// opens a picker. The user is told the save failed, as when a save's
+// transaction cannot begin, and the form stays open for another OK or
+// Cancel.
+#pragma once
+
+#include <string>
+
+#include "platform/store/file.h"
+
+namespace tav::framework {
+
+enum class Exists { Yes, No, Failed };
+
+// What the last read on this thread answered: Yes it found its record, No
+// the record (or any record at all) is not there, Failed anything else.
+Exists LastRead();
+
+// "Feil ved lagring av posten: " + the error text + "|Forsøk en gang til
+// eller avbryt", the message of a save that could not be made.
+void SaySaveFailure(const std::string& errorText);
+
+// The same for the failure of the last read.
+void SayReadFailed();
+
+// The answer of a read just made (ReadOrClear, a get): Yes when `found`,
+// else No or Failed; Failed has been said.
+Exists Checked(bool found);
+
+// Reads `f` by `key` from the key fields in its buffer, as ReadOrClear does
+// (a record not found leaves the buffer cleared). Failed has been said.
+Exists ReadChecked(tav::store::File& f, const tav::store::Key& key);
+
+// The same, the key fields set by `prime` on a cleared buffer.
+template <class Prime>
+Exists ReadChecked(tav::store::File& f, const tav::store::Key& key, Prime prime) {
+  f.clear();
+  prime();
+  return ReadChecked(f, key);
+}
+
+}  // namespace tav::framework

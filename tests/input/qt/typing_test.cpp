@@ -1,0 +1,582 @@
+// What a user types into a window is what its record holds afterwards: the
+// real windows on the Qt screen (offscreen) over a demo data set, typed into
+// with real key and mouse events, left by OK, by another tab, by the close
+// box (answering Yes to saving) or by the window's own save button, and the
+// record read back from the data file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "alerts/alerts.h"
+#include "budget/windows.h"
+#include "changes/windows.h"
+#include "contracts/integrity_window.h"
+#include "contracts/windows.h"
+#include "demo/demo.h"
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
+#include "dictionary/open.h"
+#include "framework/requests.h"
+#include "framework/ui_messages.h"
+#include "platform/store/error.h"
+#include "platform/store/file.h"
+#include "platform/text/date.h"
+#include "platform/thread/thread.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/qt/backend.h"
+#include "projects/around_project.h"
+#include "projects/projects.h"
+#include "qt_offscreen.h"
+#include "registers/registers.h"
+#include "reports/catalogue.h"
+#include "reports/exports.h"
+#include "reports/run_rapport.h"
+#include "shell/frame.h"
+
+namespace fs = std::filesystem;
+namespace fw = tav::framework;
+namespace st = tav::store;
+namespace ui = tav::ui;
+using namespace tav::dict;
+using tav::testing::spinUntil;
+
+namespace {
+
+// ---- the data set --------------------------------------------------------------------
+
+// Reads the first record of `f` in the order of `key` into its buffer.
+template <class File, class Key>
+bool First(File& f, const Key& key) {
+  f.clear();
+  f.set(key);
+  f.next();
+  return st::errorCode() == 0;
+}
+
+// The first project that has a record in `f` (its project number in
+// field OPPDRAG_NR), in project order; blank when none has.
+template <class File, class Key>
+std::string ProjectWith(File& f, const Key& key) {
+  return First(f, key) ? f.OPPDRAG_NR.clip() : std::string();
+}
+
+// What a window is opened on, as its browse opens it: the record in the
+// buffer, the request a change.
+struct Window {
+  const char* name;
+  std::function<void()> open;  // on the window's thread
+};
+
+const Window kFormProsjekt{"FormProsjekt", [] {
+                             OpenFiles f{File_Prosjekt, File_Oppdrag};
+                             First(PRO, PRO.PROSJEKT_KEY);
+                             OPP.clear();
+                             OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
+                             OPP.get(OPP.OPPDRAG_KEY1);
+                             Thr_Request = fw::kChange;
+                             tav::projects::FormProsjekt();
+                           }};
+const Window kBrowseProsjekt{"BrowseProsjekt", [] { tav::projects::BrowseProsjekt(); }};
+const Window kFormBudjsett{"FormBudjsett", [] {
+                             OpenFiles f{File_Budsjett, File_Forventet};
+                             First(BUD, BUD.BUDSJETT_KEY);
+                             Thr_Oppdrag_Nr = BUD.OPPDRAG_NR;
+                             Thr_Request = fw::kChange;
+                             tav::budget::FormBudjsett();
+                           }};
+const Window kBrowseBudsjett{"BrowseBudsjett", [] { tav::budget::BrowseBudsjett(); }};
+const Window kFormKontrakt{"FormKontrakt", [] {
+                             OpenFiles f{File_Kontrakt};
+                             First(KON, KON.KONTR_KEY);
+                             Thr_Oppdrag_Nr = KON.OPPDRAG_NR;
+                             Thr_Request = fw::kChange;
+                             tav::contracts::FormKontrakt();
+                           }};
+const Window kBrowseKontrakt{"BrowseKontrakt", [] { tav::contracts::BrowseKontrakt(); }};
+const Window kFormForventet{"FormForventet", [] {
+                              OpenFiles f{File_Forventet};
+                              First(FOR, FOR.FORVENTET_KEY);
+                              Thr_Oppdrag_Nr = FOR.OPPDRAG_NR;
+                              Thr_Request = fw::kChange;
+                              tav::changes::FormForventet();
+                            }};
+const Window kFormEndring{"FormEndring", [] {
+                            OpenFiles f{File_Endring};
+                            First(END, END.ENDRING_KEY);
+                            Thr_Oppdrag_Nr = END.OPPDRAG_NR;
+                            Thr_Request = fw::kChange;
+                            tav::changes::FormEndring();
+                          }};
+const Window kFormVarsel{"FormVarsel", [] {
+                           OpenFiles f{File_Varsel};
+                           First(VAR, VAR.VARSEL_KEY);
+                           Thr_Oppdrag_Nr = VAR.OPPDRAG_NR;
+                           Thr_Request = fw::kChange;
+                           tav::alerts::FormVarsel();
+                         }};
+const Window kFormVarsel_L{"FormVarsel_L", [] {
+                             OpenFiles f{File_Varsel_L};
+                             First(V_L, V_L.VARSEL_L_KEY);
+                             Thr_Oppdrag_Nr = V_L.OPPDRAG_NR;
+                             Thr_Request = fw::kChange;
+                             tav::alerts::FormVarsel_L();
+                           }};
+const Window kFormVarsel_Type{"FormVarsel_Type", [] {
+                                OpenFiles f{File_Varsel_Type};
+                                First(V_T, V_T.VARSEL_T_KEY);
+                                Thr_Request = fw::kChange;
+                                tav::alerts::FormVarsel_Type();
+                              }};
+const Window kFormFramdrift{"FormFramdrift", [] {
+                              OpenFiles f{File_Framdrift, File_Prosjekt};
+                              First(FRA, FRA.FRAMDRIFT_KEY);
+                              PRO.clear();
+                              PRO.OPPDRAG_NR = FRA.OPPDRAG_NR;
+                              PRO.get(PRO.PROSJEKT_KEY);
+                              Thr_Oppdrag_Nr = FRA.OPPDRAG_NR;
+                              Thr_Request = fw::kChange;
+                              tav::projects::FormFramdrift();
+                            }};
+const Window kFormRapport{"FormRapport", [] {
+                            OpenFiles f{File_Rapport};
+                            First(RAP, RAP.RAPPORTKEY);
+                            Thr_Request = fw::kChange;
+                            tav::reports::FormRapport();
+                          }};
+
+// The stored value of a field of the record a window was opened on (for a
+// browse: of its first row), read from the data file now.
+using Stored = std::function<std::string()>;
+#define STORED(FILE, REC, KEY, VALUE)                                        \
+  [] {                                                                       \
+    OpenFiles open{FILE};                                                    \
+    return First(REC, REC.KEY) ? std::string(VALUE) : std::string("(none)"); \
+  }
+
+// ---- the screen ----------------------------------------------------------------------
+
+enum class Kind { Memo, Entry, Date, Check, Drop, Option, Combo };
+// OK; another tab, then OK; the close box, answering Yes to saving; the
+// window's own save button; another button first (its dialog cancelled),
+// then the save button; the date's calendar button (the calendar accepted
+// as it opens), then OK.
+enum class Leave { Ok, OtherTab, CloseBox, Button, OtherButtonThenSave, Calendar };
+
+struct Case {
+  const Window* window;
+  const char* control;  // the control typed into
+  Kind kind;
+  std::string typed;    // what is typed (memo, entry, date, combo)
+  Leave leave;
+  const char* button;   // the button pressed (save, other, calendar); "" for none
+  Stored stored;
+  std::string expected;  // the stored value afterwards; "" when it is what was typed or chosen
+  const char* said = "";  // a message the window shows after saving
+  const char* save = "";  // Leave::OtherButtonThenSave: the save button
+};
+
+// A shown top-level widget of type T (that `pick` accepts); null when none.
+template <class T>
+T* findTop(const std::function<bool(T*)>& pick = {}) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && (!pick || pick(t))) return t;
+  return nullptr;
+}
+
+QMessageBox* openMessage() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+// Yes to a question, OK to a message.
+void answer(QMessageBox* box) {
+  QAbstractButton* b = box->button(QMessageBox::Yes);
+  if (!b) b = box->button(QMessageBox::Ok);
+  if (!b && !box->buttons().isEmpty()) b = box->buttons().front();
+  ASSERT_NE(b, nullptr) << box->text().toStdString();
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The sheets `w` stands in, innermost first, each with the index of the
+// page holding it.
+std::vector<std::pair<QTabWidget*, int>> sheetsOf(QWidget* w) {
+  std::vector<std::pair<QTabWidget*, int>> out;
+  for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
+      if (const int i = tabs->indexOf(p); i >= 0) out.emplace_back(tabs, i);
+  return out;
+}
+
+void clickTab(QTabWidget* tabs, int i) {
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+  ASSERT_TRUE(spinUntil([&] { return tabs->currentIndex() == i; }));
+}
+
+// Brings the control's tabs to the front, the outer sheet's first.
+void showPage(QWidget* w) {
+  auto sheets = sheetsOf(w);
+  for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
+    if (it->first->currentIndex() != it->second) clickTab(it->first, it->second);
+}
+
+// Another tab of the innermost sheet the control is in.
+void clickOtherTab(QWidget* w) {
+  auto sheets = sheetsOf(w);
+  ASSERT_FALSE(sheets.empty());
+  QTabWidget* tabs = sheets.front().first;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (i != tabs->currentIndex() && tabs->isTabEnabled(i) && tabs->isTabVisible(i)) return clickTab(tabs, i);
+  ADD_FAILURE() << "no other tab";
+}
+
+void clickInto(QWidget* w) {
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(spinUntil([w] { return QApplication::focusWidget() && (QApplication::focusWidget() == w ||
+                                                                     w->isAncestorOf(QApplication::focusWidget()) ||
+                                                                     QApplication::focusWidget()->isAncestorOf(w)); }));
+}
+
+// Types into the control as a user does; returns what the control now
+// holds for the field.
+std::string type(const Case& c, QWidget* w) {
+  switch (c.kind) {
+    case Kind::Memo: {
+      auto* m = qobject_cast<QPlainTextEdit*>(w);
+      clickInto(m->viewport());
+      QTest::keyClick(m, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(m, QString::fromStdString(c.typed));
+      return c.typed;
+    }
+    case Kind::Entry:
+    case Kind::Date: {
+      clickInto(w);
+      QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(w, QString::fromStdString(c.typed));
+      return c.typed;
+    }
+    case Kind::Combo: {
+      auto* cb = qobject_cast<QComboBox*>(w);
+      clickInto(cb->lineEdit());
+      QTest::keyClick(cb->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(cb->lineEdit(), QString::fromStdString(c.typed));
+      return c.typed;
+    }
+    case Kind::Check: {
+      auto* cb = qobject_cast<QCheckBox*>(w);
+      const bool was = cb->isChecked();
+      QTest::mouseClick(cb, Qt::LeftButton, {}, QPoint(6, cb->height() / 2));
+      return was ? "0" : "1";
+    }
+    case Kind::Option:
+      // The radio button not chosen now.
+      for (QRadioButton* r : w->findChildren<QRadioButton*>())
+        if (!r->isChecked()) {
+          QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
+          return r->text().toStdString();
+        }
+      ADD_FAILURE() << "no radio button to choose";
+      return {};
+    case Kind::Drop: {
+      // Tabbed into (a click would open its list), then the next item.
+      auto* cb = qobject_cast<QComboBox*>(w);
+      cb->setFocus(Qt::TabFocusReason);
+      if (cb->currentIndex() == cb->count() - 1) QTest::keyClick(cb, Qt::Key_Home);
+      QTest::keyClick(cb, Qt::Key_Down);
+      return cb->currentText().toStdString();
+    }
+  }
+  return {};
+}
+
+// The failures the running test has had so far, and whether one since
+// `from` was fatal: a case that failed stops, the next one runs.
+int parts() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
+bool fatalSince(int from) {
+  const ::testing::TestResult* r = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  for (int i = from; i < r->total_part_count(); ++i)
+    if (r->GetTestPartResult(i).fatally_failed()) return true;
+  return false;
+}
+
+class Typing : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tav::testing::app();
+    const fs::path dir = tav::testing::freshArtifacts("input");
+    tav::demo::Options o;
+    o.dir = (dir / "demo").string();
+    o.projects = 3;
+    tav::demo::Summary summary;
+    std::string error;
+    ASSERT_TRUE(tav::demo::Generate(o, summary, error)) << error;
+    tav::demo::SetDemoFileNames(o.dir);
+    GLO_PROGRAMPATH = o.dir;  // where a window that names its files again finds the program's
+    {
+      // A report of the user's own, first in the catalogue (the program's own can only be viewed).
+      OpenFiles f{File_Rapport};
+      RAP.clear();
+      RAP.RAPPORT = "0 Egen prosjektoversikt";
+      RAP.RAPPKAT = "Pros";
+      RAP.RAPPFILE = "Prosjekt.rpt";
+      RAP.add();
+      ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    }
+    tav::thread::onThreadEnd(st::releaseThreadConnection);
+    tav::shell::RegisterShellProcedures();
+    tav::registers::RegisterRegisterProcedures();
+    tav::contracts::RegisterContractsProcedures();
+    tav::projects::RegisterProjectsProcedures();
+    tav::budget::RegisterBudgetProcedures();
+    tav::reports::RegisterReportPrintProcedures();
+    tav::changes::RegisterChangesProcedures();
+    tav::alerts::RegisterAlertsProcedures();
+    tav::reports::RegisterReportExports();
+  }
+  static void TearDownTestSuite() {
+    for (int i = 0; i < FileCount; ++i) FileOf(i).close();
+    st::closeThreadConnection();
+  }
+
+  void SetUp() override {
+    ui::setBackend(&backend);
+    SetMessageService(&messages);
+    Glo_Ident = "VEVOZU";
+    // The browses open on the project of their first rows.
+    {
+      OpenFiles f{File_Kontrakt, File_Budsjett};
+      kontraktProject = ProjectWith(KON, KON.KONTR_KEY);
+      budsjettProject = ProjectWith(BUD, BUD.BUDSJETT_KEY);
+    }
+  }
+  void TearDown() override {
+    SetMessageService(nullptr);
+    ui::setBackend(nullptr);
+  }
+
+  // Runs one case: opens the window, types, leaves, answers what is asked
+  // and waits for the window's thread to end.
+  void run(const Case& c) {
+    SCOPED_TRACE(std::string(c.window->name) + " " + c.control);
+    const int from = parts();
+    const std::string before = c.stored();
+    if (c.window == &kBrowseKontrakt) GLO_OPPDRAG_NR = kontraktProject;
+    if (c.window == &kBrowseBudsjett) GLO_OPPDRAG_NR = budsjettProject;
+    std::set<ui::WindowHandle> old;
+    for (ui::WindowHandle h : backend.windows()) old.insert(h);
+    tav::testing::Started procedure(c.window->open);
+    // A failed case's windows are closed, its questions answered No and its
+    // dialogs cancelled, so the next case starts on a clear screen.
+    struct Dismiss {
+      ui::qt::QtBackend& backend;
+      const std::set<ui::WindowHandle>& old;
+      ~Dismiss() {
+        spinUntil([&] {
+          bool open = false;
+          while (QMessageBox* box = openMessage()) box->done(QMessageBox::No);
+          if (QFileDialog* dlg = findTop<QFileDialog>()) dlg->reject();
+          for (ui::WindowHandle w : backend.windows())
+            if (!old.count(w) && backend.widget(w)->isVisible()) {
+              open = true;
+              backend.widget(w)->close();
+            }
+          return !open;
+        }, 5000);
+      }
+    } dismiss{backend, old};
+    ui::WindowHandle h = 0;
+    ASSERT_TRUE(spinUntil([&] {
+      if (QMessageBox* box = openMessage()) ADD_FAILURE() << "asked " << box->text().toStdString();
+      for (ui::WindowHandle w : backend.windows())
+        if (!old.count(w) && backend.widget(w)->isVisible() && backend.control(w, c.control)) h = w;
+      return h != 0;
+    }));
+    QWidget* top = backend.widget(h);
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    // Until the window is settled, its first refresh may still come.
+    QWidget* w = backend.control(h, c.control);
+    ASSERT_TRUE(spinUntil([&] { return w->isEnabled() && top->isEnabled(); }))
+        << w->isEnabled() << top->isEnabled()
+        << (tav::testing::grabTo(top, fs::path(TAVRIK_ARTIFACTS) / "input" / "disabled.png") ? " (disabled.png)" : "");
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    showPage(w);
+    if (fatalSince(from)) return;
+    std::string expected = type(c, w);
+    if (fatalSince(from)) return;
+    ASSERT_NE(expected, before) << "the case types nothing new";
+    if (!c.expected.empty()) expected = c.expected;
+
+    switch (c.leave) {
+      case Leave::Ok:
+        QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
+        break;
+      case Leave::OtherTab:
+        clickOtherTab(w);
+        QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
+        break;
+      case Leave::CloseBox:
+        top->close();
+        break;
+      case Leave::Button:
+        QTest::mouseClick(backend.control(h, c.button), Qt::LeftButton);
+        break;
+      case Leave::OtherButtonThenSave: {
+        QWidget* other = backend.control(h, c.button);
+        showPage(other);
+        QTest::mouseClick(other, Qt::LeftButton);
+        // What it opens, a file dialog or a picker, is cancelled.
+        ASSERT_TRUE(spinUntil([&] {
+          if (QFileDialog* dlg = findTop<QFileDialog>()) {
+            dlg->reject();
+            return true;
+          }
+          for (ui::WindowHandle o : backend.windows())
+            if (o != h && !old.count(o) && backend.widget(o)->isVisible()) {
+              backend.widget(o)->close();
+              return true;
+            }
+          return false;
+        }));
+        // Back in the window, the comment shows what is stored.
+        ASSERT_TRUE(spinUntil([&] {
+          return top->isEnabled() && qobject_cast<QPlainTextEdit*>(w)->toPlainText().toStdString() == before;
+        })) << qobject_cast<QPlainTextEdit*>(w)->toPlainText().toStdString();
+        showPage(backend.control(h, c.save));
+        QTest::mouseClick(backend.control(h, c.save), Qt::LeftButton);
+        break;
+      }
+      case Leave::Calendar: {
+        QTest::mouseClick(backend.control(h, c.button), Qt::LeftButton);
+        QCalendarWidget* cal = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+          QDialog* dlg = findTop<QDialog>([](QDialog* d) { return d->findChild<QCalendarWidget*>() != nullptr; });
+          return dlg && (cal = dlg->findChild<QCalendarWidget*>()) != nullptr;
+        }));
+        // It opens on the date typed.
+        EXPECT_EQ(cal->selectedDate(), QDate::fromString(QString::fromStdString(c.typed), "dd.MM.yy").addYears(100));
+        QTest::mouseClick(cal->window()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return top->isEnabled(); }));
+        QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
+        break;
+      }
+    }
+    // Every question is answered Yes and every message OK.
+    std::vector<std::string> said;
+    auto answerAll = [&] {
+      while (QMessageBox* box = openMessage()) {
+        said.push_back(box->text().toStdString());
+        answer(box);
+        spinUntil([&] { return openMessage() != box; }, 2000);
+      }
+    };
+    if (c.leave == Leave::Button || c.leave == Leave::OtherButtonThenSave) {
+      // A save button keeps the window open: once it has written (and said
+      // so), the window is closed.
+      spinUntil([&] {
+        answerAll();
+        return c.stored() == expected && (!*c.said || !said.empty());
+      }, 10000);
+      answerAll();
+      top->close();
+    }
+    ASSERT_TRUE(spinUntil([&] {
+      answerAll();
+      return !backend.widget(h) || !backend.widget(h)->isVisible();
+    }, 15000)) << (said.empty() ? "" : said.back())
+               << (tav::testing::grabTo(top, fs::path(TAVRIK_ARTIFACTS) / "input" / "stuck.png") ? " (stuck.png)" : "");
+    ASSERT_TRUE(procedure.wait());
+    if (*c.said) EXPECT_NE(std::find(said.begin(), said.end(), c.said), said.end()) << c.said;
+    EXPECT_EQ(c.stored(), expected);
+  }
+
+  tav::ui::qt::QtBackend backend;
+  fw::UiMessages messages;
+  std::string kontraktProject, budsjettProject;
+};
+
+// Each window with a multi-line comment, and each other kind of input
+// control in one of them, typed into and left; the stored record holds
+// what was typed.
+TEST_F(Typing, WhatIsTypedIsWhatIsStored) {
+  const Case cases[] = {
+      {&kFormProsjekt, "PRO_KOMMENTAR", Kind::Memo, "Skrevet i prosjektet", Leave::Ok, "",
+       STORED(File_Prosjekt, PRO, PROSJEKT_KEY, PRO.KOMMENTAR.clip())},
+      {&kFormProsjekt, "OPP_ADRESSE", Kind::Entry, "Storgata 9", Leave::OtherTab, "",
+       [] {
+         OpenFiles open{File_Prosjekt, File_Oppdrag};
+         if (!First(PRO, PRO.PROSJEKT_KEY)) return std::string("(none)");
+         OPP.clear();
+         OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
+         OPP.get(OPP.OPPDRAG_KEY1);
+         return OPP.ADRESSE.clip();
+       }},
+      {&kFormProsjekt, "PRO_STATUSRAPPORT", Kind::Check, "", Leave::Ok, "",
+       STORED(File_Prosjekt, PRO, PROSJEKT_KEY, std::to_string(PRO.STATUSRAPPORT.get()))},
+      {&kBrowseProsjekt, "PRO_KOMMENTAR", Kind::Memo, "Lagret fra tabellen", Leave::Button, "LAGRE_BUTTON",
+       STORED(File_Prosjekt, PRO, PROSJEKT_KEY, PRO.KOMMENTAR.clip()), "", "Dataene er lagret!"},
+      // Another button first: the comment not saved gives way to the stored one.
+      {&kBrowseProsjekt, "PRO_KOMMENTAR", Kind::Memo, "Gir seg for bildevalget", Leave::OtherButtonThenSave,
+       "BILDE_BUTTON", STORED(File_Prosjekt, PRO, PROSJEKT_KEY, PRO.KOMMENTAR.clip()), "Lagret fra tabellen",
+       "Dataene er lagret!", "LAGRE_BUTTON"},
+      {&kFormBudjsett, "BUD_KOMMENTAR", Kind::Memo, "Lukket med krysset", Leave::CloseBox, "",
+       STORED(File_Budsjett, BUD, BUDSJETT_KEY, BUD.KOMMENTAR.clip())},
+      {&kBrowseBudsjett, "BUD_KOMMENTAR", Kind::Memo, "Lagret fra budsjettet", Leave::Button, "LAGRE_KOMMENTAR",
+       STORED(File_Budsjett, BUD, BUDSJETT_KEY, BUD.KOMMENTAR.clip()), "", "Kommentaren er lagret!"},
+      {&kFormKontrakt, "KON_KOMMENTAR", Kind::Memo, "Skrevet i kontrakten", Leave::OtherTab, "",
+       STORED(File_Kontrakt, KON, KONTR_KEY, KON.KOMMENTAR.clip())},
+      {&kBrowseKontrakt, "KON_KOMMENTAR", Kind::Memo, "Lagret fra kontraktene", Leave::Button, "LAGREKOMMENTAR",
+       STORED(File_Kontrakt, KON, KONTR_KEY, KON.KOMMENTAR.clip()), "", "Kommentaren er lagret!"},
+      {&kBrowseKontrakt, "KON_KOMMENTAR", Kind::Memo, "Gir seg for utskriften", Leave::OtherButtonThenSave,
+       "PRINTBUTTON", STORED(File_Kontrakt, KON, KONTR_KEY, KON.KOMMENTAR.clip()), "Lagret fra kontraktene",
+       "Kommentaren er lagret!", "LAGREKOMMENTAR"},
+      {&kFormForventet, "FOR_KOMMENTAR", Kind::Memo, "Skrevet i forventet", Leave::Ok, "",
+       STORED(File_Forventet, FOR, FORVENTET_KEY, FOR.KOMMENTAR.clip())},
+      {&kFormEndring, "END_KOMMENTAR", Kind::Memo, "Lagret uten å lukke", Leave::Button, "SAVE_BUTTON",
+       STORED(File_Endring, END, ENDRING_KEY, END.KOMMENTAR.clip())},
+      {&kFormEndring, "END_KOMMENTAR", Kind::Memo, "Skrevet i endringen", Leave::Ok, "",
+       STORED(File_Endring, END, ENDRING_KEY, END.KOMMENTAR.clip())},
+      {&kFormVarsel, "VAR_KOMMENTAR", Kind::Memo, "Skrevet i saken", Leave::Ok, "",
+       STORED(File_Varsel, VAR, VARSEL_KEY, VAR.KOMMENTAR.clip())},
+      {&kFormVarsel_L, "V_L_KOMMENTAR", Kind::Memo, "Skrevet i varselet", Leave::OtherTab, "",
+       STORED(File_Varsel_L, V_L, VARSEL_L_KEY, V_L.KOMMENTAR.clip())},
+      {&kFormVarsel_Type, "V_T_KOMMENTAR", Kind::Memo, "Skrevet i typen", Leave::Ok, "",
+       STORED(File_Varsel_Type, V_T, VARSEL_T_KEY, V_T.KOMMENTAR.clip())},
+      {&kFormVarsel_Type, "V_T_FRISTTYPE", Kind::Drop, "", Leave::Ok, "",
+       STORED(File_Varsel_Type, V_T, VARSEL_T_KEY, V_T.FRISTTYPE.clip())},
+      {&kFormFramdrift, "FRA_KOMMENTAR", Kind::Memo, "Lukket med krysset", Leave::CloseBox, "",
+       STORED(File_Framdrift, FRA, FRAMDRIFT_KEY, FRA.KOMMENTAR.clip())},
+      {&kFormFramdrift, "FRA_START", Kind::Date, "02.01.20", Leave::Calendar, "START_CALENDAR",
+       STORED(File_Framdrift, FRA, FRAMDRIFT_KEY, std::to_string(FRA.START.get())),
+       std::to_string(tav::Date(1, 2, 2020))},
+      {&kFormFramdrift, "FRA_MILEPEL", Kind::Option, "", Leave::OtherTab, "",
+       STORED(File_Framdrift, FRA, FRAMDRIFT_KEY, FRA.MILEPEL.clip())},
+      {&kFormRapport, "RAP_KOMMENTAR", Kind::Memo, "Skrevet i rapporten", Leave::OtherTab, "",
+       STORED(File_Rapport, RAP, RAPPORTKEY, RAP.KOMMENTAR.clip())},
+      {&kFormRapport, "RAP_RAPPKAT", Kind::Combo, "Test", Leave::Ok, "",
+       STORED(File_Rapport, RAP, RAPPORTKEY, RAP.RAPPKAT.clip())},
+  };
+  // A case that fails leaves its window closed and goes on to the next.
+  for (const Case& c : cases) run(c);
+}
+
+}  // namespace

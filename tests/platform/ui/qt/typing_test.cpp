@@ -1,0 +1,323 @@
+// What a user types reaches the procedure before whatever the user does
+// next, through real key and mouse events on the Qt screen (offscreen): each
+// kind of input control, left by each way a user leaves it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/thread/thread.h"
+#include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/list.h"
+#include "platform/ui/window.h"
+#include "qt_offscreen.h"
+
+namespace ui = tav::ui;
+using ui::Ev;
+
+namespace {
+
+using tav::testing::app;
+using tav::testing::spinUntil;
+
+// The variables of the window below and the values they held when the
+// procedure saw the user's first act after typing.
+struct Seen {
+  std::mutex m;
+  std::map<std::string, std::string> now;    // control -> its variable as last accepted
+  std::map<std::string, std::string> atAct;  // the same when the act arrived
+  std::string act;                           // that act: a control's id, or "close"
+  ui::WindowHandle window = 0;
+};
+
+// One window with an input control of each kind on its first tab, an empty
+// second tab, a toolbar button, a menu item with a shortcut, OK, and a list
+// whose first cell is open in its editor.
+void procedure(Seen& seen) {
+  std::string entry, memo, combo, drop = "a", check = "0", option = "x", cell = "Gammel";
+  int spin = 5;
+  ui::Window w("Skriving");
+  w.menu("MENU", "&Valg").item("MENUITEM", "&Lagre").shortcut("Ctrl+L");
+  w.toolbar("TOOLBAR").button("TOOLBUTTON", "Verktøy");
+  auto& sheet = w.sheet("SHEET");
+  auto& t1 = sheet.tab("TAB1", "Felter");
+  t1.prompt("ENTRY_PROMPT", "Tekst:");
+  t1.entry("ENTRY", ui::bind(entry), "@s20");
+  t1.prompt("MEMO_PROMPT", "Kommentar:");
+  t1.memo("MEMO", ui::bind(memo), 4);
+  t1.prompt("SPIN_PROMPT", "Antall:");
+  t1.spin("SPIN", ui::bind(spin), "@n3", 0, 999);
+  t1.prompt("DROP_PROMPT", "Valg:");
+  t1.dropList("DROP", ui::bind(drop)).choices({"Alfa", "Beta", "Gamma"}, {"a", "b", "c"});
+  t1.prompt("COMBO_PROMPT", "Fritt:");
+  t1.combo("COMBO", ui::bind(combo), "@s20").choices({"Ett", "To"});
+  t1.check("CHECK", "Ferdig", ui::bind(check)).values("1", "0");
+  auto& opt = t1.option("OPTION", "Type", ui::bind(option));
+  opt.radio("RADIO_X", "X", "x");
+  opt.radio("RADIO_Y", "Y", "y");
+  ui::ListFormat f;
+  f.add({"Navn", 20});
+  t1.list("LIST", f, 3).rows({{ui::Cell{"Gammel"}}});
+  sheet.tab("TAB2", "Annet").prompt("EMPTY", "Ingenting her");
+  w.button("OK", "OK");
+
+  auto values = [&] {
+    return std::map<std::string, std::string>{{"ENTRY", entry},  {"MEMO", memo},     {"SPIN", std::to_string(spin)},
+                                              {"DROP", drop},    {"COMBO", combo},   {"CHECK", check},
+                                              {"OPTION", option}, {"LIST", cell}};
+  };
+  while (auto ev = w.accept()) {
+    if (ev->is(Ev::OpenWindow)) {
+      w["LIST"].edit(1, 1, ui::bind(cell));
+      std::lock_guard<std::mutex> g(seen.m);
+      seen.window = w.handle();
+    }
+    const bool typed = (ev->kind == Ev::Accepted && ev->control != "OK" && ev->control != "TOOLBUTTON" &&
+                        ev->control != "MENUITEM") ||
+                       ev->kind == Ev::EditLeave || ev->kind == Ev::EditKey;
+    const bool act = !typed && (ev->kind == Ev::Accepted || ev->kind == Ev::NewSelection ||
+                                ev->kind == Ev::CloseWindow);
+    std::lock_guard<std::mutex> g(seen.m);
+    seen.now = values();
+    if (act && seen.act.empty()) {
+      seen.act = ev->kind == Ev::CloseWindow ? "close" : ev->control;
+      seen.atAct = values();
+    }
+  }
+}
+
+// How a user leaves what was typed.
+enum class Leave { Ok, Toolbar, Shortcut, Tab, CloseBox, OtherWindow };
+const char* name(Leave l) {
+  switch (l) {
+    case Leave::Ok: return "OK";
+    case Leave::Toolbar: return "toolbar";
+    case Leave::Shortcut: return "shortcut";
+    case Leave::Tab: return "tab";
+    case Leave::CloseBox: return "close box";
+    case Leave::OtherWindow: return "other window";
+  }
+  return "";
+}
+
+struct Case {
+  const char* control;
+  std::function<void(ui::qt::QtBackend&, ui::WindowHandle)> type;
+  std::string expected;
+};
+
+QWidget* ctl(ui::qt::QtBackend& b, ui::WindowHandle h, const char* id) { return b.control(h, id); }
+
+void clickInto(QWidget* w) {
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(spinUntil([w] { return w->hasFocus() || (w->focusProxy() && w->focusProxy()->hasFocus()); }));
+}
+
+// A check box or radio button takes a click on its box, at its left.
+void clickBox(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2)); }
+
+const Case kCases[] = {
+    {"ENTRY",
+     [](auto& b, auto h) {
+       clickInto(ctl(b, h, "ENTRY"));
+       QTest::keyClicks(ctl(b, h, "ENTRY"), "Bygg AS");
+     },
+     "Bygg AS"},
+    {"MEMO",
+     [](auto& b, auto h) {
+       auto* m = qobject_cast<QPlainTextEdit*>(ctl(b, h, "MEMO"));
+       clickInto(m->viewport());
+       QTest::keyClicks(m, "Byggestart");
+       QTest::keyClick(m, Qt::Key_Return);
+       QTest::keyClicks(m, "i mars");
+     },
+     "Byggestart\ni mars"},
+    {"SPIN",
+     [](auto& b, auto h) {
+       auto* s = ctl(b, h, "SPIN");
+       clickInto(s);
+       QTest::keyClick(s, Qt::Key_A, Qt::ControlModifier);
+       QTest::keyClicks(s, "42");
+     },
+     "42"},
+    {"DROP",
+     [](auto& b, auto h) {
+       // Tabbed into: a click would open its list.
+       auto* d = ctl(b, h, "DROP");
+       d->setFocus(Qt::TabFocusReason);
+       ASSERT_TRUE(spinUntil([d] { return d->hasFocus(); }));
+       QTest::keyClick(d, Qt::Key_Down);
+     },
+     "b"},
+    {"COMBO",
+     [](auto& b, auto h) {
+       auto* c = qobject_cast<QComboBox*>(ctl(b, h, "COMBO"));
+       clickInto(c->lineEdit());
+       QTest::keyClicks(c->lineEdit(), "Tre");
+     },
+     "Tre"},
+    {"CHECK", [](auto& b, auto h) { clickBox(ctl(b, h, "CHECK")); }, "1"},
+    {"OPTION", [](auto& b, auto h) { clickBox(ctl(b, h, "RADIO_Y")); }, "y"},
+    {"LIST",
+     [](auto& b, auto h) {
+       auto* view = qobject_cast<ui::qt::ListBox*>(ctl(b, h, "LIST"))->view();
+       ASSERT_TRUE(spinUntil([view] { return view->editor() != nullptr; }));
+       QLineEdit* e = view->editor();
+       e->setFocus();
+       ASSERT_TRUE(spinUntil([e] { return e->hasFocus(); }));
+       QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+       QTest::keyClicks(e, "Ny");
+     },
+     "Ny"},
+};
+
+TEST(QtTyping, WhatIsTypedReachesTheProcedureBeforeTheNextAct) {
+  app();
+  ui::qt::QtBackend backend;
+  ui::setBackend(&backend);
+  QWidget other;  // another window of the program for the user to go to
+  other.setWindowTitle("Annet vindu");
+  other.resize(200, 100);
+  other.show();
+
+  for (Leave leave : {Leave::Ok, Leave::Toolbar, Leave::Shortcut, Leave::Tab, Leave::CloseBox, Leave::OtherWindow})
+    for (const Case& c : kCases) {
+      // Going to another window leaves an in-place editor's row open: its
+      // text waits there for the user's return.
+      if (leave == Leave::OtherWindow && std::string(c.control) == "LIST") continue;
+      SCOPED_TRACE(std::string(c.control) + " left by " + name(leave));
+      Seen seen;
+      tav::testing::Started proc([&seen] { procedure(seen); });
+      ui::WindowHandle h = 0;
+      ASSERT_TRUE(spinUntil([&] {
+        std::lock_guard<std::mutex> g(seen.m);
+        h = seen.window;
+        return h != 0 && backend.widget(h) && backend.widget(h)->isVisible();
+      }));
+      QWidget* top = backend.widget(h);
+      top->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+      c.type(backend, h);
+      if (::testing::Test::HasFatalFailure()) return;
+
+      switch (leave) {
+        case Leave::Ok:
+          QTest::mouseClick(ctl(backend, h, "OK"), Qt::LeftButton);
+          break;
+        case Leave::Toolbar:
+          QTest::mouseClick(ctl(backend, h, "TOOLBUTTON"), Qt::LeftButton);
+          break;
+        case Leave::Shortcut:
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+          break;
+        case Leave::Tab: {
+          QTabBar* bar = qobject_cast<QTabWidget*>(ctl(backend, h, "SHEET"))->tabBar();
+          QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+          break;
+        }
+        case Leave::CloseBox:
+          top->close();
+          break;
+        case Leave::OtherWindow:
+          other.activateWindow();
+          ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+          break;
+      }
+      if (leave == Leave::OtherWindow) {
+        EXPECT_TRUE(spinUntil([&] {
+          std::lock_guard<std::mutex> g(seen.m);
+          return seen.now[c.control] == c.expected;
+        }, 3000)) << "holds '" << seen.now[c.control] << "'";
+      } else {
+        ASSERT_TRUE(spinUntil([&] {
+          std::lock_guard<std::mutex> g(seen.m);
+          return !seen.act.empty();
+        }, 3000));
+        std::lock_guard<std::mutex> g(seen.m);
+        EXPECT_EQ(seen.atAct[c.control], c.expected) << "when " << seen.act << " arrived";
+      }
+      if (leave != Leave::CloseBox) {
+        top->activateWindow();
+        top->close();
+      }
+      ASSERT_TRUE(proc.wait());
+    }
+  ui::setBackend(nullptr);
+}
+
+// A frame's toolbar button may close or cover every window: what was typed
+// in its MDI children reaches their procedures first, though the click
+// takes the focus from none of them.
+TEST(QtTyping, AFrameCommandTakesTheTypingOfItsChildWindows) {
+  app();
+  ui::qt::QtBackend backend;
+  ui::setBackend(&backend);
+  std::atomic<ui::WindowHandle> frameWin{0}, childWin{0};
+  std::atomic<bool> pressed{false};
+  tav::testing::Started frame([&] {
+    ui::Window w("Ramme");
+    w.frame();
+    w.toolbar("TOOLBAR").button("FRAMEBUTTON", "Budsjett");
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow)) frameWin = w.handle();
+      if (ev->accepted("FRAMEBUTTON")) pressed = true;
+    }
+  });
+  ASSERT_TRUE(spinUntil([&] { return frameWin != 0 && backend.frame() && backend.frame()->isVisible(); }));
+  backend.frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(backend.frame()));
+
+  std::mutex m;
+  std::string memo, entry, atPress;
+  tav::testing::Started child([&] {
+    std::string mm, ee;
+    ui::Window w("Skjema");
+    w.memo("MEMO", ui::bind(mm), 4);
+    w.entry("ENTRY", ui::bind(ee), "@s20");
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow)) childWin = w.handle();
+      std::lock_guard<std::mutex> g(m);
+      memo = mm;
+      entry = ee;
+    }
+  });
+  ASSERT_TRUE(spinUntil([&] { return childWin != 0 && backend.control(childWin, "MEMO"); }));
+  for (const char* id : {"MEMO", "ENTRY"}) {
+    SCOPED_TRACE(id);
+    QWidget* w = backend.control(childWin, id);
+    auto* memoBox = qobject_cast<QPlainTextEdit*>(w);
+    clickInto(memoBox ? memoBox->viewport() : w);
+    QTest::keyClicks(w, "Skrevet i barnet");
+    pressed = false;
+    QTest::mouseClick(backend.control(frameWin, "FRAMEBUTTON"), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return pressed.load(); }));
+    EXPECT_TRUE(w->hasFocus() || w->isAncestorOf(QApplication::focusWidget())) << "the click took no focus";
+    EXPECT_TRUE(spinUntil([&] {
+      std::lock_guard<std::mutex> g(m);
+      return (memoBox ? memo : entry) == "Skrevet i barnet";
+    }, 3000));
+  }
+  backend.widget(childWin)->close();
+  ASSERT_TRUE(child.wait());
+  backend.frame()->close();
+  ASSERT_TRUE(frame.wait());
+  ui::setBackend(nullptr);
+}
+
+}  // namespace
