@@ -549,11 +549,19 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
     form = nullptr;
     buttons = nullptr;
     QWidget* w = buildControl(c, host);
-    // A sheet of small fields above a list keeps its height; one holding a
-    // list or a memo grows with the window.
-    const bool grow = stretches(c.kind) && !(c.kind == Kind::Sheet && (tabsOnly(c.id) || !holdsGrowing(c.id)));
+    // A sheet or a frame of small fields keeps its height; one holding a
+    // list or a memo grows with the window. Controls that grow side by side
+    // share the room as their own sizes do, as a window drawn to scale
+    // would: a ten-line list beside a four-line memo keeps its rows.
+    const bool container = c.kind != Kind::List && c.kind != Kind::Memo;
+    const bool grow = stretches(c.kind) && !(container && ((c.kind == Kind::Sheet && tabsOnly(c.id)) || !holdsGrowing(c.id)));
     stretched |= grow;
-    box->addWidget(w, grow ? 1 : 0);
+    int share = 0;
+    if (grow) {
+      const QSize hint = w->sizeHint();
+      share = std::max(1, (horizontal ? hint.width() : hint.height()) / 8);
+    }
+    box->addWidget(w, share);
     if (c.kind == Kind::Row && !horizontal) {
       const auto inRow = children(c.id);
       if (!inRow.empty() && inRow.front()->kind == Kind::Prompt)
@@ -625,11 +633,12 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
       w = new ListBox(this, c.id, parent);
       break;
     case Kind::DropList:
-      w = new QComboBox(parent);
-      break;
     case Kind::Combo: {
       auto* cb = new QComboBox(parent);
-      cb->setEditable(true);
+      cb->setEditable(c.kind == Kind::Combo);
+      // As wide as its choices whenever they change: a list filled after
+      // the window opened (or while it was hidden) still shows its text.
+      cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
       w = cb;
       break;
     }
