@@ -38,6 +38,7 @@
 #include "platform/store/file.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/qt/backend.h"
+#include "platform/ui/services.h"
 #include "projects/projects.h"
 #include "reports/run_rapport.h"
 #include "registers/registers.h"
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
   tav::shell::SetStartupOptions(options);
 
   armStart(backend);
-  tav::START([&app] {
+  const tav::ThreadId frameThread = tav::START([&app] {
     // However the frame ends (closed, start-up ended, halted), the program ends with it.
     struct Quit {
       QApplication* app;
@@ -157,13 +158,17 @@ int main(int argc, char** argv) {
   });
   armScreenshot(app, backend);
 
-  const int rc = app.exec();
+  int rc = app.exec();
 
   // Procedures still running after the frame has gone (one whose user never
   // answered, or a screenshot run) are asked once more; a thread that does
   // not end cannot be waited for, and the process leaves without running
   // the destructors it may still be using.
   const bool left = !tav::thread::closeAll(std::chrono::seconds(2)).empty();
+  // A start that failed (a data set that cannot be used, a login cancelled)
+  // or a run that ended on an error ends with a failure status, so a script
+  // or a desktop launcher can tell.
+  if (rc == 0 && (tav::ui::halted() || !tav::thread::failure(frameThread).empty())) rc = 1;
   tav::dict::SetMessageService(nullptr);
   if (left) {
     std::fflush(nullptr);

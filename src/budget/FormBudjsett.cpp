@@ -437,7 +437,7 @@ class BudsjettForm final : public fw::UpdateForm {
       else if (ExistsForventet(BUD.KONTO_NR.clip(), BUD.OPPDRAG_NR.clip()))
         what = "Det er registrert forventetposter til denne budsjettposten. |Disse må slettes før budsjettposten kan slettes!";
       if (what) {
-        ui::message(what, "Advarsel!", ui::Icon::Exclamation);
+        ui::message(what, "Advarsel!", ui::Icon::Information);
         answer = fw::kCancelled;
         window().close();
         return;

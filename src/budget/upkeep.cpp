@@ -19,11 +19,12 @@ thread_local UpkeepState state;
 struct Waiting {
   std::string text, title;
   Said kind;
+  dict::Icon icon;
 };
 thread_local std::vector<Waiting> waiting;
 
-void show(const std::string& text, const std::string& title) {
-  dict::Messages().message(title, text, dict::Icon::Information, dict::Button_Ok, dict::Button_Ok);
+void show(const std::string& text, const std::string& title, dict::Icon icon) {
+  dict::Messages().message(title, text, icon, dict::Button_Ok, dict::Button_Ok);
 }
 }  // namespace
 
@@ -172,19 +173,19 @@ void SetFixedToday(int32_t day) { fixedToday.store(day, std::memory_order_relaxe
 
 std::string Ident() { return dict::Glo_Ident.clip(); }
 
-void Say(std::string_view text, Said kind, std::string_view title) {
+void Say(std::string_view text, Said kind, std::string_view title, dict::Icon icon) {
   if (st::inTransaction()) {
-    waiting.push_back({std::string(text), std::string(title), kind});
+    waiting.push_back({std::string(text), std::string(title), kind, icon});
     return;
   }
-  show(std::string(text), std::string(title));
+  show(std::string(text), std::string(title), icon);
 }
 
 void FlushSaid(bool committed) {
   std::vector<Waiting> w;
   w.swap(waiting);
   for (const auto& m : w)
-    if (committed || m.kind == Said::Problem) show(m.text, m.title);
+    if (committed || m.kind == Said::Problem) show(m.text, m.title, m.icon);
 }
 
 void DropSaid() { waiting.clear(); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dictionary/files.h"
+#include "dictionary/messages.h"
 #include "platform/store/file.h"
 
 namespace tav::budget {
@@ -106,10 +107,11 @@ std::string Ident();
 // notice of work done is said only when that work was committed.
 enum class Said { Problem, Done };
 
-// A message box with the information icon (and no title unless given).
-// Inside a transaction it waits until the transaction has ended (FlushSaid):
-// a box never holds a transaction open.
-void Say(std::string_view text, Said kind = Said::Problem, std::string_view title = "");
+// A message box with the information icon unless another is given (and no
+// title unless given). Inside a transaction it waits until the transaction
+// has ended (FlushSaid): a box never holds a transaction open.
+void Say(std::string_view text, Said kind = Said::Problem, std::string_view title = "",
+         dict::Icon icon = dict::Icon::Information);
 // Shows the waiting messages in order: all of them after a commit, the
 // problems only after a rollback.
 void FlushSaid(bool committed);

@@ -31,12 +31,12 @@ void EnsurePeriode(const Str<8>& project, const Str<8>& konto, const Str<20>& aa
     if (melding == PeriodeMelding::Fakt_L)
       Say("Periode: " + aar.clip() + "-" + p + ", er ikke opprettet i budsjettet for konto " +
               konto.clip() + ". Den blir nå opprettet!",
-          Said::Done);
+          Said::Done, "", dict::Icon::None);
     else
       Say("Oppdrag: " + project.clip() + " Periode: " + aar.clip() + "-" + p +
               ",|er ikke opprettet i budsjettet for konto " + konto.clip() +
               ". Posten blir nå opprettet!",
-          Said::Done);
+          Said::Done, "", dict::Icon::None);
     B_P.clear();
     B_P.OPPDRAG_NR = project;
     B_P.KONTO_NR = konto;

@@ -180,7 +180,7 @@ void UpdateTotalsKontr_L(int request, const dict::Kontr_LRecord& line,
     END.OPPDRAG_NR = line.OPPDRAG_NR;
     END.ENDRING_NR = line.ENDRING_NR.get();
     if (Probe(END, END.ENDRING_KEY)) {
-      Say("Endringen blir markert som bestilt", Said::Done);
+      Say("Endringen blir markert som bestilt", Said::Done, "", dict::Icon::None);
       StampEndring(line, true);
     }
   }

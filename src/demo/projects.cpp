@@ -13,6 +13,7 @@
 #include "budget/budget.h"
 #include "demo/budget.h"
 #include "demo/generator.h"
+#include "demo/pictures.h"
 #include "demo/vocabulary.h"
 #include "dictionary/files.h"
 #include "platform/store/error.h"
@@ -270,6 +271,14 @@ void Generator::writeProject(int index) {
   Put(PRO.REG_IDENT, leader.ident);
   PRO.KOMMENTAR = "Prosjektet gjelder " + lowerFirst(caseText) + " for " + site + ". Byggherre: " +
                   customer.name + ".";
+  // Every third project has a picture of its building in the data set's
+  // picture directory, named as the picture dialog would name it.
+  if (index % 3 == 0) {
+    const std::string file = DAT.BILDEFILER.clip() + "/bygg" + number + ".bmp";
+    if (!WriteProjectPicture(file, index / 3)) throw Failure{"cannot write \"" + file + "\""};
+    Put(PRO.BILDEFILE, file);
+    Put(PRO.BILDETEKST, std::string("bygg") + number);
+  }
   add(PRO);
 
   // ---- Budsjett -------------------------------------------------------------

@@ -14,7 +14,7 @@
 
 namespace tav::dict {
 
-enum class Icon { Information, Exclamation };
+enum class Icon { Information, Exclamation, None };
 
 // Buttons as the message box numbers them; a set of buttons is their sum.
 enum Button : int {

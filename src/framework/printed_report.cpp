@@ -1,6 +1,7 @@
 #include "framework/printed_report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "dictionary/globals.h"
@@ -27,6 +28,34 @@ std::string trimRight(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }
+// How wide a number picture prints in a font: its widest text, the most
+// digits it holds with its separators and sign, not its size in digits
+// (separators and the decimal sign are narrower than a digit, and a field
+// measured as all digits would reach over the column rule after it). A
+// value too large for its separators, printed without them, is past the
+// picture's range and not measured.
+double numberWidth(std::string_view picture, const print::Font& f) {
+  static thread_local std::unordered_map<std::string, double> widths;
+  std::string key(picture);
+  key += '\x1f' + f.family + '\x1f' + std::to_string(f.size) + (f.bold ? "b" : "") + '\x1f' +
+         std::to_string(reinterpret_cast<uintptr_t>(&print::measure()));  // the program installs its own
+  if (auto it = widths.find(key); it != widths.end()) return it->second;
+  const Picture& p = pictureOf(picture);
+  auto marks = [](const std::string& t) {
+    return std::count_if(t.begin(), t.end(), [](char ch) { return (ch < '0' || ch > '9') && ch != '-' && ch != ' '; });
+  };
+  const auto separators = marks(p.format(9999.0));
+  double widest = 0;
+  double nines = 9;
+  for (int digits = 1; digits <= 18; ++digits, nines = nines * 10 + 9)
+    for (double v : {nines, -nines}) {
+      const std::string t = trimRight(trimLeft(p.format(v)));
+      if (t.empty() || t.find('#') != std::string::npos || (digits >= 4 && marks(t) < separators)) continue;
+      widest = std::max(widest, print::textWidth(f, t));
+    }
+  if (widest == 0) widest = static_cast<double>(p.width()) * print::textWidth(f, "0");
+  return widths[key] = widest;
+}
 }  // namespace
 
 // ---- bands ----------------------------------------------------------------
@@ -43,8 +72,7 @@ ReportBand& ReportBand::field(double x, double y, std::string_view picture, doub
   std::string shown = trimRight(trimLeft(p.format(value)));
   if (shown.empty()) return *this;  // a blank-when-zero picture
   if (p.kind() != Picture::Kind::Number) return text(x, y, std::move(shown), f, print::Align::Left, 0, color);
-  const double width = static_cast<double>(p.width()) * print::textWidth(f, "0");
-  return text(x, y, std::move(shown), f, print::Align::Right, width, color);
+  return text(x, y, std::move(shown), f, print::Align::Right, numberWidth(picture, f), color);
 }
 
 ReportBand& ReportBand::field(double x, double y, std::string_view picture, std::string_view value,
@@ -56,8 +84,7 @@ ReportBand& ReportBand::field(double x, double y, std::string_view picture, std:
 
 ReportBand& ReportBand::amountTo(double right, double y, std::string_view picture, double value,
                                  const print::Font& f, print::Rgb color) {
-  const double width = static_cast<double>(pictureOf(picture).width()) * print::textWidth(f, "0");
-  return field(right - width, y, picture, value, f, color);
+  return field(right - numberWidth(picture, f), y, picture, value, f, color);
 }
 
 ReportBand& ReportBand::rule(double x1, double x2, double y, double thickness) {

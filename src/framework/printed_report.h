@@ -39,7 +39,7 @@ struct ReportBand {
   ReportBand& text(double x, double y, std::string s, const print::Font& f = {},
                    print::Align a = print::Align::Left, double width = 0, print::Rgb color = print::kBlack);
   // A value in a display picture ("@n-15`2B", "@d05.", "@s30"). Numbers
-  // stand right-aligned in the picture's width (in the font's digits);
+  // stand right-aligned in the width of the widest text the picture prints;
   // other values start at x.
   ReportBand& field(double x, double y, std::string_view picture, double value, const print::Font& f = {},
                     print::Rgb color = print::kBlack);

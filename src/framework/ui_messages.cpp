@@ -12,7 +12,9 @@ static_assert(tav::dict::Button_Ok == ui::Button::Ok && tav::dict::Button_Yes ==
 
 int UiMessages::message(const std::string& title, const std::string& text, tav::dict::Icon icon,
                         int buttons, int defaultButton) {
-  const ui::Icon shown = icon == tav::dict::Icon::Information ? ui::Icon::Information : ui::Icon::Exclamation;
+  const ui::Icon shown = icon == tav::dict::Icon::Information ? ui::Icon::Information
+                         : icon == tav::dict::Icon::None      ? ui::Icon::None
+                                                              : ui::Icon::Exclamation;
   return ui::message(text, title, shown, buttons, defaultButton);
 }
 

@@ -64,7 +64,7 @@ class GruppetypeList final : public fw::EditInPlaceBrowse {
     b.button(ids.insert, "&Ny");
     b.button(ids.remove, "&Slette");
     b.button(ids.close, "Lukk");
-    b.button("HELP", "").icon("Help.ico");
+    b.button("HELP", "Hjelp").icon("Help.ico");
     w.string("OPP_SAK", ui::bind(OPP.SAK), "@s40");
   }
 

@@ -343,7 +343,7 @@ class ProsjektBrowse final : public fw::Browse {
   void buildKommentar(ui::Control& t) {
     projectLine(t, "2");
     t.memo("PRO_KOMMENTAR", ui::bind(PRO.KOMMENTAR), 10);
-    t.image("PRO_BILDE", PRO.BILDEFILE.clip());
+    t.picture("PRO_BILDE", ui::bind(PRO.BILDEFILE)).at(-1, -1, 240, 120);
     ui::Control& g = t.group("BILDE_GROUP", "");
     g.prompt("PRO_BILDEFILE_PROMPT", "Bildefile:");
     ui::Control& r = g.row("BILDEFILE_ROW");
@@ -567,7 +567,6 @@ class ProsjektBrowse final : public fw::Browse {
     if (forventet_->shown() || lists().resetAllPending()) LOC_FROVENTET_KONTO_TEKST = kontoTekst();
     LOC_STEDSAK = OPP.STED.blank() ? OPP.SAK.clip() : OPP.STED.clip() + " - " + OPP.SAK.clip();
     w["TAB_KOMMENTAR"].text(PRO.KOMMENTAR.blank() ? "Kommentar/bilde" : "Kommentar/bilde...");
-    w["PRO_BILDE"].text(PRO.BILDEFILE.clip());
     w["BILDE_GROUP"].disable(!(leader || admin));
     w["TAB_BUDSJETT"].text(PRO.PERIODISERT_BUDSJETT ? "&Budsjett [P]" : "&Budsjett");
     w["PRINT_BUTTON"].disable(on("TAB_KOMMENTAR")).tip("Skriv ut valgt utvalg til " + GLO_PRINTERDEVICE.clip());
@@ -764,7 +763,6 @@ bool ProsjektBrowse::handle(const ui::Event& ev) {
       keepComment();
       refreshWindow(false);
     }
-    w["PRO_BILDE"].text(PRO.BILDEFILE.clip());
   } else if (id == "LAGRE_BUTTON") {
     lagreAction();
   } else if (id == "THR_KODE_GRUPPETYPE") {

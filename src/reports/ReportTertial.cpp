@@ -42,7 +42,8 @@ bool AskOptions(int32_t& dato) {
   w.entry("RPT_DATO", ui::bind(dato), "@d5.");
   w.string("INFO1",
            "I feltet \"Filter\" skriver man betingelsen det skal filtreres på for prosjekttypen, i programmets "
-           "uttrykkssyntaks. Leverandøren av programmet gir informasjon om den.");
+           "uttrykkssyntaks. Leverandøren av programmet gir informasjon om den.")
+      .icon("Info.ico");
   w.string("INFO2",
            "Eksempler kan være OppdragNr[3]='8' for å sette filter på posisjon 3 i oppdrags nummer. Tilsvarende "
            "Opp:Oppdrag_art[2]='3', for å sette filter for posisjon 2 i arbeids art.");

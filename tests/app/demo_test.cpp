@@ -262,6 +262,19 @@ TEST_F(DemoDirectory, ProgramDirectoryNamesTheDataSet) {
   EXPECT_EQ(admin[0][0], "ADMIN");
   EXPECT_EQ(query(sbh->db, "SELECT count(*) FROM Saksbeh WHERE PASSORD <> upper(PASSORD)")[0][0], "0");
 
+  // A project shows a picture of its building: a bitmap in the picture directory.
+  auto pictures = query(open(tav::dict::File_Prosjekt)->db,
+                        "SELECT BILDEFILE, BILDETEKST FROM Prosjekt WHERE BILDEFILE <> ''");
+  ASSERT_FALSE(pictures.empty());
+  for (const auto& p : pictures) {
+    EXPECT_EQ(fs::path(p[0]).parent_path(), root_ / "bilder") << p[0];
+    std::ifstream f(p[0], std::ios::binary);
+    char magic[2] = {};
+    f.read(magic, 2);
+    EXPECT_TRUE(magic[0] == 'B' && magic[1] == 'M') << p[0];
+    EXPECT_EQ(p[1], fs::path(p[0]).stem().string());
+  }
+
   // The workbook templates and the sample letter, registered for change orders.
   for (const char* t : {"$prosjektrapport.xlsx", "$Økonomisk oversikt1.xlsx", "$Fakturaoversikt1.xlsx",
                         "$Fakturaoversikt2.xlsx", "Endringsbrev.docx"})
@@ -287,7 +300,16 @@ TEST_F(DemoDirectory, SameSeedGivesTheSameDataAndAnExistingDataSetIsKept) {
     auto a = openTable(dirOf(root_, d.directory), d.label);
     auto b = openTable(dirOf(again, d.directory), d.label);
     std::string sql = std::string("SELECT * FROM \"") + d.label + "\" ORDER BY rowid";
-    EXPECT_EQ(query(a->db, sql), query(b->db, sql)) << d.label;
+    // The same data, but for the directory it lies in (a project's picture
+    // is named by its full path).
+    auto within = [](std::vector<std::vector<std::string>> rows, const fs::path& dir) {
+      const std::string prefix = dir.string();
+      for (auto& r : rows)
+        for (auto& cell : r)
+          if (cell.rfind(prefix, 0) == 0) cell = "<dir>" + cell.substr(prefix.size());
+      return rows;
+    };
+    EXPECT_EQ(within(query(a->db, sql), root_), within(query(b->db, sql), again)) << d.label;
   }
 
   // A second run into a directory with a data set refuses and keeps it.

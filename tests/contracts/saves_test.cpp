@@ -187,6 +187,7 @@ TEST_F(InvoiceCase, AnInvoiceLineFeedsEveryTotalAndItsVatLine) {
   EXPECT_EQ(ds.said(), std::vector<std::string>{
                            "Periode: 2024- 3, er ikke opprettet i budsjettet for konto 95. Den "
                            "blir nå opprettet!"});
+  EXPECT_EQ(ds.messages.shown().at(0).icon, tav::dict::Icon::None);  // a notice, not a warning
 }
 
 TEST_F(InvoiceCase, AMovedLineLeavesItsOldContractLineBudgetLineAndPeriodRow) {
@@ -244,6 +245,7 @@ TEST_F(InvoiceCase, ANewPeriodMovesTheLinesBetweenPeriodRows) {
   EXPECT_EQ(ds.said()[0],
             "Oppdrag: 24001001 Periode: 2024- 5,|er ikke opprettet i budsjettet for konto 21. "
             "Posten blir nå opprettet!");
+  for (const auto& m : ds.messages.shown()) EXPECT_EQ(m.icon, tav::dict::Icon::None) << m.text;
 }
 
 TEST_F(InvoiceCase, DeletingAnInvoiceTakesEveryLineOutOfEveryTotal) {
@@ -342,6 +344,7 @@ TEST_F(Saves, AChangeNumberGivenForTheFirstTimeMarksTheChangeOrderOrdered) {
   END.get(END.ENDRING_KEY);
   EXPECT_EQ(END.BESTILT_DATO, Today());
   EXPECT_EQ(ds.said(), std::vector<std::string>{"Endringen blir markert som bestilt"});
+  EXPECT_EQ(ds.messages.shown().at(0).icon, tav::dict::Icon::None);
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ TEST(ReportBandTest, NumbersStandRightAlignedInTheirPictureAndZeroMayBeBlank) {
   ASSERT_EQ(t.size(), 4u);
   EXPECT_EQ(t[0]->text, "1.234.567");
   EXPECT_EQ(t[0]->align, print::Align::Right);
-  EXPECT_DOUBLE_EQ(t[0]->width, 15 * print::textWidth({}, "0"));
+  // As wide as the widest text the picture prints (separators are narrower than digits).
+  EXPECT_DOUBLE_EQ(t[0]->width, print::textWidth({}, "-99.999.999.999"));
   EXPECT_EQ(t[1]->text, "0");
   EXPECT_EQ(t[2]->align, print::Align::Left);
   EXPECT_EQ(t[3]->text, "24001001");

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/text/picture.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/window.h"
 
 namespace tav::ui {
@@ -84,6 +85,18 @@ bool assignTyped(const Binding& b, const std::string& pic, bool upper, const std
 
 void need(bool ok, const std::string& id, const char* what) {
   if (!ok) throw std::logic_error("control '" + id + "': " + what);
+}
+
+// A row holds one cell per field of its list's format; one cell short or
+// over shows every later value under the wrong heading. A strict backend
+// (the tests') refuses such a row; the screen gets it cut or padded.
+void fitRow(const ControlState& st, Row& r) {
+  const size_t n = st.list.format.fields.size();
+  if (r.size() == n) return;
+  if (const Backend* b = backend(); b && b->strict())
+    throw std::logic_error("list '" + st.id + "': a row of " + std::to_string(r.size()) + " cells for " +
+                           std::to_string(n) + " fields");
+  r.resize(n);
 }
 
 }  // namespace
@@ -206,8 +219,7 @@ Control& Control::format(ListFormat f) {
 
 Control& Control::rows(std::vector<Row> rows) {
   LISTONLY;
-  const size_t n = st_.list.format.fields.size();
-  for (auto& r : rows) r.resize(n);
+  for (auto& r : rows) fitRow(st_, r);
   st_.list.rows = std::move(rows);
   if (st_.list.tree) st_.list.levels.resize(st_.list.rows.size(), 0);
   if (st_.list.selected > static_cast<int>(st_.list.rows.size()))
@@ -338,14 +350,13 @@ Control& Control::tree(bool on) {
 Control& Control::treeRows(std::vector<TreeRow> rows) {
   LISTONLY;
   need(st_.list.tree, st_.id, "not a tree");
-  const size_t n = st_.list.format.fields.size();
+  for (auto& r : rows) fitRow(st_, r.cells);
   auto& L = st_.list;
   L.rows.clear();
   L.levels.clear();
   L.rows.reserve(rows.size());
   L.levels.reserve(rows.size());
   for (auto& r : rows) {
-    r.cells.resize(n);
     L.rows.push_back(std::move(r.cells));
     L.levels.push_back(r.level);
   }
@@ -362,7 +373,7 @@ int Control::level(int row) const {
 Control& Control::setTreeRow(int row, TreeRow r) {
   LISTONLY;
   need(st_.list.tree && row >= 1 && row <= static_cast<int>(st_.list.rows.size()), st_.id, "no such tree row");
-  r.cells.resize(st_.list.format.fields.size());
+  fitRow(st_, r.cells);
   st_.list.rows[row - 1] = std::move(r.cells);
   st_.list.levels[row - 1] = r.level;
   touch();
@@ -373,6 +384,7 @@ Control& Control::openRow(int row, std::vector<TreeRow> children) {
   LISTONLY;
   auto& L = st_.list;
   need(L.tree && row >= 1 && row <= static_cast<int>(L.rows.size()), st_.id, "no such tree row");
+  for (auto& c : children) fitRow(st_, c.cells);
   const size_t i = row - 1;
   const size_t end = subtreeEnd(L.levels, i);
   const int removed = static_cast<int>(end - i - 1);
@@ -385,7 +397,6 @@ Control& Control::openRow(int row, std::vector<TreeRow> children) {
   cells.reserve(children.size());
   levels.reserve(children.size());
   for (auto& c : children) {
-    c.cells.resize(L.format.fields.size());
     cells.push_back(std::move(c.cells));
     levels.push_back(c.level);
   }
@@ -661,6 +672,7 @@ Control& Control::sheet(std::string id) { return add(Kind::Sheet, std::move(id),
 Control& Control::tab(std::string id, std::string text) { return add(Kind::Tab, std::move(id), std::move(text), {}); }
 Control& Control::group(std::string id, std::string text) { return add(Kind::Group, std::move(id), std::move(text), {}); }
 Control& Control::image(std::string id, std::string file) { return add(Kind::Image, std::move(id), {}, {}).icon(std::move(file)); }
+Control& Control::picture(std::string id, Binding file) { return add(Kind::Image, std::move(id), {}, std::move(file)); }
 Control& Control::region(std::string id) { return add(Kind::Region, std::move(id), {}, {}); }
 Control& Control::panel(std::string id) { return add(Kind::Panel, std::move(id), {}, {}); }
 Control& Control::row(std::string id) { return add(Kind::Row, std::move(id), {}, {}); }

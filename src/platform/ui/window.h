@@ -170,6 +170,9 @@ class Control {
   Control& tab(std::string id, std::string text);
   Control& group(std::string id, std::string text);
   Control& image(std::string id, std::string file);
+  // The picture file the variable names, scaled into the control's area
+  // (`at(..)`'s size); it follows the variable whenever the window shows it.
+  Control& picture(std::string id, Binding file);
   Control& region(std::string id);
   Control& panel(std::string id);
   Control& row(std::string id = {});
@@ -253,6 +256,7 @@ class Window {
   Control& sheet(std::string id) { return root().sheet(std::move(id)); }
   Control& group(std::string id, std::string text) { return root().group(std::move(id), std::move(text)); }
   Control& image(std::string id, std::string file) { return root().image(std::move(id), std::move(file)); }
+  Control& picture(std::string id, Binding file) { return root().picture(std::move(id), std::move(file)); }
   Control& region(std::string id) { return root().region(std::move(id)); }
   Control& panel(std::string id) { return root().panel(std::move(id)); }
   Control& row(std::string id = {}) { return root().row(std::move(id)); }

@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -175,7 +176,11 @@ void showPrinterDialog(QtBackend* b, const Request& r, QWidget* parent) {
   auto* row = new QHBoxLayout;
   row->addWidget(choice, 1);
   row->addWidget(setup);
-  form->addRow(QStringLiteral("&Skriver:"), row);
+  // The label names the box as its buddy, so its mnemonic is a key and
+  // not an ampersand on screen (a row of widgets gives the form no buddy).
+  auto* label = new QLabel(QStringLiteral("&Skriver:"), dlg);
+  label->setBuddy(choice);
+  form->addRow(label, row);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Avbryt"));
   auto* box = new QVBoxLayout(dlg);

@@ -10,9 +10,12 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 #include "platform/ui/backend.h"
 #include "platform/ui/listnav.h"
@@ -33,6 +36,49 @@ Qt::Alignment alignment(Align a) {
     case Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
     default: return Qt::AlignLeft | Qt::AlignVCenter;
   }
+}
+
+// How a field's text stands in its column. A number stands flush right as its
+// picture put it: a numeric picture pads on the left to its width, and in a
+// proportional font that padding would leave the number adrift in the middle
+// of a column declared left-aligned. So a left field with a numeric picture,
+// or whose text comes padded on the left, is drawn right-aligned.
+bool numericPicture(const std::string& pic) {
+  return pic.size() >= 2 && pic[0] == '@' && std::strchr("nNeE", pic[1]) != nullptr;
+}
+bool padded(const std::string& text) {
+  return !text.empty() && text.front() == ' ' && text.find_first_not_of(' ') != std::string::npos;
+}
+Align alignOf(const Field& f, const std::string& text) {
+  if (f.align == Align::Left && (numericPicture(f.picture) || padded(text))) return Align::Right;
+  return f.align;
+}
+
+// What a cell editor lets be typed under its picture: a pattern's digit
+// positions take digits only (its other characters as written), a number
+// digits, sign and separators. Other pictures take anything; the procedure
+// still reads the text back through the picture when the edit ends.
+QValidator* cellValidator(const std::string& picture, QObject* parent) {
+  if (picture.size() < 3 || picture[0] != '@') return nullptr;
+  const char kind = static_cast<char>(std::tolower(static_cast<unsigned char>(picture[1])));
+  if (kind == 'p') {
+    const size_t end = picture.find_last_of("pP");
+    if (end <= 1) return nullptr;
+    const std::string pattern = picture.substr(2, end - 2);
+    QString literals;
+    int length = 0;
+    for (char ch : pattern) {
+      ++length;
+      if (ch != '#' && !literals.contains(QLatin1Char(ch))) literals += QLatin1Char(ch);
+    }
+    const QString chars = literals.isEmpty() ? QStringLiteral("0-9 ")
+                                             : QStringLiteral("0-9 ") + QRegularExpression::escape(literals);
+    return new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[%1]{0,%2}").arg(chars).arg(length)), parent);
+  }
+  if (kind == 'n' || kind == 'e')
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+0-9 .,']*")), parent);
+  return nullptr;
 }
 
 }  // namespace
@@ -94,7 +140,8 @@ QVariant ListModel::data(const QModelIndex& i, int role) const {
       return lines.join('\n');
     }
     case Qt::TextAlignmentRole:
-      return first >= 0 ? QVariant(alignment(s_.format.fields[first].align)) : QVariant();
+      return first >= 0 ? QVariant(alignment(alignOf(s_.format.fields[first], lead ? lead->text : std::string())))
+                        : QVariant();
     case Qt::ForegroundRole:
       if (lead && lead->fg != kDefaultColor) return color(lead->fg);
       if (style && style->fg != kDefaultColor) return color(style->fg);
@@ -111,6 +158,7 @@ QVariant ListModel::data(const QModelIndex& i, int role) const {
         f.setBold(style->bold);
         return f;
       }
+      if (!s_.styles.empty()) return ownFont(QApplication::font());
       return {};
     case Qt::DecorationRole:
       if (lead && lead->icon > 0 && lead->icon <= static_cast<int>(s_.icons.size()))
@@ -133,8 +181,22 @@ QFont styleFont(const CellStyle& st, const QFont& base) {
 
 }  // namespace
 
+QFont ListModel::ownFont(const QFont& view) const {
+  // Rows without a style of their own (a row a colour marks instead) are
+  // drawn in the face and size every style of the list shares: that is the
+  // list's font, and a marked row must not stand out in another one.
+  if (s_.styles.empty()) return view;
+  const CellStyle& first = s_.styles.front();
+  for (const CellStyle& st : s_.styles)
+    if (st.font != first.font || st.size != first.size) return view;
+  QFont f = view;
+  if (!first.font.empty()) f.setFamily(QString::fromStdString(first.font));
+  if (first.size > 0) f.setPointSize(first.size);
+  return f;
+}
+
 std::vector<QFont> ListModel::fonts(const QFont& view) const {
-  std::vector<QFont> out{view};
+  std::vector<QFont> out{view, ownFont(view)};
   for (const CellStyle& st : s_.styles) out.push_back(styleFont(st, view));
   return out;
 }
@@ -147,21 +209,31 @@ std::vector<ListModel::Line> ListModel::lines(const QModelIndex& i, const QFont&
     Line l;
     QStringList parts;
     for (int f : fields)
-      if (f < static_cast<int>(r.size())) parts << QString::fromStdString(r[f].text);
+      if (f < static_cast<int>(r.size())) {
+        const Cell& c = r[f];
+        Part part{QString::fromStdString(c.text), {}};
+        // A number's padding is no part of it: drawn flush right, it would
+        // only be cut off ("...") where the digits are wider than blanks.
+        if (alignOf(s_.format.fields[f], c.text) == Align::Right) part.text = part.text.trimmed();
+        if (c.icon > 0 && c.icon <= static_cast<int>(s_.icons.size()))
+          part.icon = win_->backend()->icon(s_.icons[c.icon - 1]);
+        parts << part.text;
+        l.parts.push_back(std::move(part));
+      }
     l.text = parts.join("  ");
     if (!fields.empty() && fields.front() < static_cast<int>(r.size())) {
       const int f = fields.front();
       const Cell& c = r[f];
-      l.align = alignment(s_.format.fields[f].align) & Qt::AlignHorizontal_Mask;
+      l.align = alignment(alignOf(s_.format.fields[f], c.text)) & Qt::AlignHorizontal_Mask;
       const CellStyle* st =
           c.style > 0 && c.style <= static_cast<int>(s_.styles.size()) ? &s_.styles[c.style - 1] : nullptr;
-      l.font = st ? styleFont(*st, base) : base;
+      l.font = st ? styleFont(*st, base) : ownFont(base);
       const int32_t fg = c.fg != kDefaultColor ? c.fg : st ? st->fg : kDefaultColor;
       const int32_t selFg = c.selFg != kDefaultColor ? c.selFg : st ? st->selFg : kDefaultColor;
       if (fg != kDefaultColor) l.fg = color(fg);
       if (selFg != kDefaultColor) l.selFg = color(selFg);
     } else {
-      l.font = base;
+      l.font = ownFont(base);
     }
     out.push_back(std::move(l));
   }
@@ -212,8 +284,11 @@ void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
       if (on) p->restore();
     }
   } restore{p, scrolled};
-  // Background, selection, icon and focus as the style draws them; the text
-  // line by line below.
+  // Background, selection and focus as the style draws them; the icons and
+  // texts line by line below, each field's icon before its text (the style
+  // would draw one icon for the whole cell).
+  opt.features &= ~QStyleOptionViewItem::HasDecoration;
+  opt.icon = QIcon();
   style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
   if (lines.empty()) return;
   QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
@@ -234,9 +309,48 @@ void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
                         : (l.fg.isValid() ? l.fg : opt.palette.color(group, QPalette::Text));
     p->setFont(l.font);
     p->setPen(c);
-    p->drawText(QRect(r.left(), y, r.width(), fm.lineSpacing()), static_cast<int>(l.align | Qt::AlignVCenter),
-                fm.elidedText(l.text, Qt::ElideRight, r.width()));
-    y += fm.lineSpacing();
+    const int h = fm.lineSpacing();
+    // Lines of one row are as tall as their font; a lone line has the row.
+    const int lineH = lines.size() == 1 ? std::max(h, r.height()) : h;
+    const int lineY = lines.size() == 1 ? r.top() : y;
+    const int icon = std::min(16, std::max(h, lineH - 2));
+    const int gap = fm.horizontalAdvance(QStringLiteral("  "));
+    // On a line of icons a field showing nothing keeps an icon's room, so
+    // the icons after it stay in their places from row to row.
+    bool icons = false;
+    for (const auto& part : l.parts) icons |= !part.icon.isNull();
+    auto room = [&](const ListModel::Part& part) {
+      if (!part.icon.isNull()) return icon + (part.text.isEmpty() ? 0 : 3);
+      return icons && part.text.isEmpty() ? icon : 0;
+    };
+    int total = 0;
+    for (size_t k = 0; k < l.parts.size(); ++k) {
+      const auto& part = l.parts[k];
+      if (k > 0) total += gap;
+      total += room(part) + fm.horizontalAdvance(part.text);
+    }
+    int x = r.left();
+    if (l.align & Qt::AlignRight) x = std::max(r.left(), r.right() + 1 - total);
+    else if (l.align & Qt::AlignHCenter) x = std::max(r.left(), r.left() + (r.width() - total) / 2);
+    for (size_t k = 0; k < l.parts.size() && x <= r.right(); ++k) {
+      const auto& part = l.parts[k];
+      if (k > 0) x += gap;
+      if (!part.icon.isNull())
+        part.icon.paint(p, QRect(x, lineY + (lineH - icon) / 2, icon, icon), Qt::AlignCenter,
+                        selected ? QIcon::Selected : QIcon::Normal);
+      x += room(part);
+      if (part.text.isEmpty()) continue;
+      const int room = r.right() + 1 - x;
+      if (room <= 0) break;
+      // Cut short only what is wider than its room: the measured width is
+      // whole pixels, and eliding at it would cut a text that just fits.
+      const int wide = fm.horizontalAdvance(part.text);
+      const QString shown = wide <= room ? part.text : fm.elidedText(part.text, Qt::ElideRight, room);
+      p->drawText(QRect(x, lineY, std::max(room, wide + 1), lineH), static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter),
+                  shown);
+      x += fm.horizontalAdvance(shown);
+    }
+    y += h;
   }
   p->restore();
 }
@@ -708,6 +822,10 @@ void ListView::placeEditor() {
   const int lines = std::max<int>(1, static_cast<int>(c_.list.format.columns[column].lines.size()));
   const int h = r.height() / lines;
   editor_->setGeometry(r.x(), r.y() + line * h, r.width(), std::max(h, editor_->sizeHint().height()));
+  if (fresh) {
+    delete editor_->validator();
+    editor_->setValidator(cellValidator(ed.picture, editor_));
+  }
   const QString v = QString::fromStdString(ed.value);
   if (fresh || editor_->text() == editorPushed_) {
     editor_->setText(v);

@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QIcon>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <vector>
@@ -40,16 +41,25 @@ class ListModel final : public QAbstractTableModel {
   // The column and line that show a field (0-based field index).
   std::pair<int, int> placeOf(int field) const;
 
-  // One line of a cell as drawn: its fields' texts, and the colours and font
-  // of its first field.
+  // One line of a cell as drawn: its fields' texts and icons, and the
+  // colours and font of its first field.
+  struct Part {
+    QString text;
+    QIcon icon;  // null: none
+  };
   struct Line {
     QString text;
+    std::vector<Part> parts;  // per field, side by side
     QColor fg, selFg;  // invalid: the view's own
     QFont font;
     Qt::Alignment align = Qt::AlignLeft;
   };
   std::vector<Line> lines(const QModelIndex& i, const QFont& base) const;
-  // The fonts the rows may be drawn in: the view's and every row style's.
+  // The font of rows without a style: the one all the row styles share, else
+  // the view's.
+  QFont ownFont(const QFont& view) const;
+  // The fonts the rows are measured in: the view's, the list's own and every
+  // row style's.
   std::vector<QFont> fonts(const QFont& view) const;
 
  private:

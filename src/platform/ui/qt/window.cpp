@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,10 +122,92 @@ QSize dluToPixels(int w, int h) {
   return QSize(w * fm.averageCharWidth() / 4, h * fm.height() / 8);
 }
 
+// A text with an icon before it (an information line): the icon stands in
+// the label's left margin, level with the first line.
+class IconText final : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void setIcon(const QIcon& icon) {
+    icon_ = icon;
+    setContentsMargins(icon_.isNull() ? 0 : kSize + 6, 0, 0, 0);
+    setMinimumHeight(icon_.isNull() ? 0 : kSize);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QLabel::paintEvent(e);
+    if (icon_.isNull()) return;
+    QPainter p(this);
+    const int top = wordWrap() ? 0 : (height() - kSize) / 2;
+    icon_.paint(&p, QRect(0, std::max(0, top), kSize, kSize), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+  }
+
+ private:
+  static constexpr int kSize = 16;
+  QIcon icon_;
+};
+
+// A picture file shown whole, scaled into the control's area with its
+// proportions kept; a name that is no readable picture shows nothing.
+class PictureBox final : public QLabel {
+ public:
+  explicit PictureBox(QWidget* parent) : QLabel(parent) {
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::StyledPanel);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
+  void setArea(QSize area) {
+    if (area == area_) return;
+    area_ = area;
+    updateGeometry();
+    rescale();
+  }
+  void setFile(const QString& file) {
+    if (file == file_) return;
+    file_ = file;
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    image_ = file.isEmpty() ? QImage() : reader.read();
+    rescale();
+  }
+  const QString& file() const { return file_; }
+  QSize sizeHint() const override { return area_; }
+  QSize minimumSizeHint() const override { return area_ / 2; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    rescale();
+  }
+
+ private:
+  void rescale() {
+    const QSize room = contentsRect().size();
+    if (image_.isNull() || room.isEmpty()) {
+      clear();
+      return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    QPixmap p = QPixmap::fromImage(image_.scaled(room * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    p.setDevicePixelRatio(dpr);
+    setPixmap(p);
+  }
+
+  QString file_;
+  QImage image_;
+  QSize area_{160, 120};
+};
+
 // Characters from which a text shown as a string breaks into lines.
 constexpr int kLongText = 100;
 // Characters wide such a text is at least, in a few lines of even length.
 constexpr int kWrapWidth = 60;
+// The widest a sheet asks to be for its tabs' captions (pixels).
+constexpr int kWidestTabs = 1400;
+// The same for a text on a row beside other controls.
+constexpr int kRowText = 40;
+constexpr int kRowWrapWidth = 25;
 
 bool stretches(Kind k) {
   return k == Kind::List || k == Kind::Memo || k == Kind::Sheet || k == Kind::Group || k == Kind::Panel ||
@@ -531,6 +615,20 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
         l->setBuddy(field);
         leading.push_back(l);
       }
+      // A look-up button "..." after the field stands beside it, not on a
+      // row of its own under the form.
+      if (i + 2 < kids.size() && kids[i + 2]->kind == Kind::Button && kids[i + 2]->text == "...") {
+        auto* pair = new QWidget(host);
+        auto* line = new QHBoxLayout(pair);
+        line->setContentsMargins(0, 0, 0, 0);
+        field->setParent(pair);
+        line->addWidget(field);
+        line->addWidget(buildControl(*kids[i + 2], pair));
+        line->addStretch(1);
+        form->addRow(label, pair);
+        i += 2;
+        continue;
+      }
       form->addRow(label, field);
       ++i;
       continue;
@@ -549,12 +647,16 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
     form = nullptr;
     buttons = nullptr;
     QWidget* w = buildControl(c, host);
-    // A sheet or a frame of small fields keeps its height; one holding a
-    // list or a memo grows with the window. Controls that grow side by side
-    // share the room as their own sizes do, as a window drawn to scale
-    // would: a ten-line list beside a four-line memo keeps its rows.
-    const bool container = c.kind != Kind::List && c.kind != Kind::Memo;
-    const bool grow = stretches(c.kind) && !(container && ((c.kind == Kind::Sheet && tabsOnly(c.id)) || !holdsGrowing(c.id)));
+    // A sheet of small fields above a list keeps its height; one holding a
+    // list or a memo grows with the window.
+    // A group or panel of small fields keeps its height too: grown, it would
+    // stand as an empty frame with its fields lost in it.
+    // Controls that grow side by side share the room as their own sizes
+    // do, as a window drawn to scale would: a ten-line list beside a
+    // four-line memo keeps its rows.
+    const bool frame = c.kind == Kind::Group || c.kind == Kind::Panel || c.kind == Kind::Region;
+    const bool grow = stretches(c.kind) && !(c.kind == Kind::Sheet && (tabsOnly(c.id) || !holdsGrowing(c.id))) &&
+                      !(frame && !holdsGrowing(c.id));
     stretched |= grow;
     int share = 0;
     if (grow) {
@@ -588,7 +690,7 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
       w = new QLabel(qs(c.text), parent);
       break;
     case Kind::String:
-      w = new QLabel(parent);
+      w = new IconText(parent);
       break;
     case Kind::Entry: {
       auto* e = new QLineEdit(parent);
@@ -632,12 +734,19 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
     case Kind::List:
       w = new ListBox(this, c.id, parent);
       break;
-    case Kind::DropList:
+    case Kind::DropList: {
+      // As wide as its longest item, also for items that come after it is
+      // first shown (a width in characters is the least it takes).
+      auto* cb = new QComboBox(parent);
+      cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      if (c.width > 0) cb->setMinimumContentsLength(c.width);
+      w = cb;
+      break;
+    }
     case Kind::Combo: {
       auto* cb = new QComboBox(parent);
-      cb->setEditable(c.kind == Kind::Combo);
-      // As wide as its choices whenever they change: a list filled after
-      // the window opened (or while it was hidden) still shows its text.
+      cb->setEditable(true);
+      // As wide as its choices whenever they change, as a drop list is.
       cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
       w = cb;
       break;
@@ -667,6 +776,10 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
         tabs->setDocumentMode(true);
         tabs->setMaximumHeight(tabs->tabBar()->sizeHint().height());
       }
+      // The window opens wide enough for every tab's caption: none cut
+      // short or behind the bar's scroll arrows.
+      tabs->tabBar()->setElideMode(Qt::ElideNone);
+      tabs->setMinimumWidth(std::min(tabs->tabBar()->sizeHint().width() + 8, kWidestTabs));
       w = tabs;
       break;
     }
@@ -691,7 +804,8 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
       break;
     }
     case Kind::Image:
-      w = new QLabel(parent);
+      // Without an icon it shows the picture file its variable names.
+      w = c.icon.empty() ? new PictureBox(parent) : new QLabel(parent);
       break;
     case Kind::Progress: {
       auto* bar = new QProgressBar(parent);
@@ -849,6 +963,7 @@ void QtWindow::applyState(const ControlState& c) {
     const int i = tabs->indexOf(w);
     tabs->setTabText(i, qs(c.text));
     tabs->setTabVisible(i, !c.hidden);
+    tabs->setMinimumWidth(std::min(tabs->tabBar()->sizeHint().width() + 8, kWidestTabs));
     tabs->setTabEnabled(i, !c.disabled);
     tabs->setTabToolTip(i, qs(c.tip));
     return;
@@ -881,6 +996,7 @@ void QtWindow::applyState(const ControlState& c) {
       auto* l = static_cast<QLabel*>(w);
       l->setTextFormat(Qt::PlainText);
       const QString text = qs(c.value.empty() ? c.text : c.value);
+      static_cast<IconText*>(l)->setIcon(c.icon.empty() ? QIcon() : b_->icon(c.icon));
       if (c.width > 0) {
         // A string given a width keeps that width whatever it says (a
         // form's action message), so what follows it in a row stays put.
@@ -890,13 +1006,16 @@ void QtWindow::applyState(const ControlState& c) {
         break;
       }
       // A sentence longer than a line of a window breaks into lines rather
-      // than widening the window past the screen.
-      const bool wrap = text.size() > kLongText;
+      // than widening the window past the screen; one beside other controls
+      // on a row breaks sooner, so it is never cut off at the window's edge.
+      const ControlState* holder = state(c.parent);
+      const bool inRow = holder && holder->kind == Kind::Row;
+      const bool wrap = text.size() > kLongText || (inRow && text.size() > kRowText);
       l->setWordWrap(wrap);
       // An amount shown stands right-aligned in its picture's width, so the
       // figures of a column line up as they do in an entry.
       const bool number = c.picture.size() > 1 && (c.picture[1] == 'n' || c.picture[1] == 'N');
-      int minimum = wrap ? kWrapWidth * l->fontMetrics().averageCharWidth() : 0;
+      int minimum = wrap ? (inRow ? kRowWrapWidth : kWrapWidth) * l->fontMetrics().averageCharWidth() : 0;
       if (number && !wrap) {
         const QFontMetrics fm = l->fontMetrics();
         minimum = pictureWidth(c.picture) * std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
@@ -1040,6 +1159,11 @@ void QtWindow::applyState(const ControlState& c) {
       static_cast<QGroupBox*>(w)->setTitle(qs(c.text));
       break;
     case Kind::Image: {
+      if (auto* pic = dynamic_cast<PictureBox*>(w)) {
+        if (c.w > 0 && c.h > 0) pic->setArea(dluToPixels(c.w, c.h));
+        pic->setFile(qs(c.value).trimmed());
+        break;
+      }
       const QIcon icon = b_->icon(c.icon);
       static_cast<QLabel*>(w)->setPixmap(icon.pixmap(c.w > 0 ? dluToPixels(c.w, c.h) : QSize(32, 32)));
       break;

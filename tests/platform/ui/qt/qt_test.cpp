@@ -3,6 +3,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QDialogButtonBox>
 #include <QSpinBox>
 #include <QElapsedTimer>
@@ -17,6 +22,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
@@ -24,6 +31,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <set>
 
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/qt/icons.h"
@@ -452,6 +460,12 @@ TEST(QtDialogs, PrinterSetUpChoosesAPrinter) {
   ASSERT_NE(choice, nullptr);
   EXPECT_EQ(choice->currentText(), "Laser1");
   EXPECT_NE(dlg->findChild<QPushButton*>("properties"), nullptr);
+  // "Skriver:" is the box's label: its '&' marks the key, it is not shown.
+  QLabel* label = nullptr;
+  for (QLabel* l : dlg->findChildren<QLabel*>())
+    if (l->text() == "&Skriver:") label = l;
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->buddy(), choice);
   auto* box = dlg->findChild<QDialogButtonBox*>();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->buttons().size(), 2);  // OK and Cancel, no "Print"
@@ -462,6 +476,261 @@ TEST(QtDialogs, PrinterSetUpChoosesAPrinter) {
   std::lock_guard<std::mutex> g(m);
   EXPECT_EQ(chosen, 1);
   EXPECT_EQ(printer, "Laser2");
+}
+
+// ---- icons, pictures and how list cells are drawn ------------------------------------
+
+namespace {
+
+// A picture of one plain colour, registered under `name`.
+QIcon plainIcon(QColor c, QSize size = QSize(16, 16)) {
+  QPixmap p(size);
+  p.fill(c);
+  return QIcon(p);
+}
+
+// Pixels of `img` inside `r` that are (nearly) pure red.
+int redIn(const QImage& img, const QRect& r) {
+  int n = 0;
+  for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+    for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++n;
+    }
+  return n;
+}
+
+ui::qt::ListView* listView(Screen& screen, ui::WindowHandle h, const char* id) {
+  return qobject_cast<ui::qt::ListBox*>(screen.backend.control(h, id))->view();
+}
+
+}  // namespace
+
+// Every field of a stacked or side-by-side column draws its own icon, not
+// only the column's first field: the project picker's mark under "Saksbeh",
+// the project list's four icons in two lines of two.
+TEST(QtLists, EveryFieldOfAColumnDrawsItsIcon) {
+  Screen screen;
+  screen.backend.addIcon("Rod.ico", plainIcon(Qt::red));
+  struct Case {
+    const char* what;
+    ui::ListFormat format;
+    ui::Row row;
+    std::vector<std::vector<int>> icons;  // per line, the fields (0-based within it) drawing an icon
+  };
+  auto cell = [](const char* text, int icon) {
+    ui::Cell c{text};
+    c.icon = icon;
+    return c;
+  };
+  const auto twoByTwo = ui::ListFormat().add({"", 2}).beside({"", 2}).below({"", 2}).beside({"", 2});
+  const Case cases[] = {
+      {"a mark under a text", ui::ListFormat().add({"Saksbeh", 10}).below({"", 2}),
+       {cell("KARI", 0), cell("", 1)}, {{}, {0}}},
+      {"two lines of two", twoByTwo, {cell("", 1), cell("", 1), cell("", 1), cell("", 1)}, {{0, 1}, {0, 1}}},
+      {"only the second of a line", twoByTwo, {cell("", 0), cell("", 1), cell("", 0), cell("", 0)}, {{1}, {}}},
+  };
+  for (const Case& c : cases) {
+    const ui::WindowHandle h = screen.open([&c](ui::Window& w) {
+      w.list("LIST", c.format, 3).icons({"Rod.ico"}).rows({c.row});
+    });
+    ui::qt::ListView* view = listView(screen, h, "LIST");
+    QCoreApplication::processEvents();
+    const QImage img = view->viewport()->grab().toImage();
+    const QRect r = view->visualRect(view->model()->index(0, 0));
+    for (int line = 0; line < 2; ++line) {
+      const QRect band(r.left(), line == 0 ? r.top() : r.center().y() + 1, r.width(), r.height() / 2);
+      // The runs of columns holding red: one per icon drawn on the line.
+      std::vector<int> starts;
+      bool in = false;
+      for (int x = band.left(); x <= band.right(); ++x) {
+        const bool red = redIn(img, QRect(x, band.top(), 1, band.height())) > 0;
+        if (red && !in) starts.push_back(x - r.left());
+        in = red;
+      }
+      const auto& want = c.icons[line];
+      ASSERT_EQ(starts.size(), want.size()) << c.what << ": line " << line;
+      // A second field's icon stands after the room of the first.
+      for (size_t k = 0; k < want.size(); ++k)
+        if (want[k] == 1) EXPECT_GE(starts[k], 16) << c.what << ": line " << line;
+    }
+  }
+}
+
+// A number stands flush right in its column, as its picture put it, also
+// where the column is declared left-aligned (padded to the picture's width,
+// it would float mid-column in a proportional font).
+TEST(QtLists, AmountsStandFlushRight) {
+  Screen screen;
+  struct Case {
+    ui::Field field;
+    const char* text;
+    Qt::Alignment align;
+    const char* drawn;
+  } cases[] = {
+      {{"Beløp", 18}, "          1.234,50", Qt::AlignRight, "1.234,50"},
+      {{"Beløp", 18, ui::Align::Left, "@n-18`2"}, "1.234,50", Qt::AlignRight, "1.234,50"},
+      {{"Sum", 15, ui::Align::Right, "@N-15.B"}, "   1.000", Qt::AlignRight, "1.000"},
+      {{"Tekst", 20, ui::Align::Left, "@s20"}, "Bygg AS", Qt::AlignLeft, "Bygg AS"},
+      {{"Nr.", 4, ui::Align::Left, "@P###P"}, "007", Qt::AlignLeft, "007"},
+      {{"Mp", 4, ui::Align::Center}, "x", Qt::AlignHCenter, "x"},
+  };
+  for (const Case& c : cases) {
+    const ui::WindowHandle h = screen.open([&c](ui::Window& w) {
+      w.list("LIST", ui::ListFormat().add(c.field), 3).rows({row({c.text})});
+    });
+    ui::qt::ListView* view = listView(screen, h, "LIST");
+    auto* model = static_cast<ui::qt::ListModel*>(view->model());
+    const QModelIndex i = model->index(0, 0);
+    EXPECT_EQ(model->data(i, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, c.align)
+        << c.text;
+    const auto lines = model->lines(i, view->font());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].align, c.align) << c.text;
+    ASSERT_EQ(lines[0].parts.size(), 1u);
+    EXPECT_EQ(lines[0].parts[0].text, c.drawn);
+  }
+}
+
+// A row marked by a colour instead of a style keeps the font the list's
+// styles share; with styles of several fonts it has the view's own.
+TEST(QtLists, ARowWithoutAStyleHasTheFontTheStylesShare) {
+  Screen screen;
+  ui::CellStyle odd{"Arial", 8}, even{"Arial", 8};
+  even.bg = ui::rgb(236, 255, 217);
+  ui::CellStyle big{"Arial", 14, true};
+  struct Case {
+    const char* what;
+    std::vector<ui::CellStyle> styles;
+    bool arial8;
+  } cases[] = {{"one face and size", {odd, even}, true}, {"different sizes", {odd, big}, false}};
+  for (const Case& c : cases) {
+    const ui::WindowHandle h = screen.open([&c](ui::Window& w) {
+      ui::Row styled = row({"1", "Styled"});
+      for (auto& cell : styled) cell.style = 1;
+      ui::Row marked = row({"2", "Marked"});
+      for (auto& cell : marked) cell.bg = ui::rgb(255, 0, 0);
+      w.list("LIST", ui::ListFormat().add({"Nr", 4}).add({"Tekst", 20}), 3).styles(c.styles).rows({styled, marked});
+    });
+    ui::qt::ListView* view = listView(screen, h, "LIST");
+    auto* model = static_cast<ui::qt::ListModel*>(view->model());
+    const QFont f = model->lines(model->index(1, 1), view->font()).at(0).font;
+    if (c.arial8) {
+      EXPECT_EQ(f.family(), "Arial") << c.what;
+      EXPECT_EQ(f.pointSize(), 8) << c.what;
+      EXPECT_EQ(f, model->lines(model->index(0, 1), view->font()).at(0).font) << c.what;
+    } else {
+      EXPECT_EQ(f, view->font()) << c.what;
+    }
+  }
+}
+
+// A cell editor under a digit pattern takes digits only, as they are typed.
+TEST(QtLists, ACellEditorRefusesWhatItsPictureCannotHold) {
+  Screen screen;
+  static tav::Str<10> value;
+  value = "";
+  struct Case {
+    const char* picture;
+    const char* typed;
+    const char* kept;
+  } cases[] = {{"@P###P", "1a2-34", "123"}, {"@n-9.2", "12x,5", "12,5"}, {"@s10", "ab1", "ab1"}};
+  for (const Case& c : cases) {
+    const ui::WindowHandle h = screen.open(
+        [](ui::Window& w) { w.list("LIST", ui::ListFormat().add({"Nr.", 6}), 3).rows({row({""})}).select(1); },
+        [&c](ui::Window& w) { w["LIST"].edit(1, 1, ui::bind(value), c.picture); });
+    ui::post(h, 1);
+    ui::qt::ListView* view = listView(screen, h, "LIST");
+    ASSERT_TRUE(spinUntil([&] { return view->editor() != nullptr; })) << c.picture;
+    QLineEdit* e = view->editor();
+    e->clear();
+    QTest::keyClicks(e, c.typed);
+    EXPECT_EQ(e->text(), c.kept) << c.picture;
+  }
+}
+
+// Every icon file the program names resolves to a picture: a button never
+// shows its tip for want of one. The program's own icon is registered by
+// the program at start.
+TEST(QtIcons, EveryIconTheProgramNamesHasAPicture) {
+  app();
+  ui::qt::QtBackend backend;
+  std::set<std::string> names;
+  const QRegularExpression ico(QStringLiteral("\"(~?[A-Za-z0-9_-]+\\.ico)\""),
+                               QRegularExpression::CaseInsensitiveOption);
+  QDirIterator it(QStringLiteral(TAVRIK_SOURCES), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile f(it.next());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    auto m = ico.globalMatch(QString::fromUtf8(f.readAll()));
+    while (m.hasNext()) names.insert(m.next().captured(1).toStdString());
+  }
+  ASSERT_GT(names.size(), 20u);
+  for (const std::string& n : names) {
+    if (QString::fromStdString(n).compare("Tavrik.ico", Qt::CaseInsensitive) == 0) continue;
+    EXPECT_FALSE(backend.icon(n).isNull()) << n;
+  }
+}
+
+// A text with an icon draws the icon before it (an information line).
+TEST(QtControls, ATextShowsItsIconBeforeIt) {
+  Screen screen;
+  screen.backend.addIcon("Rod.ico", plainIcon(Qt::red));
+  const ui::WindowHandle h = screen.open([](ui::Window& w) {
+    w.string("INFO", "Kopier fra Tabell forbindelser ved dra og slipp!").icon("Rod.ico");
+    w.string("PLAIN", "Uten bilde");
+  });
+  QWidget* info = screen.backend.control(h, "INFO");
+  QWidget* plain = screen.backend.control(h, "PLAIN");
+  const QImage withIcon = info->grab().toImage();
+  EXPECT_GT(redIn(withIcon, QRect(0, 0, 20, withIcon.height())), 100);
+  EXPECT_EQ(redIn(plain->grab().toImage(), plain->rect()), 0);
+  EXPECT_EQ(qobject_cast<QLabel*>(info)->text(), "Kopier fra Tabell forbindelser ved dra og slipp!");
+}
+
+// A picture control shows the file its variable names, whole and scaled into
+// its area, and follows every new name; a blank or unreadable name shows none.
+TEST(QtControls, APictureShowsItsFileScaledAndFollowsTheName) {
+  Screen screen;
+  QTemporaryDir dir;
+  const QString wide = dir.filePath("hus.png"), tall = dir.filePath("tarn.jpg");
+  QImage(400, 200, QImage::Format_RGB32).save(wide);
+  {
+    QImage img(100, 300, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    img.save(tall);
+  }
+  static tav::Str<200> file;
+  static std::string next;
+  file = wide.toStdString();
+  const ui::WindowHandle h = screen.open(
+      [](ui::Window& w) { w.picture("BILDE", ui::bind(file)).at(-1, -1, 120, 80); },
+      [](ui::Window&) { file = next; });
+  auto* label = qobject_cast<QLabel*>(screen.backend.control(h, "BILDE"));
+  ASSERT_NE(label, nullptr);
+  auto shown = [&] { return label->pixmap().deviceIndependentSize().toSize(); };
+  auto fits = [&](QSize s) {
+    const QSize room = label->contentsRect().size();
+    return s.width() <= room.width() && s.height() <= room.height() &&
+           (s.width() == room.width() || s.height() == room.height());
+  };
+  QSize s = shown();
+  ASSERT_FALSE(s.isEmpty());
+  EXPECT_TRUE(fits(s)) << s.width() << "x" << s.height();
+  EXPECT_NEAR(double(s.width()) / s.height(), 2.0, 0.1);
+  struct Step {
+    std::string name;
+    bool picture;
+    double ratio;
+  } steps[] = {{tall.toStdString(), true, 1.0 / 3}, {"", false, 0}, {dir.filePath("mangler.bmp").toStdString(), false, 0},
+               {wide.toStdString(), true, 2.0}};
+  for (const Step& st : steps) {
+    next = st.name;
+    ui::post(h, 1);
+    ASSERT_TRUE(spinUntil([&] { return label->pixmap().isNull() != st.picture && (!st.picture || std::abs(double(shown().width()) / shown().height() - st.ratio) < 0.1); }))
+        << st.name;
+    if (st.picture) EXPECT_TRUE(fits(shown())) << st.name;
+  }
 }
 
 // A drop list whose choices hold a tab shows a code and its description as
@@ -600,4 +869,31 @@ TEST(QtSizing, ADropListFilledLaterIsAsWideAsItsChoices) {
   ASSERT_TRUE(spinUntil([&] { return box->count() == 2; }));
   QCoreApplication::processEvents();
   EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance("2024 Periode  2") + 20);
+}
+
+// What a window lays out once for every window: a look-up button beside the
+// field it looks up, and a group of small fields only as tall as they are.
+TEST(QtSizing, ALookUpStandsBesideItsFieldAndAGroupOfFieldsKeepsItsHeight) {
+  Screen screen;
+  static tav::Str<15> party;
+  const ui::WindowHandle h = screen.open([](ui::Window& w) {
+    auto& sheet = w.sheet("SHEET");
+    auto& first = sheet.tab("T1", "Forventet på nr.");
+    first.prompt("PARTY_PROMPT", "Kontraktspart:");
+    first.entry("PARTY", ui::bind(party), "@s15");
+    first.button("PARTY_BUTTON", "...");
+    auto& g = w.group("PERIODE_GROUP", "Periode:");
+    g.dropList("PERIODE", ui::bind(party));
+    w.list("LIST", ui::ListFormat().add({"Nr", 4}), 10);
+  });
+  QWidget* top = screen.backend.widget(h);
+  auto at = [&](const char* id) {
+    QWidget* c = screen.backend.control(h, id);
+    return QRect(c->mapTo(top, QPoint()), c->size());
+  };
+  const QRect field = at("PARTY"), button = at("PARTY_BUTTON");
+  EXPECT_GE(button.left(), field.right()) << "the look-up stands after its field";
+  EXPECT_LT(std::abs(button.center().y() - field.center().y()), field.height() / 2) << "on the field's line";
+  QWidget* group = screen.backend.control(h, "PERIODE_GROUP");
+  EXPECT_LE(group->height(), group->sizeHint().height() + 2) << "no empty frame";
 }
