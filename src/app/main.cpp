@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "alerts/alerts.h"
+#include "app/procedures.h"
 #include "app/icon/program_icon.h"
 #include "budget/windows.h"
 #include "changes/windows.h"
@@ -131,17 +132,7 @@ int main(int argc, char** argv) {
   tav::framework::UiMessages messages;
   tav::dict::SetMessageService(&messages);
   tav::thread::onThreadEnd(tav::store::releaseThreadConnection);
-  // Each subsystem makes its procedures known; the frame's commands find
-  // them by name, and a placeholder stands in for what is not built yet.
-  tav::shell::RegisterShellProcedures();
-  tav::registers::RegisterRegisterProcedures();
-  tav::contracts::RegisterContractsProcedures();
-  tav::projects::RegisterProjectsProcedures();
-  tav::budget::RegisterBudgetProcedures();
-  tav::reports::RegisterReportPrintProcedures();
-  tav::changes::RegisterChangesProcedures();
-  tav::alerts::RegisterAlertsProcedures();
-  tav::reports::RegisterReportExports();
+  tav::app::RegisterAllProcedures();
 
   tav::shell::StartupOptions options;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);

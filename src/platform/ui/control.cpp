@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -217,15 +218,52 @@ Control& Control::format(ListFormat f) {
   return *this;
 }
 
+namespace {
+// Page numbers are unique in the program, so a number never names a page of
+// another list.
+std::atomic<uint64_t> lastPage{0};
+// Enough for the pages a procedure can send between a user's two clicks.
+constexpr size_t kPagesKept = 8;
+}  // namespace
+
 Control& Control::rows(std::vector<Row> rows) {
   LISTONLY;
-  for (auto& r : rows) fitRow(st_, r);
+  Page page{++lastPage, {}};
+  page.keys.reserve(rows.size());
+  for (auto& r : rows) {
+    fitRow(st_, r);
+    std::string key;
+    for (const Cell& c : r) (key += c.text) += '\x1f';
+    page.keys.push_back(std::move(key));
+  }
+  if (pages_.size() >= kPagesKept) pages_.erase(pages_.begin());
+  pages_.push_back(std::move(page));
+  st_.list.page = pages_.back().number;
   st_.list.rows = std::move(rows);
   if (st_.list.tree) st_.list.levels.resize(st_.list.rows.size(), 0);
   if (st_.list.selected > static_cast<int>(st_.list.rows.size()))
     st_.list.selected = static_cast<int>(st_.list.rows.size());
   touch();
   return *this;
+}
+
+Control& Control::rowKeys(std::vector<std::string> keys) {
+  LISTONLY;
+  need(!pages_.empty() && keys.size() == st_.list.rows.size(), st_.id, "one key per row");
+  pages_.back().keys = std::move(keys);
+  return *this;
+}
+
+int Control::rowNow(uint64_t page, int row) const {
+  if (page == 0 || page == st_.list.page || pages_.empty()) return row;
+  auto then = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.number == page; });
+  if (then == pages_.end() || row < 1 || row > static_cast<int>(then->keys.size())) return row;
+  const std::string& key = then->keys[row - 1];
+  const auto& now = pages_.back().keys;
+  int best = 0;
+  for (int i = 1; i <= static_cast<int>(now.size()); ++i)
+    if (now[i - 1] == key && (best == 0 || std::abs(i - row) < std::abs(best - row))) best = i;
+  return best;
 }
 
 Control& Control::select(int row) {
