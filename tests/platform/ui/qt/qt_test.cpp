@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDialogButtonBox>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QElapsedTimer>
 #include <QFormLayout>
@@ -622,6 +623,56 @@ TEST(QtLists, ARowWithoutAStyleHasTheFontTheStylesShare) {
     } else {
       EXPECT_EQ(f, view->font()) << c.what;
     }
+  }
+}
+
+// A page-loaded list shows its page from the first row, whole: its
+// procedure scrolls, never the view. Scrolled to show a selected or clicked
+// row that is partly out of sight, the view would leave the first row cut
+// off at the top, and every later page in the same place.
+TEST(QtLists, APageStartsAtTheTopOfTheList) {
+  Screen screen;
+  struct Case {
+    const char* what;
+    int selected;  // on the second of two pages of 9 two-line rows, in a list of 4
+    bool clickLastShown;  // on the first page
+  } cases[] = {
+      {"the last row of a page longer than the view selected", 9, false},
+      {"the partly shown row under the last whole one clicked", 1, true},
+      {"a row in the middle selected", 5, false},
+  };
+  for (const Case& c : cases) {
+    auto page = std::make_shared<std::atomic<int>>(0);
+    const ui::WindowHandle h = screen.open(
+        [](ui::Window& w) {
+          w.list("LIST", ui::ListFormat().add({"Oppdrag", 8}).add({"Sted", 20}).below({"Sak", 20}), 4).imm();
+        },
+        [&c, page](ui::Window& w) {
+          std::vector<ui::Row> rows;
+          const int n = *page + 1;
+          for (int i = 1; i <= 9; ++i) {
+            const std::string nr = std::to_string(n * 100 + i);
+            rows.push_back(row({nr.c_str(), "Sted", "Sak"}));
+          }
+          w["LIST"].rows(rows).select(n == 1 ? 1 : c.selected);
+          w.display();
+          *page = n;
+        });
+    ui::qt::ListView* view = listView(screen, h, "LIST");
+    ui::post(h, 1);
+    ASSERT_TRUE(spinUntil([&] { return *page == 1 && view->model()->rowCount() == 9; })) << c.what;
+    QTest::qWait(20);
+    ASSERT_LT(view->visibleLines(), 9) << c.what << ": the page must be longer than the view";
+    if (c.clickLastShown) {
+      const int y = view->viewport()->height() - 2;
+      ASSERT_EQ(view->rowAt(y), view->visibleLines()) << c.what;
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, y));
+    }
+    ui::post(h, 1);
+    ASSERT_TRUE(spinUntil([&] { return *page == 2; })) << c.what;
+    QTest::qWait(20);
+    EXPECT_EQ(view->rowViewportPosition(0), 0) << c.what;
+    EXPECT_EQ(view->verticalHeader()->offset(), 0) << c.what;
   }
 }
 
