@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "alerts/alerts.h"
+#include "app/procedures.h"
 #include "app/icon/program_icon.h"
 #include "budget/windows.h"
 #include "changes/windows.h"
@@ -38,6 +39,7 @@
 #include "platform/store/file.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/qt/backend.h"
+#include "platform/ui/services.h"
 #include "projects/projects.h"
 #include "reports/run_rapport.h"
 #include "registers/registers.h"
@@ -130,24 +132,14 @@ int main(int argc, char** argv) {
   tav::framework::UiMessages messages;
   tav::dict::SetMessageService(&messages);
   tav::thread::onThreadEnd(tav::store::releaseThreadConnection);
-  // Each subsystem makes its procedures known; the frame's commands find
-  // them by name, and a placeholder stands in for what is not built yet.
-  tav::shell::RegisterShellProcedures();
-  tav::registers::RegisterRegisterProcedures();
-  tav::contracts::RegisterContractsProcedures();
-  tav::projects::RegisterProjectsProcedures();
-  tav::budget::RegisterBudgetProcedures();
-  tav::reports::RegisterReportPrintProcedures();
-  tav::changes::RegisterChangesProcedures();
-  tav::alerts::RegisterAlertsProcedures();
-  tav::reports::RegisterReportExports();
+  tav::app::RegisterAllProcedures();
 
   tav::shell::StartupOptions options;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
   tav::shell::SetStartupOptions(options);
 
   armStart(backend);
-  tav::START([&app] {
+  const tav::ThreadId frameThread = tav::START([&app] {
     // However the frame ends (closed, start-up ended, halted), the program ends with it.
     struct Quit {
       QApplication* app;
@@ -157,13 +149,17 @@ int main(int argc, char** argv) {
   });
   armScreenshot(app, backend);
 
-  const int rc = app.exec();
+  int rc = app.exec();
 
   // Procedures still running after the frame has gone (one whose user never
   // answered, or a screenshot run) are asked once more; a thread that does
   // not end cannot be waited for, and the process leaves without running
   // the destructors it may still be using.
   const bool left = !tav::thread::closeAll(std::chrono::seconds(2)).empty();
+  // A start that failed (a data set that cannot be used, a login cancelled)
+  // or a run that ended on an error ends with a failure status, so a script
+  // or a desktop launcher can tell.
+  if (rc == 0 && (tav::ui::halted() || !tav::thread::failure(frameThread).empty())) rc = 1;
   tav::dict::SetMessageService(nullptr);
   if (left) {
     std::fflush(nullptr);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ struct Kept {
   int32_t paalopt, produsert;
 };
 
-bool Create(std::string_view project, std::string_view konto, bool periodebelop) {
+// `belop`: each row's budgets; none: the stored line's divided evenly, or 0.
+bool Create(std::string_view project, std::string_view konto, bool periodebelop,
+            std::optional<PeriodeBelop> belop) {
   PRO.clear();
   PRO.OPPDRAG_NR = project;
   if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return false;
@@ -36,8 +39,8 @@ bool Create(std::string_view project, std::string_view konto, bool periodebelop)
   const dict::BudsjettRecord line = BUD;
   // Per-period amounts are cut to whole numbers: the rows need not sum to
   // the line.
-  const int32_t b1 = periodebelop ? line.BUDSJETT_1.get() / spenn.antall : 0;
-  const int32_t b2 = periodebelop ? line.BUDSJETT_2.get() / spenn.antall : 0;
+  const int32_t b1 = belop ? belop->budsjett1 : periodebelop ? line.BUDSJETT_1.get() / spenn.antall : 0;
+  const int32_t b2 = belop ? belop->budsjett2 : periodebelop ? line.BUDSJETT_2.get() / spenn.antall : 0;
 
   std::vector<Kept> kept;
   std::vector<Periode> touched;
@@ -105,7 +108,11 @@ bool Create(std::string_view project, std::string_view konto, bool periodebelop)
 }  // namespace
 
 bool CreateBudsjettPerioder(std::string_view project, std::string_view konto, bool periodebelop) {
-  return RunWork([&] { return Create(project, konto, periodebelop); });
+  return RunWork([&] { return Create(project, konto, periodebelop, std::nullopt); });
+}
+
+bool CreateBudsjettPerioder(std::string_view project, std::string_view konto, PeriodeBelop belop) {
+  return RunWork([&] { return Create(project, konto, true, belop); });
 }
 
 }  // namespace tav::budget

@@ -14,8 +14,10 @@ using namespace tav::dict;
 namespace ui = tav::ui;
 
 // "Opprett perioder" for the budget line in the thread's buffer, over the
-// span of the project in the Prosjekt buffer. The buffer's line is given
-// back as it was: the creation reads the stored line.
+// span of the project in the Prosjekt buffer. The rows get the amounts the
+// window shows, from the line as the form holds it (saved or not); the
+// buffer's line is given back as it was, since the creation reads the
+// stored one.
 bool RunOpprettPerioder() {
   const PeriodeSpenn span = CalcAntallPerioder(PRO);
   const int32_t per1 = span.antall > 0 ? BUD.BUDSJETT_1.get() / span.antall : 0;
@@ -62,7 +64,8 @@ bool RunOpprettPerioder() {
     if (ev->accepted("LAGRE")) {
       const BudsjettRecord line = BUD;
       const std::string kommentar = BUD.KOMMENTAR.clip();
-      created = CreateBudsjettPerioder(BUD.OPPDRAG_NR.clip(), BUD.KONTO_NR.clip(), periodebelop != 0);
+      const PeriodeBelop belop = periodebelop != 0 ? PeriodeBelop{per1, per2} : PeriodeBelop{};
+      created = CreateBudsjettPerioder(BUD.OPPDRAG_NR.clip(), BUD.KONTO_NR.clip(), belop);
       static_cast<BudsjettRecord&>(BUD) = line;
       BUD.KOMMENTAR = kommentar;
       w.close();

@@ -149,6 +149,12 @@ inline double SumFakturertPeriode(std::string_view project, std::string_view kon
 // are kept. `periodebelop`: the line's budgets divided evenly over the rows.
 // Refused (false, nothing changed) while the project has no span.
 bool CreateBudsjettPerioder(std::string_view project, std::string_view konto, bool periodebelop);
+// The same with the amounts each row gets: those the creation window showed
+// for the line as the budget form holds it, saved or not.
+struct PeriodeBelop {
+  int32_t budsjett1 = 0, budsjett2 = 0;
+};
+bool CreateBudsjettPerioder(std::string_view project, std::string_view konto, PeriodeBelop belop);
 
 // Sets every period row of the budget line's accrued amount to its invoiced
 // amount (whole part); the VAT period rows follow.

@@ -174,8 +174,8 @@ class FakturaForm final : public fw::UpdateForm {
                              .add({"Konto Nr", 8})
                              .below({"Endr.", 5})
                              .beside({"Skjema", 4})
-                             .add({"MVA", 3})
-                             .below({"kode", 3})
+                             .add({"kode", 3})
+                             .group("MVA", 1)
                              .add({"Konto tekst", 30})
                              .below({"Tekst", 30})
                              .add({"Ansvar", 7})
@@ -276,7 +276,14 @@ class FakturaForm final : public fw::UpdateForm {
     }
     if (!contractExists()) return;
     stamp();
-    if (!saveWithoutClosing()) return;
+    // "&Opprett" stores without upkeep, so it stores the final-invoice mark
+    // the invoice had (none): OK's save finds the mark new, and its upkeep
+    // closes the contract as it does for a stored invoice ticked later.
+    const Byte ticked = FAK.SLUTTFAKTURA;
+    FAK.SLUTTFAKTURA = static_cast<const FakturaRecord*>(static_cast<const void*>(openingCopy().data()))->SLUTTFAKTURA;
+    const bool saved = saveWithoutClosing();
+    FAK.SLUTTFAKTURA = ticked;
+    if (!saved) return;
     ui::Window& w = window();
     oldBilagNr_ = FAK.BILAG_NR.get();
     w["OPPRETTBUTTON"].hide();

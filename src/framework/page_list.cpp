@@ -720,10 +720,17 @@ void PageList::resetLocator(bool blankKey) {
 void PageList::show() {
   ui::Control& c = control();
   std::vector<ui::Row> shown;
+  std::vector<std::string> keys;
   shown.reserve(page_.size());
-  for (auto& r : page_) shown.push_back(r.cells);
+  keys.reserve(page_.size());
+  for (auto& r : page_) {
+    shown.push_back(r.cells);
+    keys.push_back(std::to_string(r.pos));
+  }
   if (restyle) restyle(shown);
   c.rows(std::move(shown));
+  // A click on an earlier page reaches the record clicked, by its position.
+  c.rowKeys(std::move(keys));
   c.select(current_);
   c.thumb(thumb_);
   c.scrollbar(rows() >= pageSize());

@@ -159,8 +159,13 @@ void UpdateForm::run() {
       takeSavedCopy();
       // The number is taken at once: the record is on file from here on.
       if (go && numbering.key) go = addNumbered();
-      // The number is part of what "unchanged" means.
-      if (go && numbering.key) takeSavedCopy();
+      // The number is part of what "unchanged" means, and of the links the
+      // record's children are found by: taken before the number, a write
+      // through the update entry would move every child of number 0 onto it.
+      if (go && numbering.key) {
+        if (snapshot) snapshot();
+        takeSavedCopy();
+      }
     }
     takeOpeningCopy();
     if (go) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,6 @@ class ProsjektForm final : public fw::UpdateForm {
     snapshot = SnapshotLinksProsjekt;
     saveEntry = [this](int request, const void* opening) {
       ProsjektSave o;
-      // Automatic VAT switched off in this form: the budget lines lose their
-      // flags with the save, never on Cancel.
-      o.clearVatFlags = request != fw::kDelete && PRO.AUTO_AVG_BUDSJ == 0 && std::stod(openingAutoVat_) != 0;
       o.deleteAssignment = deleteAssignment_;
       o.duplicateText = duplicateText_;
       o.assignmentRead = assignmentRead_;
@@ -609,6 +607,19 @@ class ProsjektForm final : public fw::UpdateForm {
     ui::beep();
     window().select("PRO_DATAKAT");
     return false;
+  }
+
+  // Automatic VAT switched off here: the project's budget lines lose their
+  // VAT flags when the form closes, saved or cancelled (the switch counts as
+  // the buffer holds it). A cancelled form's lines are those of the project
+  // as stored, whatever number was typed over it.
+  void closeUpkeep() override {
+    if (PRO.AUTO_AVG_BUDSJ != 0 || std::stod(openingAutoVat_) == 0) return;
+    if (answer == fw::kCompleted && request() == fw::kDelete) return;
+    ProsjektRecord stored;
+    std::memcpy(&stored, openingCopy().data(), sizeof stored);
+    const std::string project = answer == fw::kCompleted ? PRO.OPPDRAG_NR.clip() : stored.OPPDRAG_NR.clip();
+    if (!project.empty()) ClearVatFlags(project);
   }
 
   bool checks() override {

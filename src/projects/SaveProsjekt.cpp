@@ -66,22 +66,6 @@ void DeleteAssignment() {
   if (bud::Probe(OPP, OPP.OPPDRAG_KEY1)) bud::Erase(OPP);
 }
 
-// Automatic VAT switched off: no budget line of the project keeps a VAT flag.
-void ClearVatFlags() {
-  bud::KeepBuffer keep(BUD);
-  BUD.clear();
-  BUD.OPPDRAG_NR = PRO.OPPDRAG_NR;
-  BUD.set(BUD.BUDSJETT_KEY);
-  while (bud::Next(BUD)) {
-    if (!bud::SameKey(BUD.OPPDRAG_NR, PRO.OPPDRAG_NR)) break;
-    if (!BUD.AVG_MVA_INN && !BUD.AVG_MVA_UT && !BUD.AVG_INV) continue;
-    BUD.AVG_MVA_INN = 0;
-    BUD.AVG_MVA_UT = 0;
-    BUD.AVG_INV = 0;
-    if (!bud::Put(BUD)) return;
-  }
-}
-
 }  // namespace
 
 bud::SaveResult SaveProsjekt(int request, const ProsjektRecord& opening, const ProsjektSave& o) {
@@ -103,7 +87,6 @@ bud::SaveResult SaveProsjekt(int request, const ProsjektRecord& opening, const P
       return;
     }
     WriteAssignment();
-    if (!bud::UpkeepFailed() && o.clearVatFlags) ClearVatFlags();
   };
   if (o.assignmentRead) s.othersUnchanged = [&o] { return AssignmentAsRead(*o.assignmentRead); };
   const bud::SaveResult r = bud::RunSave(s);

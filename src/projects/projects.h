@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "budget/save.h"
 #include "dictionary/files.h"
@@ -12,9 +13,6 @@ namespace tav::projects {
 
 // What the project form decided before its save.
 struct ProsjektSave {
-  // Automatic VAT on budget lines was switched off: every budget line of
-  // the project loses its VAT flags in the same transaction.
-  bool clearVatFlags = false;
   // A delete takes the shared assignment record with it (the administrator
   // said yes to both questions).
   bool deleteAssignment = false;
@@ -34,14 +32,20 @@ struct ProsjektSave {
 // Saves the project in the thread's Prosjekt buffer for `request` (1, 2, 3)
 // with its assignment in the Oppdrag buffer, all in one transaction: the
 // project (its own fields only, over the stored totals), the key change
-// carried to its child records, the assignment written after it, and the
-// budget lines' VAT flags. Any failure writes nothing. `opening` is the
+// carried to its child records, and the assignment written after it. Any
+// failure writes nothing. `opening` is the
 // project as stored when the form opened. A save that reached the
 // assignment makes the project the current one (GLO_OPPDRAG_NR). A change
 // of the project or of its assignment by another station (see
 // ProsjektSave::assignmentRead) saves nothing and reads both again.
 tav::budget::SaveResult SaveProsjekt(int request, const tav::dict::ProsjektRecord& opening,
                                      const ProsjektSave& o);
+
+// Automatic VAT on budget lines switched off: every budget line of
+// `project` loses its three VAT flags, in one transaction of its own (its
+// failure told as the economy's bulk writes tell theirs). False when not
+// done.
+bool ClearVatFlags(std::string_view project);
 
 // "Velg prosjekt": the project picker, called on the caller's thread. With
 // Thr_Request 4 it hands the chosen project back in the thread's Prosjekt

@@ -2,6 +2,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
 #include "dictionary/open.h"
+#include "dictionary/warnings.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
 #include "platform/text/picture.h"
@@ -49,6 +50,18 @@ void Read(F& file, const tav::store::Key& key) {
   if (st::errorCode() != 0) file.clear();
 }
 
+// Writes the change order in the buffer over its stored record; a failure
+// is told (another station's change by its own short text) and leaves the
+// buffer as the form holds it, so OK can still save it.
+bool WriteForLetter() {
+  END.put();
+  const int e = st::errorCode();
+  if (e == st::NoError) return true;
+  SaveErrorState();
+  ShowWarningText(15, e == st::RecordChangedErr ? "Record Changed by Another Station" : END.label());
+  return false;
+}
+
 }  // namespace
 
 void MergeEndringsbrev(char letter) {
@@ -73,8 +86,10 @@ void MergeEndringsbrev(char letter) {
     const std::string name = file.clip();
     if (name.size() >= 4 && upperUtf8(name.substr(name.size() - 4)) == ".DOC") file = name + "x";
   }
-  // The change order is written first; without it there is no letter.
-  if (UpdateCascadeEndring(1) != 0) return;
+  // The change order is written first, as the form holds it: a plain write,
+  // no registration stamps and no relinking (its links are those it was
+  // opened with). Without it there is no letter.
+  if (!WriteForLetter()) return;
 
   std::string document = file.clip();
   KON.OPPDRAG_NR = END.OPPDRAG_NR;

@@ -18,6 +18,16 @@ bool LoginFindIdent() {
   return !SBH.IDENT.blank();
 }
 
+bool LoginRegisterEmpty() {
+  SBH.clear();
+  SBH.set(SBH.SAKSBEH_KEY);
+  SBH.next();
+  // Only the end of the file says there is nobody; a failed read says nothing.
+  const bool empty = tav::store::errorCode() == tav::store::NoRecErr;
+  SBH.clear();
+  return empty;
+}
+
 LoginCheck LoginAccepts(std::string_view password) {
   if (SBH.IDENT.blank()) return LoginCheck::UnknownIdent;
   Str<20> typed;

@@ -4,6 +4,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
 #include "shell/frame.h"
+#include "shell/startup.h"
 
 namespace tav::shell {
 
@@ -49,6 +50,12 @@ bool LoginDialog() {
       // Judged on the ident the window shows now, whatever was read before.
       if (!LoginFindIdent()) {
         refuse("GLO_IDENT");
+        // A register without case officers refuses every ident: the user is
+        // told why, and where the data set lies.
+        if (LoginRegisterEmpty())
+          ui::message("Datasettet har ingen saksbehandlere, så ingen kan melde seg på.|Datakatalog: " +
+                          DAT.DATAKATALOG.clip(),
+                      "Advarsel!", ui::Icon::Exclamation);
       } else if (LoginAccepts(LOC_PASSORD.clip()) != LoginCheck::Accepted) {
         refuse("LOC_PASSORD");
       } else {

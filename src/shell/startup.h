@@ -90,6 +90,9 @@ enum class LoginCheck { Accepted, UnknownIdent, WrongPassword };
 // true when the ident exists.
 bool LoginFindIdent();
 LoginCheck LoginAccepts(std::string_view password);
+// The case-officer register holds nobody: nobody can log in. The shared SBH
+// record is left cleared.
+bool LoginRegisterEmpty();
 
 // Asks about the user's overdue alerts and change orders; a Yes sets the
 // flag and makes that project current.

@@ -484,11 +484,17 @@ TEST_F(FormBudjsettTest, OpprettPerioderCreatesTheSpansRowsThroughTheEntry) {
     const char* startText;
     const char* antall;
     const char* perPeriode;  // initial budget per period
+    const char* godkjent;    // approved budget per period, from the one typed and not saved
     bool lagreOn;
     size_t rows;
   } cases[] = {
-      {"100", tav::Date(2, 10, 2026), tav::Date(7, 1, 2027), "(10/02/26)", "7", "171", true, 7},  // 1st quarter 2026 to 3rd quarter 2027
-      {"200", 0, tav::Date(7, 1, 2027), "Denne dato er IKKE angitt!", "0", "0", false, 0},
+      {"100", tav::Date(2, 10, 2026), tav::Date(7, 1, 2027), "(10/02/26)", "7", "171", "128.571", true, 7},  // 1st quarter 2026 to 3rd quarter 2027
+      {"200", 0, tav::Date(7, 1, 2027), "Denne dato er IKKE angitt!", "0", "0", "0", false, 0},
+  };
+  // The window and the list group thousands each their own way.
+  auto Digits = [](std::string s) {
+    std::erase_if(s, [](char ch) { return ch < '0' || ch > '9'; });
+    return s;
   };
   for (const Case& c : cases) {
     AddProject({c.nr, false, true});
@@ -507,16 +513,24 @@ TEST_F(FormBudjsettTest, OpprettPerioderCreatesTheSpansRowsThroughTheEntry) {
     Outcome out;
     Win w = Call(out, fw::kChange, c.nr, "20");
     drv->set(w, "BUD_KONTO_TEKST", "Typed");
+    drv->set(w, "BUD_BUDSJETT_2", "900000");
     drv->chooseTab(w, "PERIODER");
     drv->press(w, "OPPRETT_PERIODER");
     Win o = drv->waitWindow("Opprett perioder");
     EXPECT_EQ(drv->text(o, "START"), c.startText) << c.nr;
     EXPECT_EQ(drv->text(o, "ANTALL"), c.antall) << c.nr;
     EXPECT_EQ(Trim(drv->text(o, "BUDSJETT_1")), c.perPeriode) << c.nr;
+    EXPECT_EQ(Digits(drv->text(o, "BUDSJETT_2")), Digits(c.godkjent)) << c.nr;
     EXPECT_EQ(!drv->disabled(o, "LAGRE"), c.lagreOn) << c.nr;
     drv->press(o, c.lagreOn ? "LAGRE" : "AVBRYT");
     drv->waitClosed(o);
-    EXPECT_EQ(drv->control(w, "PERIODELISTE").list.rows.size(), c.rows) << c.nr;
+    const auto rows = drv->control(w, "PERIODELISTE").list.rows;
+    EXPECT_EQ(rows.size(), c.rows) << c.nr;
+    // Each row takes the amounts the window showed.
+    for (const auto& row : rows) {
+      EXPECT_EQ(Trim(row[2].text), c.perPeriode) << c.nr;
+      EXPECT_EQ(Trim(row[3].text), c.godkjent) << c.nr;
+    }
     EXPECT_EQ(drv->value(w, "BUD_KONTO_TEKST"), "Typed") << c.nr;
     drv->press(w, "CANCEL");
     Answer(kAsk33, Button_No);

@@ -149,6 +149,51 @@ TEST_F(InvoiceFormsTest, ANewInvoiceIsNumberedAndTakesItsPeriodFromTheDate) {
   }
 }
 
+// "Sluttfaktura" closes the invoice's contract at OK (closing and hand-over
+// dates from the invoice date), whether it was ticked on a new invoice
+// before "&Opprett" stored it or on an invoice already stored.
+TEST_F(InvoiceFormsTest, AFinalInvoiceClosesItsContractAlsoWhenMadeThroughOpprett) {
+  const int32_t dato = tav::Date(5, 20, 2024);
+  Economy();
+  AddKontrakt("100", 2);
+  AddFaktura("100", 1, 2);
+  struct Case {
+    const char* name;
+    int request, bilag, kontrakt;
+  } cases[] = {
+      {"an invoice already stored", fw::kChange, 1, 2},
+      {"a new invoice through Opprett", fw::kInsert, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome out;
+    Win w = CallFaktura(out, c.request, "100", c.bilag);
+    drv->set(w, "FAK_KONTRAKT_NR", std::to_string(c.kontrakt));
+    drv->set(w, "FAK_FAKT_DATO", tav::formatPicture("@d05.B", dato));
+    drv->check(w, "FAK_SLUTTFAKTURA", true);
+    if (c.request == fw::kInsert) {
+      drv->press(w, "OPPRETTBUTTON");
+      Win line = drv->waitWindow("Bilag nr: [" + std::to_string(c.bilag) + " - ]");
+      drv->press(line, "CANCEL");
+      drv->waitClosed(line);
+    }
+    drv->press(w, "OK");
+    drv->waitClosed(w);
+    Finish(out);
+    EXPECT_EQ(out.response, fw::kCompleted);
+    FAK.OPPDRAG_NR = "100";
+    FAK.BILAG_NR = c.bilag;
+    FAK.get(FAK.FAKT_KEY);
+    EXPECT_EQ(FAK.SLUTTFAKTURA.get(), 1);
+    KON.OPPDRAG_NR = "100";
+    KON.KONTRAKT_NR = c.kontrakt;
+    KON.get(KON.KONTR_KEY);
+    ASSERT_EQ(st::errorCode(), 0);
+    EXPECT_EQ(KON.AVSL_DATO.get(), dato);
+    EXPECT_EQ(KON.OVERTATT.get(), dato);
+  }
+}
+
 TEST_F(InvoiceFormsTest, OpprettStoresTheInvoiceAndItsFirstLineThenOnlyOkLeaves) {
   Economy();
   SaveLine(1, "2310", "1000");
@@ -174,6 +219,16 @@ TEST_F(InvoiceFormsTest, OpprettStoresTheInvoiceAndItsFirstLineThenOnlyOkLeaves)
   EXPECT_TRUE(drv->disabled(w, "FAK_KONTRAKT_NR"));
   EXPECT_TRUE(drv->disabled(w, "KONTRAKTBUTTON"));
   EXPECT_EQ(Trim(drv->value(w, "LOC_SUM_FAKT_L")), "400,00");
+  // Each value under its own heading: the budget line's text, what is left
+  // to invoice of the contract line, the line's amount.
+  const auto shown = drv->rows(w, "BROWSE_2");
+  ASSERT_EQ(shown.size(), 1u);
+  const std::vector<std::string> cells(shown[0].begin(), shown[0].end());
+  ASSERT_EQ(cells.size(), 12u);
+  EXPECT_EQ(cells[0], "2310");
+  EXPECT_EQ(cells[4], "Konto 2310");
+  EXPECT_EQ(Trim(cells[10]), "600,00");
+  EXPECT_EQ(Trim(cells[11]), "400,00");
   drv->press(w, "OK");
   drv->waitClosed(w);
   Finish(out);

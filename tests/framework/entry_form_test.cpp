@@ -112,6 +112,33 @@ TEST_F(EntryFormTest, TheNumberIsTakenAtOnceAndGivenBackOnCancel) {
   EXPECT_EQ(Lines(), "Upkeep");
 }
 
+// The numbered record's links are those it got its number with: writing it
+// through the update entry moves no record of number 0 onto it.
+TEST_F(EntryFormTest, ANumberedRecordWrittenThroughItsUpdateEntryTakesNoChildren) {
+  AddOrder("P1", 1, "En");
+  FOR.clear();
+  FOR.OPPDRAG_NR = "P1";
+  FOR.KONTO_NR = "21";
+  FOR.FORVENTET_NR = 1;
+  FOR.TEKST = "Uten endring";
+  FOR.add();
+  ASSERT_EQ(st::errorCode(), 0);
+  Win f = Call(fw::kInsert);
+  EXPECT_EQ(drv->value(f, "END_ENDRING_NR"), "2");
+  drv->set(f, "END_TEKST", "To");
+  drv->press(f, "WRITE");
+  EXPECT_EQ(Orders(), "P1/1=En P1/2=To");
+  FOR.clear();
+  FOR.OPPDRAG_NR = "P1";
+  FOR.KONTO_NR = "21";
+  FOR.FORVENTET_NR = 1;
+  FOR.get(FOR.FORVENTET_KEY);
+  ASSERT_EQ(st::errorCode(), 0);
+  EXPECT_EQ(FOR.ENDRING_NR.get(), 0);
+  drv->press(f, "CANCEL");
+  Response(f);
+}
+
 TEST_F(EntryFormTest, AnEntryThatFailsKeepsTheFormOpenAndLeavesNothingOnFile) {
   struct Case {
     FailAt fail;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,12 +56,17 @@ class WindowTest : public ::testing::Test {
     GLO_OPPDRAG_NR = "";
     tav::dict::SetMessageService(&boxes);
     drv = std::make_unique<Driver>();
+    failedBefore = tav::thread::failures();
   }
 
   void TearDown() override {
     drv.reset();
     for (tav::ThreadId t : tav::thread::closeAll(std::chrono::seconds(5)))
       ADD_FAILURE() << "thread " << t << " still running";
+    // A procedure that ended by an error (a list row the model refused, a
+    // misused control) fails its test even when the test saw nothing of it.
+    for (const auto& [t, why] : tav::thread::failures())
+      if (!failedBefore.count(t)) ADD_FAILURE() << "thread " << t << " ended by an error: " << why;
     using namespace tav::dict;
     st::rollback();
     for (int i = 0; i < FileCount; ++i) FileOf(i).close();
@@ -133,6 +139,7 @@ class WindowTest : public ::testing::Test {
   std::string root;
   tav::framework::UiMessages boxes;
   std::unique_ptr<Driver> drv;
+  std::map<tav::ThreadId, std::string> failedBefore;
 };
 
 // What a procedure left behind, read by the test after the driver has

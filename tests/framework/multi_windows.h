@@ -17,6 +17,7 @@
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/integrity.h"
 #include "dictionary/messages.h"
 #include "dictionary/warnings.h"
 #include "framework/browse.h"
@@ -266,6 +267,8 @@ class ChangeOrderForm final : public fw::UpdateForm {
     saveEntry = StandInEntry;
     numbering = {&END.ENDRING_KEY, 1};
     duplicateKeyText = "End:Endring_Key";
+    updateEntry = UpdateCascadeEndring;
+    snapshot = SnapshotLinksEndring;
     fw::BrowseList& l = addList(FOR, "LINES");
     l.ids = {"LINES", "LINE_INSERT", "", ""};
     l.addOrder({&FOR.FORVENTET_KEY3, 2, [] {
@@ -297,6 +300,7 @@ class ChangeOrderForm final : public fw::UpdateForm {
     actionMessage(w.root());
     auto& row = w.row();
     row.button("OPPRETT", "&Opprett");
+    row.button("WRITE", "Skriv");
     row.button(okId, "OK").defaultButton();
     row.button(cancelId, "Avbryt");
   }
@@ -304,6 +308,12 @@ class ChangeOrderForm final : public fw::UpdateForm {
     if (request() != fw::kInsert) window()["OPPRETT"].hide();
   }
   bool handle(const tav::ui::Event& ev) override {
+    // A write of the record as it stands through the update entry, as a
+    // form's own button may make one.
+    if (ev.accepted("WRITE")) {
+      updateEntry(1);
+      return true;
+    }
     if (ev.accepted("OPPRETT")) {
       if (saveWithoutClosing()) window()["OPPRETT"].hide();
       return true;

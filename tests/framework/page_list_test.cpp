@@ -27,7 +27,7 @@ class PageListTest : public WindowTest {
     WindowTest::SetUp();
     for (int i = 1; i <= 30; ++i) AddLever(nr(i), "Navn " + std::to_string(i));
     ui::ListFormat f;
-    f.add({"Nr", 15});
+    f.add({"Nr", 15}).add({"Navn", 30});
     w.list("L", f, 5);
     list.addOrder({&LEV.LEVER_KEY1, 0, {}, false, true});
     list.addOrder({&LEV.LEVER_KEY2, 0, {}, true, true});
@@ -244,7 +244,7 @@ TEST_F(PageListTest, ReadFailuresAreSaidOnceTheReadsAreDone) {
     Open(LEV);
     fw::PageList l{w, "L", LEV};
     l.addOrder({&LEV.LEVER_KEY1, 0, {}, false, true});
-    l.formatRow = [] { return ui::Row{ui::Cell{LEV.LEVER_NR.clip()}}; };
+    l.formatRow = [] { return ui::Row{ui::Cell{LEV.LEVER_NR.clip()}, ui::Cell{LEV.NAVN.clip()}}; };
     fromTop(l);
     ASSERT_EQ(l.rows(), 5) << c.what;
     LEV.close();

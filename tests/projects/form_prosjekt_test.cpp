@@ -360,24 +360,56 @@ TEST_F(FormProsjektTest, TheAccountsRules) {
   EXPECT_EQ(Response(f), fw::kCancelled);
 }
 
-TEST_F(FormProsjektTest, SwitchingAutomaticVatOffClearsTheLinesOnlyWhenSaved) {
-  AddProject("24000100", "ANNE");
-  AddBudget("24000100", "10");
-  AddBudget("24000100", "20");
-  AddProject("24000200", "ANNE");
-  AddBudget("24000200", "10");
-  Win f = Call(fw::kChange, "24000100");
-  drv->check(f, "PRO_AUTO_AVG_BUDSJ", false);
-  drv->press(f, "CANCEL");
-  EXPECT_EQ(Response(f), fw::kCancelled);
-  EXPECT_EQ(Flags("24000100"), "111 111 ");
-
-  f = Call(fw::kChange, "24000100");
-  drv->check(f, "PRO_AUTO_AVG_BUDSJ", false);
-  drv->press(f, "OK");
-  EXPECT_EQ(Response(f), fw::kCompleted);
-  EXPECT_EQ(Flags("24000100"), "000 000 ");
-  EXPECT_EQ(Flags("24000200"), "111 ");
+// Automatic VAT switched off clears the VAT flags of the project's own
+// budget lines when the form closes, saved or cancelled; the projects
+// before and after it in the file keep theirs.
+TEST_F(FormProsjektTest, SwitchingAutomaticVatOffClearsTheProjectsLinesWhenTheFormCloses) {
+  struct Case {
+    const char* name;
+    const char* button;
+    const char* typedNr;  // typed over the project number before closing ("" none)
+    int response;
+  } cases[] = {
+      {"saved", "OK", "", fw::kCompleted},
+      {"cancelled", "CANCEL", "", fw::kCancelled},
+      {"cancelled with another number typed", "CANCEL", "24000300", fw::kCancelled},
+  };
+  for (const Case& c : cases) {
+    for (const char* nr : {"24000100", "24000200", "24000300"}) {
+      Open(PRO);
+      PRO.OPPDRAG_NR = nr;
+      PRO.get(PRO.PROSJEKT_KEY);
+      if (st::errorCode() != 0) {
+        AddProject(nr, "ANNE");
+        AddBudget(nr, "10");
+        AddBudget(nr, "20");
+      }
+      // Every line flagged again for the next case.
+      for (const char* account : {"10", "20"}) {
+        BUD.clear();
+        BUD.OPPDRAG_NR = nr;
+        BUD.KONTO_NR = account;
+        BUD.get(BUD.BUDSJETT_KEY);
+        BUD.AVG_MVA_INN = 1;
+        BUD.AVG_MVA_UT = 1;
+        BUD.AVG_INV = 1;
+        BUD.put();
+        ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+      }
+      PRO.OPPDRAG_NR = nr;
+      PRO.get(PRO.PROSJEKT_KEY);
+      PRO.AUTO_AVG_BUDSJ = 1;
+      PRO.put();
+    }
+    Win f = Call(fw::kChange, "24000200");
+    drv->check(f, "PRO_AUTO_AVG_BUDSJ", false);
+    if (*c.typedNr) drv->set(f, "PRO_OPPDRAG_NR", c.typedNr);
+    drv->press(f, c.button);
+    EXPECT_EQ(Response(f), c.response) << c.name;
+    EXPECT_EQ(Flags("24000100"), "111 111 ") << c.name;
+    EXPECT_EQ(Flags("24000200"), "000 000 ") << c.name;
+    EXPECT_EQ(Flags("24000300"), "111 111 ") << c.name;
+  }
 }
 
 TEST_F(FormProsjektTest, ADeleteAsksTheAdministratorTwiceAboutTheSharedAssignment) {

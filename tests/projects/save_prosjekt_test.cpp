@@ -1,5 +1,5 @@
-// The project's save: project, key change, assignment and the budget lines'
-// VAT flags in one transaction; the stored totals never come from the form.
+// The project's save: project, key change and assignment in one
+// transaction; the stored totals never come from the form.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -38,17 +38,6 @@ bool ReadOppdrag(const std::string& nr) {
   OPP.get(OPP.OPPDRAG_KEY1);
   return st::errorCode() == 0;
 }
-// The VAT flags of the project's budget lines, "inn ut inv" per line.
-std::string Flags(const std::string& nr) {
-  std::string out;
-  BUD.clear();
-  BUD.OPPDRAG_NR = nr;
-  BUD.set(BUD.BUDSJETT_KEY);
-  for (BUD.next(); st::errorCode() == 0 && BUD.OPPDRAG_NR.clip() == nr; BUD.next())
-    out += std::to_string(BUD.AVG_MVA_INN) + std::to_string(BUD.AVG_MVA_UT) + std::to_string(BUD.AVG_INV) + " ";
-  return out;
-}
-
 TEST(SaveProsjekt, ANewProjectIsWrittenWithItsAssignmentAndBecomesCurrent) {
   EconomyDataSet ds(true);
   GLO_OPPDRAG_NR = "";
@@ -96,25 +85,20 @@ TEST(SaveProsjekt, AChangeKeepsTheStoredTotalsAndWritesTheFormsFields) {
   EXPECT_EQ(OPP.SAKSBEH.clip(), "ANNE");
 }
 
-TEST(SaveProsjekt, VatFlagsAreClearedOnlyBySaveAndAFailedAssignmentWritesNothing) {
+TEST(SaveProsjekt, AFailedAssignmentWritesNothing) {
   struct Case {
     const char* name;
-    bool clearVat;
     const char* failOn;  // the assignment's write refused ("" none)
     int response;
     const char* leader;
-    const char* flags;
   } cases[] = {
-      {"saved, VAT kept", false, "", 1, "ANNE", "111 101 "},
-      {"saved, VAT switched off", true, "", 1, "ANNE", "000 000 "},
-      {"change of the assignment refused", true, "UPDATE", 2, "", "111 101 "},
-      {"the assignment's add refused", true, "INSERT", 2, "", "111 101 "},
+      {"saved", "", 1, "ANNE"},
+      {"change of the assignment refused", "UPDATE", 2, ""},
+      {"the assignment's add refused", "INSERT", 2, ""},
   };
   for (const Case& c : cases) {
     EconomyDataSet ds(true);
     AddProsjekt({.nr = P, .autoBudsj = true});
-    AddBudsjett(P, {.konto = "10", .inn = true, .ut = true, .inv = true});
-    AddBudsjett(P, {.konto = "20", .inn = true, .inv = true});
     if (*c.failOn) {
       if (std::string(c.failOn) == "INSERT") {
         OPP.OPPDRAG_NR = P;
@@ -129,13 +113,12 @@ TEST(SaveProsjekt, VatFlagsAreClearedOnlyBySaveAndAFailedAssignmentWritesNothing
     ReadOppdrag(P);
     const ProsjektRecord opening = PRO;
     PRO.PROSJEKTLEDER = "ANNE";
-    PRO.AUTO_AVG_BUDSJ = !c.clearVat;
-    auto r = tav::projects::SaveProsjekt(2, opening, {.clearVatFlags = c.clearVat});
+    PRO.AUTO_AVG_BUDSJ = 0;
+    auto r = tav::projects::SaveProsjekt(2, opening, {});
     EXPECT_EQ(r.response, c.response) << c.name << ::testing::PrintToString(ds.said());
     ASSERT_TRUE(ReadProsjekt(P));
     EXPECT_EQ(PRO.PROSJEKTLEDER.clip(), c.leader) << c.name;
-    EXPECT_EQ(PRO.AUTO_AVG_BUDSJ, c.response == 1 ? !c.clearVat : 1) << c.name;
-    EXPECT_EQ(Flags(P), c.flags) << c.name;
+    EXPECT_EQ(PRO.AUTO_AVG_BUDSJ, c.response == 1 ? 0 : 1) << c.name;
     if (*c.failOn) EXPECT_FALSE(ds.said().empty()) << c.name;
   }
 }

@@ -221,6 +221,59 @@ TEST_F(LettersTest, TheChangeFormsLetterButtonsMakeTheLetters) {
   EXPECT_EQ(Stored("FILNAVN_BESTILLING"), made[1]);
 }
 
+// A letter on a new change order writes that change order alone: what the
+// project holds without a change order (number 0) stays so, and Cancel
+// takes the new change order away again.
+TEST_F(LettersTest, ALetterOnANewChangeOrderLeavesTheProjectsOtherRecordsWhereTheyAre) {
+  tav::reports::RegisterReportExports();
+  FOR.clear();
+  FOR.OPPDRAG_NR = "24005001";
+  FOR.KONTO_NR = "21";
+  FOR.FORVENTET_NR = 1;
+  Add(FOR);
+  K_L.clear();
+  K_L.OPPDRAG_NR = "24005001";
+  K_L.KONTRAKT_NR = 3;
+  K_L.KONTO_NR = "21";
+  Add(K_L);
+  F_L.clear();
+  F_L.OPPDRAG_NR = "24005001";
+  F_L.BILAG_NR = 1;
+  F_L.KONTO_NR = "21";
+  Add(F_L);
+  VAR.clear();
+  VAR.OPPDRAG_NR = "24005001";
+  VAR.NR = 1;
+  Add(VAR);
+  thread = tav::START([] {
+    Thr_Oppdrag_Nr = "24005001";
+    END.clear();
+    END.OPPDRAG_NR = "24005001";
+    Thr_Request = tav::framework::kInsert;
+    tav::changes::FormEndring();
+  });
+  Win w = drv->waitWindow("Endring");
+  drv->chooseTab(w, "HANDLING");
+  drv->set(w, "END_MAL_HANDLING", templ);
+  drv->press(w, "END_FILNAVN_HANDLING_NY");
+  drv->settle(w);
+  const std::string name = Letter(root + "/dok", "-H ", "8");
+  EXPECT_EQ(Stored("FILNAVN_HANDLING", 8), name);
+  EXPECT_EQ(Stored("REG_IDENT", 8), "");  // no registration stamps
+  EXPECT_EQ(readBookmarks(tav::os::nativePath(name))["Endring_Nr"], "  8");
+  for (const char* file : {"Forventet", "Kontr_L", "Fakt_L", "Varsel"})
+    EXPECT_EQ(Sql(std::string("SELECT ENDRING_NR FROM ") + file), (std::vector<std::vector<std::string>>{{"0"}}))
+        << file;
+  drv->press(w, "CANCEL");
+  drv->answer(drv->waitMessage(), ui::Button::No);
+  drv->waitClosed(w);
+  Finish();
+  EXPECT_EQ(Stored("ENDRING_NR", 8), "<none>");
+  for (const char* file : {"Forventet", "Kontr_L", "Fakt_L", "Varsel"})
+    EXPECT_EQ(Sql(std::string("SELECT ENDRING_NR FROM ") + file), (std::vector<std::vector<std::string>>{{"0"}}))
+        << file;
+}
+
 TEST_F(LettersTest, AnExistingLetterIsOverwrittenOnlyOnYes) {
   Press('H');
   Finish();

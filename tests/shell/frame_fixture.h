@@ -3,6 +3,7 @@
 // projects; Main started on its own thread as the program starts it.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,16 @@ class FrameTest : public ShellTest {
     tav::ini::PutIni("Oppdrag", "Oppdrag", "24002002", userIni());
     tav::dict::SetMessageService(&boxes);
     tav::shell::RegisterShellProcedures();
+    failedBefore = tav::thread::failures();
   }
 
   void TearDown() override {
     if (frameThread) tav::thread::requestClose(frameThread);
     for (tav::ThreadId t : tav::thread::closeAll(std::chrono::seconds(5)))
       ADD_FAILURE() << "thread " << t << " still running";
+    // A procedure that ended by an error fails its test.
+    for (const auto& [t, why] : tav::thread::failures())
+      if (!failedBefore.count(t)) ADD_FAILURE() << "thread " << t << " ended by an error: " << why;
     ShellTest::TearDown();
   }
 
@@ -92,6 +97,7 @@ class FrameTest : public ShellTest {
   }
 
   tav::ui::headless::Driver drv;
+  std::map<tav::ThreadId, std::string> failedBefore;
   tav::framework::UiMessages boxes;
   tav::ThreadId frameThread = 0;
 };

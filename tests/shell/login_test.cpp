@@ -84,3 +84,31 @@ TEST_F(FrameTest, LoginCancelledEndsTheProgramBeforeTheFrame) {
     EXPECT_FALSE(std::filesystem::exists(dataIni())) << "nothing is saved";
   }
 }
+
+// A data set whose case-officer register is empty refuses every login; OK
+// then says why and names the data set's data directory, and only
+// "Avbryt" leaves.
+TEST_F(FrameTest, ADataSetWithoutCaseOfficersSaysSoWhenOkIsRefused) {
+  WithDataFiles([] {
+    tav::dict::OpenDataFile(SBH);
+    SBH.clear();
+    SBH.set(SBH.SAKSBEH_KEY);
+    for (SBH.next(); tav::store::errorCode() == 0; SBH.next()) SBH.erase();
+  });
+  start({});
+  Win login = drv.waitWindow(kLogin);
+  drv.set(login, "GLO_IDENT", "anne");
+  const int before = drv.beeps();
+  drv.press(login, "OKBUTTON");
+  tav::ui::Request m = drv.waitMessage();
+  EXPECT_EQ(m.text, "Datasettet har ingen saksbehandlere, så ingen kan melde seg på.|Datakatalog: " + data);
+  EXPECT_EQ(m.title, "Advarsel!");
+  drv.answer(m, tav::ui::Button::Ok);
+  EXPECT_EQ(drv.beeps() - before, 1);
+  EXPECT_TRUE(drv.isOpen(login));
+  drv.press(login, "CANCELBUTTON");
+  tav::ui::Request stop = drv.waitMessage();
+  EXPECT_EQ(stop.text, "Påmelding avbrutt!");
+  drv.answer(stop, tav::ui::Button::Ok);
+  waitEnded();
+}

@@ -136,9 +136,24 @@ void appendNumber(std::string& out, double v) {
   out.append(buf, r.ptr);
 }
 
+// Prints the template's rows. pugixml writes a carriage return in text as
+// it is, and a reader's end-of-line handling turns it into a line feed; in
+// a printed row a raw one can only be text, so it goes out as a character
+// reference, as the new rows write it.
 struct FileWriter : pugi::xml_writer {
   FILE* f = nullptr;
-  void write(const void* data, size_t size) override { std::fwrite(data, 1, size, f); }
+  void write(const void* data, size_t size) override {
+    const char* p = static_cast<const char*>(data);
+    const char* end = p + size;
+    while (p < end) {
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
+      const char* stop = cr ? cr : end;
+      std::fwrite(p, 1, stop - p, f);
+      if (!cr) break;
+      std::fwrite("&#13;", 1, 5, f);
+      p = cr + 1;
+    }
+  }
 };
 
 // The sheet entry as the zip writer reads it: head, the rows file, tail.

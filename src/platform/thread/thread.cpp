@@ -250,6 +250,11 @@ std::string failure(ThreadId id) {
   return it == reg().failures.end() ? std::string() : it->second;
 }
 
+std::map<ThreadId, std::string> failures() {
+  std::lock_guard<std::mutex> g(reg().m);
+  return reg().failures;
+}
+
 }  // namespace thread
 
 ThreadId START(std::function<void()> procedure, size_t stack) {

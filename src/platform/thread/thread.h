@@ -13,6 +13,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -77,6 +78,8 @@ std::vector<ThreadId> closeAll(std::chrono::milliseconds timeout);
 // Why a thread's procedure ended by an exception; empty when it returned
 // normally or is still running.
 std::string failure(ThreadId id);
+// Every thread whose procedure ended by an exception, with why.
+std::map<ThreadId, std::string> failures();
 
 }  // namespace thread
 }  // namespace tav

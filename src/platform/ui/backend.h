@@ -27,6 +27,10 @@ class Backend {
   virtual void close(WindowHandle h) = 0;
   virtual void request(const Request& r) = 0;
   virtual void notify(const Notice& n) = 0;
+  // Whether the window model refuses what a procedure gets wrong instead of
+  // mending it for the screen (a list row whose cells do not match the
+  // list's fields): a test driver says yes, so the fault fails the test.
+  virtual bool strict() const { return false; }
 };
 
 // The process's backend (not owned). Set it before the first window opens.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/text/picture.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/window.h"
 
 namespace tav::ui {
@@ -84,6 +86,18 @@ bool assignTyped(const Binding& b, const std::string& pic, bool upper, const std
 
 void need(bool ok, const std::string& id, const char* what) {
   if (!ok) throw std::logic_error("control '" + id + "': " + what);
+}
+
+// A row holds one cell per field of its list's format; one cell short or
+// over shows every later value under the wrong heading. A strict backend
+// (the tests') refuses such a row; the screen gets it cut or padded.
+void fitRow(const ControlState& st, Row& r) {
+  const size_t n = st.list.format.fields.size();
+  if (r.size() == n) return;
+  if (const Backend* b = backend(); b && b->strict())
+    throw std::logic_error("list '" + st.id + "': a row of " + std::to_string(r.size()) + " cells for " +
+                           std::to_string(n) + " fields");
+  r.resize(n);
 }
 
 }  // namespace
@@ -204,16 +218,52 @@ Control& Control::format(ListFormat f) {
   return *this;
 }
 
+namespace {
+// Page numbers are unique in the program, so a number never names a page of
+// another list.
+std::atomic<uint64_t> lastPage{0};
+// Enough for the pages a procedure can send between a user's two clicks.
+constexpr size_t kPagesKept = 8;
+}  // namespace
+
 Control& Control::rows(std::vector<Row> rows) {
   LISTONLY;
-  const size_t n = st_.list.format.fields.size();
-  for (auto& r : rows) r.resize(n);
+  Page page{++lastPage, {}};
+  page.keys.reserve(rows.size());
+  for (auto& r : rows) {
+    fitRow(st_, r);
+    std::string key;
+    for (const Cell& c : r) (key += c.text) += '\x1f';
+    page.keys.push_back(std::move(key));
+  }
+  if (pages_.size() >= kPagesKept) pages_.erase(pages_.begin());
+  pages_.push_back(std::move(page));
+  st_.list.page = pages_.back().number;
   st_.list.rows = std::move(rows);
   if (st_.list.tree) st_.list.levels.resize(st_.list.rows.size(), 0);
   if (st_.list.selected > static_cast<int>(st_.list.rows.size()))
     st_.list.selected = static_cast<int>(st_.list.rows.size());
   touch();
   return *this;
+}
+
+Control& Control::rowKeys(std::vector<std::string> keys) {
+  LISTONLY;
+  need(!pages_.empty() && keys.size() == st_.list.rows.size(), st_.id, "one key per row");
+  pages_.back().keys = std::move(keys);
+  return *this;
+}
+
+int Control::rowNow(uint64_t page, int row) const {
+  if (page == 0 || page == st_.list.page || pages_.empty()) return row;
+  auto then = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.number == page; });
+  if (then == pages_.end() || row < 1 || row > static_cast<int>(then->keys.size())) return row;
+  const std::string& key = then->keys[row - 1];
+  const auto& now = pages_.back().keys;
+  int best = 0;
+  for (int i = 1; i <= static_cast<int>(now.size()); ++i)
+    if (now[i - 1] == key && (best == 0 || std::abs(i - row) < std::abs(best - row))) best = i;
+  return best;
 }
 
 Control& Control::select(int row) {
@@ -338,14 +388,13 @@ Control& Control::tree(bool on) {
 Control& Control::treeRows(std::vector<TreeRow> rows) {
   LISTONLY;
   need(st_.list.tree, st_.id, "not a tree");
-  const size_t n = st_.list.format.fields.size();
+  for (auto& r : rows) fitRow(st_, r.cells);
   auto& L = st_.list;
   L.rows.clear();
   L.levels.clear();
   L.rows.reserve(rows.size());
   L.levels.reserve(rows.size());
   for (auto& r : rows) {
-    r.cells.resize(n);
     L.rows.push_back(std::move(r.cells));
     L.levels.push_back(r.level);
   }
@@ -362,7 +411,7 @@ int Control::level(int row) const {
 Control& Control::setTreeRow(int row, TreeRow r) {
   LISTONLY;
   need(st_.list.tree && row >= 1 && row <= static_cast<int>(st_.list.rows.size()), st_.id, "no such tree row");
-  r.cells.resize(st_.list.format.fields.size());
+  fitRow(st_, r.cells);
   st_.list.rows[row - 1] = std::move(r.cells);
   st_.list.levels[row - 1] = r.level;
   touch();
@@ -373,6 +422,7 @@ Control& Control::openRow(int row, std::vector<TreeRow> children) {
   LISTONLY;
   auto& L = st_.list;
   need(L.tree && row >= 1 && row <= static_cast<int>(L.rows.size()), st_.id, "no such tree row");
+  for (auto& c : children) fitRow(st_, c.cells);
   const size_t i = row - 1;
   const size_t end = subtreeEnd(L.levels, i);
   const int removed = static_cast<int>(end - i - 1);
@@ -385,7 +435,6 @@ Control& Control::openRow(int row, std::vector<TreeRow> children) {
   cells.reserve(children.size());
   levels.reserve(children.size());
   for (auto& c : children) {
-    c.cells.resize(L.format.fields.size());
     cells.push_back(std::move(c.cells));
     levels.push_back(c.level);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/thread/thread.h"
 #include "platform/ui/listnav.h"
 
 namespace tav::ui::headless {
@@ -176,7 +177,12 @@ bool Driver::shown(const Mirror& m, const ControlState& c, bool checkDisabled) c
 
 void Driver::checkTop(Win w) const {
   const Mirror& m = mirror(w);
-  if (!m.open) throw std::logic_error("window '" + m.ws.caption + "' is closed");
+  if (!m.open) {
+    // A window its procedure's error closed says so: the error is the cause.
+    const std::string failure = tav::thread::failure(m.thread);
+    throw std::logic_error("window '" + m.ws.caption + "' is closed" +
+                           (failure.empty() ? std::string() : "; its thread ended by an error: " + failure));
+  }
   for (auto& [h, o] : windows_)
     if (o.open && o.thread == m.thread && o.order > m.order)
       throw std::logic_error("window '" + m.ws.caption + "' is covered by '" + o.ws.caption +

@@ -141,6 +141,8 @@ class Driver final : public Backend {
   void close(WindowHandle h) override;
   void request(const Request& r) override;
   void notify(const Notice& n) override;
+  // A test's procedure that gets a list row wrong fails (docs/ui.md).
+  bool strict() const override { return true; }
 
  private:
   struct Mirror {

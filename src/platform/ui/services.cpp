@@ -1,5 +1,6 @@
 #include "platform/ui/services.h"
 
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/ui/backend.h"
@@ -145,7 +146,14 @@ void frameStatus(int zone, std::string_view text) {
 
 void arrangeWindows(Arrange a) { tell(Notice{Notice::ArrangeWindows, 0, static_cast<int>(a)}); }
 
+namespace {
+std::atomic<bool> gHalted{false};
+}  // namespace
+
+bool halted() { return gHalted.load(); }
+
 void halt(std::string_view text) {
+  gHalted = true;
   if (!text.empty()) message(text, {}, Icon::Hand);
   tell(Notice{Notice::Halt, 0, 0, std::string(text)});
   for (ThreadId id : thread::running())

@@ -68,5 +68,8 @@ void arrangeWindows(Arrange a);
 // every procedure thread to close its windows, and unwinds the calling
 // thread with thread::Halted.
 [[noreturn]] void halt(std::string_view text = {});
+// Whether halt() has ended the program in this run (a program ended so
+// did not do its work: its process exits with a failure status).
+bool halted();
 
 }  // namespace tav::ui

@@ -149,6 +149,7 @@ struct CellEdit {
 struct ListState {
   ListFormat format;
   std::vector<Row> rows;  // the page the procedure holds
+  uint64_t page = 0;      // which page that is: a new number each time the rows are sent
   int selected = 0;       // 1-based; 0 none
   int items = 10;         // lines the control shows: the screen reports it, the design height until then
   bool imm = false;       // every move key reaches the procedure as a scroll event (page-loaded lists)
@@ -239,6 +240,7 @@ struct Input {
   int items = -1;                    // list: lines it shows now
   bool silent = false;               // state only, no event
   WindowHandle dropWindow = 0;       // Drag: where the row went
+  uint64_t page = 0;                 // a list's row: on the page with this number (0: the page now)
   std::string dropControl;
 };
 

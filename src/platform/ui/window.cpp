@@ -221,6 +221,13 @@ std::optional<Event> Window::apply(Input in) {
   if (in.silent) return std::nullopt;
 
   Event ev = std::move(in.ev);
+  if (isList && in.page && ev.row > 0 && !c->st_.list.tree) {
+    // The user acted on a page the procedure has since replaced (a refresh
+    // between two clicks): the event goes to the record clicked, where it
+    // stands now, or nowhere when it left the page.
+    ev.row = c->rowNow(in.page, ev.row);
+    if (ev.row == 0) return std::nullopt;
+  }
   auto selectRow = [&](int row) {
     if (isList && row >= 1 && row <= static_cast<int>(c->rows().size())) {
       c->st_.list.selected = row;

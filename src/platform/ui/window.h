@@ -107,6 +107,14 @@ class Control {
   const ListFormat& format() const { return st_.list.format; }
   Control& rows(std::vector<Row> rows);
   const std::vector<Row>& rows() const { return st_.list.rows; }
+  // What tells the rows just sent apart (a record's key or position), one
+  // per row; without it a row is known by its texts. A click the screen
+  // made on an earlier page reaches the procedure at the row that shows the
+  // same record now.
+  Control& rowKeys(std::vector<std::string> keys);
+  // Row `row` of the page numbered `page`, as a row of the page now (the
+  // row with the same key nearest to it); 0 when the page now lacks it.
+  int rowNow(uint64_t page, int row) const;
   Control& select(int row);                // 1-based; 0 none
   int selected() const { return st_.list.selected; }
   int items() const { return st_.list.items; }  // lines the list shows now
@@ -196,6 +204,11 @@ class Control {
 
   Window* win_;
   ControlState st_;
+  struct Page {
+    uint64_t number = 0;
+    std::vector<std::string> keys;
+  };
+  std::vector<Page> pages_;  // the last few pages sent, newest last
   Binding var_;
   Binding editVar_;
   bool dirty_ = true;

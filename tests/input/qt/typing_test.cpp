@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "alerts/alerts.h"
+#include "app/procedures.h"
 #include "budget/windows.h"
 #include "changes/windows.h"
 #include "contracts/integrity_window.h"
@@ -342,15 +343,7 @@ class Typing : public ::testing::Test {
       ASSERT_EQ(st::errorCode(), 0) << st::errorText();
     }
     tav::thread::onThreadEnd(st::releaseThreadConnection);
-    tav::shell::RegisterShellProcedures();
-    tav::registers::RegisterRegisterProcedures();
-    tav::contracts::RegisterContractsProcedures();
-    tav::projects::RegisterProjectsProcedures();
-    tav::budget::RegisterBudgetProcedures();
-    tav::reports::RegisterReportPrintProcedures();
-    tav::changes::RegisterChangesProcedures();
-    tav::alerts::RegisterAlertsProcedures();
-    tav::reports::RegisterReportExports();
+    tav::app::RegisterAllProcedures();
   }
   static void TearDownTestSuite() {
     for (int i = 0; i < FileCount; ++i) FileOf(i).close();

@@ -140,6 +140,20 @@ TEST_F(TemplateWorkbookTest, TemplateRowsStayAndMergeWithTheNewOnes) {
   EXPECT_THAT(readZip(path("out.xlsx"))["xl/worksheets/sheet1.xml"], HasSubstr("<dimension ref=\"A1:E4\"/>"));
 }
 
+// Line ends in a text read back as written, in a row the template has and in
+// a new one: a carriage return is not a line feed.
+TEST_F(TemplateWorkbookTest, LineEndsInATextStayAsWrittenInTemplateRowsAndNewOnes) {
+  const std::string texts[] = {"a\rb", "a\r\nb", "a\nb"};
+  auto book = open();
+  // Row 3 holds the template's headings; row 5 is new.
+  for (int row : {3, 5})
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(book->setText(row, 5 + i, texts[i]));
+  ASSERT_TRUE(book->save()) << book->error();
+  auto cells = readSheet(path("out.xlsx"));
+  for (int i = 0; i < 3; ++i)
+    for (int row : {3, 5}) EXPECT_EQ(cells[cellName(row, 5 + i)].value, texts[i]) << cellName(row, 5 + i);
+}
+
 // A template whose column shares the formula of its first cell: writing over
 // that cell must not leave the others pointing at a formula no longer there.
 TEST_F(TemplateWorkbookTest, WritingOverASharedFormulasFirstCellKeepsTheOthersFormulas) {

@@ -154,7 +154,7 @@ TEST(StoreReadBatch, WritesInsideABatchRunAsOutsideOne) {
     f.person.set(f.person.PERSON_KEY1);
     f.person.next();
     f.person.next();
-    ASSERT_TRUE(readBatchOpen()) << c.what;
+    ASSERT_TRUE(readIntoBatch([&] { f.person.reget(f.person.position()); })) << c.what;
     EXPECT_FALSE(inTransaction()) << c.what;  // a batch is not the program's transaction
     c.write(f);
     EXPECT_EQ(errorCode(), 0) << c.what << ": " << errorText();
@@ -330,8 +330,8 @@ TEST(StoreReadBatch, AFailedReadEndsTheBatchTransaction) {
     f.line.reget(f.line.position());  // its statement is made before the table goes
     f.line.set();
     ReadBatch batch;
-    f.person.reget(f.person.position());  // holds the common database
-    ASSERT_TRUE(readBatchOpen()) << c.what;
+    // holds the common database
+    ASSERT_TRUE(readIntoBatch([&] { f.person.reget(f.person.position()); })) << c.what;
     c.fail(f);
     EXPECT_NE(errorCode(), 0) << c.what;
     EXPECT_FALSE(readBatchOpen()) << c.what;

@@ -461,3 +461,54 @@ TEST(Driver, DialogsClipboardWaitCursorAndFrameStatus) {
   EXPECT_EQ(trace.take(), (std::vector<std::string>{"file /tmp/ut.txt", "no dir /tmp", "printer Kontorskriver",
                                                     "clipboard fra utklippstavlen"}));
 }
+
+namespace {
+
+// A row is one cell per field of its list's format: a row one cell short
+// would show each later value under the heading before its own. Under the
+// driver the model refuses it, and the window closed by that error says why.
+TEST(Driver, AListRowOfTheWrongWidthIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> cells;
+    bool refused;
+  } cases[] = {
+      {"as many cells as fields", {"21", "Tekst", "100,00"}, false},
+      {"one cell short", {"21", "100,00"}, true},
+      {"one cell over", {"21", "Tekst", "100,00", "x"}, true},
+  };
+  for (const Case& c : cases) {
+    Driver drv;
+    auto id = tav::START([cells = c.cells] {
+      ui::Window w("Rader");
+      ui::ListFormat f;
+      f.add({"Konto", 8}).below({"Tekst", 30}).add({"Beløp", 15});
+      auto& list = w.list("LIST", f, 5);
+      w.button("FILL", "Fyll");
+      while (auto ev = w.accept()) {
+        if (ev->accepted("FILL")) {
+          ui::Row r;
+          for (const char* t : cells) r.push_back(ui::Cell{t});
+          list.rows({r});
+        }
+      }
+    });
+    auto w = drv.waitWindow("Rader");
+    drv.press(w, "FILL");
+    ASSERT_EQ(tav::thread::join(id, std::chrono::milliseconds(c.refused ? 5000 : 0)), c.refused) << c.name;
+    if (!c.refused) {
+      EXPECT_EQ(drv.rows(w, "LIST"), (std::vector<std::vector<std::string>>{{"21", "Tekst", "100,00"}})) << c.name;
+      continue;
+    }
+    const std::string why = "list 'LIST': a row of " + std::to_string(c.cells.size()) + " cells for 3 fields";
+    EXPECT_EQ(tav::thread::failure(id), why) << c.name;
+    try {
+      drv.press(w, "FILL");
+      ADD_FAILURE() << c.name << ": the closed window took the press";
+    } catch (const std::logic_error& e) {
+      EXPECT_EQ(std::string(e.what()), "window 'Rader' is closed; its thread ended by an error: " + why) << c.name;
+    }
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "platform/ui/bind.h"
 #include "platform/ui/listnav.h"
 #include "platform/ui/state.h"
+#include "platform/ui/window.h"
 
 namespace ui = tav::ui;
 using ui::Ev;
@@ -177,4 +178,46 @@ TEST(Binding, FixedWidthTextAndNumbers) {
   l = 0;
   ui::bind(l).setNumber(-2.9);
   EXPECT_EQ(l.get(), -2);
+}
+
+// A row the user clicked on an earlier page, as a row of the page now: by
+// the rows' keys when the procedure gave them, else by their texts.
+TEST(ListPages, ARowOfAnEarlierPageIsFoundByItsRecord) {
+  auto rows = [](std::initializer_list<const char*> texts) {
+    std::vector<ui::Row> out;
+    for (auto t : texts) out.push_back(ui::Row{ui::Cell{t}});
+    return out;
+  };
+  ui::Window w("Liste");
+  ui::ListFormat f;
+  f.add({"Navn", 10});
+  ui::Control& list = w.list("LIST", f, 5);
+  struct Case {
+    const char* what;
+    std::vector<ui::Row> now;
+    int clicked, expected;
+  };
+  const Case cases[] = {
+      {"the page moved up by one", rows({"A2", "A3", "A4", "A5"}), 2, 1},
+      {"the record clicked at the top now", rows({"A3", "A4", "A5", "A6"}), 3, 1},
+      {"the record left the page", rows({"A5", "A6", "A7", "A8"}), 2, 0},
+      {"the same page again", rows({"A1", "A2", "A3", "A4"}), 4, 4},
+      {"two rows alike: the nearer", rows({"A2", "A9", "A9", "A2"}), 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list.rows(rows({"A1", "A2", "A3", "A4"}));
+    const uint64_t clickedOn = list.state().list.page;
+    list.rows(c.now);
+    EXPECT_EQ(list.rowNow(clickedOn, c.clicked), c.expected);
+    EXPECT_EQ(list.rowNow(list.state().list.page, c.clicked), c.clicked) << "a row of the page now is itself";
+  }
+  // Rows that read alike are told apart by their keys.
+  list.rows(rows({"Oslo", "Oslo", "Oslo"}));
+  list.rowKeys({"11", "12", "13"});
+  const uint64_t clickedOn = list.state().list.page;
+  list.rows(rows({"Oslo", "Oslo", "Oslo"}));
+  list.rowKeys({"13", "11", "12"});
+  EXPECT_EQ(list.rowNow(clickedOn, 1), 2);
+  EXPECT_EQ(list.rowNow(clickedOn, 3), 1);
 }

@@ -12,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
 
 #include "platform/ui/qt/dialogs.h"
 #include "platform/ui/qt/icons.h"
@@ -39,7 +42,17 @@ void arrange(QMdiArea* area, int how) {
 
 }  // namespace
 
-QtBackend::QtBackend(QObject* parent) : QObject(parent) { useIconTheme(); }
+QtBackend::QtBackend(QObject* parent) : QObject(parent) {
+  useIconTheme();
+}
+
+void QtBackend::watchActivation() {
+  // Once there is an application (the backend may be made before it).
+  if (watching_ || !qApp) return;
+  watching_ = true;
+  connect(qApp, &QApplication::focusChanged, this, [this] { scheduleReview(); });
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { scheduleReview(); });
+}
 
 QtBackend::~QtBackend() {
   if (backend() == this) setBackend(nullptr);
@@ -86,6 +99,28 @@ QMdiArea* QtBackend::mdiArea() const {
 
 QWidget* QtBackend::dialogParent() const { return frame(); }
 
+QWidget* QtBackend::dialogParent(ThreadId t) const {
+  if (QtWindow* w = newest(t); w && w->top() && w->kind() != WindowKind::Frame) return w->top()->window();
+  return frame();
+}
+
+QtWindow* QtBackend::find(WindowHandle h) const {
+  auto it = windows_.find(h);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+QtWindow* QtBackend::newest(ThreadId t) const {
+  QtWindow* top = nullptr;
+  for (auto& [h, w] : windows_)
+    if (w->owner() == t) top = w.get();  // handles grow with opening order
+  return top;
+}
+
+ThreadId QtBackend::owner(WindowHandle h) const {
+  QtWindow* w = find(h);
+  return w ? w->owner() : 0;
+}
+
 std::vector<WindowHandle> QtBackend::windows() const {
   std::vector<WindowHandle> out;
   for (auto& [h, w] : windows_) out.push_back(h);
@@ -117,10 +152,14 @@ void QtBackend::notify(const Notice& n) {
 // ---- GUI thread ------------------------------------------------------------------------
 
 void QtBackend::doOpen(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) {
+  watchActivation();
   auto w = std::make_unique<QtWindow>(this, h, owner, *all);
   QtWindow* win = w.get();
   windows_[h] = std::move(w);
-  if (win->kind() == WindowKind::Frame) frame_ = h;
+  if (win->kind() == WindowKind::Frame) {
+    frame_ = h;
+    connect(win->mdiArea(), &QMdiArea::subWindowActivated, this, [this] { scheduleReview(); });
+  }
   QWidget* top = win->top();
   const std::string& key = win->state().positionKey;
   auto pos = key.empty() ? positions_.end() : positions_.find(key);
@@ -139,6 +178,9 @@ void QtBackend::doOpen(WindowHandle h, ThreadId owner, std::shared_ptr<const Upd
   }
   if (!key.empty() && pos == positions_.end()) positions_[key] = top->geometry();
   restack(owner);
+  // A window opens in front, where the user goes on.
+  if (win->kind() != WindowKind::Frame) bringForward(win);
+  scheduleReview();
   emit opened(h);
 }
 
@@ -151,19 +193,118 @@ void QtBackend::doClose(WindowHandle h) {
   auto it = windows_.find(h);
   if (it == windows_.end()) return;
   const ThreadId owner = it->second->owner();
+  // The user was in this window (or its thread's) unless another thread's
+  // window has the activation: then that one keeps it.
+  QtWindow* cur = find(current_);
+  const bool wasHere = current_ == 0 || current_ == h || (cur && cur->owner() == owner);
+  // The MDI area was maximised while this window showed: it stays so for
+  // the window that comes back (the area restored that one when this opened).
+  auto* sub = qobject_cast<QMdiSubWindow*>(it->second->top());
+  const bool maximised = sub && sub->isMaximized();
   windows_.erase(it);
+  std::erase(activated_, h);
   if (frame_ == h) frame_ = 0;
+  if (current_ == h) current_ = 0;
   restack(owner);
+  if (wasHere) {
+    // A form, picker or look-up hands back to its caller; a thread's last
+    // window to the window that was active before it.
+    WindowHandle next = 0;
+    if (QtWindow* caller = newest(owner)) next = caller->handle();
+    for (auto r = activated_.rbegin(); !next && r != activated_.rend(); ++r)
+      if (find(*r)) next = *r;
+    if (next) activate(next);
+    if (QtWindow* n = find(next); n && maximised)
+      if (auto* back = qobject_cast<QMdiSubWindow*>(n->top()); back && !back->isMaximized()) back->showMaximized();
+  }
+  scheduleReview();
   emit closed(h);
 }
 
 void QtBackend::restack(ThreadId t) {
-  QtWindow* top = nullptr;
-  for (auto& [h, w] : windows_)
-    if (w->owner() == t) top = w.get();  // handles grow with opening order
+  QtWindow* top = newest(t);
   const bool asking = asking_[t] > 0;
   for (auto& [h, w] : windows_)
     if (w->owner() == t) w->setInputEnabled(w.get() == top && !asking);
+}
+
+void QtBackend::activate(WindowHandle h) {
+  if (QtWindow* w = find(h)) bringForward(w);
+  scheduleReview();
+}
+
+void QtBackend::bringForward(QtWindow* w) {
+  QWidget* top = w->top();
+  if (!top || !top->isVisible()) return;
+  // The window system activates it a moment later; until then what is
+  // active on the way there hears nothing.
+  awaited_ = w->handle();
+  awaitedSince_.start();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(top)) {
+    if (QMdiArea* area = sub->mdiArea()) {
+      if (area->activeSubWindow() != sub) area->setActiveSubWindow(sub);
+    }
+    w->keepInside();  // whole in the area, whatever state the area left it in
+    if (QWidget* f = sub->window(); f && !f->isActiveWindow()) f->activateWindow();
+  } else {
+    top->raise();
+    top->activateWindow();
+  }
+}
+
+void QtBackend::scheduleReview() {
+  if (reviewPending_) return;
+  reviewPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    reviewPending_ = false;
+    review();
+  });
+}
+
+void QtBackend::review() {
+  QWidget* active = QApplication::activeWindow();
+  QtWindow* frameWin = find(frame_);
+  const bool frameActive = frameWin && active && active == frameWin->top();
+  if (frameActive && !frameActive_) frameWin->sendEvent(Ev::GainFocus);  // the frame itself came back
+  frameActive_ = frameActive;
+
+  QtWindow* cand = nullptr;
+  if (frameActive) {
+    if (QMdiSubWindow* sub = frameWin->mdiArea()->activeSubWindow())
+      for (auto& [h, w] : windows_)
+        if (w->top() == sub) cand = w.get();
+  } else if (active) {
+    for (auto& [h, w] : windows_)
+      if (w->top() == active && w->kind() != WindowKind::Frame) cand = w.get();
+  }
+  if (awaited_ && (cand ? cand->handle() : 0) != awaited_ && find(awaited_) && awaitedSince_.elapsed() < 1000) {
+    QTimer::singleShot(20, this, [this] { scheduleReview(); });
+    return;
+  }
+  awaited_ = 0;
+  if (cand) {
+    // A window that waits hands the activation to what it waits on: the
+    // newer window of its thread, or the question it asked.
+    // (The activation this causes brings the next review.)
+    QtWindow* top = newest(cand->owner());
+    if (top && top != cand && top->top() && top->top()->isVisible()) {
+      bringForward(top);
+      return;
+    }
+    auto q = questions_.find(cand->owner());
+    if (q != questions_.end() && q->second && q->second->isVisible()) {
+      q->second->raise();
+      q->second->activateWindow();
+      cand = nullptr;
+    }
+  }
+  const WindowHandle now = cand ? cand->handle() : 0;
+  if (now == current_) return;
+  current_ = now;
+  if (!cand) return;
+  std::erase(activated_, now);
+  activated_.push_back(now);
+  cand->sendEvent(Ev::GainFocus);
 }
 
 void QtBackend::doRequest(Request r) {
@@ -174,17 +315,27 @@ void QtBackend::doRequest(Request r) {
   hold(r.thread);
   QWidget* parent = widget(r.window);
   if (!parent) parent = dialogParent();
+  QWidget* shown = nullptr;
   switch (r.type) {
-    case Request::Message: showMessage(this, r, parent); break;
-    case Request::Popup: showPopup(this, r, parent); break;
-    case Request::Printer: showPrinterDialog(this, r, parent); break;
-    case Request::Calendar: showCalendar(this, r, parent); break;
-    default: showFileDialog(this, r, parent); break;
+    case Request::Message: shown = showMessage(this, r, parent); break;
+    case Request::Popup: shown = showPopup(this, r, parent); break;
+    case Request::Printer: shown = showPrinterDialog(this, r, parent); break;
+    case Request::Calendar: shown = showCalendar(this, r, parent); break;
+    default: shown = showFileDialog(this, r, parent); break;
   }
+  if (r.type != Request::Popup) questions_[r.thread] = shown;
 }
 
 void QtBackend::finish(const Request& r, Answer a) {
   release(r.thread);
+  if (r.type != Request::Popup) {
+    questions_.erase(r.thread);
+    // The window that asked takes the user back, once the box is gone.
+    const ThreadId t = r.thread;
+    QTimer::singleShot(0, this, [this, t] {
+      if (QtWindow* w = newest(t)) activate(w->handle());
+    });
+  }
   ui::answer(r.thread, std::move(a));
 }
 

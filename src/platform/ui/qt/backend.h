@@ -11,8 +11,18 @@
 // its menus, toolbar and status bar; MDI windows become its sub-windows (or
 // top-level windows while there is no frame); modal windows become dialogs.
 // Of each thread's windows only the newest takes input.
+//
+// Activation follows a desktop's: the window the user works in (the MDI
+// area's active sub-window while the frame is active, or an active dialog
+// window) gets GainFocus each time it becomes that window, and no other
+// does. A window that waits on a newer window of its thread hands the
+// activation on to it, so a called form stays above its caller. When a
+// window closes, its caller (the newest window left on its thread) is
+// activated, or, for a thread's last window, the window active before it;
+// when a question closes, the asking thread's window is.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -54,6 +64,7 @@ class QtBackend final : public QObject, public Backend {
   QMainWindow* frame() const;
   QMdiArea* mdiArea() const;
   std::vector<WindowHandle> windows() const;
+  ThreadId owner(WindowHandle h) const;  // 0 for no such window
   // A dialog was answered: the asking thread gets the answer and its
   // windows take input again.
   void finish(const Request& r, Answer a);
@@ -61,6 +72,11 @@ class QtBackend final : public QObject, public Backend {
   // windows take no input until as many releases as holds have come.
   void hold(ThreadId t);
   void release(ThreadId t);
+  // Makes the window the one the user works in (GUI thread).
+  void activate(WindowHandle h);
+  // The window the user works in now; 0 while a question or another
+  // program has the activation.
+  WindowHandle current() const { return current_; }
 
   // ---- Backend (any thread) ----
   void open(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) override;
@@ -83,9 +99,29 @@ class QtBackend final : public QObject, public Backend {
   // Only each thread's newest window, with no question pending, takes input.
   void restack(ThreadId t);
   QWidget* dialogParent() const;
+  // The top-level widget a new dialog window of thread `t` stays above:
+  // the thread's newest window's, else the frame.
+  QWidget* dialogParent(ThreadId t) const;
+  QtWindow* find(WindowHandle h) const;
+  // Raises and activates the window (for a sub-window, the frame too).
+  void bringForward(QtWindow* w);
+  QtWindow* newest(ThreadId t) const;
+  // Works out which window the user works in, once the activation
+  // changes of this turn of the event loop have settled.
+  void scheduleReview();
+  void review();
+  void watchActivation();
 
   std::map<WindowHandle, std::unique_ptr<QtWindow>> windows_;
   std::map<ThreadId, int> asking_;  // open requests per thread
+  std::map<ThreadId, QPointer<QWidget>> questions_;  // the box or dialog a thread waits on
+  WindowHandle current_ = 0;
+  bool frameActive_ = false;
+  bool reviewPending_ = false;
+  bool watching_ = false;
+  WindowHandle awaited_ = 0;  // brought forward, not yet active
+  QElapsedTimer awaitedSince_;
+  std::vector<WindowHandle> activated_;  // windows in the order they were last active, latest last
   std::map<std::string, QRect> positions_;
   WindowHandle frame_ = 0;
   QStringList iconPath_;

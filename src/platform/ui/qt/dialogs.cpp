@@ -57,7 +57,7 @@ QString nameFilters(const std::string& f) {
 
 }  // namespace
 
-void showMessage(QtBackend* b, const Request& r, QWidget* parent) {
+QWidget* showMessage(QtBackend* b, const Request& r, QWidget* parent) {
   auto* box = new QMessageBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
@@ -94,9 +94,10 @@ void showMessage(QtBackend* b, const Request& r, QWidget* parent) {
     b->finish(r, Answer{r.id, dismiss, {}});
   });
   box->show();
+  return box;
 }
 
-void showPopup(QtBackend* b, const Request& r, QWidget* parent) {
+QWidget* showPopup(QtBackend* b, const Request& r, QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   auto chosen = std::make_shared<int>(0);
@@ -115,9 +116,10 @@ void showPopup(QtBackend* b, const Request& r, QWidget* parent) {
     QTimer::singleShot(0, b, [b, r, chosen] { b->finish(r, Answer{r.id, *chosen, {}}); });
   });
   menu->popup(QCursor::pos());
+  return menu;
 }
 
-void showFileDialog(QtBackend* b, const Request& r, QWidget* parent) {
+QWidget* showFileDialog(QtBackend* b, const Request& r, QWidget* parent) {
   auto* dlg = new QFileDialog(parent, qs(r.title), qs(r.path), nameFilters(r.filter));
   dlg->setAttribute(Qt::WA_DeleteOnClose);
   dlg->setWindowModality(Qt::NonModal);
@@ -140,13 +142,14 @@ void showFileDialog(QtBackend* b, const Request& r, QWidget* parent) {
       b->finish(r, Answer{r.id, 0, {}});
   });
   dlg->show();
+  return dlg;
 }
 
 // The printer set-up dialog: which printer, and its page settings through
 // the printer's own set-up (paper, orientation, margins); OK or Cancel.
 // Nothing is printed from here. The settings chosen stay with the printer's
 // name for the program's run.
-void showPrinterDialog(QtBackend* b, const Request& r, QWidget* parent) {
+QWidget* showPrinterDialog(QtBackend* b, const Request& r, QWidget* parent) {
   static std::map<QString, std::shared_ptr<QPrinter>> printers;
   auto printerNamed = [](const QString& name) {
     std::shared_ptr<QPrinter>& p = printers[name];
@@ -205,9 +208,10 @@ void showPrinterDialog(QtBackend* b, const Request& r, QWidget* parent) {
       b->finish(r, Answer{r.id, 0, {}});
   });
   dlg->show();
+  return dlg;
 }
 
-void showCalendar(QtBackend* b, const Request& r, QWidget* parent) {
+QWidget* showCalendar(QtBackend* b, const Request& r, QWidget* parent) {
   auto* dlg = new QDialog(parent);
   dlg->setAttribute(Qt::WA_DeleteOnClose);
   dlg->setWindowModality(Qt::NonModal);
@@ -239,6 +243,7 @@ void showCalendar(QtBackend* b, const Request& r, QWidget* parent) {
     b->finish(r, std::move(a));
   });
   dlg->show();
+  return dlg;
 }
 
 }  // namespace tav::ui::qt

@@ -10,10 +10,11 @@ namespace tav::ui::qt {
 
 class QtBackend;
 
-void showMessage(QtBackend* b, const Request& r, QWidget* parent);
-void showPopup(QtBackend* b, const Request& r, QWidget* parent);
-void showFileDialog(QtBackend* b, const Request& r, QWidget* parent);
-void showPrinterDialog(QtBackend* b, const Request& r, QWidget* parent);
-void showCalendar(QtBackend* b, const Request& r, QWidget* parent);
+// Each returns the window it showed.
+QWidget* showMessage(QtBackend* b, const Request& r, QWidget* parent);
+QWidget* showPopup(QtBackend* b, const Request& r, QWidget* parent);
+QWidget* showFileDialog(QtBackend* b, const Request& r, QWidget* parent);
+QWidget* showPrinterDialog(QtBackend* b, const Request& r, QWidget* parent);
+QWidget* showCalendar(QtBackend* b, const Request& r, QWidget* parent);
 
 }  // namespace tav::ui::qt

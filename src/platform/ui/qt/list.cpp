@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -382,7 +383,9 @@ void ListHeader::paintSection(QPainter* p, const QRect& rect, int logical) const
 // ---- view ------------------------------------------------------------------------
 
 ListView::ListView(QtWindow* win, std::string id, QWidget* parent)
-    : QTableView(parent), win_(win), id_(std::move(id)), model_(new ListModel(win, this)) {
+    : QTableView(parent), win_(win), id_(std::move(id)), model_(new ListModel(win, this)), clickTimer_(new QTimer(this)) {
+  clickTimer_->setSingleShot(true);
+  connect(clickTimer_, &QTimer::timeout, this, &ListView::clickSettled);
   auto* header = new ListHeader(this, this);
   header->setSectionsClickable(true);  // as the table's own heading
   header->setHighlightSections(true);
@@ -626,8 +629,11 @@ void ListView::rowChanged(const QModelIndex& now) {
   in.ev.kind = Ev::NewSelection;
   in.ev.control = id_;
   in.ev.row = row;
+  in.page = c_.list.page;
   win_->send(std::move(in));
 }
+
+bool ListView::clickPending() const { return clickTimer_->isActive(); }
 
 void ListView::keyPressEvent(QKeyEvent* e) {
   QString text;
@@ -644,6 +650,7 @@ void ListView::keyPressEvent(QKeyEvent* e) {
     in.ev.key = k;
     in.ev.text = text.toStdString();
     in.ev.row = c_.list.selected;
+    in.page = c_.list.page;
     win_->send(std::move(in));
     return;
   }
@@ -657,6 +664,7 @@ void ListView::keyPressEvent(QKeyEvent* e) {
     in.ev.control = id_;
     in.ev.row = m->row;
     if (m->event == Ev::NewSelection) {
+      in.page = c_.list.page;
       applying_ = true;
       selectRow(m->row - 1);
       if (c_.list.tree) scrollTo(model_->index(m->row - 1, 0));
@@ -687,6 +695,7 @@ bool ListView::toggleBox(int row, bool open) {
 
 void ListView::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::RightButton) return;  // the context-menu event handles it
+  if (e->button() == Qt::LeftButton) clickTimer_->start(QApplication::doubleClickInterval());
   if (tree_ && e->button() == Qt::LeftButton) {
     const QModelIndex i = indexAt(e->position().toPoint());
     if (i.isValid() && i.column() == 0 && i.row() < static_cast<int>(c_.list.levels.size())) {
@@ -708,6 +717,10 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* e) {
   in.ev.control = id_;
   in.ev.row = i.row() + 1;
   in.ev.column = model_->fieldOf(i.column());
+  // The row under the mouse on the page shown, which a refresh since the
+  // first click has not replaced (clickPending): the procedure finds the
+  // record clicked wherever its page has it now.
+  in.page = c_.list.page;
   if (alerted(Key::MouseLeft2)) {
     in.ev.kind = Ev::AlertKey;
     in.ev.key = Key::MouseLeft2;
@@ -715,6 +728,10 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* e) {
     in.ev.kind = Ev::Accepted;
   }
   win_->send(std::move(in));
+  if (clickTimer_->isActive()) {
+    clickTimer_->stop();
+    QTimer::singleShot(0, this, &ListView::clickSettled);
+  }
 }
 
 void ListView::contextMenuEvent(QContextMenuEvent* e) {
@@ -734,6 +751,7 @@ void ListView::contextMenuEvent(QContextMenuEvent* e) {
   Input in;
   in.ev.control = id_;
   in.ev.row = row;
+  in.page = c_.list.page;
   in.ev.key = k;
   in.ev.kind = alerted(k) ? Ev::AlertKey : Ev::NewSelection;
   win_->send(std::move(in));
@@ -937,6 +955,12 @@ ListBox::ListBox(QtWindow* win, std::string id, QWidget* parent)
   strip_->setFixedHeight(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
   strip_->hide();
   QObject::connect(view_, &ListView::groupsMoved, this, [this] { placeGroupBars(); });
+  QObject::connect(view_, &ListView::clickSettled, this, [this] {
+    if (!deferred_ || view_->clickPending()) return;
+    const ControlState c = std::move(*deferred_);
+    deferred_.reset();
+    apply(c);
+  });
   bar_->setRange(0, 100);
   bar_->setPageStep(10);
   setFocusProxy(view_);
@@ -970,6 +994,11 @@ ListBox::ListBox(QtWindow* win, std::string id, QWidget* parent)
 }
 
 void ListBox::apply(const ControlState& c) {
+  if (view_->clickPending()) {
+    // A refresh never moves the row under a click that may be the first of two.
+    deferred_ = c;
+    return;
+  }
   view_->apply(c);
   thumb_ = c.list.thumb;
   if (!bar_->isSliderDown()) {

@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <optional>
 #include <vector>
 #include <QTableView>
 #include <QWidget>
@@ -123,10 +124,15 @@ class ListView final : public QTableView {
   };
   std::vector<GroupPlace> groupPlaces() const;
   void scrollGroup(int group, int offset);
+  // A left click is pending: it may become a double click, so the page it
+  // was made on stays shown until then.
+  bool clickPending() const;
 
  signals:
   // The groups moved or changed (columns resized, the view scrolled or resized).
   void groupsMoved();
+  // The pending click became a double click or stayed single.
+  void clickSettled();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -171,6 +177,7 @@ class ListView final : public QTableView {
   std::vector<int> whole_, cut_;    // per column: the width as given, what is scrolled out of sight
   std::vector<int> groupWidth_, groupOffset_;  // per scrolled group, pixels
   int charWidth_ = 1;
+  class QTimer* clickTimer_;  // runs from a left press for the double-click interval
   QPointer<QLineEdit> editor_;
   int editorRow_ = 0, editorField_ = 0;
   QString editorPushed_;
@@ -198,6 +205,7 @@ class ListBox final : public QWidget {
   QWidget* strip_;
   std::vector<QScrollBar*> groupBars_;
   int thumb_ = 0;
+  std::optional<ControlState> deferred_;  // the procedure's newest state, held during a pending click
 };
 
 }  // namespace tav::ui::qt

@@ -349,14 +349,22 @@ QtWindow::QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& a
       break;
     }
     case WindowKind::Modal: {
-      auto* w = new Dialog(b_->dialogParent());
+      // Above the window that called it, so a click there never covers it.
+      auto* w = new Dialog(b_->dialogParent(owner));
       w->onClose = onClose;
       w->setModal(false);
       top_ = w;
       break;
     }
     case WindowKind::Mdi:
-      if (QMdiArea* area = b_->mdiArea()) {
+      if (auto* over = qobject_cast<QDialog*>(b_->dialogParent(owner))) {
+        // Called from a dialog window: a window inside the frame would lie
+        // under its caller, so it is a window above it instead.
+        auto* w = new Dialog(over);
+        w->onClose = onClose;
+        w->setModal(false);
+        top_ = w;
+      } else if (QMdiArea* area = b_->mdiArea()) {
         auto* w = new SubWindow;
         w->onClose = onClose;
         w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -456,11 +464,6 @@ void QtWindow::closeRequested() {
   sendEvent(Ev::CloseWindow);
 }
 
-void QtWindow::activated() {
-  if (active_) return;
-  active_ = true;
-  sendEvent(Ev::GainFocus);
-}
 
 // ---- building ------------------------------------------------------------------------
 
@@ -1288,14 +1291,30 @@ void QtWindow::fit(bool design) {
 }
 
 void QtWindow::keepInside() {
+  if (ws_.kind == WindowKind::Frame || !top_ || top_->isMinimized() || top_->isMaximized()) return;
   auto* sub = qobject_cast<QMdiSubWindow*>(top_.data());
-  if (!sub || !sub->mdiArea() || sub->isMinimized() || sub->isMaximized()) return;
-  const QSize r = room();
-  if (!r.isValid()) return;
-  QRect g = sub->geometry();
-  g.moveLeft(std::max(0, std::min(g.left(), r.width() - g.width())));
-  g.moveTop(std::max(0, std::min(g.top(), r.height() - g.height())));
-  if (g.topLeft() != sub->pos()) sub->move(g.topLeft());
+  if (sub && !sub->mdiArea()) return;
+  // An MDI child within its area's viewport, a dialog within the screen's free part.
+  QRect area(QPoint(0, 0), room());
+  if (!sub) {
+    QScreen* screen = top_->screen() ? top_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    area = screen->availableGeometry();
+  }
+  if (area.isEmpty()) return;
+  QRect g = sub ? sub->geometry() : top_->frameGeometry();
+  if (g.width() > area.width() || g.height() > area.height()) {
+    // Larger than the room (the area shrank, or was left so): as large as it.
+    top_->resize(top_->size() - (g.size() - g.size().boundedTo(area.size())));
+    g.setSize(g.size().boundedTo(area.size()));
+  }
+  g.moveLeft(std::max(area.left(), std::min(g.left(), area.right() + 1 - g.width())));
+  g.moveTop(std::max(area.top(), std::min(g.top(), area.bottom() + 1 - g.height())));
+  if (sub) {
+    if (g.topLeft() != sub->pos()) sub->move(g.topLeft());
+  } else if (g.topLeft() != top_->frameGeometry().topLeft()) {
+    top_->move(g.topLeft());
+  }
 }
 
 void QtWindow::setInputEnabled(bool on) {
@@ -1401,11 +1420,7 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
           return true;
         }
         break;
-      case QEvent::WindowActivate:
-        activated();
-        break;
       case QEvent::WindowDeactivate:
-        active_ = false;
         commitTyped({}, false);
         break;
       case QEvent::Resize:

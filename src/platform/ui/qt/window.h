@@ -58,7 +58,8 @@ class QtWindow final : public QObject {
   // measured in another font -- and bounded by room() so it never opens
   // larger than the place it is shown in.
   void fit(bool design);
-  // Moves an MDI child that reaches past its area's edges back inside it.
+  // Moves an MDI child that reaches past its area's edges back inside it
+  // (a dialog: the screen's), shrunk to it when larger.
   void keepInside();
   // The most a window can take: its MDI area's viewport, or the screen's
   // free part for dialogs and top-level windows; invalid when unknown.
@@ -92,7 +93,6 @@ class QtWindow final : public QObject {
   // Enter outside a multi-line control: presses the default button.
   void enterPressed();
   void closeRequested();
-  void activated();
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -140,7 +140,6 @@ class QtWindow final : public QObject {
   bool resizePending_ = false;
   bool userResized_ = false;
   bool shown_ = false;
-  bool active_ = false;
   bool inputEnabled_ = true;
 };
 
