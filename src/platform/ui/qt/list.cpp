@@ -512,6 +512,15 @@ void ListView::updateGeometries() {
   if (!groupWidth_.empty()) emit groupsMoved();
 }
 
+void ListView::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  // The rows in sight change also without the window: a horizontal scroll
+  // bar that comes or goes, another share of the window. The procedure
+  // pages by the lines shown; a page of the old length would run under the
+  // bar or the edge.
+  win_->listResized();
+}
+
 void ListView::scrollContentsBy(int dx, int dy) {
   QTableView::scrollContentsBy(dx, dy);
   if (dx != 0 && !groupWidth_.empty()) emit groupsMoved();

@@ -141,6 +141,7 @@ class ListView final : public QTableView {
   void contextMenuEvent(QContextMenuEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   void updateGeometries() override;
+  void resizeEvent(QResizeEvent* e) override;
   void scrollTo(const QModelIndex& i, ScrollHint hint = EnsureVisible) override;
   void scrollContentsBy(int dx, int dy) override;
   void startDrag(Qt::DropActions actions) override;

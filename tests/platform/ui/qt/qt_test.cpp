@@ -676,6 +676,38 @@ TEST(QtLists, APageStartsAtTheTopOfTheList) {
   }
 }
 
+// A list tells its procedure how many whole lines it shows whenever its
+// view changes, not only when its window is resized: given less room in
+// the window, or a line's room taken by a horizontal scroll bar that
+// appears, a page of the old length would run under the bar or the edge.
+TEST(QtLists, AListReportsItsLinesWhenItsViewChanges) {
+  Screen screen;
+  auto items = std::make_shared<std::atomic<int>>(-1);
+  const ui::WindowHandle h = screen.open(
+      [](ui::Window& w) { w.list("LIST", ui::ListFormat().add({"Oppdrag", 8}).add({"Sted", 20}), 6).imm(); },
+      [items](ui::Window& w) { *items = w["LIST"].items(); });
+  auto* box = qobject_cast<ui::qt::ListBox*>(screen.backend.control(h, "LIST"));
+  ui::qt::ListView* view = box->view();
+  auto reported = [&] {
+    *items = -1;
+    ui::post(h, 1);
+    EXPECT_TRUE(spinUntil([&] { return *items >= 0; }));
+    return items->load();
+  };
+  QTest::qWait(50);
+  ASSERT_EQ(reported(), view->visibleLines());
+  // Three lines and two pixels: a bar takes more than the two.
+  const int rowH = view->verticalHeader()->defaultSectionSize();
+  box->setFixedHeight(box->height() + 3 * rowH + 2 - view->viewport()->height());
+  QTest::qWait(50);
+  ASSERT_EQ(view->visibleLines(), 3);
+  EXPECT_EQ(reported(), 3) << "less room in the window";
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QTest::qWait(50);
+  ASSERT_EQ(view->visibleLines(), 2);
+  EXPECT_EQ(reported(), 2) << "a scroll bar appeared";
+}
+
 // A cell editor under a digit pattern takes digits only, as they are typed.
 TEST(QtLists, ACellEditorRefusesWhatItsPictureCannotHold) {
   Screen screen;
