@@ -61,7 +61,7 @@ class KontraktBrowse final : public fw::Browse {
 
     fw::BrowseList& l = addList(K_L, "BROWSE_LINJER");
     l.ids = {"BROWSE_LINJER", "INSERT_LINJER", "CHANGE_LINJER", "DELETE_LINJER"};
-    l.addOrder({&K_L.KONTR_L_KEY, 2});
+    l.addOrder({&K_L.KONTR_L_KEY, 2, {}, true});
     l.follows(list(), [] {
       K_L.OPPDRAG_NR = KON.OPPDRAG_NR;
       K_L.KONTRAKT_NR = KON.KONTRAKT_NR.get();
@@ -105,7 +105,7 @@ class KontraktBrowse final : public fw::Browse {
 
     fw::BrowseList& f = addList(FAK, "BROWSE_FAKTURA");
     f.ids = {"BROWSE_FAKTURA", "INSERT_FAKTURA", "CHANGE_FAKTURA", "DELETE_FAKTURA"};
-    f.addOrder({&FAK.FAKT_KEY3, 2});
+    f.addOrder({&FAK.FAKT_KEY3, 2, {}, true});
     f.follows(list(), [] {
       FAK.OPPDRAG_NR = KON.OPPDRAG_NR;
       FAK.KONTRAKT_NR = KON.KONTRAKT_NR.get();

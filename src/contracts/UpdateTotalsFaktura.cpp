@@ -72,7 +72,7 @@ void MovePeriodeFaktura(const dict::FakturaRecord& invoice, const dict::FakturaR
 // taken out of every total it feeds. A line whose budget line is missing is
 // in no budget line's totals, so there is nothing to take out there (an
 // invoice VAT line may exist without a VAT budget line).
-void ReverseTotalsFaktura(const dict::FakturaRecord& old, const dict::ProsjektRecord& pro) {
+void ReverseTotalsFaktura(const dict::FakturaRecord& old, const dict::ProsjektRecord& pro, bool hasProject) {
   const auto lines = Lines(old.OPPDRAG_NR, old.BILAG_NR);
   Types t;
   for (const auto& l : lines) {
@@ -105,12 +105,14 @@ void ReverseTotalsFaktura(const dict::FakturaRecord& old, const dict::ProsjektRe
       dF = BUD.FORVENTET - before;
     }
     if (UpkeepFailed()) return;
+    if (!hasProject) continue;
     PRO.OPPDRAG_NR = old.OPPDRAG_NR;
     if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
     PRO.FAKTURA -= b;
     PRO.FORVENTET += dF;
     if (!Put(PRO)) return;
   }
+  if (UpkeepFailed() || !hasProject) return;
   for (std::string_view type : {kMvaInn, kMvaUt, kInvAvg})
     if (t.has(type)) UpdateMvaBudsjett(type, KontoForType(pro, type), old.OPPDRAG_NR.clip());
   if (pro.PERIODISERT_BUDSJETT)
@@ -127,12 +129,17 @@ void UpdateTotalsFaktura(int request, const dict::FakturaRecord& invoice,
                          const dict::FakturaRecord& old) {
   if (UpkeepFailed()) return;
   const dict::FakturaRecord& n = request == 3 ? old : invoice;
+  // Invoices may be filed under a number without a project record (the
+  // browses list them and open the form on them): such an invoice feeds no
+  // project totals, and there are no project periods or VAT accounts to keep.
   PRO.OPPDRAG_NR = n.OPPDRAG_NR;
-  if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
+  const bool hasProject = Probe(PRO, PRO.PROSJEKT_KEY);
+  if (UpkeepFailed()) return;
+  if (!hasProject) PRO.clear();
   const dict::ProsjektRecord pro = PRO;
 
   if (request == 3) {
-    ReverseTotalsFaktura(old, pro);
+    ReverseTotalsFaktura(old, pro, hasProject);
     return;
   }
   // The final-invoice mark closes or reopens the contract.

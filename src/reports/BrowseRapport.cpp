@@ -133,11 +133,13 @@ class RapportList final : public fw::Browse {
     kon.string("KON_TEKST", ui::bind(contractText_), "@s60");
     auto& cop = row("GLO_KOPIER", "Kopier:");
     cop.spin("GLO_KOPIER", ui::bind(kopier_), "@n3", 1, 999);
-    auto& per = p.group("PERIODE_GROUP", "");
+    // The period number beside the year it belongs to, the account's
+    // look-up beside the account.
+    auto& per = p.group("PERIODE_GROUP", "").row("PERIODE_ROW");
     per.prompt("GLO_B_P_AAR_PROMPT", "Periode:");
     per.dropList("GLO_B_P_AAR", ui::bind(periodChoice_));
     per.string("GLO_B_P_PERIODE", ui::bind(periode_), "@n2B");
-    auto& acc = p.group("KONTO_GROUP", "");
+    auto& acc = p.group("KONTO_GROUP", "").row("KONTO_ROW");
     acc.prompt("GLO_KONTO_NR_PROMPT", "Konto nr:");
     acc.entry("GLO_KONTO_NR", ui::bind(GLO_KONTO_NR), "@s8");
     acc.button("KONTO_BUTTON", "...").tip("Kontoplan");

@@ -12,7 +12,7 @@ bool CloseExcelBook(ExcelBook& book) {
   if (!saved) ui::message(book.book_->error(), "Advarsel!", ui::Icon::Exclamation);
   book.book_.reset();
   book.fresh_ = nullptr;
-  if (saved) tav::shell::OpenDocumentMaximized(0, "Open", book.target_);
+  if (saved) tav::shell::OpenWrittenFile(book.target_);
   return saved;
 }
 

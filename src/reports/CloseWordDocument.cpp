@@ -10,7 +10,7 @@ bool CloseWordDocument(WordDocument& doc) {
   const bool saved = doc.doc_->save(doc.target_);
   if (!saved) ui::message(doc.doc_->error(), "Advarsel!", ui::Icon::Exclamation);
   doc.doc_.reset();
-  if (saved) tav::shell::OpenDocumentMaximized(0, "Open", doc.target_);
+  if (saved) tav::shell::OpenWrittenFile(doc.target_);
   return saved;
 }
 

@@ -37,8 +37,10 @@ PackTicks PackRegistre(const std::function<void(const std::string&)>& show,
     // The frame keeps some of these files open on this very thread; packing
     // must not leave it without them.
     const bool wasOpen = file.isOpen();
+    // Packing needs the file to itself: one that another window or station
+    // has open is left alone, and the run goes on.
     file.close();
-    file.open();
+    file.openExclusive();
     if (!ok()) {
       if (show) show(e.failText);
     } else {

@@ -64,6 +64,36 @@ TEST_F(BrowseFakturaTest, NewDoesNothingWithoutAProject) {
   Close(w, out);
 }
 
+// A new invoice or contract under a number that has no project record (the
+// records filed under it are listed all the same) is cancelled quietly: the
+// record added for its number goes again, and nothing is said.
+TEST_F(BrowseFakturaTest, ANewRecordCancelledUnderANumberWithoutAProjectGoesQuietly) {
+  AddProject("100");
+  struct Case {
+    void (*browse)();
+    const char* caption;
+    const char* form;
+    st::File* file;
+  } const cases[] = {
+      {tav::contracts::BrowseFaktura, "Tabell Faktura", "Skjema faktura", &FAK},
+      {tav::contracts::BrowseKontrakt, "Kontrakter", "Kontrakt/Bestilling", &KON},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Outcome out;
+    Win w = StartBrowse(out, c.browse, c.caption, "999");
+    drv->press(w, "INSERT_3");
+    Win f = drv->waitWindow(c.form);
+    drv->press(f, "CANCEL");
+    drv->waitClosed(f);
+    drv->settle(w);
+    ASSERT_FALSE(drv->pending()) << drv->waitMessage().text;
+    Open(*c.file);
+    EXPECT_EQ(c.file->records(), 0u) << "the added record is gone";
+    Close(w, out);
+  }
+}
+
 TEST_F(BrowseFakturaTest, TheMarkerTextIsRedAndAFinalInvoiceIsMarked) {
   AddProject("100");
   AddParty("100", "P1");

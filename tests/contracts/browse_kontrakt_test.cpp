@@ -231,6 +231,55 @@ TEST_F(BrowseKontraktTest, ChildListsFollowTheContractAndAreReadAgainAfterALineF
   Close(w, out);
 }
 
+// The line and invoice lists place their thumbs by value, as the contract
+// list does: a drag to the middle shows the middle of the contract's rows,
+// and a row chosen there puts the thumb between the ends.
+TEST_F(BrowseKontraktTest, TheLineAndInvoiceThumbsStandOnTheValues) {
+  AddProject("100");
+  AddKontrakt("100", 1);
+  AddKontrakt("100", 2);
+  Open(FAK);
+  for (int i = 0; i < 40; ++i) {
+    AddLineRaw("100", 1, std::to_string(1000 + 100 * i).c_str(), 10, 0);
+    FAK.clear();
+    FAK.OPPDRAG_NR = "100";
+    FAK.KONTRAKT_NR = 1;
+    FAK.BILAG_NR = 1 + i;
+    FAK.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  AddLineRaw("100", 2, "9999", 10, 0);  // another contract's rows stay out of the range
+  struct Case {
+    const char* tab;
+    const char* list;
+    const char* first, *last;  // the first column of the first and the last row
+  } const cases[] = {
+      {"LINJERTAB", "BROWSE_LINJER", "1000", "4900"},
+      {"FAKTURATAB", "BROWSE_FAKTURA", "   1", "  40"},
+  };
+  Outcome out;
+  Win w = Start(out);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    drv->chooseTab(w, c.tab);
+    drv->dragThumb(w, c.list, 50);
+    std::vector<std::string> rows = Column(w, c.list);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GT(rows.front(), c.first) << "not the first page";
+    EXPECT_LT(rows.back(), c.last) << "not the last page";
+    for (bool chosen : {false, true}) {
+      if (chosen) drv->choose(w, c.list, 2);
+      const int thumb = drv->control(w, c.list).list.thumb;
+      EXPECT_GT(thumb, 1) << "chosen " << chosen;
+      EXPECT_LT(thumb, 99) << "chosen " << chosen;
+    }
+    drv->scroll(w, c.list, ui::Ev::ScrollBottom);
+    EXPECT_EQ(Column(w, c.list).back(), c.last);
+    EXPECT_EQ(drv->control(w, c.list).list.thumb, 100);
+  }
+  Close(w, out);
+}
+
 TEST_F(BrowseKontraktTest, AutomaticNewInvoiceOpensOneMoreNewInvoiceOnly) {
   AddProject("100");
   AddParty("100", "P1");

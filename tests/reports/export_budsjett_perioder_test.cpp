@@ -108,6 +108,24 @@ TEST_F(BudsjettPerioderTest, ABlockPerLineAndTheSumsPerPeriod) {
   EXPECT_EQ(Opened(), std::vector<std::string>{Out("p.xlsx")});
 }
 
+// Where no program opens workbooks, the user is told where the file lies
+// instead of being left with nothing to show for the export.
+TEST_F(BudsjettPerioderTest, WithoutAProgramForWorkbooksTheUserIsToldWhereTheFileIs) {
+  Periodised("24004001", 4, 2019, 2019);
+  Line("10");
+  documents.noProgramFor(".xlsx");
+  Start(ExportBudsjettPerioder, "24004001");
+  Save("p.xlsx");
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.text, "Fila er lagret som|" + Out("p.xlsx") + "|Det finnes ikke noe program her som kan åpne den.");
+  EXPECT_EQ(m.title, "Informasjon");
+  drv->answer(m, ui::Button::Ok);
+  Finish();
+  Read("p.xlsx");
+  EXPECT_EQ(At(4, 1), "Budsjett kto: 10");
+  EXPECT_TRUE(Opened().empty());
+}
+
 TEST_F(BudsjettPerioderTest, OneAccountGetsItsChartAndNoSums) {
   Periodised("24004001", 4, 2019, 2019);
   Line("10");

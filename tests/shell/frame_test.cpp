@@ -1,4 +1,6 @@
 #include <atomic>
+#include <future>
+#include <thread>
 #include <regex>
 
 #include "frame_fixture.h"
@@ -408,6 +410,40 @@ TEST_F(FrameTest, ReindexingLeavesTheFramesFilesOpen) {
     drv.press(w, "EXIT");
     waitEnded();
   }
+}
+
+TEST_F(FrameTest, ReindexingSkipsWhatAnotherWindowHasOpen) {
+  using namespace tav::dict;
+  Win w = open({"vevozu"});
+  drv.press(w, "FILEINDEKSERINGAVDATAFILER");
+  Win r = drv.waitWindow("Indekser registre");
+
+  // Another thread (a browse of the economy) keeps two of the files open.
+  std::promise<void> opened, release;
+  std::thread browse([&] {
+    OpenFiles f{File_Budsjett, File_Faktura};
+    opened.set_value();
+    release.get_future().wait();
+  });
+  opened.get_future().wait();
+  drv.press(r, "OKBUTTON");
+  EXPECT_FALSE(drv.pending()) << "no message box";
+  EXPECT_EQ(drv.value(r, "LOC_MELDING"), "Ferdig");
+  EXPECT_EQ(drv.value(r, "BUDSJETT_CHECK"), "0");
+  EXPECT_EQ(drv.value(r, "FAKTURA_CHECK"), "0");
+  for (const char* packed : {"OPPDRAG_CHECK", "PROSJEKT_CHECK", "ENDRING_CHECK"})
+    EXPECT_EQ(drv.value(r, packed), "1") << packed << ": the run went on";
+  release.set_value();
+  browse.join();
+
+  // Once it has closed them they are packed as well.
+  drv.press(r, "OKBUTTON");
+  EXPECT_EQ(drv.value(r, "BUDSJETT_CHECK"), "1");
+  EXPECT_EQ(drv.value(r, "FAKTURA_CHECK"), "1");
+  drv.press(r, "CANCELBUTTON");
+  drv.waitClosed(r);
+  drv.press(w, "EXIT");
+  waitEnded();
 }
 
 TEST_F(FrameTest, AboutWindowShowsTheVersionAndOpensItsLinks) {

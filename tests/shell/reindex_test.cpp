@@ -1,3 +1,6 @@
+#include <future>
+#include <thread>
+
 #include "fixture.h"
 #include "seed.h"
 #include "shell/core/paths.h"
@@ -79,6 +82,27 @@ TEST_F(ReindexTest, PacksWhatOpensAndReopensTheFramesFiles) {
   OPP.OPPDRAG_NR = "24001001";
   OPP.get(OPP.OPPDRAG_KEY1);  // the reopened file answers
   EXPECT_EQ(tav::store::errorCode(), tav::store::RecNotFoundErr);
+}
+
+TEST_F(ReindexTest, AFileOpenOnAnotherThreadIsSkippedWithItsText) {
+  std::promise<void> opened, release;
+  std::thread other([&] {
+    OpenFiles f{File_Kontrakt};
+    opened.set_value();
+    release.get_future().wait();
+  });
+  opened.get_future().wait();
+  std::vector<std::string> lines;
+  PackTicks ticks = PackRegistre([&](const std::string& s) { lines.push_back(s); });
+  release.set_value();
+  other.join();
+  EXPECT_FALSE(ticks[3]);
+  EXPECT_TRUE(ticks[2]);
+  EXPECT_TRUE(ticks[5]);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[3], "Kan ikke åpne Kontrakt");
+  EXPECT_EQ(lines[5], "Indekserer Forventet");
+  EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(ReindexTest, OnlyTheAdministrator) {

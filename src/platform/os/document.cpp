@@ -28,6 +28,9 @@ class DesktopDocumentService : public DocumentService {
     // What became of it is the desktop's to show; the request reports nothing.
     if (!request.target.empty()) startProgram(desktopOpenArgv(request.target));
   }
+  bool canOpen(std::string_view path) override {
+    return onPath(desktopOpenArgv(std::string(path)).front()) && desktopHasProgramFor(path);
+  }
 };
 
 DesktopDocumentService desktop;
@@ -62,6 +65,18 @@ void openDirectory(std::string_view path) {
 void RecordingDocumentService::openDocument(const DocumentRequest& request) {
   std::lock_guard<std::mutex> g(m_);
   requests_.push_back(request);
+}
+
+bool RecordingDocumentService::canOpen(std::string_view path) {
+  std::lock_guard<std::mutex> g(m_);
+  for (const std::string& e : unopened_)
+    if (path.size() >= e.size() && path.substr(path.size() - e.size()) == e) return false;
+  return true;
+}
+
+void RecordingDocumentService::noProgramFor(std::string ending) {
+  std::lock_guard<std::mutex> g(m_);
+  unopened_.push_back(std::move(ending));
 }
 
 std::vector<DocumentRequest> RecordingDocumentService::requests() const {

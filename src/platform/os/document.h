@@ -24,6 +24,9 @@ class DocumentService {
  public:
   virtual ~DocumentService() = default;
   virtual void openDocument(const DocumentRequest& request) = 0;
+  // Whether a program of the desktop would open the file `path` (its type
+  // has one): a file nothing opens is better pointed out to the user.
+  virtual bool canOpen(std::string_view path) = 0;
 };
 
 // The service in force: the desktop's unless a test installed another.
@@ -46,16 +49,27 @@ void openDirectory(std::string_view path);
 // is prefixed with "./" so it cannot pass for an option.
 std::vector<std::string> desktopOpenArgv(std::string_view target);
 
-// Keeps the requests instead of opening anything.
+// Whether the desktop's opener is installed and the MIME database names an
+// installed program for the type of `file` (by its name).
+bool desktopHasProgramFor(std::string_view file);
+// Whether `program` is an executable in a directory of PATH.
+bool onPath(std::string_view program);
+
+// Keeps the requests instead of opening anything. It opens every file unless
+// told that nothing opens files of some endings.
 class RecordingDocumentService : public DocumentService {
  public:
   void openDocument(const DocumentRequest& request) override;
+  bool canOpen(std::string_view path) override;
+  // Files whose names end so (".xlsx") have no program.
+  void noProgramFor(std::string ending);
   std::vector<DocumentRequest> requests() const;
   void clear();
 
  private:
   mutable std::mutex m_;
   std::vector<DocumentRequest> requests_;
+  std::vector<std::string> unopened_;
 };
 
 }  // namespace tav::os

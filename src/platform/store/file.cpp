@@ -313,6 +313,16 @@ bool validKey(File& f, const Key& key) {
   return true;
 }
 
+// Gives up what an open told other stations.
+static void unshare(File::Impl& im) {
+  if (im.exclusiveFd >= 0) {
+    unlockExclusive(im.exclusiveFd);
+    im.exclusiveFd = -1;
+  } else {
+    unmarkOpen(im.dir, im.layout->decl->label);
+  }
+}
+
 // ---- construction -------------------------------------------------------------
 
 File::File(const FileDecl& decl, void* record, char* memo, FileName* name)
@@ -325,6 +335,7 @@ File::File(const FileDecl& decl, void* record, char* memo, FileName* name)
 
 File::~File() {
   // Never touches the connection: at thread end it may already be closed.
+  if (impl_->open) unshare(*impl_);
   if (impl_->locked) {
     std::lock_guard<std::mutex> g(gLocksMutex);
     for (auto it = gLocks.begin(); it != gLocks.end(); ++it)
@@ -340,7 +351,11 @@ std::string File::path() const { return name_ ? name_->clip() : std::string(); }
 
 // ---- file ---------------------------------------------------------------------
 
-void File::open() {
+void File::open() { openAs(false); }
+
+void File::openExclusive() { openAs(true); }
+
+void File::openAs(bool exclusive) {
   Guard g(*impl_);
   if (impl_->open) {
     setError(IsOpenErr, label());
@@ -350,6 +365,15 @@ void File::open() {
   if (!target(*this, false, false, t)) return;
   if (verify(t.conn, t.alias, *impl_->layout) != 0) return;
   Impl& im = *impl_;
+  if (exclusive) {
+    im.exclusiveFd = lockExclusive(t.dir, label());
+    if (im.exclusiveFd < 0) {
+      setError(NoAccessErr, label(), "", "The file is open elsewhere");
+      return;
+    }
+  } else {
+    markOpen(t.dir, label());
+  }
   // Versions known of another database's records say nothing of this one's
   // (the same positions hold other records there).
   if (im.dir != t.dir) im.known.clear();
@@ -372,6 +396,7 @@ void File::close() {
   }
   if (im.streaming) flush();
   if (im.locked) unlock();
+  unshare(im);
   im.open = false;
   im.th = nullptr;
   im.curId = 0;

@@ -56,6 +56,10 @@ class File {
 
   // ---- file ----
   void open();          // 2 missing, 47 layout differs, 46 keys damaged, 52 already open
+  // Opens with nobody else: 5 while any other instance has the file open, on
+  // any thread of this process or in another process; others are not kept
+  // from opening it meanwhile (the database keeps them apart). Otherwise as open().
+  void openExclusive();
   void close();         // closing a closed file does nothing
   bool isOpen() const;
   void create();        // makes the table empty with its keys (drops what was there)
@@ -144,6 +148,8 @@ class File {
   Impl& impl() { return *impl_; }
 
  private:
+  void openAs(bool exclusive);
+
   const FileDecl& decl_;
   void* record_;
   char* memo_;

@@ -329,8 +329,18 @@ struct File::Impl {
   uint64_t knownClock = 0;
   bool streaming = false;
   bool locked = false;
+  int exclusiveFd = -1;     // the lock of an exclusive open (share.cpp)
   Cursor cursor;
 };
+
+// ---- who has a file open (share.cpp) ----------------------------------------
+
+// A shared open of the file `label` in `dir`, seen by every thread and process.
+void markOpen(const std::string& dir, const char* label);
+void unmarkOpen(const std::string& dir, const char* label);
+// The lock of an exclusive open, or -1 while the file is open anywhere else.
+int lockExclusive(const std::string& dir, const char* label);
+void unlockExclusive(int fd);
 
 // Whether a read batch is live on the calling thread.
 bool batching();

@@ -35,6 +35,11 @@ std::string MailLink(const std::vector<std::string>& addresses, std::string_view
 // caller passes "Open") in a maximized window. Reports nothing.
 void OpenDocumentMaximized(int32_t handle, std::string_view verb, std::string_view file);
 
+// A file an export has written: opened maximized with the desktop's program
+// for its type; when the desktop has none, the user is told where the file
+// lies ("Fila er lagret som|<path>|...").
+void OpenWrittenFile(std::string_view file);
+
 // The clipped text with every blank replaced by "%20", cut at 200
 // characters. Nothing else is encoded.
 std::string EncodeBlanks(std::string_view text);

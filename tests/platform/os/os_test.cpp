@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -126,4 +127,49 @@ TEST(Printer, ProviderThenEnvironment) {
   EXPECT_EQ(currentPrinterName(), "Kontor");
   setCurrentPrinterProvider({});
   EXPECT_EQ(currentPrinterName(), "lp1");
+}
+
+// The desktop has a program for a file when the MIME database gives its type
+// and an installed program is associated with that type.
+TEST(Documents, TheMimeDatabaseSaysWhetherAProgramOpensAFile) {
+  struct Env {
+    const char* name;
+    std::string old;
+    bool had;
+  } env[] = {{"XDG_DATA_HOME"}, {"XDG_DATA_DIRS"}, {"XDG_CONFIG_HOME"}, {"XDG_CONFIG_DIRS"}};
+  for (Env& e : env) {
+    const char* v = std::getenv(e.name);
+    e.had = v != nullptr;
+    e.old = v ? v : "";
+  }
+  TempDir tmp;
+  auto write = [&](const std::string& rel, const std::string& text) {
+    fs::create_directories(fs::path(tmp.path() + "/" + rel).parent_path());
+    std::ofstream(tmp.path() + "/" + rel) << text;
+  };
+  const std::string sheet = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+  write("share/mime/globs2", "50:" + sheet + ":*.xlsx\n50:text/plain:*.txt\n50:image/png:*.png\n");
+  write("share/applications/calc.desktop", "[Desktop Entry]\n");
+  write("share/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=editor.desktop;\n");
+  write("config/mimeapps.list", "[Default Applications]\nimage/png=viewer.desktop;calc.desktop;\n");
+  setenv("XDG_DATA_HOME", (tmp.path() + "/home").c_str(), 1);
+  setenv("XDG_DATA_DIRS", (tmp.path() + "/share").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (tmp.path() + "/config").c_str(), 1);
+  setenv("XDG_CONFIG_DIRS", (tmp.path() + "/none").c_str(), 1);
+  struct Case {
+    const char* file;
+    bool opens;
+  } const cases[] = {
+      {"/d/Rapport 240101.XLSX", false},  // a type, but no program takes it
+      {"/d/notat.txt", false},            // a program is named, but not installed
+      {"/d/bilde.png", true},             // the second program named is installed
+      {"/d/ukjent.abc", false},           // no type
+  };
+  for (const Case& c : cases) EXPECT_EQ(desktopHasProgramFor(c.file), c.opens) << c.file;
+  write("share/applications/mimeinfo.cache", "[MIME Cache]\n" + sheet + "=calc.desktop;\n");
+  EXPECT_TRUE(desktopHasProgramFor("/d/Rapport 240101.XLSX"));
+  for (const Env& e : env) {
+    if (e.had) setenv(e.name, e.old.c_str(), 1);
+    else unsetenv(e.name);
+  }
 }

@@ -654,11 +654,19 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
     // list or a memo grows with the window.
     // A group or panel of small fields keeps its height too: grown, it would
     // stand as an empty frame with its fields lost in it.
+    // Controls that grow side by side share the room as their own sizes
+    // do, as a window drawn to scale would: a ten-line list beside a
+    // four-line memo keeps its rows.
     const bool frame = c.kind == Kind::Group || c.kind == Kind::Panel || c.kind == Kind::Region;
     const bool grow = stretches(c.kind) && !(c.kind == Kind::Sheet && (tabsOnly(c.id) || !holdsGrowing(c.id))) &&
                       !(frame && !holdsGrowing(c.id));
     stretched |= grow;
-    box->addWidget(w, grow ? 1 : 0);
+    int share = 0;
+    if (grow) {
+      const QSize hint = w->sizeHint();
+      share = std::max(1, (horizontal ? hint.width() : hint.height()) / 8);
+    }
+    box->addWidget(w, share);
     if (c.kind == Kind::Row && !horizontal) {
       const auto inRow = children(c.id);
       if (!inRow.empty() && inRow.front()->kind == Kind::Prompt)
@@ -741,6 +749,8 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
     case Kind::Combo: {
       auto* cb = new QComboBox(parent);
       cb->setEditable(true);
+      // As wide as its choices whenever they change, as a drop list is.
+      cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
       w = cb;
       break;
     }

@@ -888,6 +888,72 @@ TEST(QtSizing, ALookUpButtonIsAsNarrowAsItsText) {
   EXPECT_GE(lookup->width(), lookup->fontMetrics().horizontalAdvance("..."));
 }
 
+// A list keeps its rows among frames of small fields and beside a memo: the
+// frames keep their height, and the room left goes to the list and the memo
+// as their own sizes share it, not half each.
+TEST(QtSizing, AListKeepsItsRowsAmongSmallFieldsAndBesideAMemo) {
+  Screen screen;
+  static tav::Str<400> memo;
+  const ui::WindowHandle h = screen.open([](ui::Window& w) {
+    ui::Control& sheet = w.sheet("OUTER");
+    ui::Control& tab = sheet.tab("TAB1", "&Rapporter");
+    for (int i = 0; i < 6; ++i) {
+      ui::Control& r = tab.row("ROW" + std::to_string(i));
+      r.prompt("P" + std::to_string(i), "Fra oppdrag nr:");
+      r.entry("E" + std::to_string(i), ui::bind(gText), "@s8");
+      r.button("B" + std::to_string(i), "...");
+    }
+    for (const char* g : {"GROUP1", "GROUP2"}) {
+      ui::Control& r = tab.group(g, "").row(std::string(g) + "_ROW");
+      r.prompt(std::string(g) + "_PROMPT", "Periode:");
+      r.entry(std::string(g) + "_E", ui::bind(gText), "@s8");
+    }
+    tab.list("LIST", ui::ListFormat().add({"Rapport", 40}).add({"Rapportnavn", 30}), 10);
+    w.memo("MEMO", ui::bind(memo), 4);
+    w.row("BUTTONS").button("OK", "OK");
+  });
+  auto* list = screen.backend.control(h, "LIST");
+  auto* text = screen.backend.control(h, "MEMO");
+  ASSERT_TRUE(list && text);
+  auto* sub = qobject_cast<QMdiSubWindow*>(screen.backend.widget(h));
+  ASSERT_NE(sub, nullptr);
+  // A window as tall as its controls ask, and one a good deal taller.
+  for (int extra : {0, 300}) {
+    sub->resize(sub->width(), sub->sizeHint().height() + extra);
+    QCoreApplication::processEvents();
+    EXPECT_GE(list->height(), list->sizeHint().height()) << "extra " << extra;
+    EXPECT_GE(text->height(), text->minimumHeight()) << "extra " << extra;
+    EXPECT_GT(list->height() - list->sizeHint().height(), text->height() - text->sizeHint().height())
+        << "extra " << extra << ": the list gets the larger part of the room";
+    for (const char* g : {"GROUP1", "GROUP2"}) {
+      auto* group = screen.backend.control(h, g);
+      ASSERT_NE(group, nullptr);
+      EXPECT_LE(group->height(), group->sizeHint().height()) << g << ", extra " << extra;
+    }
+  }
+}
+
+// A drop list filled after its window opened is as wide as its longest
+// choice, where the window has the room.
+TEST(QtSizing, ADropListFilledLaterIsAsWideAsItsChoices) {
+  Screen screen;
+  static tav::Str<20> period;
+  const ui::WindowHandle h = screen.open(
+      [](ui::Window& w) {
+        w.prompt("NAME_PROMPT", "Rapport:");
+        w.entry("NAME", ui::bind(gText), "@s60");
+        w.prompt("PERIOD_PROMPT", "Periode:");
+        w.dropList("PERIOD", ui::bind(period));
+      },
+      [](ui::Window& w) { w["PERIOD"].choices({"2024 Periode  1", "2024 Periode  2"}, {"2024|1", "2024|2"}); });
+  auto* box = qobject_cast<QComboBox*>(screen.backend.control(h, "PERIOD"));
+  ASSERT_NE(box, nullptr);
+  ui::post(h, 1);
+  ASSERT_TRUE(spinUntil([&] { return box->count() == 2; }));
+  QCoreApplication::processEvents();
+  EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance("2024 Periode  2") + 20);
+}
+
 // What a window lays out once for every window: a look-up button beside the
 // field it looks up, and a group of small fields only as tall as they are.
 TEST(QtSizing, ALookUpStandsBesideItsFieldAndAGroupOfFieldsKeepsItsHeight) {
