@@ -292,7 +292,8 @@ class BudsjettTabell final : public fw::Browse {
 
   void buildFakturert(ui::Control& t) {
     kontoHeader(t, "F_L");
-    auto& g = t.group("PERIODE_GROUP", "Periode:");
+    // The year in the closed box, the chosen period's number beside it.
+    auto& g = t.group("PERIODE_GROUP", "Periode:").row("PERIODE_ROW");
     g.dropList("LOC_PERIODE_VALG", ui::bind(LOC_PERIODE_VALG));
     g.string("LOC_PERIODE", ui::Binding::number([this] { return double(LOC_PERIODE); }, [](double) {}), "@n2B");
     ui::ListFormat f;
@@ -527,7 +528,7 @@ class BudsjettTabell final : public fw::Browse {
     perioder_.clear();
     for (const P_QRecord& p : q) {
       const std::string value = p.AAR.clip() + "/" + std::to_string(p.PERIODE.get());
-      texts.push_back(p.AAR.clip() + "  " + formatPicture("@n2B", p.PERIODE.get()));
+      texts.push_back(p.AAR.clip() + "\t" + formatPicture("@n2B", p.PERIODE.get()));
       values.push_back(value);
       perioder_.push_back({p.AAR.clip(), p.PERIODE.get()});
     }

@@ -56,7 +56,7 @@ class GruppetypeList final : public fw::EditInPlaceBrowse {
     head.string("THR_OPPDRAG_NR", ui::bind(Thr_Oppdrag_Nr), "@s8");
     head.string("OPP_STED", ui::bind(OPP.STED), "@s40");
     ui::ListFormat f;
-    f.add({"Kode", 24, ui::Align::Left, "@s4"}).add({"Type gruppe", 200, ui::Align::Left, "@s50"});
+    f.add({"Kode", 6, ui::Align::Left, "@s4"}).add({"Type gruppe", 50, ui::Align::Left, "@s50"});
     makeList(w.root(), f, 12);
     auto& b = w.row();
     b.button(ids.select, "&Velg");

@@ -33,7 +33,7 @@ class Oppdr_aList final : public fw::EditInPlaceBrowse {
   void build(ui::Window& w) override {
     w.help("Tabell oppdragsart").icon("Tavrik.ico");
     ui::ListFormat f;
-    f.add({"Nr.", 20, ui::Align::Left, "@P###P"}).add({"Oppdragsart", 120, ui::Align::Left, "@s30"});
+    f.add({"Nr.", 5, ui::Align::Left, "@P###P"}).add({"Oppdragsart", 30, ui::Align::Left, "@s30"});
     makeList(w.root(), f, 10).tip("Browsing Records");
     ui::Control& b = w.row();
     b.button(ids.select, "&Velg");

@@ -30,10 +30,10 @@ class OppdragList final : public fw::Browse {
   void build(ui::Window& w) override {
     w.help("Tabell oppdrag").icon("Tavrik.ico").resizable(true);
     ui::ListFormat f;
-    f.add({"Oppdr. nr.", 40, ui::Align::Left, "@s8"})
-        .add({"Sted/Sak", 200, ui::Align::Left, "@s50"})
-        .below({"", 200, ui::Align::Left, "@s50"})
-        .add({"", 12});
+    f.add({"Oppdr. nr.", 10, ui::Align::Left, "@s8"})
+        .add({"Sted/Sak", 50, ui::Align::Left, "@s50"})
+        .below({"", 50, ui::Align::Left, "@s50"})
+        .add({"", 3});
     makeList(w.root(), f, 12).icons({"~Blank.ico", "~Mark.ico"});
     ui::Control& b = w.row("BUTTONS");
     b.button(ids.select, "&Velg");

@@ -37,7 +37,7 @@ class ProsjektdeltakerList final : public fw::Browse {
   void build(ui::Window& w) override {
     w.help("Tabell prosjektdeltagere").icon("Tavrik.ico").resizable(true);
     ui::ListFormat f;
-    f.add({"Navn", 200, ui::Align::Left, "@s50"}).below({"Firma/virksomhet", 200, ui::Align::Left, "@s50"});
+    f.add({"Navn", 50, ui::Align::Left, "@s50"}).below({"Firma/virksomhet", 50, ui::Align::Left, "@s50"});
     ui::Control& l = makeList(w.root(), f, 10);
     fw::RowColours(l);
     l.dragId("PrdList").dropId("FrbList").dropId("K_pList");

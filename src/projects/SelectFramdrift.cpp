@@ -28,12 +28,12 @@ class FramdriftPicker final : public fw::Browse {
  private:
   void build(ui::Window& w) override {
     ui::ListFormat f;
-    f.add({"Fase nr", 40, ui::Align::Left, "@s10"})
-        .add({"Fase", 120, ui::Align::Left, "@s50"})
-        .add({"Start", 40, ui::Align::Left, "@d05.B"})
-        .add({"Slutt", 40, ui::Align::Left, "@d05.B"})
-        .add({"Ansvarlig", 100, ui::Align::Left, "@s50"})
-        .add({"Mp", 12});
+    f.add({"Fase nr", 10, ui::Align::Left, "@s10"})
+        .add({"Fase", 30, ui::Align::Left, "@s50"})
+        .add({"Start", 10, ui::Align::Left, "@d05.B"})
+        .add({"Slutt", 10, ui::Align::Left, "@d05.B"})
+        .add({"Ansvarlig", 25, ui::Align::Left, "@s50"})
+        .add({"Mp", 3});
     makeList(w.root(), f, 10).tip("Browsing Records").icons({"~Varsel.ico"});
     auto& b = w.row();
     b.button(ids.select, "&Velg");

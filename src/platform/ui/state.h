@@ -58,7 +58,7 @@ enum class Align { Left, Center, Right };
 // One field of a list row: a value the list carries and (unless hidden) shows.
 struct Field {
   std::string heading;
-  int width = 10;           // characters
+  int width = 10;           // characters: a format's width in dialog units over four
   Align align = Align::Left;
   std::string picture;      // how the procedure formatted the text, and how an in-place editor parses it
   bool hidden = false;      // carried in the row, never shown

@@ -406,6 +406,19 @@ ListView::ListView(QtWindow* win, std::string id, QWidget* parent)
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     if (!groupWidth_.empty()) emit groupsMoved();
   });
+  // A page-loaded list's procedure scrolls it by sending another page; the
+  // view itself stays at the page's first row. Scrolled down to bring a
+  // row partly out of sight into it (a selection, a click, a drag at the
+  // edge), it would show the first row cut off at the top, and every later
+  // page of as many rows in the same place.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+    if (v != 0 && pageLoaded()) verticalScrollBar()->setValue(0);
+  });
+}
+
+void ListView::scrollTo(const QModelIndex& i, ScrollHint hint) {
+  // Sideways only, for a page-loaded list (see above).
+  QTableView::scrollTo(pageLoaded() && i.isValid() ? i.siblingAtRow(0) : i, hint);
 }
 
 int ListView::wholeWidth(int column) const {
@@ -497,6 +510,15 @@ void ListView::showInGroup(int column) {
 void ListView::updateGeometries() {
   QTableView::updateGeometries();
   if (!groupWidth_.empty()) emit groupsMoved();
+}
+
+void ListView::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  // The rows in sight change also without the window: a horizontal scroll
+  // bar that comes or goes, another share of the window. The procedure
+  // pages by the lines shown; a page of the old length would run under the
+  // bar or the edge.
+  win_->listResized();
 }
 
 void ListView::scrollContentsBy(int dx, int dy) {

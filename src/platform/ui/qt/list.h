@@ -141,6 +141,8 @@ class ListView final : public QTableView {
   void contextMenuEvent(QContextMenuEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   void updateGeometries() override;
+  void resizeEvent(QResizeEvent* e) override;
+  void scrollTo(const QModelIndex& i, ScrollHint hint = EnsureVisible) override;
   void scrollContentsBy(int dx, int dy) override;
   void startDrag(Qt::DropActions actions) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
@@ -154,6 +156,9 @@ class ListView final : public QTableView {
   void closeEditor();
   std::string acceptedDrag(const QMimeData* m, quint64* src, std::string* srcList, int* row) const;
   bool alerted(Key k) const;
+  // A page-loaded list: its procedure holds the page, and the page starts
+  // at the top of the view.
+  bool pageLoaded() const { return c_.list.imm && !c_.list.tree; }
   // A tree: the box of `row` (1-based) opened or closed; false when it has none.
   bool toggleBox(int row, bool open);
   // The widths and hidden columns of the scrolled groups at their offsets.

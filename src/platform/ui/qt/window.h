@@ -93,6 +93,9 @@ class QtWindow final : public QObject {
   // Enter outside a multi-line control: presses the default button.
   void enterPressed();
   void closeRequested();
+  // A list's view changed size: the lines each list shows are counted again
+  // (once the events now queued have run) and the changes reported.
+  void listResized() { scheduleResize(false); }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDialogButtonBox>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QElapsedTimer>
 #include <QFormLayout>
@@ -623,6 +624,88 @@ TEST(QtLists, ARowWithoutAStyleHasTheFontTheStylesShare) {
       EXPECT_EQ(f, view->font()) << c.what;
     }
   }
+}
+
+// A page-loaded list shows its page from the first row, whole: its
+// procedure scrolls, never the view. Scrolled to show a selected or clicked
+// row that is partly out of sight, the view would leave the first row cut
+// off at the top, and every later page in the same place.
+TEST(QtLists, APageStartsAtTheTopOfTheList) {
+  Screen screen;
+  struct Case {
+    const char* what;
+    int selected;  // on the second of two pages of 9 two-line rows, in a list of 4
+    bool clickLastShown;  // on the first page
+  } cases[] = {
+      {"the last row of a page longer than the view selected", 9, false},
+      {"the partly shown row under the last whole one clicked", 1, true},
+      {"a row in the middle selected", 5, false},
+  };
+  for (const Case& c : cases) {
+    auto page = std::make_shared<std::atomic<int>>(0);
+    const ui::WindowHandle h = screen.open(
+        [](ui::Window& w) {
+          w.list("LIST", ui::ListFormat().add({"Oppdrag", 8}).add({"Sted", 20}).below({"Sak", 20}), 4).imm();
+        },
+        [&c, page](ui::Window& w) {
+          std::vector<ui::Row> rows;
+          const int n = *page + 1;
+          for (int i = 1; i <= 9; ++i) {
+            const std::string nr = std::to_string(n * 100 + i);
+            rows.push_back(row({nr.c_str(), "Sted", "Sak"}));
+          }
+          w["LIST"].rows(rows).select(n == 1 ? 1 : c.selected);
+          w.display();
+          *page = n;
+        });
+    ui::qt::ListView* view = listView(screen, h, "LIST");
+    ui::post(h, 1);
+    ASSERT_TRUE(spinUntil([&] { return *page == 1 && view->model()->rowCount() == 9; })) << c.what;
+    QTest::qWait(20);
+    ASSERT_LT(view->visibleLines(), 9) << c.what << ": the page must be longer than the view";
+    if (c.clickLastShown) {
+      const int y = view->viewport()->height() - 2;
+      ASSERT_EQ(view->rowAt(y), view->visibleLines()) << c.what;
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, y));
+    }
+    ui::post(h, 1);
+    ASSERT_TRUE(spinUntil([&] { return *page == 2; })) << c.what;
+    QTest::qWait(20);
+    EXPECT_EQ(view->rowViewportPosition(0), 0) << c.what;
+    EXPECT_EQ(view->verticalHeader()->offset(), 0) << c.what;
+  }
+}
+
+// A list tells its procedure how many whole lines it shows whenever its
+// view changes, not only when its window is resized: given less room in
+// the window, or a line's room taken by a horizontal scroll bar that
+// appears, a page of the old length would run under the bar or the edge.
+TEST(QtLists, AListReportsItsLinesWhenItsViewChanges) {
+  Screen screen;
+  auto items = std::make_shared<std::atomic<int>>(-1);
+  const ui::WindowHandle h = screen.open(
+      [](ui::Window& w) { w.list("LIST", ui::ListFormat().add({"Oppdrag", 8}).add({"Sted", 20}), 6).imm(); },
+      [items](ui::Window& w) { *items = w["LIST"].items(); });
+  auto* box = qobject_cast<ui::qt::ListBox*>(screen.backend.control(h, "LIST"));
+  ui::qt::ListView* view = box->view();
+  auto reported = [&] {
+    *items = -1;
+    ui::post(h, 1);
+    EXPECT_TRUE(spinUntil([&] { return *items >= 0; }));
+    return items->load();
+  };
+  QTest::qWait(50);
+  ASSERT_EQ(reported(), view->visibleLines());
+  // Three lines and two pixels: a bar takes more than the two.
+  const int rowH = view->verticalHeader()->defaultSectionSize();
+  box->setFixedHeight(box->height() + 3 * rowH + 2 - view->viewport()->height());
+  QTest::qWait(50);
+  ASSERT_EQ(view->visibleLines(), 3);
+  EXPECT_EQ(reported(), 3) << "less room in the window";
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QTest::qWait(50);
+  ASSERT_EQ(view->visibleLines(), 2);
+  EXPECT_EQ(reported(), 2) << "a scroll bar appeared";
 }
 
 // A cell editor under a digit pattern takes digits only, as they are typed.
