@@ -60,6 +60,11 @@ struct Project {
   int periods = 0;
   std::vector<Line> lines;          // ordinary budget lines
   std::vector<std::string> parties; // contract parties
+  struct Phase {
+    std::string nr;
+    int32_t start = 0, end = 0;
+  };
+  std::vector<Phase> phases;
 };
 
 std::vector<Project> ReadProjects() {
@@ -92,6 +97,11 @@ std::vector<Project> ReadProjects() {
     K_P.setAt(K_P.KONTR_P_KEY);
     for (K_P.next(); st::errorCode() == 0 && K_P.OPPDRAG_NR == p.nr; K_P.next())
       p.parties.push_back(K_P.KONTR_P_NR.clip());
+    FRA.clear();
+    FRA.OPPDRAG_NR = p.nr;
+    FRA.setAt(FRA.FRAMDRIFT_KEY);
+    for (FRA.next(); st::errorCode() == 0 && FRA.OPPDRAG_NR == p.nr; FRA.next())
+      p.phases.push_back({FRA.FASE_NR.clip(), FRA.START, FRA.SLUTT});
   }
   return out;
 }
@@ -126,6 +136,11 @@ class Writer {
       KON.FRIST = p.end;
       KON.REG_DATO = approved;
       KON.REG_IDENT = p.leader;
+      // The last contract belongs to the phase it starts in, so a phase of
+      // the demo has a contract to carry with it.
+      if (c == contracts)
+        for (const Project::Phase& ph : p.phases)
+          if (ph.start <= KON.STARTER && KON.STARTER <= ph.end) KON.FASE_NR = ph.nr;
       const dict::KontraktRecord primed = KON;
       require(contracts::SaveKontrakt(1, primed), "kontrakt", p.nr);
 
@@ -259,7 +274,8 @@ bool WriteEconomy(uint64_t seed, int64_t& saves, std::string& error) {
   const std::string ident = dict::Glo_Ident.clip();
   bool ok = true;
   try {
-    dict::OpenFiles files{dict::File_Prosjekt, dict::File_Budsjett, dict::File_Kontr_P};
+    dict::OpenFiles files{dict::File_Prosjekt, dict::File_Budsjett, dict::File_Kontr_P,
+                          dict::File_Framdrift};
     const std::vector<Project> projects = ReadProjects();
     Random master(seed ^ 0x6563306e6f6d79ull);
     Writer w(saves);

@@ -338,6 +338,7 @@ BrowseList* ListSet::byButton(const std::string& controlId) const {
 void ListSet::gainFocus() {
   if (refreshFlag && refreshFlag->exchange(0) != 0) resetAll_ = true;
   forced_ = true;
+  regained_ = true;
 }
 
 void ListSet::reset(bool force) {
@@ -350,12 +351,15 @@ void ListSet::reset(bool force) {
   }
   for (BrowseList* l : lists_) {
     const bool due = policy == Policy::EveryList || l->shown() || (all && l->resetAllReaches);
+    // A list left unread on a hidden tab when the user came back still holds
+    // the page from before: it is read again when its tab is shown.
     if (due)
       l->reset(forced_);
-    else if (all && l->resetAllWhenShown)
+    else if ((all && l->resetAllWhenShown) || (regained_ && l->filled()))
       l->markChanged();
   }
   resetAll_ = false;
+  regained_ = false;
   forced_ = false;
   syncButtons();
 }

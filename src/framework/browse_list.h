@@ -211,7 +211,8 @@ class ListSet {
   void resetAll() { resetAll_ = true; }
   bool resetAllPending() const { return resetAll_; }
   // The window gained the focus: a set program-wide flag is cleared and
-  // turns into reset-all; the refresh that follows is forced.
+  // turns into reset-all; the refresh that follows is forced, and the lists
+  // it does not reach refill when they are shown.
   void gainFocus();
 
   // ---- running ----
@@ -232,6 +233,7 @@ class ListSet {
   std::vector<BrowseList*> lists_;
   bool forced_ = false;
   bool resetAll_ = false;
+  bool regained_ = false;
 };
 
 }  // namespace tav::framework

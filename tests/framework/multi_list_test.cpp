@@ -119,7 +119,7 @@ TEST_P(MultiListTest, TheChildListsFollowTheHighlightedParentRow) {
   EXPECT_FALSE(multiBatchInAfterReset);
 }
 
-TEST_P(MultiListTest, ResetAllReachesHiddenListsAForcedRefreshOnlyTheShownOnes) {
+TEST_P(MultiListTest, ResetAllReachesHiddenListsRegainedFocusTheShownOnesAndTheOthersWhenShown) {
   Win w = Start();
   drv->chooseTab(w, "TAB_VAR");
   drv->chooseTab(w, "TAB_FOR");
@@ -132,6 +132,11 @@ TEST_P(MultiListTest, ResetAllReachesHiddenListsAForcedRefreshOnlyTheShownOnes) 
   EXPECT_EQ(drv->value(w, "SUM_FOR"), "2,801");
   using V = std::vector<std::string>;
   EXPECT_EQ(Column(w, "VAR_LIST", 1), every() ? (V{"V1", "V-ny"}) : V{"V1"});
+  // A hidden list is not read then, but the user who shows its tab sees
+  // what is stored, not the page from before.
+  drv->chooseTab(w, "TAB_VAR");
+  EXPECT_EQ(Column(w, "VAR_LIST", 1), (V{"V1", "V-ny"}));
+  drv->chooseTab(w, "TAB_FOR");
   // A save elsewhere in the program: every list, hidden or not, once.
   OtherStation([] { AddVarsel("P1", 1, 5, "V-tre"); });
   GLO_OPPDATERPROSJEKT = 1;

@@ -201,6 +201,10 @@ void QtBackend::doClose(WindowHandle h) {
   // the window that comes back (the area restored that one when this opened).
   auto* sub = qobject_cast<QMdiSubWindow*>(it->second->top());
   const bool maximised = sub && sub->isMaximized();
+  // Out of the list but still on screen until the next window is active:
+  // the MDI area activates (and raises) a window of its own choosing when
+  // its active sub-window goes, often another thread's browse.
+  std::unique_ptr<QtWindow> closing = std::move(it->second);
   windows_.erase(it);
   std::erase(activated_, h);
   if (frame_ == h) frame_ = 0;
@@ -217,6 +221,7 @@ void QtBackend::doClose(WindowHandle h) {
     if (QtWindow* n = find(next); n && maximised)
       if (auto* back = qobject_cast<QMdiSubWindow*>(n->top()); back && !back->isMaximized()) back->showMaximized();
   }
+  closing.reset();
   scheduleReview();
   emit closed(h);
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/services.h"
@@ -139,6 +140,13 @@ class Desk {
       QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
     }
   }
+  // The frame's windows, bottom first, by caption.
+  std::vector<std::string> stacking() {
+    std::vector<std::string> v;
+    for (QMdiSubWindow* s : backend.mdiArea()->subWindowList(QMdiArea::StackingOrder))
+      v.push_back(s->windowTitle().toStdString());
+    return v;
+  }
   QMessageBox* box() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;
@@ -166,8 +174,9 @@ class Desk {
 
 // A form, picker or message called on the caller's thread hands the user
 // back to the caller when it closes, while windows of other threads are
-// open; only the caller hears GainFocus again, and the called window stays
-// in front of its caller when the caller is clicked.
+// open; only the caller hears GainFocus again, no other window is raised on
+// the way, and the called window stays in front of its caller when the
+// caller is clicked.
 TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
   struct Case {
     Kind caller, callee;
@@ -189,6 +198,7 @@ TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
     desk.settle();
     const int callerGains = desk.gains("Tabell kaller");
     const int otherGains = desk.gains("Tabell annen") + desk.gains("Tabell tredje");
+    const std::vector<std::string> stacked = desk.stacking();
 
     desk.click("Tabell kaller", "CALL");
     if (c.callee == Kind::Message) {
@@ -214,6 +224,7 @@ TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
     EXPECT_EQ(desk.gains("Tabell kaller"), callerGains + 1);
     EXPECT_EQ(desk.gains("Tabell annen") + desk.gains("Tabell tredje"), otherGains)
         << "a window whose callee did not close heard GainFocus";
+    EXPECT_EQ(desk.stacking(), stacked) << "another thread's window came forward";
   }
 }
 
