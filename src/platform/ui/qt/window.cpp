@@ -339,6 +339,14 @@ QtWindow::QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& a
     states_.push_back(c);
   }
   auto onClose = [this] { closeRequested(); };
+  // A window of its own above `parent`, which the program keeps apart from
+  // its other windows rather than the window system holding them back.
+  auto dialogOver = [&](QWidget* parent) {
+    auto* w = new Dialog(parent);
+    w->onClose = onClose;
+    w->setModal(false);
+    return w;
+  };
   switch (ws_.kind) {
     case WindowKind::Frame: {
       auto* w = new MainWindow;
@@ -348,22 +356,15 @@ QtWindow::QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& a
       top_ = w;
       break;
     }
-    case WindowKind::Modal: {
+    case WindowKind::Modal:
       // Above the window that called it, so a click there never covers it.
-      auto* w = new Dialog(b_->dialogParent(owner));
-      w->onClose = onClose;
-      w->setModal(false);
-      top_ = w;
+      top_ = dialogOver(b_->dialogParent(owner));
       break;
-    }
     case WindowKind::Mdi:
       if (auto* over = qobject_cast<QDialog*>(b_->dialogParent(owner))) {
         // Called from a dialog window: a window inside the frame would lie
         // under its caller, so it is a window above it instead.
-        auto* w = new Dialog(over);
-        w->onClose = onClose;
-        w->setModal(false);
-        top_ = w;
+        top_ = dialogOver(over);
       } else if (QMdiArea* area = b_->mdiArea()) {
         auto* w = new SubWindow;
         w->onClose = onClose;
