@@ -317,6 +317,9 @@ static void setColumnChoices(QComboBox* cb, const QStringList& items) {
   view->setMinimumWidth(width + view->frameWidth() * 2 + view->verticalScrollBar()->sizeHint().width());
 }
 
+// A number's picture: its value stands right-aligned, as figures line up.
+bool numberPicture(const std::string& p) { return p.size() > 1 && (p[1] == 'n' || p[1] == 'N'); }
+
 int pictureWidth(const std::string& p) {
   if (p.size() < 2 || p[0] != '@') return 0;
   if (p[1] == 'p' || p[1] == 'P') return static_cast<int>(p.size()) - 3;
@@ -1018,7 +1021,7 @@ void QtWindow::applyState(const ControlState& c) {
       l->setWordWrap(wrap);
       // An amount shown stands right-aligned in its picture's width, so the
       // figures of a column line up as they do in an entry.
-      const bool number = c.picture.size() > 1 && (c.picture[1] == 'n' || c.picture[1] == 'N');
+      const bool number = numberPicture(c.picture);
       int minimum = wrap ? (inRow ? kRowWrapWidth : kWrapWidth) * l->fontMetrics().averageCharWidth() : 0;
       if (number && !wrap) {
         const QFontMetrics fm = l->fontMetrics();
@@ -1038,7 +1041,7 @@ void QtWindow::applyState(const ControlState& c) {
         e->setText(v);
         e->setModified(false);
       }
-      const bool number = c.picture.size() > 1 && (c.picture[1] == 'n' || c.picture[1] == 'N');
+      const bool number = numberPicture(c.picture);
       e->setAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
       e->setEchoMode(c.password ? QLineEdit::Password : QLineEdit::Normal);
       e->setReadOnly(c.readOnly);
