@@ -209,6 +209,13 @@ constexpr int kWidestTabs = 1400;
 constexpr int kRowText = 40;
 constexpr int kRowWrapWidth = 25;
 
+// The window opens wide enough for every tab's caption: none cut short or
+// behind the bar's scroll arrows; again whenever a caption changes or a tab
+// shows or hides.
+void fitTabs(QTabWidget* tabs) {
+  tabs->setMinimumWidth(std::min(tabs->tabBar()->sizeHint().width() + 8, kWidestTabs));
+}
+
 bool stretches(Kind k) {
   return k == Kind::List || k == Kind::Memo || k == Kind::Sheet || k == Kind::Group || k == Kind::Panel ||
          k == Kind::Region;
@@ -783,10 +790,8 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
         tabs->setDocumentMode(true);
         tabs->setMaximumHeight(tabs->tabBar()->sizeHint().height());
       }
-      // The window opens wide enough for every tab's caption: none cut
-      // short or behind the bar's scroll arrows.
-      tabs->tabBar()->setElideMode(Qt::ElideNone);
-      tabs->setMinimumWidth(std::min(tabs->tabBar()->sizeHint().width() + 8, kWidestTabs));
+      tabs->tabBar()->setElideMode(Qt::ElideNone);  // see fitTabs
+      fitTabs(tabs);
       w = tabs;
       break;
     }
@@ -970,7 +975,7 @@ void QtWindow::applyState(const ControlState& c) {
     const int i = tabs->indexOf(w);
     tabs->setTabText(i, qs(c.text));
     tabs->setTabVisible(i, !c.hidden);
-    tabs->setMinimumWidth(std::min(tabs->tabBar()->sizeHint().width() + 8, kWidestTabs));
+    fitTabs(tabs);
     tabs->setTabEnabled(i, !c.disabled);
     tabs->setTabToolTip(i, qs(c.tip));
     return;
