@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data_set.h"
+#include "thread_failures.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/messages.h"
@@ -56,17 +57,14 @@ class WindowTest : public ::testing::Test {
     GLO_OPPDRAG_NR = "";
     tav::dict::SetMessageService(&boxes);
     drv = std::make_unique<Driver>();
-    failedBefore = tav::thread::failures();
+    failures.start();
   }
 
   void TearDown() override {
     drv.reset();
     for (tav::ThreadId t : tav::thread::closeAll(std::chrono::seconds(5)))
       ADD_FAILURE() << "thread " << t << " still running";
-    // A procedure that ended by an error (a list row the model refused, a
-    // misused control) fails its test even when the test saw nothing of it.
-    for (const auto& [t, why] : tav::thread::failures())
-      if (!failedBefore.count(t)) ADD_FAILURE() << "thread " << t << " ended by an error: " << why;
+    failures.check();
     using namespace tav::dict;
     st::rollback();
     for (int i = 0; i < FileCount; ++i) FileOf(i).close();
@@ -139,7 +137,7 @@ class WindowTest : public ::testing::Test {
   std::string root;
   tav::framework::UiMessages boxes;
   std::unique_ptr<Driver> drv;
-  std::map<tav::ThreadId, std::string> failedBefore;
+  tav::testing::ThreadFailures failures;
 };
 
 // What a procedure left behind, read by the test after the driver has

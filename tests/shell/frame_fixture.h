@@ -14,6 +14,7 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/headless.h"
 #include "seed.h"
+#include "thread_failures.h"
 #include "shell/frame.h"
 #include "shell/core/paths.h"
 
@@ -49,16 +50,14 @@ class FrameTest : public ShellTest {
     tav::ini::PutIni("Oppdrag", "Oppdrag", "24002002", userIni());
     tav::dict::SetMessageService(&boxes);
     tav::shell::RegisterShellProcedures();
-    failedBefore = tav::thread::failures();
+    failures.start();
   }
 
   void TearDown() override {
     if (frameThread) tav::thread::requestClose(frameThread);
     for (tav::ThreadId t : tav::thread::closeAll(std::chrono::seconds(5)))
       ADD_FAILURE() << "thread " << t << " still running";
-    // A procedure that ended by an error fails its test.
-    for (const auto& [t, why] : tav::thread::failures())
-      if (!failedBefore.count(t)) ADD_FAILURE() << "thread " << t << " ended by an error: " << why;
+    failures.check();
     ShellTest::TearDown();
   }
 
@@ -97,7 +96,7 @@ class FrameTest : public ShellTest {
   }
 
   tav::ui::headless::Driver drv;
-  std::map<tav::ThreadId, std::string> failedBefore;
+  tav::testing::ThreadFailures failures;
   tav::framework::UiMessages boxes;
   tav::ThreadId frameThread = 0;
 };

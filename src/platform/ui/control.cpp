@@ -224,20 +224,27 @@ namespace {
 std::atomic<uint64_t> lastPage{0};
 // Enough for the pages a procedure can send between a user's two clicks.
 constexpr size_t kPagesKept = 8;
+
+// A row the procedure gave no key for is known by its texts.
+std::string textKey(const Row& r) {
+  std::string key;
+  for (const Cell& c : r) (key += c.text) += '\x1f';
+  return key;
+}
 }  // namespace
 
 Control& Control::rows(std::vector<Row> rows) {
   LISTONLY;
-  Page page{++lastPage, {}};
-  page.keys.reserve(rows.size());
-  for (auto& r : rows) {
-    fitRow(st_, r);
-    std::string key;
-    for (const Cell& c : r) (key += c.text) += '\x1f';
-    page.keys.push_back(std::move(key));
+  for (auto& r : rows) fitRow(st_, r);
+  // The page going out is known by its texts unless the procedure keyed
+  // it; worked out only now, so a keyed page (a page list's, sent at every
+  // scroll) never builds them.
+  if (!pages_.empty() && pages_.back().keys.empty()) {
+    pages_.back().keys.reserve(st_.list.rows.size());
+    for (const Row& r : st_.list.rows) pages_.back().keys.push_back(textKey(r));
   }
   if (pages_.size() >= kPagesKept) pages_.erase(pages_.begin());
-  pages_.push_back(std::move(page));
+  pages_.push_back(Page{++lastPage, {}});
   st_.list.page = pages_.back().number;
   st_.list.rows = std::move(rows);
   if (st_.list.tree) st_.list.levels.resize(st_.list.rows.size(), 0);
@@ -260,9 +267,12 @@ int Control::rowNow(uint64_t page, int row) const {
   if (then == pages_.end() || row < 1 || row > static_cast<int>(then->keys.size())) return row;
   const std::string& key = then->keys[row - 1];
   const auto& now = pages_.back().keys;
+  const auto& shown = st_.list.rows;
+  const bool keyed = !now.empty();
   int best = 0;
-  for (int i = 1; i <= static_cast<int>(now.size()); ++i)
-    if (now[i - 1] == key && (best == 0 || std::abs(i - row) < std::abs(best - row))) best = i;
+  for (int i = 1; i <= static_cast<int>(shown.size()); ++i)
+    if ((keyed ? now[i - 1] : textKey(shown[i - 1])) == key && (best == 0 || std::abs(i - row) < std::abs(best - row)))
+      best = i;
   return best;
 }
 

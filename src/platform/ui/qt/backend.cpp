@@ -81,20 +81,20 @@ QIcon QtBackend::icon(const std::string& name) const {
 }
 
 QWidget* QtBackend::widget(WindowHandle h) const {
-  auto it = windows_.find(h);
-  return it == windows_.end() ? nullptr : it->second->top();
+  QtWindow* w = find(h);
+  return w ? w->top() : nullptr;
 }
 
 QWidget* QtBackend::control(WindowHandle h, const std::string& id) const {
-  auto it = windows_.find(h);
-  return it == windows_.end() ? nullptr : it->second->control(id);
+  QtWindow* w = find(h);
+  return w ? w->control(id) : nullptr;
 }
 
 QMainWindow* QtBackend::frame() const { return qobject_cast<QMainWindow*>(widget(frame_)); }
 
 QMdiArea* QtBackend::mdiArea() const {
-  auto it = windows_.find(frame_);
-  return it == windows_.end() ? nullptr : it->second->mdiArea();
+  QtWindow* w = find(frame_);
+  return w ? w->mdiArea() : nullptr;
 }
 
 QWidget* QtBackend::dialogParent() const { return frame(); }
@@ -185,8 +185,7 @@ void QtBackend::doOpen(WindowHandle h, ThreadId owner, std::shared_ptr<const Upd
 }
 
 void QtBackend::doUpdate(WindowHandle h, std::shared_ptr<const Update> u) {
-  auto it = windows_.find(h);
-  if (it != windows_.end()) it->second->apply(*u);
+  if (QtWindow* w = find(h)) w->apply(*u);
 }
 
 void QtBackend::doClose(WindowHandle h) {
@@ -383,8 +382,7 @@ void QtBackend::doNotify(Notice n) {
       break;
     }
     case Notice::FrameStatus: {
-      auto it = windows_.find(frame_);
-      if (it != windows_.end()) it->second->setStatusText(n.n, QString::fromStdString(n.text));
+      if (QtWindow* w = find(frame_)) w->setStatusText(n.n, QString::fromStdString(n.text));
       break;
     }
     case Notice::Halt:

@@ -209,6 +209,13 @@ constexpr int kWidestTabs = 1400;
 constexpr int kRowText = 40;
 constexpr int kRowWrapWidth = 25;
 
+// The window opens wide enough for every tab's caption: none cut short or
+// behind the bar's scroll arrows; again whenever a caption changes or a tab
+// shows or hides.
+void fitTabs(QTabWidget* tabs) {
+  tabs->setMinimumWidth(std::min(tabs->tabBar()->sizeHint().width() + 8, kWidestTabs));
+}
+
 bool stretches(Kind k) {
   return k == Kind::List || k == Kind::Memo || k == Kind::Sheet || k == Kind::Group || k == Kind::Panel ||
          k == Kind::Region;
@@ -317,6 +324,9 @@ static void setColumnChoices(QComboBox* cb, const QStringList& items) {
   view->setMinimumWidth(width + view->frameWidth() * 2 + view->verticalScrollBar()->sizeHint().width());
 }
 
+// A number's picture: its value stands right-aligned, as figures line up.
+bool numberPicture(const std::string& p) { return p.size() > 1 && (p[1] == 'n' || p[1] == 'N'); }
+
 int pictureWidth(const std::string& p) {
   if (p.size() < 2 || p[0] != '@') return 0;
   if (p[1] == 'p' || p[1] == 'P') return static_cast<int>(p.size()) - 3;
@@ -339,6 +349,14 @@ QtWindow::QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& a
     states_.push_back(c);
   }
   auto onClose = [this] { closeRequested(); };
+  // A window of its own above `parent`, which the program keeps apart from
+  // its other windows rather than the window system holding them back.
+  auto dialogOver = [&](QWidget* parent) {
+    auto* w = new Dialog(parent);
+    w->onClose = onClose;
+    w->setModal(false);
+    return w;
+  };
   switch (ws_.kind) {
     case WindowKind::Frame: {
       auto* w = new MainWindow;
@@ -348,22 +366,15 @@ QtWindow::QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& a
       top_ = w;
       break;
     }
-    case WindowKind::Modal: {
+    case WindowKind::Modal:
       // Above the window that called it, so a click there never covers it.
-      auto* w = new Dialog(b_->dialogParent(owner));
-      w->onClose = onClose;
-      w->setModal(false);
-      top_ = w;
+      top_ = dialogOver(b_->dialogParent(owner));
       break;
-    }
     case WindowKind::Mdi:
       if (auto* over = qobject_cast<QDialog*>(b_->dialogParent(owner))) {
         // Called from a dialog window: a window inside the frame would lie
         // under its caller, so it is a window above it instead.
-        auto* w = new Dialog(over);
-        w->onClose = onClose;
-        w->setModal(false);
-        top_ = w;
+        top_ = dialogOver(over);
       } else if (QMdiArea* area = b_->mdiArea()) {
         auto* w = new SubWindow;
         w->onClose = onClose;
@@ -779,10 +790,8 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
         tabs->setDocumentMode(true);
         tabs->setMaximumHeight(tabs->tabBar()->sizeHint().height());
       }
-      // The window opens wide enough for every tab's caption: none cut
-      // short or behind the bar's scroll arrows.
-      tabs->tabBar()->setElideMode(Qt::ElideNone);
-      tabs->setMinimumWidth(std::min(tabs->tabBar()->sizeHint().width() + 8, kWidestTabs));
+      tabs->tabBar()->setElideMode(Qt::ElideNone);  // see fitTabs
+      fitTabs(tabs);
       w = tabs;
       break;
     }
@@ -966,7 +975,7 @@ void QtWindow::applyState(const ControlState& c) {
     const int i = tabs->indexOf(w);
     tabs->setTabText(i, qs(c.text));
     tabs->setTabVisible(i, !c.hidden);
-    tabs->setMinimumWidth(std::min(tabs->tabBar()->sizeHint().width() + 8, kWidestTabs));
+    fitTabs(tabs);
     tabs->setTabEnabled(i, !c.disabled);
     tabs->setTabToolTip(i, qs(c.tip));
     return;
@@ -1017,7 +1026,7 @@ void QtWindow::applyState(const ControlState& c) {
       l->setWordWrap(wrap);
       // An amount shown stands right-aligned in its picture's width, so the
       // figures of a column line up as they do in an entry.
-      const bool number = c.picture.size() > 1 && (c.picture[1] == 'n' || c.picture[1] == 'N');
+      const bool number = numberPicture(c.picture);
       int minimum = wrap ? (inRow ? kRowWrapWidth : kWrapWidth) * l->fontMetrics().averageCharWidth() : 0;
       if (number && !wrap) {
         const QFontMetrics fm = l->fontMetrics();
@@ -1037,7 +1046,7 @@ void QtWindow::applyState(const ControlState& c) {
         e->setText(v);
         e->setModified(false);
       }
-      const bool number = c.picture.size() > 1 && (c.picture[1] == 'n' || c.picture[1] == 'N');
+      const bool number = numberPicture(c.picture);
       e->setAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
       e->setEchoMode(c.password ? QLineEdit::Password : QLineEdit::Normal);
       e->setReadOnly(c.readOnly);

@@ -21,6 +21,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
 #include "qt_offscreen.h"
+#include "qt_windows.h"
 
 namespace ui = tav::ui;
 using ui::Ev;
@@ -42,28 +43,14 @@ const char* name(Kind k) {
 
 // A frame with windows on threads of their own; each window counts the
 // GainFocus it hears and knows its handle by caption.
-class Desk {
+class Desk : public tav::testing::FramedScreen {
  public:
-  Desk() {
-    app();
-    ui::setBackend(&backend);
-    frame_ = tav::START([] {
-      ui::Window w("Ramme");
-      w.frame();
-      while (auto ev = w.accept()) {
-      }
-    });
-    EXPECT_TRUE(spinUntil([&] { return backend.frame() && backend.frame()->isVisible(); }));
-  }
   ~Desk() {
     for (auto& t : threads_) {
       tav::thread::requestClose(t);
       EXPECT_TRUE(spinUntil([&] { return tav::thread::ended(t); }));
       EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
     }
-    if (backend.frame()) backend.frame()->close();
-    EXPECT_TRUE(tav::thread::join(frame_, std::chrono::seconds(5)));
-    ui::setBackend(nullptr);
   }
 
   // Runs `caption` as a window of kind `k` on the calling thread until it
@@ -160,10 +147,7 @@ class Desk {
     }
   }
 
-  ui::qt::QtBackend backend;
-
  private:
-  tav::ThreadId frame_;
   std::vector<tav::ThreadId> threads_;
   std::mutex m_;
   std::map<std::string, ui::WindowHandle> handles_;

@@ -40,6 +40,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
 #include "qt_offscreen.h"
+#include "qt_windows.h"
 
 namespace ui = tav::ui;
 using ui::Ev;
@@ -181,19 +182,8 @@ TEST(QtBackend, FrameWithAnMdiChildFormAndList) {
 namespace {
 
 // A frame, and windows each on a thread of its own, for the checks below.
-class Screen {
+class Screen : public tav::testing::FramedScreen {
  public:
-  Screen() {
-    app();
-    ui::setBackend(&backend);
-    frame_ = tav::START([] {
-      ui::Window w("Ramme");
-      w.frame();
-      while (auto ev = w.accept()) {
-      }
-    });
-    EXPECT_TRUE(spinUntil([&] { return backend.frame() && backend.frame()->isVisible(); }));
-  }
   ~Screen() {
     for (auto& [t, h] : opened_) {
       ui::Input in;
@@ -201,9 +191,6 @@ class Screen {
       ui::deliver(h, std::move(in));
     }
     for (auto& [t, h] : opened_) EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
-    if (backend.frame()) backend.frame()->close();
-    EXPECT_TRUE(tav::thread::join(frame_, std::chrono::seconds(5)));
-    ui::setBackend(nullptr);
   }
 
   // Opens a window built by `build` and runs it until it is closed; a User
@@ -238,10 +225,7 @@ class Screen {
     EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(sub->geometry())) << what;
   }
 
-  ui::qt::QtBackend backend;
-
  private:
-  tav::ThreadId frame_;
   std::vector<std::pair<tav::ThreadId, ui::WindowHandle>> opened_;
 };
 
