@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "budget/budget.h"
+#include "budget/keep_line.h"
 #include "budget/save.h"
 #include "budget/upkeep.h"
 #include "budget/windows.h"
@@ -44,18 +45,6 @@ void ReadProsjekt() {
   PRO.OPPDRAG_NR = BUD.OPPDRAG_NR;
   PRO.get(PRO.PROSJEKT_KEY);
   if (!ReadOk()) PRO.clear();
-}
-
-// Runs a save entry that reads the stored line into the thread's buffer,
-// keeping the form's line (record and comment) as the user left it.
-template <class F>
-auto KeepingLine(F work) {
-  const BudsjettRecord line = BUD;
-  const std::string kommentar = BUD.KOMMENTAR.clip();
-  auto r = work();
-  static_cast<BudsjettRecord&>(BUD) = line;
-  BUD.KOMMENTAR = kommentar;
-  return r;
 }
 
 // The period rows edited in place, each saved through the period entry.

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "budget/budget.h"
+#include "budget/keep_line.h"
 #include "budget/save.h"
 #include "budget/windows.h"
 #include "dictionary/files.h"
@@ -62,12 +63,8 @@ bool RunOpprettPerioder() {
   b.button("HJELP", "Hjelp");
   while (auto ev = w.accept()) {
     if (ev->accepted("LAGRE")) {
-      const BudsjettRecord line = BUD;
-      const std::string kommentar = BUD.KOMMENTAR.clip();
       const PeriodeBelop belop = periodebelop != 0 ? PeriodeBelop{per1, per2} : PeriodeBelop{};
-      created = CreateBudsjettPerioder(BUD.OPPDRAG_NR.clip(), BUD.KONTO_NR.clip(), belop);
-      static_cast<BudsjettRecord&>(BUD) = line;
-      BUD.KOMMENTAR = kommentar;
+      created = KeepingLine([&] { return CreateBudsjettPerioder(BUD.OPPDRAG_NR.clip(), BUD.KONTO_NR.clip(), belop); });
       w.close();
     } else if (ev->accepted("AVBRYT")) {
       w.close();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "budget/save.h"
 #include "budget/windows.h"
 #include "contracts/oracle.h"
 #include "framework/fixture.h"
@@ -540,6 +541,55 @@ TEST_F(FormBudjsettTest, OpprettPerioderCreatesTheSpansRowsThroughTheEntry) {
   // The created rows as the oracle sums them (the fixture's lines were
   // written without their project totals).
   for (const std::string& d : OracleSays()) EXPECT_NE(d.substr(0, 4), "B_P:") << d;
+}
+
+// The period work reads other budget lines (the VAT line's periods) into
+// the thread's buffer; OK afterwards saves the form's own line, with what
+// the user typed, and leaves the others as they were.
+TEST_F(FormBudjsettTest, OkAfterCreatingPeriodsSavesTheFormsOwnLine) {
+  AddProject({"300", false, true, true, "95", ""});
+  Open(PRO);
+  PRO.OPPDRAG_NR = "300";
+  PRO.get(PRO.PROSJEKT_KEY);
+  PRO.ANTALL_PERIODER = 4;
+  PRO.PLANLEGGING_STARTER = tav::Date(2, 10, 2026);
+  PRO.GJENNOMF_AVSLUTTES = tav::Date(7, 1, 2027);
+  PRO.put();
+  AddLine("300", "20", 800, 0);
+  BUD.AVG_MVA_INN = 1;
+  BUD.AVG_MVA_SATS = 25;
+  BUD.put();
+  AddLine("300", "95", 200, 0);
+  // A later line with its periods: the VAT periods' upkeep reads it last.
+  AddLine("300", "30", 400, 0);
+  BUD.AVG_MVA_INN = 1;
+  BUD.AVG_MVA_SATS = 25;
+  BUD.put();
+  ASSERT_TRUE(tav::budget::CreateBudsjettPerioder("300", "30", true));
+  Outcome out;
+  Win w = Call(out, fw::kChange, "300", "20");
+  drv->set(w, "BUD_KONTO_TEKST", "Typed");
+  drv->set(w, "BUD_BUDSJETT_2", "900000");
+  drv->chooseTab(w, "PERIODER");
+  drv->press(w, "OPPRETT_PERIODER");
+  Win o = drv->waitWindow("Opprett perioder");
+  drv->press(o, "LAGRE");
+  drv->waitClosed(o);
+  drv->press(w, "OK");
+  while (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::Yes);
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCompleted);
+  Open(BUD);
+  auto Line = [](const char* konto) {
+    BUD.clear();
+    BUD.OPPDRAG_NR = "300";
+    BUD.KONTO_NR = konto;
+    BUD.get(BUD.BUDSJETT_KEY);
+    return BUD.KONTO_TEKST.clip() + "|" + std::to_string(BUD.BUDSJETT_2.get());
+  };
+  EXPECT_EQ(Line("20"), "Typed|900000");
+  EXPECT_EQ(Line("30"), "|400");
 }
 
 TEST_F(FormBudjsettTest, PeriodRowsEditedInPlaceSaveThroughThePeriodEntry) {
