@@ -52,9 +52,9 @@ bool RunOpprettPerioder() {
   w.prompt("ANTALL_PROMPT", "Antall perioder:");
   w.string("ANTALL", std::to_string(span.antall));
   w.prompt("BUDSJETT_1_PROMPT", "Beløp Oppr. budsjett per periode:");
-  w.string("BUDSJETT_1", formatPicture("@N-14", per1));
+  w.string("BUDSJETT_1", formatPicture("@N-14.", per1));
   w.prompt("BUDSJETT_2_PROMPT", "Beløp Godkj. budsjett per periode:");
-  w.string("BUDSJETT_2", formatPicture("@N-14", per2));
+  w.string("BUDSJETT_2", formatPicture("@N-14.", per2));
   w.check("PERIODEBELOP", "Opprett periodebeløp", ui::bind(periodebelop));
   auto& b = w.row("BUTTON_ROW");
   // Nothing to create below one period.

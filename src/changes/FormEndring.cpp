@@ -180,7 +180,7 @@ class EndringForm final : public fw::UpdateForm {
 
     actionMessage(w.root());
     auto& reg = w.row("REG_ROW");
-    reg.string("END_REG_DATO", ui::bind(END.REG_DATO), "@d05.");
+    reg.string("END_REG_DATO", ui::bind(END.REG_DATO), "@d5.");
     reg.string("END_REG_IDENT", ui::bind(END.REG_IDENT), "@s10");
     auto& b = w.row("BUTTON_ROW");
     b.button("SAVE_BUTTON", "").icon("SAVE.ICO").tip("Lagre uten å lukke vinduet");
