@@ -30,6 +30,10 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// A box's caption. A box without a title keeps a blank one: given an empty
+// title the window system shows the program's own name there instead.
+QString caption(const std::string& title) { return title.empty() ? QStringLiteral(" ") : qs(title); }
+
 QMessageBox::Icon boxIcon(Icon i) {
   switch (i) {
     case Icon::Information: return QMessageBox::Information;
@@ -61,7 +65,7 @@ QWidget* showMessage(QtBackend* b, const Request& r, QWidget* parent) {
   auto* box = new QMessageBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
-  box->setWindowTitle(qs(r.title));
+  box->setWindowTitle(caption(r.title));
   box->setText(qs(r.text).replace('|', '\n'));
   box->setIcon(boxIcon(r.icon));
   auto answers = std::make_shared<std::map<QAbstractButton*, int>>();
@@ -215,7 +219,7 @@ QWidget* showCalendar(QtBackend* b, const Request& r, QWidget* parent) {
   auto* dlg = new QDialog(parent);
   dlg->setAttribute(Qt::WA_DeleteOnClose);
   dlg->setWindowModality(Qt::NonModal);
-  dlg->setWindowTitle(qs(r.title));
+  dlg->setWindowTitle(caption(r.title));
   auto* box = new QVBoxLayout(dlg);
   auto* cal = new QCalendarWidget(dlg);
   cal->setObjectName("calendar");

@@ -463,6 +463,35 @@ TEST(QtDialogs, PrinterSetUpChoosesAPrinter) {
   EXPECT_EQ(printer, "Laser2");
 }
 
+// A message shown without a title has a blank caption: the window system
+// would otherwise put the program's own name there, which no message says.
+TEST(QtDialogs, AMessageShowsItsTitleAndNoneWhenItHasNone) {
+  struct Case {
+    const char* title;
+    QString caption;
+  };
+  const Case cases[] = {{"Advarsel!", "Advarsel!"}, {"", " "}};
+  for (const Case& c : cases) {
+    Screen screen;
+    std::atomic<bool> answered{false};
+    auto t = tav::START([&] {
+      ui::message("Dataene er lagret!", c.title);
+      answered = true;
+    });
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+      return box != nullptr;
+    })) << c.title;
+    EXPECT_EQ(box->windowTitle(), c.caption) << c.title;
+    ASSERT_EQ(box->buttons().size(), 1);
+    box->buttons().front()->click();
+    ASSERT_TRUE(spinUntil([&] { return answered.load(); }));
+    EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  }
+}
+
 // ---- icons, pictures and how list cells are drawn ------------------------------------
 
 namespace {
