@@ -1,7 +1,8 @@
 // Who may edit around a project: the administrator, the project's leader,
 // a member of the project and anyone else, against every window here that
 // checks a right. A refusal says why and edits nothing; a refused list
-// stays open. The forms' action texts in the frame's status bar.
+// stays open. The forms' action texts, in their own words (typing slips
+// included), on the form and in the frame's status bar.
 #include <chrono>
 #include <thread>
 
@@ -172,9 +173,14 @@ void PrimeNewFinans() {
   FIN.clear();
   FIN.OPPDRAG_NR = "P1";
 }
+void PrimeNewProsjekt() {
+  PRO.clear();
+  OPP.clear();
+}
 
-// Each form of a project's data shows its action text in zone 2 of the
-// frame's status bar while it is open, and takes it away when it closes.
+// Each form of a project's data says what it will do in its own words, and
+// shows that text in zone 2 of the frame's status bar while it is open,
+// taking it away when it closes.
 TEST_F(Rights, TheFormsActionTextStandsInTheStatusZoneWhileTheyAreOpen) {
   struct Case {
     const char* name;
@@ -184,14 +190,20 @@ TEST_F(Rights, TheFormsActionTextStandsInTheStatusZoneWhileTheyAreOpen) {
     int request;
     const char* text;
   } const cases[] = {
+      {"FormProsjekt", tav::projects::FormProsjekt, "Skjema Prosjekt", PrimeNewProsjekt, fw::kInsert,
+       "Ny post vil bli lagret"},
       {"FormProsjekt", tav::projects::FormProsjekt, "Skjema Prosjekt", ReadProject, fw::kChange,
        "Posten vil bli endret"},
+      {"FormProsjekt", tav::projects::FormProsjekt, "Skjema Prosjekt", ReadProject, fw::kDelete,
+       "Tast OK for å slette posten"},
       {"FormMedarbeider", tav::projects::FormMedarbeider, "Skjema medarbeider", PrimeMedarbeider, fw::kChange,
        "Posten vil bli endret"},
       {"FormFinans", tav::projects::FormFinans, "Finansiering [P1]", PrimeFinans, fw::kChange,
        "Posten vil bli endret"},
       {"FormFinans", tav::projects::FormFinans, "Finansiering [P1]", PrimeNewFinans, fw::kInsert,
        "Ny post vil blli lagret"},
+      {"FormFinans", tav::projects::FormFinans, "Finansiering [P1]", PrimeFinans, fw::kDelete,
+       "Tast Ok for å slette!"},
       {"FormGruppe", tav::projects::FormGruppe, "Skjema gruppe", PrimeGruppe, fw::kChange, "Posten vil bli endret"},
       {"FormProsjektdeltaker", tav::projects::FormProsjektdeltaker, "Skjema prosjektdeltager", PrimeDeltaker,
        fw::kChange, "Posten vil bli endret"},
@@ -214,6 +226,7 @@ TEST_F(Rights, TheFormsActionTextStandsInTheStatusZoneWhileTheyAreOpen) {
     EXPECT_EQ(drv->text(w, "ACTIONMESSAGE"), c.text);
     EXPECT_EQ(drv->frameStatus(2), c.text);
     drv->press(w, "CANCEL");
+    while (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::No);
     drv->waitClosed(w);
     EXPECT_EQ(drv->frameStatus(2), "") << "the text went with the form";
   }

@@ -87,6 +87,18 @@ struct Window {
   std::function<void()> open;  // on the window's thread
 };
 
+// A form opened to change the first record of FILE, on that record's
+// project, as its browse opens it (REC is the window thread's own buffer,
+// so this is spelt out on that thread).
+#define CHANGE_FIRST(FILE, REC, KEY, FORM)  \
+  [] {                                      \
+    OpenFiles f{FILE};                      \
+    First(REC, REC.KEY);                    \
+    Thr_Oppdrag_Nr = REC.OPPDRAG_NR;        \
+    Thr_Request = fw::kChange;              \
+    FORM();                                 \
+  }
+
 const Window kFormProsjekt{"FormProsjekt", [] {
                              OpenFiles f{File_Prosjekt, File_Oppdrag};
                              First(PRO, PRO.PROSJEKT_KEY);
@@ -105,42 +117,13 @@ const Window kFormBudjsett{"FormBudjsett", [] {
                              tav::budget::FormBudjsett();
                            }};
 const Window kBrowseBudsjett{"BrowseBudsjett", [] { tav::budget::BrowseBudsjett(); }};
-const Window kFormKontrakt{"FormKontrakt", [] {
-                             OpenFiles f{File_Kontrakt};
-                             First(KON, KON.KONTR_KEY);
-                             Thr_Oppdrag_Nr = KON.OPPDRAG_NR;
-                             Thr_Request = fw::kChange;
-                             tav::contracts::FormKontrakt();
-                           }};
+const Window kFormKontrakt{"FormKontrakt", CHANGE_FIRST(File_Kontrakt, KON, KONTR_KEY, tav::contracts::FormKontrakt)};
 const Window kBrowseKontrakt{"BrowseKontrakt", [] { tav::contracts::BrowseKontrakt(); }};
-const Window kFormForventet{"FormForventet", [] {
-                              OpenFiles f{File_Forventet};
-                              First(FOR, FOR.FORVENTET_KEY);
-                              Thr_Oppdrag_Nr = FOR.OPPDRAG_NR;
-                              Thr_Request = fw::kChange;
-                              tav::changes::FormForventet();
-                            }};
-const Window kFormEndring{"FormEndring", [] {
-                            OpenFiles f{File_Endring};
-                            First(END, END.ENDRING_KEY);
-                            Thr_Oppdrag_Nr = END.OPPDRAG_NR;
-                            Thr_Request = fw::kChange;
-                            tav::changes::FormEndring();
-                          }};
-const Window kFormVarsel{"FormVarsel", [] {
-                           OpenFiles f{File_Varsel};
-                           First(VAR, VAR.VARSEL_KEY);
-                           Thr_Oppdrag_Nr = VAR.OPPDRAG_NR;
-                           Thr_Request = fw::kChange;
-                           tav::alerts::FormVarsel();
-                         }};
-const Window kFormVarsel_L{"FormVarsel_L", [] {
-                             OpenFiles f{File_Varsel_L};
-                             First(V_L, V_L.VARSEL_L_KEY);
-                             Thr_Oppdrag_Nr = V_L.OPPDRAG_NR;
-                             Thr_Request = fw::kChange;
-                             tav::alerts::FormVarsel_L();
-                           }};
+const Window kFormForventet{"FormForventet",
+                            CHANGE_FIRST(File_Forventet, FOR, FORVENTET_KEY, tav::changes::FormForventet)};
+const Window kFormEndring{"FormEndring", CHANGE_FIRST(File_Endring, END, ENDRING_KEY, tav::changes::FormEndring)};
+const Window kFormVarsel{"FormVarsel", CHANGE_FIRST(File_Varsel, VAR, VARSEL_KEY, tav::alerts::FormVarsel)};
+const Window kFormVarsel_L{"FormVarsel_L", CHANGE_FIRST(File_Varsel_L, V_L, VARSEL_L_KEY, tav::alerts::FormVarsel_L)};
 const Window kFormVarsel_Type{"FormVarsel_Type", [] {
                                 OpenFiles f{File_Varsel_Type};
                                 First(V_T, V_T.VARSEL_T_KEY);
