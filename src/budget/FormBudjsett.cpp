@@ -93,7 +93,6 @@ class PeriodeRader final : public fw::EditInPlaceManager {
 class BudsjettForm final : public fw::UpdateForm {
  public:
   BudsjettForm() : UpdateForm("Budsjett", BUD) {
-    deleteText = "Tast OK for å slette!";
     actionInStatus = true;
     files = {File_Budsjett, File_Budsjett_Perioder, File_Fakt_L,   File_Faktura, File_Konto_Pl,
              File_Konto_gruppe, File_Kontr_L,       File_Kontr_P,  File_Kostrakonto, File_MVA_sats,

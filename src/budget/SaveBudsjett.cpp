@@ -128,9 +128,12 @@ SaveResult SaveBudsjett(int request, const dict::BudsjettRecord& old) {
     // The automatic expected amount follows the contract and invoiced
     // totals as stored, not the form's copy of them: another station's
     // contract or invoice line may have moved them since the form read the
-    // line. A line with expected changes has its amount from them.
+    // line. A line with expected changes has its amount from them. The
+    // stored line's account is looked at only when the change moved the
+    // line to another (its project stays, as the check made sure).
     if (request != 3 && line.FORV_ENDR && !ExistsForventet(line.KONTO_NR.clip(), line.OPPDRAG_NR.clip()) &&
-        (request != 2 || !ExistsForventet(was.KONTO_NR.clip(), was.OPPDRAG_NR.clip()))) {
+        (request != 2 || SameKey(was.KONTO_NR, line.KONTO_NR) ||
+         !ExistsForventet(was.KONTO_NR.clip(), was.OPPDRAG_NR.clip()))) {
       line.FORVENTET = CalcForventet(line.BUDSJETT_2, line.KONTRAKT, line.FAKTURERT);
       BUD.FORVENTET = line.FORVENTET.get();
     }

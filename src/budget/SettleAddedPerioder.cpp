@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "budget/budget.h"
 #include "budget/save.h"
@@ -15,9 +16,18 @@ void SettleAddedPerioder() {
   // caller's records are given back.
   KeepBuffer keepF_L(F_L), keepFak(FAK), keepBud(BUD), keepB_P(B_P), keepPro(PRO);
   const std::vector<AddedPeriode> rows = Upkeep().addedPerioder;
+  // The rows of one save mostly share their project and account: the
+  // account's invoice lines are summed, and the project read, once for them
+  // (the loop writes period rows only, which change neither).
+  std::optional<dict::ProsjektRecord> pro;
+  std::optional<FakturertPerioder> sums;
+  const AddedPeriode* summed = nullptr;
   for (const AddedPeriode& row : rows) {
-    const double fakturert =
-        SumFakturertPeriode(row.project.clip(), row.konto.clip(), row.aar.clip(), row.periode);
+    if (!summed || !SameKey(summed->project, row.project) || !SameKey(summed->konto, row.konto)) {
+      sums = SumFakturertPerioder(row.project.clip(), row.konto.clip());
+      summed = &row;
+    }
+    const double fakturert = sums->at(row.aar.clip(), row.periode);
     B_P.clear();
     B_P.OPPDRAG_NR = row.project;
     B_P.KONTO_NR = row.konto;
@@ -33,12 +43,14 @@ void SettleAddedPerioder() {
     if (!Put(B_P) || !autoPaalopt) continue;
     // The accrued amount feeds the period's VAT rows.
     const dict::BudsjettRecord bud = BUD;
-    PRO.OPPDRAG_NR = row.project;
-    if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
-    const dict::ProsjektRecord pro = PRO;
+    if (!pro || !SameKey(pro->OPPDRAG_NR, row.project)) {
+      PRO.OPPDRAG_NR = row.project;
+      if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
+      pro = PRO;
+    }
     for (std::string_view type : {kMvaInn, kMvaUt, kInvAvg})
       if (FeedsType(bud, type))
-        UpdateMvaPeriode(type, KontoForType(pro, type), row.aar.clip(), row.periode, row.project.clip());
+        UpdateMvaPeriode(type, KontoForType(*pro, type), row.aar.clip(), row.periode, row.project.clip());
   }
 }
 

@@ -171,14 +171,7 @@ class ForventetForm final : public fw::UpdateForm {
   // An OK test: the record of the key in `f`'s buffer must exist. A read
   // that failed is said as the save's failure, not as a missing record.
   bool exists(st::File& f, const st::Key& key, const char* missing, const char* focus, bool withBeep) {
-    const fw::Exists e = fw::ReadChecked(f, key);
-    if (e == fw::Exists::Yes) return true;
-    if (e == fw::Exists::No) {
-      if (withBeep) ui::beep();
-      ui::message(missing);
-    }
-    window().select(focus);
-    return false;
+    return fw::Required(fw::ReadChecked(f, key), window(), focus, missing, withBeep);
   }
 
   bool checks() override {

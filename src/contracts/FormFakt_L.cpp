@@ -257,26 +257,14 @@ class Fakt_LForm final : public fw::UpdateForm {
   bool checks() override {
     if (request() == fw::kDelete) return true;
     ui::Window& w = window();
-    switch (fw::Checked(ReadKontr_L())) {
-      case fw::Exists::Yes: break;
-      case fw::Exists::No:
-        ui::beep();
-        ui::message("Kontraktlinjeposten finnes IKKE!");
-        [[fallthrough]];
-      case fw::Exists::Failed: w.select("F_L_KONTO_NR"); return false;
-    }
+    if (!fw::Required(fw::Checked(ReadKontr_L()), w, "F_L_KONTO_NR", "Kontraktlinjeposten finnes IKKE!"))
+      return false;
     if (F_L.ENDRING_NR.get() != 0) {
-      switch (fw::ReadChecked(END, END.ENDRING_KEY, [] {
+      const fw::Exists endring = fw::ReadChecked(END, END.ENDRING_KEY, [] {
         END.OPPDRAG_NR = F_L.OPPDRAG_NR;
         END.ENDRING_NR = F_L.ENDRING_NR.get();
-      })) {
-        case fw::Exists::Yes: break;
-        case fw::Exists::No:
-          ui::beep();
-          ui::message("Endringen finnes IKKE!");
-          [[fallthrough]];
-        case fw::Exists::Failed: w.select("F_L_ENDRING_NR"); return false;
-      }
+      });
+      if (!fw::Required(endring, w, "F_L_ENDRING_NR", "Endringen finnes IKKE!")) return false;
     }
     if (fakturerbart_ < 0) {
       const std::string overrun = tav::clip(tav::left(formatPicture("@N-12.B", -fakturerbart_)));

@@ -234,14 +234,7 @@ class FakturaForm final : public fw::UpdateForm {
 
   // The contract must exist (contract 0 included).
   bool contractExists() {
-    const fw::Exists e = fw::Checked(ReadKontrakt());
-    if (e == fw::Exists::Yes) return true;
-    if (e == fw::Exists::No) {
-      ui::beep();
-      ui::message("Angitt kontrakt finnes IKKE!");
-    }
-    window().select("FAK_KONTRAKT_NR");
-    return false;
+    return fw::Required(fw::Checked(ReadKontrakt()), window(), "FAK_KONTRAKT_NR", "Angitt kontrakt finnes IKKE!");
   }
 
   void stamp() {

@@ -215,21 +215,11 @@ class Kontr_LForm final : public fw::UpdateForm {
     if (request() == fw::kDelete) return true;
     if (takeTransfer()) refreshForm();
     ui::Window& w = window();
-    switch (fw::Checked(ReadBudsjett())) {
-      case fw::Exists::Yes: break;
-      case fw::Exists::No: ui::message("Angitt budsjettkonto finnes IKKE!"); [[fallthrough]];
-      case fw::Exists::Failed: w.select("K_L_KONTO_NR"); return false;
-    }
-    if (K_L.ENDRING_NR.get() != 0) {
-      switch (fw::Checked(ReadEndring())) {
-        case fw::Exists::Yes: break;
-        case fw::Exists::No:
-          ui::beep();
-          ui::message("Endringen finnes IKKE!");
-          [[fallthrough]];
-        case fw::Exists::Failed: w.select("K_L_ENDRING_NR"); return false;
-      }
-    }
+    if (!fw::Required(fw::Checked(ReadBudsjett()), w, "K_L_KONTO_NR", "Angitt budsjettkonto finnes IKKE!", false))
+      return false;
+    if (K_L.ENDRING_NR.get() != 0 &&
+        !fw::Required(fw::Checked(ReadEndring()), w, "K_L_ENDRING_NR", "Endringen finnes IKKE!"))
+      return false;
     if (disponibelt_ < 0) {
       const std::string overrun = tav::clip(tav::left(formatPicture("@N-12.B", -disponibelt_)));
       if (ui::message("Obs! Beløp overskrider disponibelt i budsjett med kr " + overrun + "|Vil du fortsette?",

@@ -4,6 +4,7 @@
 #include "platform/store/error.h"
 #include "platform/text/types.h"
 #include "platform/ui/services.h"
+#include "platform/ui/window.h"
 
 namespace tav::framework {
 
@@ -34,5 +35,15 @@ Exists Checked(bool found) {
 }
 
 Exists ReadChecked(st::File& f, const st::Key& key) { return Checked(ReadOrClear(f, key)); }
+
+bool Required(Exists e, tav::ui::Window& w, const char* focus, const std::string& missing, bool withBeep) {
+  if (e == Exists::Yes) return true;
+  if (e == Exists::No) {
+    if (withBeep) tav::ui::beep();
+    tav::ui::message(missing);
+  }
+  w.select(focus);
+  return false;
+}
 
 }  // namespace tav::framework

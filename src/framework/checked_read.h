@@ -12,6 +12,10 @@
 
 #include "platform/store/file.h"
 
+namespace tav::ui {
+class Window;
+}
+
 namespace tav::framework {
 
 enum class Exists { Yes, No, Failed };
@@ -42,5 +46,11 @@ Exists ReadChecked(tav::store::File& f, const tav::store::Key& key, Prime prime)
   prime();
   return ReadChecked(f, key);
 }
+
+// An OK check that the record a field names exists, given the read's
+// answer: true on Yes. Otherwise the field `focus` is selected for the user
+// to put right; a missing record is said as `missing` (after a beep when
+// `withBeep`), a failed read was said already.
+bool Required(Exists e, tav::ui::Window& w, const char* focus, const std::string& missing, bool withBeep = true);
 
 }  // namespace tav::framework

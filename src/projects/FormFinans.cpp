@@ -23,7 +23,6 @@ fw::HistoryRecord dittoFinans;
 class FinansForm final : public fw::UpdateForm {
  public:
   FinansForm() : UpdateForm("Finansiering", FIN), oldAmount_(FIN.BELOP.get()) {
-    insertText = "Ny post vil blli lagret";
     actionInStatus = true;
     files = {File_Finans, File_Prosjekt};
     // Leader, members and the administrator keep the project's financing.

@@ -53,7 +53,6 @@ std::string RateText(double rate) {
 class ProsjektForm final : public fw::UpdateForm {
  public:
   ProsjektForm() : UpdateForm("Skjema Prosjekt", PRO) {
-    deleteText = "Tast OK for å slette posten";
     actionInStatus = true;
     // Automatic VAT as the record stood before any priming.
     openingAutoVat_ = std::to_string(PRO.AUTO_AVG_BUDSJ.get());
