@@ -121,12 +121,12 @@ class Kontr_PBrowse final : public fw::Browse {
     auto& sheet = w.sheet("CURRENTTAB");
     auto& pt = sheet.tab("PARTTAB", "&Kontraktsparter");
     makeList(pt, ui::ListFormat()
-                     .add({"Kontraktpart nr.", 15})
-                     .add({"Kontraktspart", 30})
-                     .add({"Adresse", 30})
-                     .add({"Telefon", 9})
-                     .add({"Telefax", 9})
-                     .add({"Email", 30}))
+                     .add({"Kontraktpart nr.", 15, ui::Align::Left, "@s15"})
+                     .add({"Kontraktspart", 30, ui::Align::Left, "@s30"})
+                     .add({"Adresse", 30, ui::Align::Left, "@s30"})
+                     .add({"Telefon", 9, ui::Align::Left, "@s9"})
+                     .add({"Telefax", 9, ui::Align::Left, "@s9"})
+                     .add({"Email", 30, ui::Align::Left, "@s50"}))
         .tip("Tabell kontraktspart")
         .dragId("K_pList")
         .dropId("LevList");

@@ -314,7 +314,8 @@ class ProsjektForm final : public fw::UpdateForm {
     b.button("CHANGE_FIN", "&Endre");
     b.button("DELETE_FIN", "&Slett");
     b.prompt("LOC_SUM_PROMPT", "Sum:");
-    b.string("LOC_SUM_FINANSIERT_BELOP", ui::bind(LOC_SUM_FINANSIERT_BELOP), "@N-15.B");
+    // Not blank at 0: a project without financing lines shows "Sum:" 0.
+    b.string("LOC_SUM_FINANSIERT_BELOP", ui::bind(LOC_SUM_FINANSIERT_BELOP), "@N-15.");
     ui::Control& g = t.group("RESERVE_GROUP", "Automatisk bregning av Margin/reserver");
     g.prompt("PRO_KTO_RESERVE_PROMPT", "Budsjettkonto for Reserve:");
     ui::Control& r = g.row("KTO_RESERVE_ROW");

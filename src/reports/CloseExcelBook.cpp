@@ -1,9 +1,24 @@
 #include "platform/office/workbook.h"
+#include "platform/os/document.h"
 #include "platform/ui/services.h"
 #include "reports/exports.h"
 #include "shell/core/documents.h"
 
 namespace tav::reports {
+namespace {
+
+// A workbook broken off holds only what was written until then: said before
+// it opens, or in place of where a finished one lies when nothing here opens
+// it, or the user would take the part for the whole. True when it is to open.
+bool SayBrokenOff(const std::string& target) {
+  const bool opens = tav::os::documentService().canOpen(target);
+  ui::message("Eksporten ble avbrutt. Arbeidsboka inneholder bare en del av rapporten:|" + target +
+                  (opens ? "" : "|Det finnes ikke noe program her som kan åpne den."),
+              "Informasjon", ui::Icon::Information);
+  return opens;
+}
+
+}  // namespace
 
 bool CloseExcelBook(ExcelBook& book) {
   if (!book.book_) return false;
@@ -12,6 +27,7 @@ bool CloseExcelBook(ExcelBook& book) {
   if (!saved) ui::message(book.book_->error(), "Advarsel!", ui::Icon::Exclamation);
   book.book_.reset();
   book.fresh_ = nullptr;
+  if (saved && book.brokenOff_ && !SayBrokenOff(book.target_)) return true;
   if (saved) tav::shell::OpenWrittenFile(book.target_);
   return saved;
 }

@@ -81,6 +81,7 @@ void ExportFakturaoversikt1() {
       return true;
     });
     if (outcome == ui::ProgressWindow::Outcome::Done) Thr_Response = 1;
+    else book.brokenOff();
   }
   CloseExcelBook(book);
 }

@@ -113,6 +113,7 @@ void ExportFakturaoversikt2() {
       return true;
     });
     if (outcome == ui::ProgressWindow::Outcome::Done) Thr_Response = 1;
+    else book.brokenOff();
   }
   CloseExcelBook(book);
 }

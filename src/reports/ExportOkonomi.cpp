@@ -185,6 +185,7 @@ void ExportOkonomi() {
     // Cancelled or not, the project's row goes below the rows written.
     report.ProjectRow();
     if (outcome == ui::ProgressWindow::Outcome::Done) Thr_Response = 1;
+    else book.brokenOff();
   }
   CloseExcelBook(book);
 }

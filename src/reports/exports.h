@@ -41,6 +41,9 @@ class ExcelBook {
   // A cell was refused (past the sheet's last row): the export stops
   // writing, and the user is told when the workbook is closed.
   bool failed() const { return failed_; }
+  // The user broke the export off (Cancel): the workbook holds what was
+  // written until then, and is said to when it is closed.
+  void brokenOff() { brokenOff_ = true; }
   bool isOpen() const { return book_ != nullptr; }
   const std::string& target() const { return target_; }
   // The new workbook of an export without a template (its chart), else null.
@@ -55,6 +58,7 @@ class ExcelBook {
   std::string target_;
   std::string refusal_;
   bool failed_ = false;
+  bool brokenOff_ = false;
 };
 
 // The save dialog "Velg file" with `filter` ("Excelfiler|*.xlsx|Alle
@@ -74,8 +78,9 @@ bool OpenExcelBook(std::string_view templatePath, Str<200>& target, ExcelBook& b
 // The cell's item "R<row>C<column>", every digit kept (R10000C1).
 std::string MakeCellRef(int row, int column);
 
-// Saves the workbook under its chosen name and opens it for the user. False
-// when it could not be saved (the user has been told; the old file stays).
+// Saves the workbook under its chosen name and opens it for the user (one
+// broken off is said to hold only part of the export first). False when it
+// could not be saved (the user has been told; the old file stays).
 bool CloseExcelBook(ExcelBook& book);
 
 // The exports, started by RunRapport with the report catalogue's criteria

@@ -450,8 +450,11 @@ TEST_F(FormProsjektTest, ADeleteAsksTheAdministratorTwiceAboutTheSharedAssignmen
   }
 }
 
+// The sum is shown also when it is 0: a project without financing lines
+// shows "Sum:" 0, not a blank.
 TEST_F(FormProsjektTest, TheFinancingSumAndTheListsShowOnlyTheProjectsRows) {
   AddProject("24000100", "ANNE");
+  AddProject("24000300", "ANNE");
   AddFinans("24000100", "10", 1, 100);
   AddFinans("24000100", "20", 1, 250);
   AddFinans("24000100", "20", 2, -49);
@@ -461,12 +464,24 @@ TEST_F(FormProsjektTest, TheFinancingSumAndTheListsShowOnlyTheProjectsRows) {
   MED.OPPDRAG_NR = "24000100";
   MED.IDENT = "ANNE";
   MED.add();
-  Win f = Call(fw::kChange, "24000100");
-  EXPECT_EQ(drv->value(f, "LOC_SUM_FINANSIERT_BELOP"), "301");
-  EXPECT_EQ(Column(f, "FINANS_LIST"), (std::vector<std::string>{"10", "20", "20"}));
-  EXPECT_EQ(Column(f, "MEDARBEIDER_LIST", 1), (std::vector<std::string>{"Anne Berg"}));
-  drv->press(f, "CANCEL");
-  EXPECT_EQ(Response(f), fw::kCancelled);
+  struct Case {
+    const char* project;
+    const char* sum;
+    std::vector<std::string> accounts;
+    std::vector<std::string> members;
+  } cases[] = {
+      {"24000100", "301", {"10", "20", "20"}, {"Anne Berg"}},
+      {"24000300", "0", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    Win f = Call(fw::kChange, c.project);
+    EXPECT_EQ(drv->value(f, "LOC_SUM_FINANSIERT_BELOP"), c.sum);
+    EXPECT_EQ(Column(f, "FINANS_LIST"), c.accounts);
+    EXPECT_EQ(Column(f, "MEDARBEIDER_LIST", 1), c.members);
+    drv->press(f, "CANCEL");
+    EXPECT_EQ(Response(f), fw::kCancelled);
+  }
 }
 
 TEST_F(FormProsjektTest, OnlyTheLeaderOrTheAdministratorChangesAProject) {

@@ -197,9 +197,11 @@ TEST_F(FakturaoversiktTest, BlankRangeListsEveryInvoice) {
 }
 
 // Cancel ends the walk: the rows written so far are saved and the workbook
-// opened, and the catalogue hears the walk did not run to the end. The
-// invoice overview reads 25 invoices a tick, the line overview a time slice
-// a tick, each the first at once when its window opens.
+// opened, and the catalogue hears the walk did not run to the end. The user
+// is told the workbook holds only part of the export, also where no program
+// here opens it (no "saved as" as after a whole run). The invoice overview
+// reads 25 invoices a tick, the line overview a time slice a tick, each the
+// first at once when its window opens.
 TEST_F(FakturaoversiktTest, CancelKeepsTheRowsWrittenSoFar) {
   Project("24003009");
   Add(PRO);
@@ -212,22 +214,31 @@ TEST_F(FakturaoversiktTest, CancelKeepsTheRowsWrittenSoFar) {
     const char* name;
     int ticks;
     int rows;
+    bool program;  // a program here opens workbooks
   };
-  for (const Case& c : {Case{ExportFakturaoversikt1, "c1.xlsx", 1, 26}, Case{ExportFakturaoversikt2, "c2.xlsx", 0, 1}}) {
+  for (const Case& c : {Case{ExportFakturaoversikt1, "c1.xlsx", 1, 26, true},
+                        Case{ExportFakturaoversikt2, "c2.xlsx", 0, 1, true},
+                        Case{ExportFakturaoversikt1, "c3.xlsx", 0, 1, false}}) {
     SCOPED_TRACE(c.name);
     documents.clear();
+    if (!c.program) documents.noProgramFor(".xlsx");
     Start(c.procedure, "24003009", "24003009");
     Save(c.name);
     Win w = drv->waitWindow("Processing Records");
     for (int i = 0; i < c.ticks; ++i) drv->tick(w);
     drv->press(w, "PROGRESS_CANCEL");
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text, "Eksporten ble avbrutt. Arbeidsboka inneholder bare en del av rapporten:|" + Out(c.name) +
+                          (c.program ? "" : "|Det finnes ikke noe program her som kan åpne den."));
+    EXPECT_EQ(m.title, "Informasjon");
+    drv->answer(m, ui::Button::Ok);
     Finish();
     EXPECT_EQ(*response, 2);
     Read(c.name);
     EXPECT_EQ(At(5, 1), "24003009");
     EXPECT_EQ(At(4 + c.rows, 2), std::to_string(c.rows));
     EXPECT_EQ(At(5 + c.rows, 1), "");
-    EXPECT_EQ(Opened(), std::vector<std::string>{Out(c.name)});
+    EXPECT_EQ(Opened(), c.program ? std::vector<std::string>{Out(c.name)} : std::vector<std::string>{});
   }
 }
 

@@ -158,6 +158,10 @@ TEST_F(OkonomiTest, CancelAfterTwentyFiveLinesStillWritesTheProjectRow) {
   drv->tick(w);  // the first line when it opened, 25 on the tick
   EXPECT_EQ(drv->value(w, "PROGRESS_PCTTEXT"), " 26% Completed");
   drv->press(w, "PROGRESS_CANCEL");
+  // The workbook opens, said first to hold only part of the overview.
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.text, "Eksporten ble avbrutt. Arbeidsboka inneholder bare en del av rapporten:|" + Out("c.xlsx"));
+  drv->answer(m, ui::Button::Ok);
   Finish();
   EXPECT_EQ(*response, 2);
   Read("c.xlsx");

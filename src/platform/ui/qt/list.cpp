@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/text/picture.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/listnav.h"
 #include "platform/ui/qt/backend.h"
@@ -53,6 +54,29 @@ bool padded(const std::string& text) {
 Align alignOf(const Field& f, const std::string& text) {
   if (f.align == Align::Left && (numericPicture(f.picture) || padded(text))) return Align::Right;
   return f.align;
+}
+
+// The characters a field takes in its column: its width, or what its
+// picture shows when that is more (an e-mail address of "@s50" in a column
+// declared narrower would end in an ellipsis).
+int fieldChars(const Field& f) {
+  int chars = f.width;
+  if (!f.picture.empty()) {
+    const Picture p(f.picture);
+    if (p.ok()) chars = std::max(chars, static_cast<int>(p.width()));
+  }
+  return chars;
+}
+
+// A column's characters: those of its widest line, its fields side by side.
+int columnChars(const ListFormat& format, int column, int perField) {
+  int chars = 0;
+  for (const auto& line : format.columns[column].lines) {
+    int w = 0;
+    for (int f : line) w += fieldChars(format.fields[f]) + perField;
+    chars = std::max(chars, w);
+  }
+  return chars;
 }
 
 // What a cell editor lets be typed under its picture: a pattern's digit
@@ -567,12 +591,7 @@ void ListView::apply(const ControlState& c) {
     charWidth_ = std::max(1, charWidth);
     whole_.assign(model_->columnCount(), 0);
     for (int col = 0; col < model_->columnCount(); ++col) {
-      int chars = 0;
-      for (auto& line : c.list.format.columns[col].lines) {
-        int w = 0;
-        for (int f : line) w += c.list.format.fields[f].width + 2;
-        chars = std::max(chars, w);
-      }
+      const int chars = columnChars(c.list.format, col, 2);
       // Wide enough for its data, and for its heading, which the style
       // draws in its own (often bold) font.
       const int data = std::clamp(chars, 4, 60) * charWidth + 8;
@@ -582,11 +601,21 @@ void ListView::apply(const ControlState& c) {
       // A scrolled group's columns count with the group's own width below.
       if (!c.list.format.scrolledGroup(col)) columnsWidth_ += width;
     }
-    // A scrolled group is as wide as a column of its characters would be;
-    // its columns keep their whole widths, shown in part under its bar.
+    // A scrolled group shows the whole columns its characters hold, side by
+    // side, and ends at the last one's edge: the columns are wider than
+    // their characters (padding, headings), so a group as wide as its
+    // characters would end inside a column and cut its heading short. The
+    // columns beyond come into sight by its bar. A first column wider than
+    // the group (one text that scrolls) is shown in the group's own width.
     groupWidth_.clear();
     for (const ScrolledGroup& g : c.list.format.scrolled) {
-      groupWidth_.push_back(std::clamp(g.width + 2, 4, 60) * charWidth + 8);
+      int chars = 0, shown = 0;
+      for (int col = g.first; col < g.first + g.count && col < static_cast<int>(whole_.size()); ++col) {
+        chars += columnChars(c.list.format, col, 0);
+        if (chars > g.width) break;
+        shown += whole_[col];
+      }
+      groupWidth_.push_back(shown > 0 ? shown : std::clamp(g.width + 2, 4, 60) * charWidth + 8);
       columnsWidth_ += groupWidth_.back();
     }
     groupOffset_.assign(groupWidth_.size(), 0);

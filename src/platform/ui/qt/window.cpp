@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStatusTipEvent>
+#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -338,6 +339,32 @@ int pictureWidth(const std::string& p) {
       break;
   }
   return n;
+}
+
+// The width a window takes for its caption to stand whole in its title bar:
+// the caption in the title bar's font, made bold as title bars often draw
+// it, beside the icon and buttons a title bar of this style has, and room
+// for a character more on either side. The window manager draws the bar of
+// a window of the desktop in its own font and buttons, which this style
+// cannot measure: there the icon and buttons take at least five squares as
+// tall as the bar.
+static int captionWidth(const QWidget* top, const QString& caption) {
+  if (caption.isEmpty()) return 0;
+  QStyleOptionTitleBar opt;
+  opt.initFrom(top);
+  opt.text = caption;
+  opt.icon = top->windowIcon();
+  opt.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                      Qt::WindowCloseButtonHint;
+  constexpr int kProbe = 2000;
+  opt.rect = QRect(0, 0, kProbe, top->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, top));
+  const QRect label = top->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, top);
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const QFontMetrics fm(font);
+  int beside = kProbe - label.width();
+  if (!qobject_cast<const QMdiSubWindow*>(top)) beside = std::max(beside, 5 * opt.rect.height());
+  return fm.horizontalAdvance(caption) + 2 * fm.averageCharWidth() + beside;
 }
 
 // ---- the window --------------------------------------------------------------------
@@ -676,6 +703,14 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
     if (grow) {
       const QSize hint = w->sizeHint();
       share = std::max(1, (horizontal ? hint.width() : hint.height()) / 8);
+    }
+    // An amount on a line of its own (under a text that names it) keeps its
+    // picture's width at the line's start, under that text; across the whole
+    // line it would stand flush right at the far edge, away from its name.
+    const bool loneAmount = !horizontal && c.kind == Kind::String && c.width <= 0 && numberPicture(c.picture);
+    if (loneAmount) {
+      box->addWidget(w, 0, Qt::AlignLeft);
+      continue;
     }
     box->addWidget(w, share);
     if (c.kind == Kind::Row && !horizontal) {
@@ -1298,6 +1333,8 @@ void QtWindow::fit(bool design) {
     const QMargins m = sub->contentsMargins();
     hint = hint.expandedTo(body_->sizeHint() + QSize(m.left() + m.right(), m.top() + m.bottom()));
   }
+  // Never so narrow that the title bar cuts the caption short.
+  hint.setWidth(std::max(hint.width(), captionWidth(top_, top_->windowTitle())));
   QSize want = top_->size();
   if (design) {
     want = QSize(0, 0);

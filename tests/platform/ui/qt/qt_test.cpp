@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -992,4 +993,89 @@ TEST(QtSizing, ALookUpStandsBesideItsFieldAndAGroupOfFieldsKeepsItsHeight) {
   EXPECT_LT(std::abs(button.center().y() - field.center().y()), field.height() / 2) << "on the field's line";
   QWidget* group = screen.backend.control(h, "PERIODE_GROUP");
   EXPECT_LE(group->height(), group->sizeHint().height() + 2) << "no empty frame";
+}
+
+// An amount on a line of its own, under the text that names it (a per-unit
+// value under "Budsjett pr. m2"), stands at the line's start under that
+// text, in its picture's width, not at the far edge of a wide group.
+TEST(QtSizing, AnAmountOnALineOfItsOwnStandsUnderTheTextNamingIt) {
+  Screen screen;
+  static double perUnit = 2000;
+  const ui::WindowHandle h = screen.open([](ui::Window& w) {
+    ui::Control& g = w.group("STATUS", "Prosjektstatus");
+    g.prompt("BUDSJETT_PROMPT", "Budsjett");
+    g.string("BUDSJETT", "1.000.000");
+    g.string("PER_UNIT_PROMPT", "Budsjett pr. m2");
+    g.string("PER_UNIT", ui::bind(perUnit), "@n-15`2B");
+    w.prompt("NAME_PROMPT", "Navn:");
+    w.entry("NAME", ui::bind(gText), "@s60");  // makes the group wide
+  });
+  QWidget* top = screen.backend.widget(h);
+  auto at = [&](const char* id) {
+    QWidget* c = screen.backend.control(h, id);
+    return QRect(c->mapTo(top, QPoint()), c->size());
+  };
+  auto* label = qobject_cast<QLabel*>(screen.backend.control(h, "PER_UNIT"));
+  ASSERT_NE(label, nullptr);
+  const int picture = 15 * label->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  const QRect name = at("PER_UNIT_PROMPT"), value = at("PER_UNIT"), group = at("STATUS");
+  ASSERT_GT(group.width(), 3 * picture) << "a group wider than the value";
+  EXPECT_EQ(value.left(), name.left()) << "under its name";
+  EXPECT_GT(value.top(), name.top());
+  EXPECT_LT(value.right(), group.center().x()) << "not at the group's far edge";
+  EXPECT_GE(value.width(), label->fontMetrics().horizontalAdvance(label->text())) << "the value shows whole";
+}
+
+// A window opens wide enough for its caption to stand whole in its title
+// bar, however little it holds: a dialog of its own and a window in the frame.
+TEST(QtSizing, AWindowIsWideEnoughForItsCaption) {
+  tav::testing::FramedScreen screen;
+  for (const bool modal : {true, false}) {
+    SCOPED_TRACE(modal ? "a dialog" : "a window in the frame");
+    const std::string caption = "Lumo Fenvald - Påmelding";
+    std::atomic<ui::WindowHandle> handle{0};
+    const auto t = tav::START([&] {
+      ui::Window w(caption);
+      if (modal) w.modal();
+      w.prompt("P", "Passord:");
+      w.entry("E", ui::bind(gText), "@s10");
+      while (auto ev = w.accept())
+        if (ev->is(Ev::OpenWindow)) handle = w.handle();
+    });
+    ASSERT_TRUE(spinUntil([&] {
+      return handle != 0 && screen.backend.widget(handle) && screen.backend.widget(handle)->isVisible();
+    }));
+    QCoreApplication::processEvents();
+    QWidget* top = screen.backend.widget(handle);
+    // The room a title bar of this width leaves for its caption.
+    QStyleOptionTitleBar opt;
+    opt.initFrom(top);
+    opt.text = top->windowTitle();
+    opt.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                        Qt::WindowCloseButtonHint;
+    opt.rect = QRect(0, 0, top->width(), top->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, top));
+    const QRect label = top->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, top);
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    EXPECT_GE(label.width(), QFontMetrics(bold).horizontalAdvance(QString::fromStdString(caption)));
+    ui::Input in;
+    in.ev.kind = Ev::CloseWindow;
+    ui::deliver(handle, std::move(in));
+    EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  }
+}
+
+// A column is as wide as its field's picture shows, also where its width
+// was declared narrower: an e-mail address of "@s50" shows whole.
+TEST(QtLists, AColumnHoldsWhatItsPictureShows) {
+  Screen screen;
+  const std::string address = "kari.nordmann@entreprenor-pedersen-ror.no";
+  const ui::WindowHandle h = screen.open([&address](ui::Window& w) {
+    ui::ListFormat f;
+    f.add({"Kontraktspart", 30, ui::Align::Left, "@s30"}).add({"Email", 30, ui::Align::Left, "@s50"});
+    f.add({"Telefon", 9, ui::Align::Left, "@s9"});
+    w.list("LIST", f, 3).rows({row({"Pedersen Rør AS", address.c_str(), "47 59 17"})});
+  });
+  ui::qt::ListView* view = listView(screen, h, "LIST");
+  EXPECT_GE(view->columnWidth(1), view->fontMetrics().horizontalAdvance(QString::fromStdString(address)));
 }

@@ -251,6 +251,64 @@ TEST(QtScreens, AScrolledColumnGroupMovesOnlyItsColumnsUnderItsOwnBar) {
   EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
 }
 
+// A group of stacked columns wider than their characters (padding, their
+// headings) ends at the edge of the last column its characters hold, whole
+// with its heading, not inside it; the columns after it come into sight by
+// its bar.
+TEST(QtScreens, AScrolledGroupEndsAtAColumnsEdge) {
+  Installed s;
+  std::atomic<ui::WindowHandle> handle{0};
+  const auto t = tav::START([&] {
+    ui::Window w("Tabell Faktura");
+    ui::ListFormat f;
+    f.add({"Bilagnr.", 8}).below({"Periode", 5}).beside({"", 3})
+        .add({"Fakt.nr", 10}).below({"Kontr.part nr.", 15})
+        .add({"Fakturatekst", 30}).below({"Kontraktspart", 30})
+        .add({"Fakt. dato", 10}).below({"Kontr. nr.", 10})
+        .add({"Indeks Dato", 10}).below({"Tekst", 30})
+        .add({"Indeks", 8})
+        .scroll(5, 60)
+        .add({"Beløp", 18}).add({"Sf", 2});
+    ui::Row r;
+    for (const char* c : {"1", "2024", "4", "78342", "10010", "Avdrag 1", "Pedersen Rør AS", "03.12.24", "7", "",
+                          "Hovedkontrakt", "", "87.836,33", ""})
+      r.push_back(ui::Cell{c});
+    w.list("LIST", f, 6).rows({r}).select(1);
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow)) handle = w.handle();
+    }
+  });
+  ASSERT_TRUE(spinUntil([&] { return handle != 0 && s.backend.widget(handle) && s.backend.widget(handle)->isVisible(); }));
+  auto* box = qobject_cast<ui::qt::ListBox*>(s.backend.control(handle, "LIST"));
+  ASSERT_NE(box, nullptr);
+  ui::qt::ListView* view = box->view();
+  QScrollBar* bar = box->groupBar(0);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return bar->isVisible(); }));
+  save(s.backend.widget(handle), "scrolled-group-edge.png");
+  // "Fakt.nr", "Fakturatekst" and "Fakt. dato" (15 + 30 + 10 characters of
+  // the 60) whole; "Indeks Dato" (30 more) waits beyond the edge.
+  int whole = 0;
+  for (int col = 1; col <= 3; ++col) {
+    EXPECT_FALSE(view->isColumnHidden(col)) << col;
+    EXPECT_EQ(view->cutOf(col), 0) << col;
+    EXPECT_EQ(view->columnWidth(col), view->wholeWidth(col)) << col;
+    EXPECT_GE(view->columnWidth(col), view->horizontalHeader()->sectionSizeHint(col)) << col << ": its heading shows";
+    whole += view->columnWidth(col);
+  }
+  EXPECT_TRUE(view->isColumnHidden(4));
+  EXPECT_EQ(bar->width(), whole);
+  EXPECT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view->isColumnHidden(5)) << "the last column comes into sight";
+  EXPECT_EQ(view->columnWidth(5), view->wholeWidth(5));
+  ui::Input in;
+  in.ev.kind = Ev::CloseWindow;
+  ui::deliver(handle, std::move(in));
+  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+}
+
 // An editor opened on a column of the group out of sight scrolls the group
 // to it, and the bar follows.
 TEST(QtScreens, AnEditorInAScrolledGroupBringsItsColumnIntoSight) {
