@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "dictionary/globals.h"
 #include "dictionary/warnings.h"
@@ -39,7 +40,14 @@ void EditInPlaceManager::Init(ui::Window& w, PageList& list, const Settings& s) 
   pairs_.clear();
 }
 
-void EditInPlaceManager::AddPair(int field, int listField, std::string picture, bool upper) {
+void EditInPlaceManager::AddPair(int field, int listField, Blank blank, bool upper) {
+  const ui::ListFormat& format = list_->control().format();
+  std::string picture =
+      listField >= 1 && listField <= static_cast<int>(format.fields.size()) ? format.fields[listField - 1].picture : "";
+  if (picture.empty())
+    throw std::logic_error("list '" + list_->control().id() + "': field " + std::to_string(listField) +
+                           " is edited in place but declares no picture");
+  if (blank == Blank::WhenZero && picture.back() != 'B' && picture.back() != 'b') picture += 'B';
   pairs_.push_back({field, listField, std::move(picture), upper});
 }
 
@@ -256,7 +264,7 @@ RegisterEditInPlace::RegisterEditInPlace(st::File& file, std::string keyName, En
 
 void RegisterEditInPlace::Init(ui::Window& w, PageList& list, const Settings& s) {
   EditInPlaceManager::Init(w, list, s);
-  for (const Column& c : columns_) AddPair(c.field, c.listField, c.picture, c.upper);
+  for (const Column& c : columns_) AddPair(c.field, c.listField, c.blank, c.upper);
 }
 
 void EditInPlaceManager::showCurrentRow(const st::File& file) {
