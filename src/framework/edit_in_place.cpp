@@ -338,13 +338,6 @@ EditInPlaceBrowse::EditInPlaceBrowse(std::string caption, st::File& file, EditIn
   settings.navigation = &tav::dict::Thr_VCRRequest;
 }
 
-bool EditInPlaceBrowse::handle(const ui::Event& ev) {
-  // A double click edits the row from the column clicked.
-  if (ev.is(Ev::AlertKey, ids.list) && ev.key == Key::MouseLeft2 && !selecting())
-    manager_.startAtField(ev.column);
-  return false;
-}
-
 int EditInPlaceBrowse::update(int request) {
   using namespace tav::dict;
   if (checkAccess || !right.empty()) {
@@ -363,6 +356,8 @@ int RunEditInPlace(EditInPlaceManager& manager, ui::Window& w, PageList& l,
                    const EditInPlaceManager::Settings& settings, int request,
                    const std::function<void()>& nextInsert, int* response) {
   using namespace tav::dict;
+  // A double click edits the row from the column clicked.
+  if (request == kChange && l.doubleClickedField()) manager.startAtField(l.doubleClickedField());
   for (;;) {
     Thr_Request = request;
     Thr_VCRRequest = 0;

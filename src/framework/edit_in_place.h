@@ -199,7 +199,6 @@ class EditInPlaceBrowse : public Browse {
   EditInPlaceManager::Settings settings;
 
   int update(int request) override;
-  bool handle(const tav::ui::Event& ev) override;
 
  private:
   EditInPlaceManager& manager_;

@@ -631,6 +631,11 @@ TEST_F(FormBudjsettTest, PeriodRowsEditedInPlaceSaveThroughThePeriodEntry) {
   EXPECT_EQ(Trim(rows[0][2]), "300");
   EXPECT_EQ(Trim(rows[1][5]), "250,50");  // the period's invoiced amount, from the entry
   EXPECT_EQ(drv->control(w, "SUMMER_1").tip, "Overfør periodesum= 800");
+  // A double click edits the row from the column clicked.
+  drv->doubleClick(w, "PERIODELISTE", 1, 4);
+  EXPECT_EQ(drv->control(w, "PERIODELISTE").list.edit.row, 1);
+  EXPECT_EQ(drv->control(w, "PERIODELISTE").list.edit.field, 4);
+  drv->edit(w, "PERIODELISTE", "", ui::Key::Esc);
   // The row buttons: the selected row's amount from its invoiced one.
   drv->choose(w, "PERIODELISTE", 2);
   drv->press(w, "SETT_PAALOPT");
