@@ -21,6 +21,7 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -357,7 +358,12 @@ class Typing : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tav::testing::app();
-    const fs::path dir = tav::testing::freshArtifacts("input");
+    // A data set of this process's own: the tests of this suite may run
+    // side by side, each in a process of its own. The pictures of a failed
+    // case go to artifacts/input.
+    fs::create_directories(fs::path(TAVRIK_ARTIFACTS) / "input");
+    dataDir() = tav::testing::freshArtifacts("input-" + std::to_string(::getpid()));
+    const fs::path& dir = dataDir();
     tav::demo::Options o;
     o.dir = (dir / "demo").string();
     o.projects = 3;
@@ -382,6 +388,12 @@ class Typing : public ::testing::Test {
   static void TearDownTestSuite() {
     for (int i = 0; i < FileCount; ++i) FileOf(i).close();
     st::closeThreadConnection();
+    std::error_code ec;
+    fs::remove_all(dataDir(), ec);
+  }
+  static fs::path& dataDir() {
+    static fs::path dir;
+    return dir;
   }
 
   void SetUp() override {
