@@ -22,8 +22,8 @@ class Endring_TypeList final : public fw::EditInPlaceBrowse {
     ids = Ids::Plain();
     selectButton = SelectButton::ShownEnabledWhenPicking;
     right = "S";
-    editor_.column(E_T.ENDRING_TYPE, 1, "@s4");
-    editor_.column(E_T.BESKRIVELSE, 2, "@s20");
+    editor_.column(E_T.ENDRING_TYPE, 1);
+    editor_.column(E_T.BESKRIVELSE, 2);
     addOrder({&E_T.ENDRING_TYPE_KEY, 0, {}, false, true});
   }
 

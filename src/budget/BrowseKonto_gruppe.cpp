@@ -21,8 +21,8 @@ class KontogruppeList final : public fw::EditInPlaceBrowse {
     ids = Ids::Plain();
     deleteItem = "&Slett";
     right = "S";
-    editor_.column(K_G.KTO_GRUPPE, 1, "@s1");
-    editor_.column(K_G.KTO_GRUPPE_TEKST, 2, "@s20");
+    editor_.column(K_G.KTO_GRUPPE, 1);
+    editor_.column(K_G.KTO_GRUPPE_TEKST, 2);
     addOrder({&K_G.KKTO_GRUPPE_KEY, 0, {}, false, true});
   }
 

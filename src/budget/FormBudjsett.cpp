@@ -47,16 +47,22 @@ void ReadProsjekt() {
   if (!ReadOk()) PRO.clear();
 }
 
+// The period list's pictures: its cells show them and its editors read them.
+constexpr const char* kAar = "@s4";
+constexpr const char* kPeriode = "@n2B";
+constexpr const char* kBelop = "@N-15.B";
+constexpr const char* kFakturert = "@N-18`2";
+
 // The period rows edited in place, each saved through the period entry.
 class PeriodeRader final : public fw::EditInPlaceManager {
  public:
   void Init(ui::Window& w, fw::PageList& list, const Settings& s) override {
     EditInPlaceManager::Init(w, list, s);
-    AddPair(fw::fieldOf(B_P, B_P.AAR), 1, "@s4");
-    AddPair(fw::fieldOf(B_P, B_P.PERIODE), 2, "@n2");
-    AddPair(fw::fieldOf(B_P, B_P.BUDSJETT_1), 3, "@N-15");
-    AddPair(fw::fieldOf(B_P, B_P.BUDSJETT_2), 4, "@N-15");
-    AddPair(fw::fieldOf(B_P, B_P.PAALOPT), 5, "@N-15");
+    AddPair(fw::fieldOf(B_P, B_P.AAR), 1);
+    AddPair(fw::fieldOf(B_P, B_P.PERIODE), 2);
+    AddPair(fw::fieldOf(B_P, B_P.BUDSJETT_1), 3);
+    AddPair(fw::fieldOf(B_P, B_P.BUDSJETT_2), 4);
+    AddPair(fw::fieldOf(B_P, B_P.PAALOPT), 5);
   }
   void FillRow() override { showCurrentRow(B_P); }
   int PrimeInsert() override {
@@ -126,15 +132,15 @@ class BudsjettForm final : public fw::UpdateForm {
                 }});
     p.formatRow = [] {
       const double f = std::trunc(B_P.FAKTURERT.get());
-      ui::Cell paalopt{formatPicture("@N-15.B", B_P.PAALOPT.get())};
+      ui::Cell paalopt{formatPicture(kBelop, B_P.PAALOPT.get())};
       if (B_P.PAALOPT.get() > f) paalopt.bg = ui::bgr(0x0000FF);
       else if (B_P.PAALOPT.get() > B_P.BUDSJETT_2.get()) paalopt.bg = ui::bgr(0x00FFFF);
-      ui::Cell fakturert{formatPicture("@N-18`2", B_P.FAKTURERT.get())};
+      ui::Cell fakturert{formatPicture(kFakturert, B_P.FAKTURERT.get())};
       if (f > B_P.BUDSJETT_2.get()) fakturert.bg = ui::bgr(0x0000FF);
       else if (f > B_P.PAALOPT.get()) fakturert.bg = ui::bgr(0x00FFFF);
-      return ui::Row{ui::Cell{B_P.AAR.clip()}, ui::Cell{formatPicture("@n2B", B_P.PERIODE.get())},
-                     ui::Cell{formatPicture("@N-15.B", B_P.BUDSJETT_1.get())},
-                     ui::Cell{formatPicture("@N-15.B", B_P.BUDSJETT_2.get())}, paalopt, fakturert};
+      return ui::Row{ui::Cell{B_P.AAR.clip()}, ui::Cell{formatPicture(kPeriode, B_P.PERIODE.get())},
+                     ui::Cell{formatPicture(kBelop, B_P.BUDSJETT_1.get())},
+                     ui::Cell{formatPicture(kBelop, B_P.BUDSJETT_2.get())}, paalopt, fakturert};
     };
     p.afterReset = [this, &p] {
       sum_ = {};
@@ -324,12 +330,12 @@ class BudsjettForm final : public fw::UpdateForm {
     auto& perList = inner.tab("PER_PERIODER", "Perioder");
     buildInvoices(inner.tab("PER_FAKTURERT", "Fakturert i perioden"));
     periods_->makeList(perList, ui::ListFormat()
-                                .add({"År", 6})
-                                .add({"Periode", 8})
-                                .add({"Oppr. budsjett", 15})
-                                .add({"Godkj. budsjett", 15})
-                                .add({"Påløpt", 15})
-                                .add({"Fakturert", 18}));
+                                .add({"År", 6, ui::Align::Left, kAar})
+                                .add({"Periode", 8, ui::Align::Left, kPeriode})
+                                .add({"Oppr. budsjett", 15, ui::Align::Left, kBelop})
+                                .add({"Godkj. budsjett", 15, ui::Align::Left, kBelop})
+                                .add({"Påløpt", 15, ui::Align::Left, kBelop})
+                                .add({"Fakturert", 18, ui::Align::Left, kFakturert}));
     auto& pb = perList.row("PERIODE_BUTTONS");
     pb.button("PER_NY", "&Ny");
     pb.button("PER_ENDRE", "&Endre");

@@ -172,7 +172,9 @@ void BrowseList::onKey(const ui::Event& ev) {
     case Key::MouseLeft2:
       if (!rows) break;
       if (ev.row >= 1) choose(ev.row);
+      doubleClicked_ = ev.column;
       changeAction();
+      doubleClicked_ = 0;
       break;
     case Key::CtrlEnter:
       if (rows) changeAction();

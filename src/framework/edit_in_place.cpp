@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "dictionary/globals.h"
 #include "dictionary/warnings.h"
@@ -39,7 +40,14 @@ void EditInPlaceManager::Init(ui::Window& w, PageList& list, const Settings& s) 
   pairs_.clear();
 }
 
-void EditInPlaceManager::AddPair(int field, int listField, std::string picture, bool upper) {
+void EditInPlaceManager::AddPair(int field, int listField, Blank blank, bool upper) {
+  const ui::ListFormat& format = list_->control().format();
+  std::string picture =
+      listField >= 1 && listField <= static_cast<int>(format.fields.size()) ? format.fields[listField - 1].picture : "";
+  if (picture.empty())
+    throw std::logic_error("list '" + list_->control().id() + "': field " + std::to_string(listField) +
+                           " is edited in place but declares no picture");
+  if (blank == Blank::WhenZero && picture.back() != 'B' && picture.back() != 'b') picture += 'B';
   pairs_.push_back({field, listField, std::move(picture), upper});
 }
 
@@ -256,7 +264,7 @@ RegisterEditInPlace::RegisterEditInPlace(st::File& file, std::string keyName, En
 
 void RegisterEditInPlace::Init(ui::Window& w, PageList& list, const Settings& s) {
   EditInPlaceManager::Init(w, list, s);
-  for (const Column& c : columns_) AddPair(c.field, c.listField, c.picture, c.upper);
+  for (const Column& c : columns_) AddPair(c.field, c.listField, c.blank, c.upper);
 }
 
 void EditInPlaceManager::showCurrentRow(const st::File& file) {
@@ -330,13 +338,6 @@ EditInPlaceBrowse::EditInPlaceBrowse(std::string caption, st::File& file, EditIn
   settings.navigation = &tav::dict::Thr_VCRRequest;
 }
 
-bool EditInPlaceBrowse::handle(const ui::Event& ev) {
-  // A double click edits the row from the column clicked.
-  if (ev.is(Ev::AlertKey, ids.list) && ev.key == Key::MouseLeft2 && !selecting())
-    manager_.startAtField(ev.column);
-  return false;
-}
-
 int EditInPlaceBrowse::update(int request) {
   using namespace tav::dict;
   if (checkAccess || !right.empty()) {
@@ -355,6 +356,8 @@ int RunEditInPlace(EditInPlaceManager& manager, ui::Window& w, PageList& l,
                    const EditInPlaceManager::Settings& settings, int request,
                    const std::function<void()>& nextInsert, int* response) {
   using namespace tav::dict;
+  // A double click edits the row from the column clicked.
+  if (request == kChange && l.doubleClickedField()) manager.startAtField(l.doubleClickedField());
   for (;;) {
     Thr_Request = request;
     Thr_VCRRequest = 0;

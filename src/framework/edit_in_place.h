@@ -75,6 +75,11 @@ class EditInPlaceManager {
   virtual int ChangeRecord() { return 3; }
   static constexpr int kReread = 2;
 
+  // How an editor's picture stands to its column's: the column's own, or
+  // with a final "B" that keeps an untouched new row blank (a code of
+  // "@P###P" that would otherwise show, and store, 000).
+  enum class Blank { AsColumn, WhenZero };
+
   // One request (1 insert, 2 change, 3 delete) on the current row.
   int Run(int request);
   // The next change starts in the column showing list field `field`
@@ -83,8 +88,11 @@ class EditInPlaceManager {
 
  protected:
   // A pair: the file field `field` (declaration index) shown in list field
-  // `listField` (1-based), edited with `picture`.
-  void AddPair(int field, int listField, std::string picture, bool upper = false);
+  // `listField` (1-based), edited in that field's picture, so that a value
+  // is typed as the list shows it and shows so while the row is edited.
+  // Called from Init, once the list is known; a list field without a
+  // picture cannot be edited (logic_error).
+  void AddPair(int field, int listField, Blank blank = Blank::AsColumn, bool upper = false);
   tav::ui::Window& window() { return *w_; }
   PageList& list() { return *list_; }
   // FillRow for a list of `file`: the current row shows the buffer as the
@@ -137,10 +145,10 @@ class RegisterEditInPlace : public EditInPlaceManager {
   // file has none (every insert error is then warning 14).
   RegisterEditInPlace(tav::store::File& file, std::string keyName, Entries entries);
 
-  // A column edited in place, in column order.
+  // A column edited in place, in column order, in the list field's picture.
   template <class T>
-  void column(const T& member, int listField, std::string picture, bool upper = false) {
-    columns_.push_back({fieldOf(file_, member), listField, std::move(picture), upper});
+  void column(const T& member, int listField, Blank blank = Blank::AsColumn, bool upper = false) {
+    columns_.push_back({fieldOf(file_, member), listField, blank, upper});
   }
 
   void Init(tav::ui::Window& w, PageList& list, const Settings& s) override;
@@ -155,7 +163,7 @@ class RegisterEditInPlace : public EditInPlaceManager {
  private:
   struct Column {
     int field, listField;
-    std::string picture;
+    Blank blank;
     bool upper;
   };
   tav::store::File& file_;
@@ -191,7 +199,6 @@ class EditInPlaceBrowse : public Browse {
   EditInPlaceManager::Settings settings;
 
   int update(int request) override;
-  bool handle(const tav::ui::Event& ev) override;
 
  private:
   EditInPlaceManager& manager_;

@@ -181,6 +181,10 @@ class PageList {
   bool typeLocator(std::string_view utf8Char);
   bool backLocator();
   const std::string& locatorText() const { return locatorText_; }
+
+  // The list field (1-based) a double click was made in, while the change
+  // it started runs (an edit in place starts in that column); 0 otherwise.
+  int doubleClickedField() const { return doubleClicked_; }
   // Empties the incremental locator; with `blankKey` its key fields in the
   // buffer too, so the next locate on value starts at the top.
   void resetLocator(bool blankKey);
@@ -203,6 +207,9 @@ class PageList {
    private:
     PageList& l_;
   };
+
+ protected:
+  int doubleClicked_ = 0;
 
  private:
   struct Join {

@@ -143,8 +143,18 @@ ui::Binding bindField(void* rec, const st::FieldDecl& d) {
   if (isText(d))
     return ui::Binding::text([rec, &d] { return fieldText(rec, d); },
                              [rec, &d](const std::string& v) { setFieldText(rec, d, v); });
-  return ui::Binding::number([rec, &d] { return fieldNumber(rec, d); },
-                             [rec, &d](double v) { setFieldNumber(rec, d, v); });
+  ui::Binding b = ui::Binding::number([rec, &d] { return fieldNumber(rec, d); },
+                                      [rec, &d](double v) { setFieldNumber(rec, d, v); });
+  switch (d.type) {
+    case st::FieldType::Byte:
+      return b.rangeOf<uint8_t>();
+    case st::FieldType::Short:
+      return b.rangeOf<int16_t>();
+    case st::FieldType::Long:
+      return b.rangeOf<int32_t>();
+    default:
+      return b;
+  }
 }
 
 void FreeTextFilter::set(std::string_view text) {

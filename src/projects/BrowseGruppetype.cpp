@@ -27,8 +27,8 @@ class GruppetypeList final : public fw::EditInPlaceBrowse {
     checkAccess = true;
     right = "";
     accessProject = [] { return Thr_Oppdrag_Nr.clip(); };
-    editor_.column(GRT.KODE, 1, "@s4");
-    editor_.column(GRT.GRUPPETYPE, 2, "@s50");
+    editor_.column(GRT.KODE, 1);
+    editor_.column(GRT.GRUPPETYPE, 2);
     addOrder({&GRT.GRUPPETYPE_KEY, 1, [] { GRT.OPPDRAG_NR = Thr_Oppdrag_Nr; }, true, true});
   }
 

@@ -24,8 +24,8 @@ class Oppdr_aList final : public fw::EditInPlaceBrowse {
     ids.filter.clear();
     right = "S";  // on the program's current project; only the administrator passes
     // Blank stays blank in the editor, so an untouched new row is no kind.
-    editor_.column(O_A.OPPDR_A_NR, 1, "@P###PB");
-    editor_.column(O_A.OPPDRAG_ART, 2, "@s30");
+    editor_.column(O_A.OPPDR_A_NR, 1, fw::RegisterEditInPlace::Blank::WhenZero);
+    editor_.column(O_A.OPPDRAG_ART, 2);
     addOrder({&O_A.OPDR_A_KEY, 0, {}, false, true});
   }
 

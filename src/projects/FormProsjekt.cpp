@@ -234,7 +234,7 @@ class ProsjektForm final : public fw::UpdateForm {
     field(t, "PRO_STAT_ENHET", "Enhet for statistisk mengde:", PRO.STAT_ENHET, "@s10");
     t.prompt("PRO_STAT_MENGDE_PROMPT", "Statistisk mengde");
     ui::Control& qty = t.row("STAT_MENGDE_ROW");
-    field(qty, "PRO_STAT_MENGDE", PRO.STAT_MENGDE, "@n-14.2");
+    field(qty, "PRO_STAT_MENGDE", PRO.STAT_MENGDE, "@n-14`2");
     qty.string("STAT_ENHET_AGAIN", ui::bind(PRO.STAT_ENHET), "@s10");
     t.prompt("PRO_INDEKS_TYPE_PROMPT", "Indeks type:");
     ui::Control& index = t.row("INDEKS_TYPE_ROW");
@@ -266,8 +266,8 @@ class ProsjektForm final : public fw::UpdateForm {
     checkField(vat, "PRO_AUTO_AVG_KONTR", "Kontrakter", PRO.AUTO_AVG_KONTR);
     checkField(vat, "PRO_AUTO_AVG_FAKT", "Faktura", PRO.AUTO_AVG_FAKT);
     ui::Control& eco = t.group("OKONOMI_GROUP", "Økonomi");
-    field(eco, "PRO_KOSTNADSRAMME", "Kostnadsramme:", PRO.KOSTNADSRAMME, "@n-14");
-    field(eco, "PRO_STYRINGSMAAL", "Styringsmål:", PRO.STYRINGSMAAL, "@n-14.2");
+    field(eco, "PRO_KOSTNADSRAMME", "Kostnadsramme:", PRO.KOSTNADSRAMME, "@n-14.");
+    field(eco, "PRO_STYRINGSMAAL", "Styringsmål:", PRO.STYRINGSMAAL, "@n-14`2");
     checkField(eco, "PRO_PERIODISERT_BUDSJETT", "Skal budsjettet periodiseres", PRO.PERIODISERT_BUDSJETT);
     field(eco, "PRO_ANTALL_PERIODER", "Antall perioder per år:", PRO.ANTALL_PERIODER, "@n3");
   }

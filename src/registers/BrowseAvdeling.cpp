@@ -25,7 +25,7 @@ class AvdelingList final : public fw::EditInPlaceBrowse {
     right = "S";
     // Only the name is edited: a new department keeps its stamps blank, a
     // renamed one keeps its stamps.
-    editor_.column(AVD.AVDELINGSNAVN, 1, "@s60");
+    editor_.column(AVD.AVDELINGSNAVN, 1);
     addOrder({&AVD.AVDELING_KEY, 0, {}, true, true});
   }
 

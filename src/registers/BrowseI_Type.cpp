@@ -20,8 +20,8 @@ class I_TypeList final : public fw::EditInPlaceBrowse {
     // The project form's picker: Enter there must not hand a row back.
     selectIsDefault = false;
     right = "S";
-    editor_.column(I_T.INDEKS_TYPE, 1, "@s4");
-    editor_.column(I_T.BETEGNELSE, 2, "@s30");
+    editor_.column(I_T.INDEKS_TYPE, 1);
+    editor_.column(I_T.BETEGNELSE, 2);
     addOrder({&I_T.I_TYPE, 0, {}, false, true});
   }
 

@@ -27,8 +27,8 @@ class MVA_satsList final : public fw::EditInPlaceBrowse {
     setsDataFileNames = false;
     ids = Ids::Plain();
     deleteItem = "&Slett";
-    editor_.column(MVS.SATS, 1, kSatsPicture);
-    editor_.column(MVS.BESKRIVELSE, 2, "@s40");
+    editor_.column(MVS.SATS, 1);
+    editor_.column(MVS.BESKRIVELSE, 2);
     addOrder({&MVS.MVA_SATS_KEY, 0, {}, false, true});
   }
 

@@ -22,8 +22,8 @@ class PostAdrList final : public fw::EditInPlaceBrowse {
     // The callers are forms that have named the files already.
     setsDataFileNames = false;
     // Blank stays blank in the editor, so an untouched new row is no code.
-    editor_.column(PAD.POSTNUMMER, 1, "@P####PB");
-    editor_.column(PAD.POSTADRESSE, 2, "@s20");
+    editor_.column(PAD.POSTNUMMER, 1, fw::RegisterEditInPlace::Blank::WhenZero);
+    editor_.column(PAD.POSTADRESSE, 2);
     addOrder({&PAD.POSTADR_KEY1, 0, {}, true, true});
     addOrder({&PAD.POSTADR_KEY2, 0, {}, true, true});
     freeTextFilter([this] { return LOC_FILTER.clip(); });

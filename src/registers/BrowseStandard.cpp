@@ -20,7 +20,7 @@ class StandardList final : public fw::EditInPlaceBrowse {
     files = {File_Standard};
     ids = Ids::Plain();
     deleteItem = "&Slett";
-    editor_.column(STD.STANDARD, 1, "@s20");
+    editor_.column(STD.STANDARD, 1);
     addOrder({&STD.STANDARD_KEY, 0, {}, false, true});
   }
 

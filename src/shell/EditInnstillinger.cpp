@@ -31,7 +31,8 @@ constexpr const char* kProgramFilter = "Programfiler|*.exe|All Files|*.*";
 template <class T>
 ui::Binding bindAtomic(std::atomic<T>& v) {
   return ui::Binding::number([&v] { return static_cast<double>(v.load()); },
-                             [&v](double d) { v = static_cast<T>(d); });
+                             [&v](double d) { v = static_cast<T>(d); })
+      .template rangeOf<T>();
 }
 
 // A file chosen for a path setting; a cancelled dialog changes nothing.

@@ -631,6 +631,11 @@ TEST_F(FormBudjsettTest, PeriodRowsEditedInPlaceSaveThroughThePeriodEntry) {
   EXPECT_EQ(Trim(rows[0][2]), "300");
   EXPECT_EQ(Trim(rows[1][5]), "250,50");  // the period's invoiced amount, from the entry
   EXPECT_EQ(drv->control(w, "SUMMER_1").tip, "Overfør periodesum= 800");
+  // A double click edits the row from the column clicked.
+  drv->doubleClick(w, "PERIODELISTE", 1, 4);
+  EXPECT_EQ(drv->control(w, "PERIODELISTE").list.edit.row, 1);
+  EXPECT_EQ(drv->control(w, "PERIODELISTE").list.edit.field, 4);
+  drv->edit(w, "PERIODELISTE", "", ui::Key::Esc);
   // The row buttons: the selected row's amount from its invoiced one.
   drv->choose(w, "PERIODELISTE", 2);
   drv->press(w, "SETT_PAALOPT");
@@ -650,6 +655,60 @@ TEST_F(FormBudjsettTest, PeriodRowsEditedInPlaceSaveThroughThePeriodEntry) {
             (std::vector<std::string>{"1:300"}));
 }
 
+
+// A whole amount past what its field holds is refused where it is typed, in
+// an entry and in the period list's editor alike: a beep, the value shown
+// before, the field to type again; just inside the range is taken.
+TEST_F(FormBudjsettTest, AnAmountPastTheWholeNumberRangeIsRefusedWhereItIsTyped) {
+  AddProject({"100", false, true});
+  AddLine("100", "20", 800, 0);
+  struct Case {
+    const char* typed;
+    bool taken;
+    const char* shown;  // what the control shows afterwards
+  } cases[] = {
+      {"2.147.483.647", true, "2.147.483.647"},   {"2.147.483.648", false, "2.147.483.647"},
+      {"-2.147.483.648", true, "-2.147.483.648"}, {"-2.147.483.649", false, "-2.147.483.648"},
+  };
+  Outcome out;
+  Win w = Call(out, fw::kChange, "100", "20");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const int beeps = drv->beeps();
+    drv->set(w, "BUD_BUDSJETT_2", c.typed);
+    EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_2")), c.shown);
+    EXPECT_EQ(drv->beeps(), beeps + (c.taken ? 0 : 1));
+    if (!c.taken) EXPECT_EQ(drv->focus(w), "BUD_BUDSJETT_2");
+  }
+  drv->chooseTab(w, "PERIODER");
+  int periode = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const int beeps = drv->beeps();
+    drv->press(w, "PER_NY");
+    drv->edit(w, "PERIODELISTE", "2026", ui::Key::Tab);
+    drv->edit(w, "PERIODELISTE", std::to_string(++periode), ui::Key::Tab);
+    drv->edit(w, "PERIODELISTE", c.typed, ui::Key::Enter);
+    const ui::CellEdit edit = drv->control(w, "PERIODELISTE").list.edit;
+    if (c.taken) {
+      EXPECT_EQ(edit.row, 0) << "the row is saved";
+      EXPECT_EQ(drv->beeps(), beeps);
+    } else {
+      // Still in the amount, showing what it held; Esc drops the new row.
+      EXPECT_EQ(edit.field, 3);
+      EXPECT_EQ(Trim(edit.value), "");
+      EXPECT_EQ(drv->beeps(), beeps + 1);
+      drv->edit(w, "PERIODELISTE", "", ui::Key::Esc);
+    }
+  }
+  drv->press(w, "CANCEL");
+  Answer(kAsk33, Button_No);
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(All(B_P, B_P.BUDSJETT_PERIODER_KEY1,
+                [] { return std::to_string(B_P.PERIODE.get()) + ":" + std::to_string(B_P.BUDSJETT_1.get()); }),
+            (std::vector<std::string>{"1:2147483647", "3:-2147483648"}));
+}
 
 TEST_F(FormBudjsettTest, PeriodListPopupFollowsTheRowsAndTheAutomaticVatLine) {
   AddProject({"300", false, true});

@@ -200,15 +200,15 @@ class TypeList final : public fw::EditInPlaceBrowse {
         editor(tav::dict::I_T, "I_T:I_TYPE", {tav::dict::UpdateCascadeI_Type, tav::dict::DeleteCascadeI_Type, nullptr}) {
     using namespace tav::dict;
     files = {File_I_Type};
-    editor.column(I_T.INDEKS_TYPE, 1, "@s4");
-    editor.column(I_T.BETEGNELSE, 2, "@s30");
+    editor.column(I_T.INDEKS_TYPE, 1);
+    editor.column(I_T.BETEGNELSE, 2);
     addOrder({&I_T.I_TYPE, 0, {}, true, true});
   }
 
  private:
   void build(tav::ui::Window& w) override {
     tav::ui::ListFormat f;
-    f.add({"Type", 4}).add({"Betegnelse", 30});
+    f.add({"Type", 4, tav::ui::Align::Left, "@s4"}).add({"Betegnelse", 30, tav::ui::Align::Left, "@s30"});
     makeList(w.root(), f, 5);
     auto& row = w.row();
     row.button(ids.select, "&Velg");

@@ -60,7 +60,7 @@ bool sameChoice(const std::string& a, const std::string& b) {
 bool assignPlain(const Binding& b, const std::string& v) {
   if (b.numeric()) {
     auto n = clipView(v).empty() ? std::optional<double>(0) : plainNumber(v);
-    if (!n) return false;
+    if (!n || !b.holds(*n)) return false;
     b.setNumber(*n);
   } else {
     b.setText(v);
@@ -74,7 +74,7 @@ bool assignTyped(const Binding& b, const std::string& pic, bool upper, const std
   const Picture& p = cachedPicture(pic);
   if (b.numeric()) {
     auto n = p.parse(text);
-    if (!n) return false;
+    if (!n || !b.holds(*n)) return false;
     b.setNumber(*n);
   } else {
     auto t = p.ok() ? p.parseText(text) : std::optional<std::string>(text);

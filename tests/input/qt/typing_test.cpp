@@ -19,7 +19,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -41,9 +43,11 @@
 #include "platform/store/error.h"
 #include "platform/store/file.h"
 #include "platform/text/date.h"
+#include "platform/thread/mailbox.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/list.h"
 #include "projects/around_project.h"
 #include "projects/projects.h"
 #include "qt_offscreen.h"
@@ -147,6 +151,40 @@ const Window kFormRapport{"FormRapport", [] {
                             tav::reports::FormRapport();
                           }};
 
+const Window kFormFinans{"FormFinans", [] {
+                           OpenFiles f{File_Finans, File_Prosjekt};
+                           First(FIN, FIN.FINANS_L_KEY);
+                           PRO.clear();
+                           PRO.OPPDRAG_NR = FIN.OPPDRAG_NR;
+                           PRO.get(PRO.PROSJEKT_KEY);
+                           Thr_Oppdrag_Nr = FIN.OPPDRAG_NR;
+                           Thr_Request = fw::kChange;
+                           tav::projects::FormFinans();
+                         }};
+const Window kFormKontr_L{"FormKontr_L", [] {
+                            OpenFiles f{File_Kontr_L, File_Kontrakt};
+                            First(K_L, K_L.KONTR_L_KEY);
+                            KON.clear();
+                            KON.OPPDRAG_NR = K_L.OPPDRAG_NR;
+                            KON.KONTRAKT_NR = K_L.KONTRAKT_NR;
+                            KON.get(KON.KONTR_KEY);
+                            Thr_Oppdrag_Nr = K_L.OPPDRAG_NR;
+                            Thr_Request = fw::kChange;
+                            tav::contracts::FormKontr_L();
+                          }};
+const Window kFormFaktura{"FormFaktura", CHANGE_FIRST(File_Faktura, FAK, FAKT_KEY, tav::contracts::FormFaktura)};
+const Window kFormFakt_L{"FormFakt_L", [] {
+                           OpenFiles f{File_Fakt_L, File_Faktura};
+                           First(F_L, F_L.FAKT_L_KEY);
+                           FAK.clear();
+                           FAK.OPPDRAG_NR = F_L.OPPDRAG_NR;
+                           FAK.BILAG_NR = F_L.BILAG_NR;
+                           FAK.get(FAK.FAKT_KEY);
+                           Thr_Oppdrag_Nr = F_L.OPPDRAG_NR;
+                           Thr_Request = fw::kChange;
+                           tav::contracts::FormFakt_L();
+                         }};
+
 // The stored value of a field of the record a window was opened on (for a
 // browse: of its first row), read from the data file now.
 using Stored = std::function<std::string()>;
@@ -158,7 +196,9 @@ using Stored = std::function<std::string()>;
 
 // ---- the screen ----------------------------------------------------------------------
 
-enum class Kind { Memo, Entry, Date, Check, Drop, Option, Combo };
+// Amount: an entry typed into and left with Tab, which then shows the
+// amount as it was typed.
+enum class Kind { Memo, Entry, Date, Check, Drop, Option, Combo, Amount };
 // OK; another tab, then OK; the close box, answering Yes to saving; the
 // window's own save button; another button first (its dialog cancelled),
 // then the save button; the date's calendar button (the calendar accepted
@@ -258,6 +298,18 @@ std::string type(const Case& c, QWidget* w) {
       QTest::keyClicks(w, QString::fromStdString(c.typed));
       return c.typed;
     }
+    case Kind::Amount: {
+      auto* e = qobject_cast<QLineEdit*>(w);
+      clickInto(e);
+      QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(e, QString::fromStdString(c.typed));
+      QTest::keyClick(e, Qt::Key_Tab);
+      EXPECT_TRUE(spinUntil([&] {
+        if (QMessageBox* box = openMessage()) answer(box);
+        return e->text().trimmed().toStdString() == c.typed;
+      })) << "shows " << e->text().toStdString();
+      return c.typed;
+    }
     case Kind::Combo: {
       auto* cb = qobject_cast<QComboBox*>(w);
       clickInto(cb->lineEdit());
@@ -306,7 +358,12 @@ class Typing : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tav::testing::app();
-    const fs::path dir = tav::testing::freshArtifacts("input");
+    // A data set of this process's own: the tests of this suite may run
+    // side by side, each in a process of its own. The pictures of a failed
+    // case go to artifacts/input.
+    fs::create_directories(fs::path(TAVRIK_ARTIFACTS) / "input");
+    dataDir() = tav::testing::freshArtifacts("input-" + std::to_string(::getpid()));
+    const fs::path& dir = dataDir();
     tav::demo::Options o;
     o.dir = (dir / "demo").string();
     o.projects = 3;
@@ -331,6 +388,12 @@ class Typing : public ::testing::Test {
   static void TearDownTestSuite() {
     for (int i = 0; i < FileCount; ++i) FileOf(i).close();
     st::closeThreadConnection();
+    std::error_code ec;
+    fs::remove_all(dataDir(), ec);
+  }
+  static fs::path& dataDir() {
+    static fs::path dir;
+    return dir;
   }
 
   void SetUp() override {
@@ -553,6 +616,136 @@ TEST_F(Typing, WhatIsTypedIsWhatIsStored) {
   };
   // A case that fails leaves its window closed and goes on to the next.
   for (const Case& c : cases) run(c);
+}
+
+std::string Whole(double v) { return std::to_string(static_cast<long long>(v)); }
+std::string Cents(double v) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.2f", v);
+  return b;
+}
+
+// Every amount entry, typed as amounts are shown (points between
+// thousands, a decimal comma), stores that amount and shows it so again.
+TEST_F(Typing, AnAmountTypedAsItIsShownIsStoredAsThatAmount) {
+  const Case cases[] = {
+      {&kFormProsjekt, "PRO_KOSTNADSRAMME", Kind::Amount, "110.700.000", Leave::Ok, "",
+       STORED(File_Prosjekt, PRO, PROSJEKT_KEY, Whole(PRO.KOSTNADSRAMME.get())), "110700000"},
+      {&kFormProsjekt, "PRO_STYRINGSMAAL", Kind::Amount, "105.391.750,50", Leave::Ok, "",
+       STORED(File_Prosjekt, PRO, PROSJEKT_KEY, Cents(PRO.STYRINGSMAAL.get())), "105391750.50"},
+      {&kFormProsjekt, "PRO_STAT_MENGDE", Kind::Amount, "3.018,50", Leave::Ok, "",
+       STORED(File_Prosjekt, PRO, PROSJEKT_KEY, Cents(PRO.STAT_MENGDE.get())), "3018.50"},
+      {&kFormBudjsett, "BUD_BUDSJETT_1", Kind::Amount, "600.000", Leave::Ok, "",
+       STORED(File_Budsjett, BUD, BUDSJETT_KEY, Whole(BUD.BUDSJETT_1.get())), "600000"},
+      {&kFormBudjsett, "BUD_BUDSJETT_2", Kind::Amount, "1.234.567", Leave::Ok, "",
+       STORED(File_Budsjett, BUD, BUDSJETT_KEY, Whole(BUD.BUDSJETT_2.get())), "1234567"},
+      {&kFormFinans, "FIN_BELOP", Kind::Amount, "2.500.000", Leave::Ok, "",
+       STORED(File_Finans, FIN, FINANS_L_KEY, Whole(FIN.BELOP.get())), "2500000"},
+      {&kFormForventet, "FOR_BELOP", Kind::Amount, "-45.000", Leave::Ok, "",
+       STORED(File_Forventet, FOR, FORVENTET_KEY, Whole(FOR.BELOP.get())), "-45000"},
+      {&kFormEndring, "END_BELOP", Kind::Amount, "75.500", Leave::Ok, "",
+       STORED(File_Endring, END, ENDRING_KEY, Whole(END.BELOP.get())), "75500"},
+      {&kFormKontr_L, "K_L_BELOP", Kind::Amount, "3.018,50", Leave::Ok, "",
+       STORED(File_Kontr_L, K_L, KONTR_L_KEY, Cents(K_L.BELOP.get())), "3018.50"},
+      {&kFormFakt_L, "F_L_BELOP", Kind::Amount, "12.345,67", Leave::Ok, "",
+       STORED(File_Fakt_L, F_L, FAKT_L_KEY, Cents(F_L.BELOP.get())), "12345.67"},
+      {&kFormFaktura, "FAK_INNEST", Kind::Amount, "1.234,56", Leave::Ok, "",
+       STORED(File_Faktura, FAK, FAKT_KEY, Cents(FAK.INNEST.get())), "1234.56"},
+  };
+  for (const Case& c : cases) run(c);
+}
+
+// The period list of a budget line, edited in place with real keys: each
+// amount column opens on what the list shows, keeps the row's other cells
+// as the list shows them, and stores an amount typed as the list shows it.
+TEST_F(Typing, AnAmountTypedInThePeriodListAsTheListShowsItIsStored) {
+  std::string nr, konto;
+  {
+    OpenFiles f{File_Budsjett_Perioder};
+    ASSERT_TRUE(First(B_P, B_P.BUDSJETT_PERIODER_KEY1)) << "the demo has no period rows";
+    nr = B_P.OPPDRAG_NR.clip();
+    konto = B_P.KONTO_NR.clip();
+  }
+  std::set<ui::WindowHandle> old;
+  for (ui::WindowHandle h : backend.windows()) old.insert(h);
+  tav::testing::Started form([nr, konto] {
+    OpenFiles f{File_Budsjett, File_Forventet};
+    BUD.clear();
+    BUD.OPPDRAG_NR = nr;
+    BUD.KONTO_NR = konto;
+    BUD.get(BUD.BUDSJETT_KEY);
+    Thr_Oppdrag_Nr = nr;
+    Thr_Request = fw::kChange;
+    tav::budget::FormBudjsett();
+  });
+  ui::WindowHandle h = 0;
+  ASSERT_TRUE(spinUntil([&] {
+    for (ui::WindowHandle w : backend.windows())
+      if (!old.count(w) && backend.widget(w)->isVisible() && backend.control(w, "PERIODELISTE")) h = w;
+    return h != 0;
+  }));
+  QWidget* top = backend.widget(h);
+  top->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+  auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(h, "PERIODELISTE"));
+  ASSERT_NE(box, nullptr);
+  showPage(box);
+  ui::qt::ListView* view = box->view();
+  QAbstractItemModel* model = view->model();
+  // The window has taken in all the screen told it (the tab shown, the
+  // list's lines, its sizes), so nothing of that ends the row edited next.
+  ASSERT_TRUE(spinUntil([&] {
+    QCoreApplication::processEvents();
+    auto mailbox = tav::thread::mailboxOf(backend.owner(h));
+    return model->rowCount() >= 1 && top->isEnabled() && mailbox && mailbox->idle();
+  }));
+  const auto cell = [&](int column) { return model->index(0, column).data().toString().trimmed(); };
+  const std::string aar = cell(0).toStdString();
+  const int periode = cell(1).toInt();
+  enum Col { B1 = 2, B2 = 3, Paalopt = 4 };
+  const auto stored = [&](int column) {
+    OpenFiles f{File_Budsjett_Perioder};
+    B_P.clear();
+    B_P.OPPDRAG_NR = nr;
+    B_P.KONTO_NR = konto;
+    B_P.AAR = aar;
+    B_P.PERIODE = periode;
+    B_P.get(B_P.BUDSJETT_PERIODER_KEY1);
+    if (st::errorCode() != 0) return std::string("(none)");
+    return Whole(column == B1 ? B_P.BUDSJETT_1.get() : column == B2 ? B_P.BUDSJETT_2.get() : B_P.PAALOPT.get());
+  };
+  struct Amount {
+    int column;
+    const char* typed;
+    const char* expected;
+  } amounts[] = {{B1, "600.000", "600000"}, {B2, "1.234.567", "1234567"}, {Paalopt, "3.018", "3018"}};
+  for (const Amount& a : amounts) {
+    SCOPED_TRACE(a.typed);
+    QStringList before;
+    for (int k : {B1, B2, Paalopt}) before << cell(k);
+    const QModelIndex at = model->index(0, a.column);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+    ASSERT_TRUE(spinUntil([&] { return view->editor() && view->editor()->isVisible() && view->editor()->hasFocus(); }));
+    QLineEdit* editor = view->editor();
+    // The editor stands in the cell clicked and shows what the list showed.
+    EXPECT_TRUE(view->visualRect(at).contains(editor->geometry().center()));
+    EXPECT_EQ(editor->text().trimmed(), before[a.column - B1]);
+    int k = 0;
+    for (int col : {B1, B2, Paalopt}) EXPECT_EQ(cell(col), before[k++]) << "column " << col << " while editing";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromLatin1(a.typed));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(spinUntil([&] { return stored(a.column) == a.expected; })) << stored(a.column);
+    EXPECT_TRUE(spinUntil([&] { return !view->editor() && cell(a.column) == QLatin1String(a.typed); }))
+        << cell(a.column).toStdString();
+  }
+  top->close();
+  ASSERT_TRUE(spinUntil([&] {
+    // Nothing of the line itself was changed; should the form still ask, it keeps nothing.
+    if (QMessageBox* m = openMessage()) m->done(QMessageBox::No);
+    return !backend.widget(h) || !backend.widget(h)->isVisible();
+  }));
+  ASSERT_TRUE(form.wait());
 }
 
 }  // namespace

@@ -281,6 +281,10 @@ TEST(Picture, ReadsBackWhatItShows) {
       {"@P##-1#P", 125, "12-15"},
       {"@n5~#~", 42, "   42#"},               // '#' in a literal is no overflow
       {"@n-7`2~ #~", -1.5, "  -1,50 #"},
+      // Amounts: points between thousands, a decimal comma.
+      {"@N-15.B", 600000, "        600.000"},
+      {"@n-14.", -2147483648.0, "-2.147.483.648"},
+      {"@n-14`2", 105391750.5, "105.391.750,50"},
   };
   for (const auto& c : cases) {
     const Picture p(c.picture);

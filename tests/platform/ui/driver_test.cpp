@@ -183,6 +183,59 @@ TEST(Driver, DemoEndToEnd) {
   EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
 }
 
+// A whole number past what its variable holds is refused as text that does
+// not fit the picture is, never stored wrapped: each type at both edges.
+TEST(Driver, AWholeNumberPastItsVariableIsRefused) {
+  Driver drv;
+  tav::Long l;
+  tav::Short sh;
+  tav::Byte by;
+  int32_t plain = 0;
+  l = 0;
+  sh = 0;
+  by = 0;
+  auto id = tav::START([&] {
+    ui::Window w("Tall");
+    w.entry("LONG", ui::bind(l), "@n-14.");
+    w.entry("SHORT", ui::bind(sh), "@n-_7");
+    w.entry("BYTE", ui::bind(by), "@n4");
+    w.entry("PLAIN", ui::bind(plain), "@n-14.");
+    while (auto ev = w.accept())
+      if (ev->is(Ev::Rejected)) ui::beep();
+  });
+  auto w = drv.waitWindow("Tall");
+  struct Case {
+    const char* id;
+    const char* typed;
+    bool taken;
+  } cases[] = {
+      {"LONG", "2.147.483.647", true},   {"LONG", "2.147.483.648", false},
+      {"LONG", "-2.147.483.648", true},  {"LONG", "-2.147.483.649", false},
+      {"PLAIN", "2.147.483.647", true},  {"PLAIN", "2.147.483.648", false},
+      {"PLAIN", "-2.147.483.648", true}, {"PLAIN", "-2.147.483.649", false},
+      {"SHORT", "32767", true},          {"SHORT", "32768", false},
+      {"SHORT", "-32768", true},         {"SHORT", "-32769", false},
+      {"BYTE", "255", true},             {"BYTE", "256", false},
+  };
+  std::string kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + c.typed);
+    const int beeps = drv.beeps();
+    drv.set(w, c.id, c.typed);
+    if (c.taken) kept = c.typed;
+    std::string shown = drv.value(w, c.id);
+    shown.erase(0, shown.find_first_not_of(' '));
+    EXPECT_EQ(shown, kept) << "the value taken last";
+    EXPECT_EQ(drv.beeps(), beeps + (c.taken ? 0 : 1));
+  }
+  drv.closeBox(w);
+  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+  EXPECT_EQ(l.get(), INT32_MIN);
+  EXPECT_EQ(plain, INT32_MIN);
+  EXPECT_EQ(sh.get(), -32768);
+  EXPECT_EQ(by.get(), 255);
+}
+
 TEST(Driver, AcceptAllStopsAtARequiredBlankControl) {
   Driver drv;
   Demo d;
