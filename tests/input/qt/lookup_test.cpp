@@ -47,8 +47,8 @@ using tav::testing::spinUntil;
 
 namespace {
 
-// A contract and an invoice of the first contract's project with no lines
-// of their own: a line added there is the one the form saved.
+// Two contracts and an invoice of the first contract's project with no
+// lines of their own: a line added there is the one the form saved.
 constexpr int kNoLines = 9000;
 
 // What the cases open, found once the data set is there.
@@ -151,10 +151,12 @@ class LookupOnScreen : public ::testing::Test {
     KON.KONTRAKT_NR = records.contract;
     KON.get(KON.KONTR_KEY);
     ASSERT_EQ(st::errorCode(), 0) << st::errorText();
-    KON.KONTRAKT_NR = kNoLines;
-    KON.TEKST = "Uten linjer";
-    KON.add();
-    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    for (int n : {kNoLines, kNoLines + 1}) {
+      KON.KONTRAKT_NR = n;
+      KON.TEKST = "Uten linjer";
+      KON.add();
+      ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    }
     FAK.clear();
     FAK.OPPDRAG_NR = records.project;
     FAK.BILAG_NR = kNoLines;
@@ -304,17 +306,28 @@ class LookupOnScreen : public ::testing::Test {
   std::string project_;
 };
 
-// The first line's account of the line-less contract or invoice; "" none.
+// The first line's account of a line-less contract or invoice; "" none.
+template <int Contract>
 std::string NewContractLine() {
   OpenFiles f{File_Kontr_L};
   K_L.clear();
   K_L.OPPDRAG_NR = records.project;
-  K_L.KONTRAKT_NR = kNoLines;
+  K_L.KONTRAKT_NR = Contract;
   K_L.setAt(K_L.KONTR_L_KEY);
   K_L.next();
-  if (st::errorCode() != 0 || K_L.OPPDRAG_NR.clip() != records.project || K_L.KONTRAKT_NR.get() != kNoLines)
+  if (st::errorCode() != 0 || K_L.OPPDRAG_NR.clip() != records.project || K_L.KONTRAKT_NR.get() != Contract)
     return {};
   return K_L.KONTO_NR.clip();
+}
+// A line-less contract's line form, for an insert.
+template <int Contract>
+void NewLineForm() {
+  K_L.clear();
+  K_L.OPPDRAG_NR = records.project;
+  K_L.KONTRAKT_NR = Contract;
+  Thr_Oppdrag_Nr = records.project;
+  Thr_Request = fw::kInsert;
+  tav::contracts::FormKontr_L();
 }
 std::string NewInvoiceLine() {
   OpenFiles f{File_Fakt_L};
@@ -354,16 +367,10 @@ const Case kCases[] = {
     {"the participant's postcode",
      CHANGE_AT(File_Prosjektdeltaker, P_D, participant, tav::projects::FormProsjektdeltaker), "P_D_POSTNR", "ZZ99",
      "OK", STORED_AT(File_Prosjektdeltaker, P_D, participant, POSTNR)},
-    {"the contract line's account",
-     [] {
-       K_L.clear();
-       K_L.OPPDRAG_NR = records.project;
-       K_L.KONTRAKT_NR = kNoLines;
-       Thr_Oppdrag_Nr = records.project;
-       Thr_Request = fw::kInsert;
-       tav::contracts::FormKontr_L();
-     },
-     "K_L_KONTO_NR", "99999999", "OK", NewContractLine},
+    {"the contract line's account", NewLineForm<kNoLines>, "K_L_KONTO_NR", "99999999", "OK",
+     NewContractLine<kNoLines>},
+    {"the contract line's account, then its \"...\"", NewLineForm<kNoLines + 1>, "K_L_KONTO_NR", "99999999",
+     "CALLLOOKUP", NewContractLine<kNoLines + 1>, false},
     {"the invoice line's account",
      [] {
        OpenFiles f{File_Faktura};
