@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -125,7 +126,12 @@ class LookupOnScreen : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tav::testing::app();
-    const fs::path dir = tav::testing::freshArtifacts("lookup");
+    // A data set of this run's own: ctest runs each test in a process of its
+    // own, side by side.
+    std::string run = "lookup-";
+    for (char ch : ::testing::GTEST_FLAG(filter))
+      if (std::isalnum(static_cast<unsigned char>(ch))) run += ch;
+    const fs::path dir = tav::testing::freshArtifacts(run.substr(0, 80));
     tav::demo::Options o;
     o.dir = (dir / "demo").string();
     o.projects = 2;
