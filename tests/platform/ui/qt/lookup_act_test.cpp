@@ -21,6 +21,7 @@
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/window.h"
 #include "qt_offscreen.h"
+#include "qt_windows.h"
 
 namespace ui = tav::ui;
 using ui::Ev;
@@ -41,7 +42,6 @@ struct Seen {
 // The picker: "Velg" takes "Valgt", "Lukk" nothing.
 bool pick(Seen& seen) {
   ui::Window p("Velger");
-  p.modal();
   p.button("VELG", "Velg");
   p.button("LUKK", "Lukk");
   bool chosen = false;
@@ -117,9 +117,10 @@ const Case kCases[] = {{Act::Ok, "OK"},       {Act::Toolbar, "TOOLBUTTON"}, {Act
                        {Act::Lookup, ""}};
 
 TEST(QtLookupAct, AnActBehindALookUpLeftWithoutAChoiceIsNotCarriedOut) {
-  app();
-  ui::qt::QtBackend backend;
-  ui::setBackend(&backend);
+  // Inside a frame, as the program's windows are: the window manager of a
+  // desktop then has no say in which of them is active.
+  tav::testing::FramedScreen screen;
+  ui::qt::QtBackend& backend = screen.backend;
   for (bool choose : {false, true})
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(c.seen) + (choose ? " after a choice" : " after Lukk"));
@@ -178,7 +179,6 @@ TEST(QtLookupAct, AnActBehindALookUpLeftWithoutAChoiceIsNotCarriedOut) {
       if (backend.widget(h)) backend.widget(h)->close();
       ASSERT_TRUE(proc.wait());
     }
-  ui::setBackend(nullptr);
 }
 
 }  // namespace
