@@ -86,6 +86,7 @@ void Driver::open(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> 
       m.controls.push_back(c);
     }
     if (!all->focus.empty()) m.focus = all->focus;
+    m.seq = all->seq;
   }
   changed_.notify_all();
 }
@@ -96,6 +97,7 @@ void Driver::update(WindowHandle h, std::shared_ptr<const Update> u) {
     auto it = windows_.find(h);
     if (it == windows_.end()) return;
     Mirror& m = it->second;
+    if (u->seq) m.seq = u->seq;
     if (u->window) m.ws = *u->window;
     for (auto& c : u->controls) {
       auto at = m.byId.find(c.id);
@@ -321,6 +323,7 @@ void Driver::post(Win w, Input in) {
     std::lock_guard<std::mutex> g(m_);
     const Mirror& m = mirror(w);
     t = m.thread;
+    in.shown = m.seq;
     what = "window '" + m.ws.caption + "' after " + evName(in.ev.kind) +
            (in.ev.control.empty() ? "" : " of '" + in.ev.control + "'");
   }
@@ -425,6 +428,7 @@ void Driver::leaveEditors(Win w, std::string_view to) {
         in.ev.text = std::string(to);
         in.ev.row = c.list.edit.row;
         in.ev.column = c.list.edit.field;
+        in.shown = mirror(w).seq;
         leaves.push_back(std::move(in));
       }
   }

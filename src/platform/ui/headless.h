@@ -153,6 +153,7 @@ class Driver final : public Backend {
     std::vector<ControlState> controls;
     std::map<std::string, size_t, std::less<>> byId;
     std::string focus;
+    uint64_t seq = 0;  // the procedure's last update, stamped on what the test does
   };
   const Mirror& mirror(Win w) const;  // lock held
   const ControlState& ctl(const Mirror& m, std::string_view id) const;

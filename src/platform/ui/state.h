@@ -228,6 +228,7 @@ struct Update {
   std::optional<WindowState> window;
   std::vector<ControlState> controls;  // new or changed controls, whole, parents before children
   std::string focus;                   // give this control the focus
+  uint64_t seq = 0;                    // counts the window's updates, the opening's 1
   bool empty() const { return !window && controls.empty() && focus.empty(); }
 };
 
@@ -242,6 +243,9 @@ struct Input {
   WindowHandle dropWindow = 0;       // Drag: where the row went
   uint64_t page = 0;                 // a list's row: on the page with this number (0: the page now)
   std::string dropControl;
+  // What the user saw when acting: the seq of the window's last update the
+  // screen had shown (0: not the user's, never held back).
+  uint64_t shown = 0;
 };
 
 // ---- services ---------------------------------------------------------------

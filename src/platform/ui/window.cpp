@@ -10,6 +10,24 @@ namespace {
 
 // The open windows of this thread, oldest first; the last one runs the loop.
 thread_local std::vector<Window*> tlsWindows;
+// How many windows this thread has opened.
+thread_local uint64_t tlsOpened = 0;
+
+// What the user does to leave a window or move on in it, once what was
+// typed has been handed over: a button, menu or toolbar item, a tab, Esc,
+// the close box.
+bool isAct(const Event& ev, const Control* c) {
+  switch (ev.kind) {
+    case Ev::Accepted: return c && (c->kind() == Kind::Button || c->kind() == Kind::Item);
+    case Ev::NewSelection: return c && c->kind() == Kind::Sheet;
+    case Ev::AlertKey: return ev.key == Key::Esc;
+    case Ev::CloseWindow: return ev.control.empty();
+    default: return false;
+  }
+}
+
+// Controls whose value is typed (and handed over when they are left).
+bool typedInto(Kind k) { return k == Kind::Entry || k == Kind::Memo || k == Kind::Combo || k == Kind::Spin; }
 
 Backend& need() {
   Backend* b = backend();
@@ -122,6 +140,7 @@ void Window::open() {
   handle_ = detail::registerWindow(THREAD());
   opened_ = true;
   tlsWindows.push_back(this);
+  ++tlsOpened;
   if (thread::closeRequested()) closeAsked_ = true;
 
   auto u = std::make_shared<Update>();
@@ -134,6 +153,7 @@ void Window::open() {
   }
   u->focus = std::move(pendingFocus_);
   pendingFocus_.clear();
+  u->seq = ++sent_;
   b.open(handle_, THREAD(), std::move(u));
 }
 
@@ -153,7 +173,9 @@ void Window::flush() {
   }
   u->focus = std::move(pendingFocus_);
   pendingFocus_.clear();
-  if (!u->empty()) need().update(handle_, std::move(u));
+  if (u->empty()) return;
+  u->seq = ++sent_;
+  need().update(handle_, std::move(u));
 }
 
 void Window::display() { flush(); }
@@ -169,6 +191,7 @@ void Window::doClose() {
 
 std::optional<Event> Window::accept() {
   if (closed_) return std::nullopt;
+  endHandOver();
   if (!opened_) {
     open();
     return Event{Ev::OpenWindow};
@@ -219,6 +242,14 @@ std::optional<Event> Window::apply(Input in) {
   const bool isList = c && c->kind() == Kind::List;
   if (isList && in.items >= 0) c->st_.list.items = std::max(1, in.items);
   if (in.silent) return std::nullopt;
+  if (heldBack(in, c)) {
+    // The screen goes back to what the model holds: the tab it shows and
+    // the field the user is to go on in.
+    if (c && c->kind() == Kind::Sheet) c->touch();
+    const std::string& focus = in.shown < actsBefore_ ? refocus_ : spentFocus_;
+    if (!focus.empty() && has(focus)) pendingFocus_ = focus;
+    return std::nullopt;
+  }
 
   Event ev = std::move(in.ev);
   if (isList && in.page && ev.row > 0 && !c->st_.list.tree) {
@@ -242,6 +273,7 @@ std::optional<Event> Window::apply(Input in) {
       focus_ = ev.control;
       break;
     case Ev::Accepted:
+      if (c && in.value && in.shown != 0 && typedInto(c->kind())) handOver_ = HandOver{c->id(), tlsOpened, {}};
       if (c && in.value && !c->store(*in.value)) {
         ev.kind = Ev::Rejected;
         ev.text = *in.value;
@@ -277,6 +309,45 @@ std::optional<Event> Window::apply(Input in) {
       break;
   }
   return ev;
+}
+
+void Window::endHandOver() {
+  if (!handOver_) return;
+  const HandOver h = std::move(*handOver_);
+  handOver_.reset();
+  const bool picked = tlsOpened != h.opened;
+  if (h.focus.empty() && !picked) return;
+  // An act made once the screen showed the update sent now was made seeing
+  // the outcome.
+  flush();
+  if (!h.focus.empty()) {
+    actsBefore_ = sent_;
+    refocus_ = h.focus;
+  }
+  if (picked) {
+    spentBefore_ = sent_;
+    spentButton_ = lookupButton(h.control);
+    spentFocus_ = h.focus.empty() ? h.control : h.focus;
+  }
+}
+
+bool Window::heldBack(const Input& in, const Control* c) const {
+  if (in.shown == 0) return false;
+  if (in.shown < actsBefore_ && isAct(in.ev, c)) return true;
+  return in.shown < spentBefore_ && in.ev.is(Ev::Accepted) && !spentButton_.empty() &&
+         in.ev.control == spentButton_;
+}
+
+std::string Window::lookupButton(const std::string& field) const {
+  const Control* f = nullptr;
+  for (auto& c : controls_) {
+    if (c->id() == field) {
+      f = c.get();
+    } else if (f && c->state().parent == f->state().parent) {
+      return c->kind() == Kind::Button && c->text() == "..." ? c->id() : std::string();
+    }
+  }
+  return {};
 }
 
 void Window::finishDrag() {
@@ -315,6 +386,7 @@ void Window::select(std::string_view id) {
   pendingFocus_ = std::string(id);
   focus_ = pendingFocus_;
   passActive_ = false;
+  if (handOver_) handOver_->focus = focus_;
 }
 
 void Window::acceptAll() {

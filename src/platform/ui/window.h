@@ -319,6 +319,14 @@ class Window {
   std::optional<Event> apply(Input in);
   std::optional<Event> nextPassEvent();
   void finishDrag();
+  // The handling of a typed value handed over has ended (the procedure
+  // asks for its next event): what it decided about the act behind it.
+  void endHandOver();
+  // An act the user made before seeing what the handling of a value typed
+  // ahead of it decided, which that decision holds back.
+  bool heldBack(const Input& in, const Control* c) const;
+  // The look-up button "..." standing right after `field`; "" none.
+  std::string lookupButton(const std::string& field) const;
 
   WindowState ws_;
   bool wsDirty_ = true;
@@ -337,6 +345,24 @@ class Window {
   bool closePending_ = false;  // CloseWindow delivered; closes unless cancelled
   bool closeAsked_ = false;    // the thread was asked to close; not yet delivered
   std::string focus_, pendingFocus_;
+
+  // A value the user typed reaches the procedure ahead of the act that left
+  // it (a button, menu or toolbar item, a tab, Esc, the close box). When
+  // its handling selects a control (a look-up left without a choice, a
+  // value refused), the user is to go on there: an act made before that
+  // was on screen is held back. A handling that had a window of its own
+  // open (a picker) spends the field's own look-up button the same way.
+  struct HandOver {
+    std::string control;
+    uint64_t opened = 0;  // windows the thread had opened when it began
+    std::string focus;    // the control its handling selected; "" none
+  };
+  std::optional<HandOver> handOver_;
+  uint64_t sent_ = 0;        // updates sent to the screen
+  uint64_t actsBefore_ = 0;  // acts the user made on an earlier update are held back ...
+  std::string refocus_;      // ... and the focus goes back here
+  uint64_t spentBefore_ = 0;
+  std::string spentButton_, spentFocus_;
 
   bool passActive_ = false;
   std::vector<std::string> pass_;

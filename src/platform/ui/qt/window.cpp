@@ -370,7 +370,7 @@ static int captionWidth(const QWidget* top, const QString& caption) {
 // ---- the window --------------------------------------------------------------------
 
 QtWindow::QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& all)
-    : b_(b), h_(h), owner_(owner), ws_(all.window.value_or(WindowState{})) {
+    : b_(b), h_(h), owner_(owner), ws_(all.window.value_or(WindowState{})), shownSeq_(all.seq) {
   for (auto& c : all.controls) {
     index_[c.id] = states_.size();
     states_.push_back(c);
@@ -488,7 +488,10 @@ bool QtWindow::windowAlerted(Key k) const {
   return std::find(root->alerts.begin(), root->alerts.end(), k) != root->alerts.end();
 }
 
-void QtWindow::send(Input in) { deliver(h_, std::move(in)); }
+void QtWindow::send(Input in) {
+  in.shown = shownSeq_;
+  deliver(h_, std::move(in));
+}
 
 void QtWindow::sendEvent(Ev kind, const std::string& control) {
   Input in;
@@ -1269,6 +1272,7 @@ void QtWindow::applyWindow() {
 }
 
 void QtWindow::apply(const Update& u) {
+  if (u.seq) shownSeq_ = u.seq;
   bool rebuild = false;
   if (u.window) {
     const bool statusChanged = u.window->statusWidths != ws_.statusWidths;

@@ -144,6 +144,7 @@ class QtWindow final : public QObject {
   bool userResized_ = false;
   bool shown_ = false;
   bool inputEnabled_ = true;
+  uint64_t shownSeq_ = 0;  // the procedure's last update shown; stamped on what the user does
 };
 
 }  // namespace tav::ui::qt
