@@ -470,8 +470,8 @@ class BudsjettTabell final : public fw::Browse {
       avvik += Avvik();
       fakturert += BUD.FAKTURERT.get();
     });
-    LOC_TOT_BUDSJETT_1 = static_cast<int32_t>(b1);
-    LOC_TOT_BUSJETT_2 = static_cast<int32_t>(b2);
+    LOC_TOT_BUDSJETT_1 = WholeOf(b1);
+    LOC_TOT_BUSJETT_2 = WholeOf(b2);
     LOC_TOT_DISPONERT = std::round(disp);
     LOC_BUD_TOT_KONTRAKT = Cents(kontrakt);
     LOC_BUD_TOT_FORVENTET = std::round(forventet);
@@ -794,7 +794,8 @@ class BudsjettTabell final : public fw::Browse {
   Str<12> LOC_PERIODE_VALG;
   std::string LOC_PERIODE_AAR;
   int LOC_PERIODE = 0;
-  int32_t LOC_TOT_BUDSJETT_1 = 0, LOC_TOT_BUSJETT_2 = 0;
+  // Sums of whole-number amounts, in 64 bits: never wrapped for the screen.
+  long long LOC_TOT_BUDSJETT_1 = 0, LOC_TOT_BUSJETT_2 = 0;
   double LOC_BUD_TOT_KONTRAKT = 0, LOC_BUD_TOT_FORVENTET = 0, LOC_TOT_DISPONERT = 0, LOC_TOTAVVIK = 0,
          LOC_TOTBUDFAKTURERT = 0, LOC_TOT_FORVENTET = 0, LOC_TOT_KONTRAKT = 0, LOC_TOT_FAKTURERT = 0,
          LOC_FAK_FAKTURERT = 0;

@@ -6,18 +6,20 @@ namespace tav::budget {
 // The comparisons are between the reals and the whole budget, exactly; only
 // the amount that is returned is rounded (to whole kroner, halves away from
 // zero, decimally), and in the first case the larger total is rounded before
-// it is subtracted.
-int32_t CalcForventet(int32_t budsjett2, double kontrakt, double fakturert) {
+// it is subtracted. The result is a whole number in 64 bits: a line far
+// below or past its budget may give more than the expected amount can hold,
+// which the caller checks before it stores it.
+long long CalcForventet(int32_t budsjett2, double kontrakt, double fakturert) {
   const double b = budsjett2;
   if (fakturert < b && kontrakt < b) {
     const double larger = fakturert > kontrakt ? fakturert : kontrakt;
-    return static_cast<int32_t>(b - roundTo(larger, 1));
+    return WholeOf(b - roundTo(larger, 1));
   }
-  if (kontrakt < fakturert) return static_cast<int32_t>(roundTo(fakturert - kontrakt, 1));
+  if (kontrakt < fakturert) return WholeOf(roundTo(fakturert - kontrakt, 1));
   return 0;
 }
 
-int32_t CalcForventet() {
+long long CalcForventet() {
   return CalcForventet(BUD.BUDSJETT_2, BUD.KONTRAKT, BUD.FAKTURERT);
 }
 

@@ -10,6 +10,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "dictionary/long_range.h"
 #include "dictionary/warnings.h"
 #include "framework/browse_list.h"
 #include "framework/calendar_button.h"
@@ -213,7 +214,7 @@ class BudsjettForm final : public fw::UpdateForm {
     // first refresh: what it shows then is the line's own.
     periodeAar_ = "";
     melding_ = "";
-    disponert_ = static_cast<int32_t>(std::trunc(BUD.KONTRAKT.get() + BUD.FORVENTET.get()));
+    disponert_ = std::trunc(BUD.KONTRAKT.get() + BUD.FORVENTET.get());
   }
 
  private:
@@ -567,7 +568,7 @@ class BudsjettForm final : public fw::UpdateForm {
     if (!ReadOk()) MVS.clear();
     ui::Window& w = window();
     w["KOMMENTAR"].text(BUD.KOMMENTAR.blank() ? "&Kommentar" : "&Kommentar...");
-    disponert_ = static_cast<int32_t>(std::trunc(BUD.KONTRAKT.get() + BUD.FORVENTET.get()));
+    disponert_ = std::trunc(BUD.KONTRAKT.get() + BUD.FORVENTET.get());
     showSums();
     if (readOnly_) return;
     if (BUD.FORV_ENDR != 0)
@@ -599,6 +600,10 @@ class BudsjettForm final : public fw::UpdateForm {
     button("SUMMER_1", sum_.b1, BUD.BUDSJETT_1.get());
     button("SUMMER_2", sum_.b2, BUD.BUDSJETT_2.get());
   }
+
+  // The automatic expected amount into the form's line; one past what the
+  // field holds is refused (said), the amount shown stays.
+  void calcForventet() { SetLongOrSay(BUD.FORVENTET, static_cast<double>(CalcForventet()), "Bud:Forventet"); }
 
   void manualDisposed() {
     if (BUD.FORV_ENDR == 0) return;
@@ -661,11 +666,11 @@ class BudsjettForm final : public fw::UpdateForm {
     } else if (id == "GODKJENT_LIK_OPPRINNELIG") {
       BUD.BUDSJETT_2 = BUD.BUDSJETT_1.get();
       BUD.GODKJ_DATO_2 = Today();
-      if (BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+      if (BUD.FORV_ENDR != 0) calcForventet();
     } else if (id == "BUD_BUDSJETT_2") {
       if (user) {
         BUD.GODKJ_DATO_2 = Today();
-        if (BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+        if (BUD.FORV_ENDR != 0) calcForventet();
       }
       taken = false;
     } else if (id == "PROSJEKTDATO_1") {
@@ -673,22 +678,24 @@ class BudsjettForm final : public fw::UpdateForm {
     } else if (id == "PROSJEKTDATO_2") {
       projectDate(BUD.GODKJ_DATO_2.get(), "Godkjent budsjett", &ProsjektRecord::DATO_GODKJENT_BUDSJETT);
     } else if (id == "KALKULER_FORVENTET") {
-      BUD.FORVENTET = CalcForventet();
+      calcForventet();
       ReadProsjekt();
     } else if (id == "KALKULER_DISPONERT") {
-      BUD.FORVENTET = static_cast<int32_t>(std::trunc(disponert_.get() - BUD.KONTRAKT.get()));
-      manualDisposed();
+      if (SetLongOrSay(BUD.FORVENTET, std::trunc(disponert_) - BUD.KONTRAKT.get(), "Bud:Forventet")) manualDisposed();
       ReadProsjekt();
     } else if (id == "GODKJENT_LIK_FAKTURERT") {
-      BUD.BUDSJETT_2 = static_cast<int32_t>(std::trunc(BUD.FAKTURERT.get()));
-      BUD.GODKJ_DATO_2 = Today();
-      if (BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+      if (SetLongOrSay(BUD.BUDSJETT_2, BUD.FAKTURERT.get(), "Bud:Budsjett_2")) {
+        BUD.GODKJ_DATO_2 = Today();
+        if (BUD.FORV_ENDR != 0) calcForventet();
+      }
     } else if (id == "DISPONERT_LIK_FAKTURERT") {
-      disponert_ = static_cast<int32_t>(std::trunc(BUD.FAKTURERT.get()));
-      BUD.FORVENTET = static_cast<int32_t>(std::trunc(disponert_.get() - BUD.KONTRAKT.get()));
-      manualDisposed();
+      const double disponert = std::trunc(BUD.FAKTURERT.get());
+      if (SetLongOrSay(BUD.FORVENTET, disponert - BUD.KONTRAKT.get(), "Bud:Forventet")) {
+        disponert_ = disponert;
+        manualDisposed();
+      }
     } else if (id == "BUD_FORV_ENDR") {
-      if (user && BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+      if (user && BUD.FORV_ENDR != 0) calcForventet();
       taken = false;
     } else if (id == "BUD_AVG_MVA_INN" || id == "BUD_AVG_MVA_UT") {
       if (user && BUD.AVG_MVA_SATS.get() == 0) BUD.AVG_MVA_SATS = PRO.SATS_MVA.get();
@@ -699,13 +706,15 @@ class BudsjettForm final : public fw::UpdateForm {
       if (!ReadOk()) BUD.MVAKODE = "";
       taken = false;
     } else if (id == "SUMMER_1") {
-      BUD.BUDSJETT_1 = static_cast<int32_t>(sum_.b1);
-      BUD.GODKJ_DATO = Today();
-      if (BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+      if (SetLongOrSay(BUD.BUDSJETT_1, sum_.b1, "Bud:Budsjett_1")) {
+        BUD.GODKJ_DATO = Today();
+        if (BUD.FORV_ENDR != 0) calcForventet();
+      }
     } else if (id == "SUMMER_2") {
-      BUD.BUDSJETT_2 = static_cast<int32_t>(sum_.b2);
-      BUD.GODKJ_DATO_2 = Today();
-      if (BUD.FORV_ENDR != 0) BUD.FORVENTET = CalcForventet();
+      if (SetLongOrSay(BUD.BUDSJETT_2, sum_.b2, "Bud:Budsjett_2")) {
+        BUD.GODKJ_DATO_2 = Today();
+        if (BUD.FORV_ENDR != 0) calcForventet();
+      }
     } else if (id == "OPPRETT_PERIODER") {
       if (RunOpprettPerioder()) periods_->markChanged();
     } else if (id == "SETT_GODKJ" || id == "SETT_PAALOPT") {
@@ -713,10 +722,11 @@ class BudsjettForm final : public fw::UpdateForm {
       // (the totals' walk, the invoice list's tie).
       if (periods_->watchRow()) {
         const Budsjett_PerioderRecord old = B_P;
-        const int32_t f = static_cast<int32_t>(std::trunc(B_P.FAKTURERT.get()));
-        if (id == "SETT_GODKJ") B_P.BUDSJETT_2 = f;
-        else B_P.PAALOPT = f;
-        KeepingLine([&] { return SaveBudsjett_Perioder(fw::kChange, old); });
+        // Checked before anything is written: an invoiced amount past what
+        // the row's whole-number field holds is refused, the row unchanged.
+        if (SetLongOrSay(id == "SETT_GODKJ" ? B_P.BUDSJETT_2 : B_P.PAALOPT, B_P.FAKTURERT.get(),
+                         id == "SETT_GODKJ" ? "B_p:Budsjett_2" : "B_p:Paalopt"))
+          KeepingLine([&] { return SaveBudsjett_Perioder(fw::kChange, old); });
         periods_->markChanged();
       }
     } else if (id == "PAALOPT_ALLE") {
@@ -762,7 +772,9 @@ class BudsjettForm final : public fw::UpdateForm {
   int periode_ = 0;
   PeriodeRader rader_;
   fw::EditInPlaceManager::Settings periodSettings_;
-  Long disponert_;
+  // Contracts plus expected, whole kroner: shown, never stored, so it is
+  // kept past what a stored total holds.
+  double disponert_ = 0;
   Str<60> melding_;
   bool readOnly_ = false;
   fw::CalendarButton dato1_{"CALENDAR_1", ui::bind(BUD.GODKJ_DATO), "Velg en dato"};

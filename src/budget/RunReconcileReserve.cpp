@@ -64,9 +64,10 @@ void CalcReserve(std::string_view project, bool budsjett1, int32_t old1, int32_t
   r1 = Convert(r1, reserve, pro.SATS_INV);
   r2 = Convert(r2, reserve, pro.SATS_INV);
   rf = Convert(rf, reserve, pro.SATS_INV);
-  BUD.BUDSJETT_1 = budsjett1 ? r1 : old1;
-  BUD.BUDSJETT_2 = r2;
-  BUD.FORVENTET = rf;
+  if (!StoreLong(BUD.BUDSJETT_1, budsjett1 ? r1 : old1, TotalName("Bud:Budsjett_1", BUD.KONTO_NR)) ||
+      !StoreLong(BUD.BUDSJETT_2, r2, TotalName("Bud:Budsjett_2", BUD.KONTO_NR)) ||
+      !StoreLong(BUD.FORVENTET, rf, TotalName("Bud:Forventet", BUD.KONTO_NR)))
+    return;
   BUD.REG_DATO = Today();
   BUD.REG_IDENT = Ident();
   if (!Put(BUD)) return;
@@ -74,8 +75,9 @@ void CalcReserve(std::string_view project, bool budsjett1, int32_t old1, int32_t
 
   PRO.OPPDRAG_NR = project;
   if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
-  PRO.BUDSJETT += static_cast<int64_t>(new2) - old2;
-  PRO.FORVENTET += static_cast<int64_t>(newF) - oldF;
+  if (!AddLong(PRO.BUDSJETT, static_cast<int64_t>(new2) - old2, "Pro:Budsjett") ||
+      !AddLong(PRO.FORVENTET, static_cast<int64_t>(newF) - oldF, "Pro:Forventet"))
+    return;
   Put(PRO);
 }
 

@@ -72,9 +72,9 @@ void UpdateTotalsBudsjett(int request, const dict::BudsjettRecord& line,
   PRO.clear();
   PRO.OPPDRAG_NR = project;
   if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
-  PRO.BUDSJETT += new2 - old2;
-  PRO.FORVENTET += newF - oldF;
-  if (!Put(PRO)) return;
+  if (!AddLong(PRO.BUDSJETT, new2 - old2, "Pro:Budsjett") ||
+      !AddLong(PRO.FORVENTET, newF - oldF, "Pro:Forventet") || !Put(PRO))
+    return;
   const dict::ProsjektRecord pro = PRO;
   for (std::string_view type : {kMvaInn, kMvaUt, kInvAvg})
     if (FeedsType(line, type) || FeedsType(was, type))
@@ -134,7 +134,9 @@ SaveResult SaveBudsjett(int request, const dict::BudsjettRecord& old) {
     if (request != 3 && line.FORV_ENDR && !ExistsForventet(line.KONTO_NR.clip(), line.OPPDRAG_NR.clip()) &&
         (request != 2 || SameKey(was.KONTO_NR, line.KONTO_NR) ||
          !ExistsForventet(was.KONTO_NR.clip(), was.OPPDRAG_NR.clip()))) {
-      line.FORVENTET = CalcForventet(line.BUDSJETT_2, line.KONTRAKT, line.FAKTURERT);
+      if (!StoreLong(line.FORVENTET, CalcForventet(line.BUDSJETT_2, line.KONTRAKT, line.FAKTURERT),
+                     TotalName("Bud:Forventet", line.KONTO_NR)))
+        return;
       BUD.FORVENTET = line.FORVENTET.get();
     }
     if (TouchesMvaPerioder(request, line, was))

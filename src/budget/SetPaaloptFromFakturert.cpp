@@ -27,8 +27,10 @@ bool SetPaaloptFromFakturert(std::string_view project, std::string_view konto) {
     B_P.KONTO_NR = konto;
     B_P.setAt(B_P.BUDSJETT_PERIODER_KEY1);
     while (Next(B_P) && SameKey(B_P.OPPDRAG_NR.rawClip(), p) && SameKey(B_P.KONTO_NR.rawClip(), k)) {
-      B_P.PAALOPT = static_cast<int32_t>(std::trunc(B_P.FAKTURERT.get()));
-      if (!Put(B_P)) return false;
+      if (!StoreLong(B_P.PAALOPT, B_P.FAKTURERT.get(),
+                     TotalName("B_p:Paalopt", B_P.KONTO_NR, B_P.AAR, B_P.PERIODE.get())) ||
+          !Put(B_P))
+        return false;
       touched.push_back({B_P.AAR.clip(), static_cast<int>(B_P.PERIODE.get())});
     }
     if (UpkeepFailed()) return false;

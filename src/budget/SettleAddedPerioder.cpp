@@ -39,7 +39,9 @@ void SettleAddedPerioder() {
     BUD.KONTO_NR = row.konto;
     const bool line = Probe(BUD, BUD.BUDSJETT_KEY);
     const bool autoPaalopt = line && BUD.AUTO_PAALOPT;
-    if (autoPaalopt) B_P.PAALOPT = std::trunc(fakturert);
+    if (autoPaalopt &&
+        !StoreLong(B_P.PAALOPT, fakturert, TotalName("B_p:Paalopt", row.konto, row.aar, row.periode)))
+      return;
     if (!Put(B_P) || !autoPaalopt) continue;
     // The accrued amount feeds the period's VAT rows.
     const dict::BudsjettRecord bud = BUD;

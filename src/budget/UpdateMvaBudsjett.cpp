@@ -63,9 +63,10 @@ void UpdateMvaBudsjett(std::string_view type, std::string_view konto, std::strin
   }
   const int32_t today = Today();
   BUD.KTO_GRUPPE = "4";
-  BUD.BUDSJETT_1 = s1;
-  BUD.BUDSJETT_2 = s2;
-  BUD.FORVENTET = s3;
+  if (!StoreLong(BUD.BUDSJETT_1, s1, TotalName("Bud:Budsjett_1", BUD.KONTO_NR)) ||
+      !StoreLong(BUD.BUDSJETT_2, s2, TotalName("Bud:Budsjett_2", BUD.KONTO_NR)) ||
+      !StoreLong(BUD.FORVENTET, s3, TotalName("Bud:Forventet", BUD.KONTO_NR)))
+    return;
   BUD.GODKJ_DATO = today;
   BUD.GODKJ_DATO_2 = today;
   BUD.REG_DATO = today;
@@ -74,8 +75,9 @@ void UpdateMvaBudsjett(std::string_view type, std::string_view konto, std::strin
 
   PRO.OPPDRAG_NR = project;
   if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
-  PRO.BUDSJETT += static_cast<int64_t>(BUD.BUDSJETT_2.get()) - old2;
-  PRO.FORVENTET += static_cast<int64_t>(BUD.FORVENTET.get()) - oldF;
+  if (!AddLong(PRO.BUDSJETT, static_cast<int64_t>(BUD.BUDSJETT_2.get()) - old2, "Pro:Budsjett") ||
+      !AddLong(PRO.FORVENTET, static_cast<int64_t>(BUD.FORVENTET.get()) - oldF, "Pro:Forventet"))
+    return;
   Put(PRO);
 }
 

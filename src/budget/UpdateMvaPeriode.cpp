@@ -51,10 +51,11 @@ void SumMvaPeriode(std::string_view type, const Str<8>& konto, const Str<4>& aar
   const bool found = Probe(B_P, B_P.BUDSJETT_PERIODER_KEY1);
   if (UpkeepFailed()) return;
   if (!found && b1 == 0 && b2 == 0) return;
-  B_P.BUDSJETT_1 = b1;
-  B_P.BUDSJETT_2 = b2;
-  B_P.PAALOPT = pa;
-  B_P.PRODUSERT = pr;
+  if (!StoreLong(B_P.BUDSJETT_1, b1, TotalName("B_p:Budsjett_1", konto, aar, periode)) ||
+      !StoreLong(B_P.BUDSJETT_2, b2, TotalName("B_p:Budsjett_2", konto, aar, periode)) ||
+      !StoreLong(B_P.PAALOPT, pa, TotalName("B_p:Paalopt", konto, aar, periode)) ||
+      !StoreLong(B_P.PRODUSERT, pr, TotalName("B_p:Produsert", konto, aar, periode)))
+    return;
   if (found)
     Put(B_P);
   else

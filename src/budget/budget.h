@@ -32,8 +32,8 @@ inline constexpr std::string_view kInvAvg = "Inv.avg";
 // buffer: with B = BUDSJETT_2, K = KONTRAKT, F = FAKTURERT, when F < B and
 // K < B, B - ROUND(MAX(K, F)); otherwise, when K < F, ROUND(F - K); else 0.
 // Reads and writes nothing else.
-int32_t CalcForventet();
-int32_t CalcForventet(int32_t budsjett2, double kontrakt, double fakturert);
+long long CalcForventet();
+long long CalcForventet(int32_t budsjett2, double kontrakt, double fakturert);
 
 // The VAT share of one detail amount for a type, rounded to 0.01 one line at
 // a time (contract, invoice and period lines): "MVA-inn" and "Inv.avg" give

@@ -290,7 +290,10 @@ SaveResult RunSave(const SaveSteps& s) {
     }
     if (UpkeepFailed()) {
       Rollback();
-      Say(s.abortText ? s.abortText() : kAborted);
+      if (!Upkeep().refusal.empty())
+        Say(Upkeep().refusal, Said::Problem, "Advarsel", dict::Icon::Exclamation);
+      else
+        Say(s.abortText ? s.abortText() : kAborted);
       return {};
     }
     if (!Commit()) return {};
@@ -306,7 +309,10 @@ bool RunWork(const std::function<bool()>& work, const std::vector<int>& moreFile
   if (done) SettleAddedPerioder();
   if (!done || UpkeepFailed()) {
     Rollback();
-    if (UpkeepFailed()) Say(kAborted);
+    if (!Upkeep().refusal.empty())
+      Say(Upkeep().refusal, Said::Problem, "Advarsel", dict::Icon::Exclamation);
+    else if (UpkeepFailed())
+      Say(kAborted);
     return false;
   }
   return Commit();

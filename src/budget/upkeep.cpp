@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dictionary/globals.h"
+#include "dictionary/long_range.h"
 #include "dictionary/messages.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
@@ -70,6 +71,29 @@ void NoteFailure(int code, std::string_view file) {
   state.text = st::standardErrorText(code);
   state.file = std::string(file);
   st::setError(code, state.file);
+}
+
+void NoteRefusal(std::string_view text) {
+  if (state.failed) return;
+  state.failed = true;
+  state.refusal = std::string(text);
+}
+
+std::string TotalName(std::string_view total, const Str<8>& konto) {
+  return std::string(total) + " kto: " + konto.clip();
+}
+
+std::string TotalName(std::string_view total, const Str<8>& konto, const Str<4>& aar, int periode) {
+  return TotalName(total, konto) + " Periode: " + aar.clip() + "/" + std::to_string(periode);
+}
+
+bool LongAllowed(double value, bool fits, std::string_view total) {
+  if (state.failed) return false;
+  if (fits) return true;
+  NoteRefusal(dict::LongRangeText(total, value));
+  state.refusedTotal = std::string(total);
+  state.refusedValue = value;
+  return false;
 }
 
 bool Fetch(File& f, const Key& k) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "dictionary/files.h"
@@ -38,6 +39,9 @@ struct UpkeepState {
   int code = 0;          // the store's error code
   std::string text;      // its text (cut to 32 characters where shown)
   std::string file;      // the label of the file
+  std::string refusal;   // a refusal's own words, said in place of the abort
+  std::string refusedTotal;  // the total a refusal of a value past its field names
+  double refusedValue = 0;   // and that value
   std::vector<AddedPeriode> addedPerioder;
 };
 
@@ -48,6 +52,37 @@ const UpkeepState& Upkeep();
 void NoteFailure();
 // Keeps a failure the upkeep itself found (a missing record, a refusal).
 void NoteFailure(int code, std::string_view file);
+// Refuses the save with `text`, which the user is told in place of the
+// transaction's abort once everything is rolled back.
+void NoteRefusal(std::string_view text);
+
+// Stores a whole-number total (`total` names it as the log does:
+// "Pro:Budsjett"). A value outside what a LONG holds refuses the save with
+// words that name the total and the limit, and the field keeps its value; a
+// wrapped value is never written. A total already stored is always inside
+// the range, so a change back toward it is never refused.
+// Whether a value may be stored in a total: false when the save failed
+// before, or (refused as above) when the value does not fit.
+bool LongAllowed(double value, bool fits, std::string_view total);
+template <class V>
+bool StoreLong(Long& field, V value, std::string_view total) {
+  static_assert(std::is_arithmetic_v<V>);
+  if (!LongAllowed(static_cast<double>(value), LongFits(value), total)) return false;
+  field = value;  // a whole number as it is, a real truncated toward zero
+  return true;
+}
+template <class T>
+bool StoreLong(Long& field, const Num<T>& value, std::string_view total) {
+  return StoreLong(field, value.get(), total);
+}
+// A total's name with its budget line's account ("Bud:Forventet kto: 2300"),
+// and with a period row's year and period.
+std::string TotalName(std::string_view total, const Str<8>& konto);
+std::string TotalName(std::string_view total, const Str<8>& konto, const Str<4>& aar, int periode);
+// The same for a change of the total by `delta`, summed in 64 bits.
+inline bool AddLong(Long& field, long long delta, std::string_view total) {
+  return StoreLong(field, static_cast<long long>(field.get()) + delta, total);
+}
 
 // A period row added by this save: no change is posted to it, since its
 // invoiced amount is set from the period's invoice lines once the save's

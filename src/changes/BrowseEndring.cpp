@@ -414,7 +414,7 @@ class EndringBrowse final : public fw::Browse {
   void afterReset() override {
     int64_t s = 0;
     list().walkFields([&s] { s += END.BELOP.get(); }, {END.BELOP});
-    LOC_SUM_END_BELOP = static_cast<int32_t>(s);
+    LOC_SUM_END_BELOP = s;
   }
 
   void rowChanged() override {
@@ -541,7 +541,7 @@ class EndringBrowse final : public fw::Browse {
   // refresh reads them again whatever the project.
   Str<8> headerOf_;
   bool headerDue_ = true;
-  Long LOC_SUM_END_BELOP;
+  long long LOC_SUM_END_BELOP = 0;  // a sum, in 64 bits: never wrapped
   Real LOCSUMFORVENTET, LOC_SUMKONTRAKT, LOC_SUMFAKTURERT, LOC_SUMFAKTKONTR;
   fw::BrowseList* forventet_ = nullptr;
   fw::BrowseList* kontrakt_ = nullptr;

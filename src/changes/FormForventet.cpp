@@ -19,10 +19,10 @@
 
 namespace tav::changes {
 
-int32_t DisponibeltBudsjett(int32_t budsjett2, double kontrakt, int32_t forventet, int32_t oldBelop,
-                            int32_t belop) {
+long long DisponibeltBudsjett(int32_t budsjett2, double kontrakt, int32_t forventet, int32_t oldBelop,
+                              int32_t belop) {
   const double d = double(budsjett2) - (kontrakt + double(forventet)) + double(oldBelop) - double(belop);
-  return static_cast<int32_t>(std::trunc(d));
+  return WholeOf(d);
 }
 
 namespace {
@@ -162,7 +162,7 @@ class ForventetForm final : public fw::UpdateForm {
     w["KOMMENTAR"].text(FOR.KOMMENTAR.blank() ? "&Kommentar" : "&Kommentar...");
     disponibelt_ = DisponibeltBudsjett(BUD.BUDSJETT_2.get(), BUD.KONTRAKT.get(), BUD.FORVENTET.get(), oldBelop_,
                                        FOR.BELOP.get());
-    const bool over = disponibelt_.get() < 0;
+    const bool over = disponibelt_ < 0;
     w["WARNING_ICON"].hide(!over);
     w["FOR_BELOP"].fontColor(over ? ui::bgr(0xFF) : ui::bgr(0));
     w["LOC_DISPONIBELTBUDSJETT"].fontColor(over ? ui::bgr(0xFF) : ui::bgr(0xFF0000));
@@ -192,8 +192,8 @@ class ForventetForm final : public fw::UpdateForm {
         if (!exists(END, END.ENDRING_KEY, "Angitt endring finnes IKKE!", "FOR_ENDRING_NR", true)) return false;
       }
       refresh();
-      if (disponibelt_.get() < 0) {
-        std::string over = formatPicture("@N-12.B", -double(disponibelt_.get()));
+      if (disponibelt_ < 0) {
+        std::string over = formatPicture("@N-12.B", -double(disponibelt_));
         over.erase(0, over.find_first_not_of(' '));
         if (ui::message("Obs! Beløp overskrider disponibelt i budsjett med kr " + over + "|Vil du fortsette?",
                         "Advarsel!", ui::Icon::Exclamation, ui::Button::Yes + ui::Button::No,
@@ -301,7 +301,7 @@ class ForventetForm final : public fw::UpdateForm {
   bool replace_ = false;
   int32_t replaceShown_ = 0;  // the amount the question showed
   Str<8> lineKonto_;          // the account as its budget line spells it
-  Long disponibelt_;
+  long long disponibelt_ = 0;
   fw::CalendarButton kalender_{"CALENDAR", ui::bind(FOR.FRIST_BESTILLING), "Velg en dato"};
 };
 

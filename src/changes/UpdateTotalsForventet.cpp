@@ -35,7 +35,7 @@ struct Posting {
   void projectAdd(int64_t d) {
     PRO.OPPDRAG_NR = project;
     if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
-    PRO.FORVENTET += d;
+    if (!AddLong(PRO.FORVENTET, d, "Pro:Forventet")) return;
     Put(PRO);
   }
 
@@ -43,7 +43,7 @@ struct Posting {
   // automatic expected amount is switched off.
   void addTo(const Str<8>& konto, int32_t amount) {
     if (!line(konto)) return;
-    BUD.FORVENTET += amount;
+    if (!AddLong(BUD.FORVENTET, amount, TotalName("Bud:Forventet", konto))) return;
     BUD.FORV_ENDR = 0;
     if (!Put(BUD)) return;
     vat(BUD);
@@ -51,7 +51,7 @@ struct Posting {
 
   void takeFrom(const Str<8>& konto, int32_t amount) {
     if (!line(konto)) return;
-    BUD.FORVENTET -= amount;
+    if (!AddLong(BUD.FORVENTET, -static_cast<int64_t>(amount), TotalName("Bud:Forventet", konto))) return;
     if (!Put(BUD)) return;
     vat(BUD);
   }
@@ -104,8 +104,9 @@ void UpdateTotalsForventet(int request, const dict::ForventetRecord& rec,
     case 2:
       if (rec.KONTO_NR == old.KONTO_NR) {
         if (!p.line(rec.KONTO_NR)) return;
-        BUD.FORVENTET += static_cast<int64_t>(nb) - ob;
-        if (!Put(BUD)) return;
+        if (!AddLong(BUD.FORVENTET, static_cast<int64_t>(nb) - ob, TotalName("Bud:Forventet", rec.KONTO_NR)) ||
+            !Put(BUD))
+          return;
         p.vat(BUD);
       } else {
         p.addTo(rec.KONTO_NR, nb);

@@ -39,8 +39,8 @@ void FormEndring();
 // The available budget the expected-change form shows: the line's approved
 // budget less what is contracted and expected, with the change's own amount
 // moved from `oldBelop` to `belop`; truncated toward zero as a whole.
-int32_t DisponibeltBudsjett(int32_t budsjett2, double kontrakt, int32_t forventet, int32_t oldBelop,
-                            int32_t belop);
+long long DisponibeltBudsjett(int32_t budsjett2, double kontrakt, int32_t forventet, int32_t oldBelop,
+                              int32_t belop);
 
 // The background of a row whose ordering deadline is `frist`: red from the
 // day itself, yellow within the 14 days before it, else none.

@@ -495,7 +495,7 @@ class KontraktBrowse final : public fw::Browse {
   Str<40> LOC_STED, LOC_SAK;
   double LOC_KONTRSUM = 0, LOC_FAKTSUM = 0, LOC_SUMKONTR_L = 0, LOC_SUMFAKTURERTKONTRAKT = 0,
          LOC_SUMFAKTURA_KONTRAKT = 0;
-  int32_t LOC_SUMFORVENTET = 0;
+  long long LOC_SUMFORVENTET = 0;  // summed in 64 bits: never wrapped
 };
 
 }  // namespace

@@ -48,7 +48,10 @@ void EnsurePeriode(const Str<8>& project, const Str<8>& konto, const Str<20>& aa
     return;
   }
   B_P.FAKTURERT += d;
-  if (autoPaalopt) B_P.PAALOPT = std::trunc(B_P.FAKTURERT.get());
+  if (autoPaalopt &&
+      !StoreLong(B_P.PAALOPT, B_P.FAKTURERT.get(),
+                 TotalName("B_p:Paalopt", B_P.KONTO_NR, B_P.AAR, B_P.PERIODE.get())))
+    return;
   Put(B_P);
 }
 

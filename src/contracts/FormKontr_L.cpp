@@ -221,7 +221,7 @@ class Kontr_LForm final : public fw::UpdateForm {
         !fw::Required(fw::Checked(ReadEndring()), w, "K_L_ENDRING_NR", "Endringen finnes IKKE!"))
       return false;
     if (disponibelt_ < 0) {
-      const std::string overrun = tav::clip(tav::left(formatPicture("@N-12.B", -disponibelt_)));
+      const std::string overrun = tav::clip(tav::left(formatPicture("@N-12.B", -static_cast<double>(disponibelt_))));
       if (ui::message("Obs! Beløp overskrider disponibelt i budsjett med kr " + overrun + "|Vil du fortsette?",
                       "Advarsel!", ui::Icon::Information, ui::Button::Yes | ui::Button::No,
                       ui::Button::No) != ui::Button::Yes)
@@ -261,7 +261,7 @@ class Kontr_LForm final : public fw::UpdateForm {
   std::string project_;
   std::optional<tav::changes::PendingForventet> transfer_;
   double oldBelop_ = 0;
-  int32_t disponibelt_ = 0;
+  long long disponibelt_ = 0;
   std::string kontoTekst_, ansvar_, tjeneste_, art_, fri_, mvakode_;
 };
 

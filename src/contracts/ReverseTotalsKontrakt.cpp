@@ -29,12 +29,13 @@ void ReverseTotalsKontrakt(const dict::KontraktRecord& old) {
     BUD.FAKTURERT -= l.FAKTURERT;
     BUD.KONTRAKT -= l.BELOP;
     const int32_t before = BUD.FORVENTET;
-    if (BUD.FORV_ENDR) BUD.FORVENTET = CalcForventet();
+    if (BUD.FORV_ENDR && !StoreLong(BUD.FORVENTET, CalcForventet(), TotalName("Bud:Forventet", BUD.KONTO_NR)))
+      return;
     if (!Put(BUD)) return;
     const dict::BudsjettRecord bud = BUD;
     PRO.OPPDRAG_NR = l.OPPDRAG_NR;
     if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
-    PRO.FORVENTET += BUD.FORVENTET - before;
+    if (!AddLong(PRO.FORVENTET, static_cast<int64_t>(BUD.FORVENTET.get()) - before, "Pro:Forventet")) return;
     PRO.FAKTURA -= l.FAKTURERT;
     PRO.KONTRAKT -= l.BELOP;
     if (!Put(PRO)) return;

@@ -5,6 +5,7 @@
 #include "budget/upkeep.h"
 #include "contracts/integrity_run.h"
 #include "dictionary/globals.h"
+#include "dictionary/long_range.h"
 #include "dictionary/open.h"
 #include "platform/os/paths.h"
 #include "platform/store/error.h"
@@ -25,6 +26,15 @@ void IntegritetRun::write(const std::string& utf8) {
   line = std::string(clipView(line));
   line += "\r\n";
   std::fwrite(line.data(), 1, line.size(), log);
+}
+
+void IntegritetRun::cannotStore(std::string_view total, double sum) {
+  ++unstorable;
+  const bool over = sum > 0;
+  write("Kan ikke lagre " + std::string(total) + ", summen kr. " + dict::LongRangeAmount(sum) + " er " +
+        (over ? "over grensen " + dict::LongRangeAmount(static_cast<double>(kLongMax))
+              : "under grensen " + dict::LongRangeAmount(static_cast<double>(kLongMin))) +
+        ", lagret verdi beholdt");
 }
 
 bool IntegritetRun::fail() {
@@ -92,6 +102,7 @@ IntegritetResult RunIntegritetstest(const IntegritetOptions& options,
       break;
     }
     result.corrections += run.corrections;
+    result.unstorable += run.unstorable;
   }
   if (result.brokenOff) {
     if (run.log) std::fclose(run.log);
@@ -100,12 +111,18 @@ IntegritetResult RunIntegritetstest(const IntegritetOptions& options,
   }
 
   run.show(2, "Ferdig!");
-  const std::string total = result.corrections ? "Antall feil korrigert: " + N3(result.corrections)
-                                               : std::string("Alt var i orden!");
+  // A total that could not be stored is no correction, but the run was not
+  // in order either.
+  const std::string total = result.corrections || result.unstorable
+                                ? "Antall feil korrigert: " + N3(result.corrections)
+                                : std::string("Alt var i orden!");
+  const std::string unstorable =
+      result.unstorable ? "Antall summer som ikke kunne lagres: " + N3(result.unstorable) : std::string();
   run.show(3, total);
-  run.show(4, "");
+  run.show(4, unstorable);
   run.write("Ferdig!");
   run.write(total);
+  if (result.unstorable) run.write(unstorable);
   if (run.log) std::fclose(run.log);
   return result;
 }

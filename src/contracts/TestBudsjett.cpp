@@ -46,11 +46,19 @@ bool EnsureBudgetLine(IntegritetRun& run, const Str<8>& project, const Str<8>& k
 // The project's three automatic VAT budget lines, recomputed from its
 // budget lines as stored (which carries their change into the stored
 // project). False when a read or write failed.
-bool UpdateMvaLines(const IntegritetRun& run, const Str<8>& project) {
-  budget::ResetUpkeep();
-  for (std::string_view type : {budget::kMvaInn, budget::kMvaUt, budget::kInvAvg})
+// A VAT line whose sum its fields cannot hold keeps what it has and is
+// logged; the other types still run.
+bool UpdateMvaLines(IntegritetRun& run, const Str<8>& project) {
+  for (std::string_view type : {budget::kMvaInn, budget::kMvaUt, budget::kInvAvg}) {
+    budget::ResetUpkeep();
     budget::UpdateMvaBudsjett(type, budget::KontoForType(run.pro, type), project.clip());
-  return !budget::UpkeepFailed();
+    const budget::UpkeepState& u = budget::Upkeep();
+    if (!u.failed) continue;
+    if (u.refusedTotal.empty()) return false;
+    run.cannotStore(u.refusedTotal, u.refusedValue);
+  }
+  budget::ResetUpkeep();
+  return true;
 }
 
 // The approved and expected totals of the project's budget lines.
@@ -132,7 +140,12 @@ bool TestBudsjett(IntegritetRun& run) {
     const std::string key = KeyText(konto.raw());
     // a. The expected changes on the account.
     const int64_t fs = sumOf(expectedOf, key);
-    if (fs != 0) BUD.FORVENTET = fs;
+    if (fs != 0) {
+      if (LongFits(fs))
+        BUD.FORVENTET = fs;
+      else
+        run.cannotStore("Bud:Forventet  kto: " + konto.str(), static_cast<double>(fs));
+    }
     // b. The invoice lines on the account.
     run.show(3, "Kontrollerer fakturalinje-konto: " + konto.str());
     const double fakturert = sumOf(invoicedOf, key);
@@ -145,7 +158,11 @@ bool TestBudsjett(IntegritetRun& run) {
     // d. The automatic expected amount, from the totals just recomputed.
     if (fs == 0 && run.opt.kontrollForvent && BUD.FORV_ENDR) {
       run.show(4, "Kontrollerer forventet: " + konto.str());
-      BUD.FORVENTET = budget::CalcForventet();
+      const long long calc = budget::CalcForventet();
+      if (LongFits(calc))
+        BUD.FORVENTET = calc;
+      else
+        run.cannotStore("Bud:Forventet  kto: " + konto.str(), static_cast<double>(calc));
     }
     // e. The project.
     budsjett += BUD.BUDSJETT_2;
@@ -181,8 +198,26 @@ bool TestBudsjett(IntegritetRun& run) {
     if (!SumLines(project, budsjett, forventet)) return run.fail();
     run.projectWritten = true;
   }
-  run.pro.BUDSJETT = budsjett;
-  run.pro.FORVENTET = forventet;
+  // A project sum past what its field holds leaves the stored total: as
+  // read, or as the VAT lines' upkeep just left it.
+  const bool budsjettFits = LongFits(budsjett), forventetFits = LongFits(forventet);
+  if ((!budsjettFits || !forventetFits) && run.projectWritten) {
+    PRO.OPPDRAG_NR = project;
+    PRO.get(PRO.PROSJEKT_KEY);
+    if (st::errorCode() != 0) return run.fail();
+  }
+  if (budsjettFits) {
+    run.pro.BUDSJETT = budsjett;
+  } else {
+    if (run.projectWritten) run.pro.BUDSJETT = PRO.BUDSJETT.get();
+    run.cannotStore("Pro:Budsjett", static_cast<double>(budsjett));
+  }
+  if (forventetFits) {
+    run.pro.FORVENTET = forventet;
+  } else {
+    if (run.projectWritten) run.pro.FORVENTET = PRO.FORVENTET.get();
+    run.cannotStore("Pro:Forventet", static_cast<double>(forventet));
+  }
   return true;
 }
 

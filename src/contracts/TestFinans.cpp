@@ -16,7 +16,10 @@ bool TestFinans(IntegritetRun& run) {
   }
   if (tav::store::errorCode() != 0 && tav::store::errorCode() != tav::store::NoRecErr)
     return run.fail();
-  run.pro.FINANSIERT = sum;
+  if (LongFits(sum))
+    run.pro.FINANSIERT = sum;
+  else
+    run.cannotStore("Pro:Finansiert", static_cast<double>(sum));
   return true;
 }
 

@@ -190,7 +190,7 @@ class IntegrityWindow {
     // The run wrote the log anew: the list reads it again.
     loaded_.clear();
     refresh();
-    if (r.corrections) {
+    if (r.corrections || r.unstorable) {
       w_["SHEET1"].choose(2);
       w_.select("TAB_LOGG");
     } else {

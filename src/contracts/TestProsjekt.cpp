@@ -11,6 +11,7 @@ namespace st = tav::store;
 // skipped without a word.
 bool TestProsjekt(IntegritetRun& run) {
   run.corrections = 0;
+  run.unstorable = 0;
   OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
   OPP.get(OPP.OPPDRAG_KEY1);
   if (st::errorCode() != 0) return true;
@@ -72,7 +73,7 @@ bool TestProsjekt(IntegritetRun& run) {
   PutChanged(PRO, &stored);
   st::commit();
   if (st::errorCode() != 0) return run.fail();
-  if (run.corrections == 0) run.write("Alt var i orden!");
+  if (run.corrections == 0 && run.unstorable == 0) run.write("Alt var i orden!");
   std::string separator;
   for (int i = 0; i < 56; ++i) separator += "- ";
   run.write(separator + "-");

@@ -141,7 +141,7 @@ void UpdateMvaKontrakt(std::string_view project, std::string_view type, std::str
     BUD.KONTO_NR = vatKonto;
     BUD.KTO_GRUPPE = "4";
     BUD.KONTO_TEKST = "Opprettet " + std::string(clipView(type)) + " Konto!";
-    BUD.BUDSJETT_2 = std::trunc(sum);
+    if (!StoreLong(BUD.BUDSJETT_2, sum, TotalName("Bud:Budsjett_2", BUD.KONTO_NR))) return;
     BUD.KONTRAKT = sum;
     BUD.GODKJ_DATO_2 = today;
     BUD.REG_DATO = today;
@@ -153,7 +153,7 @@ void UpdateMvaKontrakt(std::string_view project, std::string_view type, std::str
   PRO.OPPDRAG_NR = proj;
   if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
   PRO.KONTRAKT += d;
-  PRO.BUDSJETT += created;
+  if (!AddLong(PRO.BUDSJETT, created, "Pro:Budsjett")) return;
   Put(PRO);
 }
 

@@ -53,14 +53,15 @@ struct Posting {
     if (!Fetch(BUD, BUD.BUDSJETT_KEY)) return;
     BUD.FAKTURERT += d;
     const int32_t before = BUD.FORVENTET;
-    if (BUD.FORV_ENDR) BUD.FORVENTET = CalcForventet();
+    if (BUD.FORV_ENDR && !StoreLong(BUD.FORVENTET, CalcForventet(), TotalName("Bud:Forventet", BUD.KONTO_NR)))
+      return;
     if (!Put(BUD)) return;
-    const int32_t dF = BUD.FORVENTET - before;
+    const int64_t dF = static_cast<int64_t>(BUD.FORVENTET.get()) - before;
     if (dF != 0) forventetChanged = true;
     PRO.OPPDRAG_NR = project;
     if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
     PRO.FAKTURA += d;
-    PRO.FORVENTET += dF;
+    if (!AddLong(PRO.FORVENTET, dF, "Pro:Forventet")) return;
     Put(PRO);
   }
 };

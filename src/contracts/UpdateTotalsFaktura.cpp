@@ -95,22 +95,23 @@ void ReverseTotalsFaktura(const dict::FakturaRecord& old, const dict::ProsjektRe
     }
     BUD.OPPDRAG_NR = old.OPPDRAG_NR;
     BUD.KONTO_NR = l.KONTO_NR;
-    int32_t dF = 0;
+    int64_t dF = 0;
     if (Probe(BUD, BUD.BUDSJETT_KEY)) {
       t.add(BUD);
       BUD.FAKTURERT -= b;
       const int32_t before = BUD.FORVENTET;
-      if (BUD.FORV_ENDR) BUD.FORVENTET = CalcForventet();
+      if (BUD.FORV_ENDR &&
+          !StoreLong(BUD.FORVENTET, CalcForventet(), TotalName("Bud:Forventet", BUD.KONTO_NR)))
+        return;
       if (!Put(BUD)) return;
-      dF = BUD.FORVENTET - before;
+      dF = static_cast<int64_t>(BUD.FORVENTET.get()) - before;
     }
     if (UpkeepFailed()) return;
     if (!hasProject) continue;
     PRO.OPPDRAG_NR = old.OPPDRAG_NR;
     if (!Fetch(PRO, PRO.PROSJEKT_KEY)) return;
     PRO.FAKTURA -= b;
-    PRO.FORVENTET += dF;
-    if (!Put(PRO)) return;
+    if (!AddLong(PRO.FORVENTET, dF, "Pro:Forventet") || !Put(PRO)) return;
   }
   if (UpkeepFailed() || !hasProject) return;
   for (std::string_view type : {kMvaInn, kMvaUt, kInvAvg})

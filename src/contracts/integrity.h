@@ -25,6 +25,7 @@ using IntegritetStatus = std::function<void(int line, const std::string& text)>;
 struct IntegritetResult {
   bool brokenOff = false;  // a step failed: its transaction was rolled back, the run stopped
   int corrections = 0;     // over all projects tested
+  int unstorable = 0;      // totals whose sum a LONG cannot hold, left as stored
 };
 
 IntegritetResult RunIntegritetstest(const IntegritetOptions& options,

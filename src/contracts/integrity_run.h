@@ -52,6 +52,11 @@ struct IntegritetRun {
     ++corrections;
     write(line);
   }
+  // A whole-number total whose recomputed sum its field cannot hold (`total`
+  // named as the log names it): logged on a line of its own and left as
+  // stored. It is no correction.
+  int unstorable = 0;  // of the project being tested
+  void cannotStore(std::string_view total, double sum);
   // The failure that breaks the run off: the project's transaction is rolled
   // back and the failure said. Always false.
   bool fail();

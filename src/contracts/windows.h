@@ -21,7 +21,7 @@ void FormKontr_L();
 // budget less what contracts (and, unless the expected amount follows the
 // contracts, what is expected) already hold, with the line's amount moved
 // from `oldBelop` to `belop`.
-int32_t AvailableBudget(const dict::BudsjettRecord& bud, double oldBelop, double belop);
+long long AvailableBudget(const dict::BudsjettRecord& bud, double oldBelop, double belop);
 
 // What a contract line has left to invoice, as the invoice-line form shows
 // it: for a change with the line's amount moved from `oldBelop` to `belop`.

@@ -372,9 +372,14 @@ void UpdateForm::abortTransaction() {
 
 bool UpdateForm::finish() {
   if (!transaction) return true;
+  refusal.clear();
   if (upkeep()) {
     st::commit();
     if (st::errorCode() == st::NoError) return true;
+  } else if (!refusal.empty()) {
+    st::rollback();
+    ui::message(refusal, "Advarsel", ui::Icon::Exclamation);
+    return false;
   }
   // An upkeep or a commit that failed: nothing of the save stays.
   abortTransaction();

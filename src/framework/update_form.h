@@ -147,6 +147,10 @@ class UpdateForm {
   virtual bool completed() { return true; }
   // In the transaction, after a successful write; false rolls it back.
   virtual bool upkeep() { return true; }
+  // Set by upkeep() when it refuses the save for a reason of its own (a
+  // total past what its field holds): said, once the transaction is rolled
+  // back, in place of the transaction's abort; the form stays open.
+  std::string refusal;
   // When the form ends, with its files still open.
   virtual void closeUpkeep() {}
   // Events of the form's own controls; true when taken.

@@ -196,7 +196,7 @@ class ProsjektBrowse final : public fw::Browse {
     l.afterReset = [this, &l] {
       double sum = 0;
       l.walk([&sum] { sum += FIN.BELOP.get(); });
-      SUMFINANSIERT = static_cast<int32_t>(std::trunc(sum));
+      SUMFINANSIERT = WholeOf(sum);
     };
   }
 
@@ -214,7 +214,7 @@ class ProsjektBrowse final : public fw::Browse {
       double sum = 0;
       // The account filter and the sum read the change itself, not its budget line.
       l.walk([&sum] { sum += FOR.BELOP.get(); }, true);
-      LOC_FORVENTET = static_cast<int32_t>(std::trunc(sum));
+      LOC_FORVENTET = WholeOf(sum);
     };
     l.popupMenu = [&l] { return l.standardPopup() + (l.empty() ? "|-|~Kontrakt" : "|-|Kontrakt"); };
     l.popupChoice = [this, &l](int item) {
@@ -688,7 +688,9 @@ class ProsjektBrowse final : public fw::Browse {
   tav::Str<80> LOC_STEDSAK;
   tav::Str<10> LOC_KONTO_NR;
   tav::Str<20> LOC_FROVENTET_KONTO_TEKST;
-  int32_t LOC_TOTBUDSJETT_1 = 0, LOC_TOTBUDSJETT_2 = 0, LOC_FORVENTET = 0, SUMFINANSIERT = 0;
+  // Sums of whole-number amounts, in 64 bits: a project's lines may sum
+  // past what one stored amount holds.
+  long long LOC_TOTBUDSJETT_1 = 0, LOC_TOTBUDSJETT_2 = 0, LOC_FORVENTET = 0, SUMFINANSIERT = 0;
   double LOC_TOTKONTRAKT = 0, LOC_TOTFORVENTET = 0, SUMBUDDISPONERT = 0, LOC_AVVIK_BUDSJETT_SUM = 0;
   double LOC_TOTFAKTURERT = 0, LOC_KONTRAKT_SUM = 0, LOC_KONTRAKT_FAKTURERT = 0, LOC_FAKTURA_SUM = 0;
 };

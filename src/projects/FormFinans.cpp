@@ -5,6 +5,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "dictionary/long_range.h"
 #include "framework/record.h"
 #include "framework/update_form.h"
 #include "platform/store/error.h"
@@ -78,7 +79,15 @@ class FinansForm final : public fw::UpdateForm {
       return true;  // a line without its project: no total to keep
     }
     const double difference = request() == fw::kDelete ? -oldAmount_ : FIN.BELOP.get() - oldAmount_;
-    PRO.FINANSIERT = static_cast<int32_t>(std::trunc(PRO.FINANSIERT.get() + difference));
+    // A total past what the field holds refuses the save; the user is told
+    // why, not that the transaction failed.
+    const double financed = PRO.FINANSIERT.get() + difference;
+    if (!LongFits(financed)) {
+      refusal = LongRangeText("Pro:Finansiert", financed);
+      putBack();
+      return false;
+    }
+    PRO.FINANSIERT = financed;
     PRO.put();
     const bool ok = st::errorCode() == st::NoError;
     const int32_t total = PRO.FINANSIERT.get();

@@ -124,7 +124,7 @@ class ProsjektForm final : public fw::UpdateForm {
     financing.afterReset = [this, &financing] {
       double sum = 0;
       financing.walk([&sum] { sum += FIN.BELOP.get(); });
-      LOC_SUM_FINANSIERT_BELOP = static_cast<int32_t>(std::trunc(sum));
+      LOC_SUM_FINANSIERT_BELOP = WholeOf(sum);
     };
     lists().policy = fw::ListSet::Policy::EveryList;
     // Every button acts on the lists' rows as stored; the member list's
@@ -667,7 +667,7 @@ class ProsjektForm final : public fw::UpdateForm {
   Str<20> LOC_PROMPTDISPPRENHET;
   double LOC_BUDSJETTPRENHET = 0;
   double LOC_DISPONERTPRENHET = 0;
-  Long LOC_SUM_FINANSIERT_BELOP;
+  long long LOC_SUM_FINANSIERT_BELOP = 0;  // a sum, in 64 bits: never wrapped
 };
 
 }  // namespace

@@ -64,7 +64,7 @@ ProsjektTall ProsjektTallOf() {
   ProsjektTall t;
   const double kontrakt = PRO.KONTRAKT.get();
   const double budsjett = PRO.BUDSJETT.get();
-  t.disponert = static_cast<int32_t>(std::trunc(kontrakt + PRO.FORVENTET.get()));
+  t.disponert = WholeOf(kontrakt + PRO.FORVENTET.get());
   t.avsluttet = OPP.FERDIG_DATO != 0;
   // Without a quantity or a budget there is nothing to divide by: the
   // columns stay blank.
@@ -73,8 +73,8 @@ ProsjektTall ProsjektTallOf() {
     t.fakturertPrEnhet = PRO.FAKTURA.get() / mengde;
     t.budsjettPrEnhet = budsjett / mengde;
   }
-  const int64_t avvik = static_cast<int64_t>(PRO.BUDSJETT.get()) - t.disponert;
-  t.avvik = static_cast<int32_t>(avvik);
+  const long long avvik = static_cast<long long>(PRO.BUDSJETT.get()) - t.disponert;
+  t.avvik = avvik;
   if (budsjett != 0) t.avvikProsent = Round2(static_cast<double>(avvik) * 100.0 / budsjett);
   return t;
 }
@@ -95,8 +95,8 @@ ui::Row FormatProsjektRow() {
           Number(n14, t.budsjettPrEnhet),
           Coloured(Number(n18, kontrakt), kontrakt > budsjett ? kRed : ui::kDefaultColor),
           Number(n15, PRO.FORVENTET.get()),
-          Coloured(Number(n15, t.disponert), t.disponert > budsjett ? kRed : ui::kDefaultColor),
-          Coloured(Number(n15, t.avvik), t.avvik < 0 ? kRed : ui::kDefaultColor),
+          Coloured(Number(n15, static_cast<double>(t.disponert)), t.disponert > budsjett ? kRed : ui::kDefaultColor),
+          Coloured(Number(n15, static_cast<double>(t.avvik)), t.avvik < 0 ? kRed : ui::kDefaultColor),
           Coloured(Number(n7, t.avvikProsent), t.avvikProsent < 0 ? kRed : ui::kDefaultColor),
           fakturert,
           Number(n14, t.fakturertPrEnhet),
@@ -148,8 +148,8 @@ void BudsjettSummer::add() {
   fakturert += BUD.FAKTURERT.get();
 }
 
-int32_t BudsjettSummer::totBudsjett1() const { return static_cast<int32_t>(std::trunc(budsjett1)); }
-int32_t BudsjettSummer::totBudsjett2() const { return static_cast<int32_t>(std::trunc(budsjett2)); }
+long long BudsjettSummer::totBudsjett1() const { return WholeOf(budsjett1); }
+long long BudsjettSummer::totBudsjett2() const { return WholeOf(budsjett2); }
 double BudsjettSummer::totKontrakt() const { return Round2(kontrakt); }
 double BudsjettSummer::totForventet() const { return std::round(forventet); }
 double BudsjettSummer::sumDisponert() const { return std::round(disponert); }

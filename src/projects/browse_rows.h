@@ -25,8 +25,8 @@ double Round2(double x);
 
 // The figures of the project in the Prosjekt and Oppdrag buffers.
 struct ProsjektTall {
-  int32_t disponert = 0;       // contracts plus expected, cut to whole
-  int32_t avvik = 0;           // budget less disposed
+  long long disponert = 0;     // contracts plus expected, cut to whole
+  long long avvik = 0;         // budget less disposed
   double avvikProsent = 0;     // 0 (shown blank) without a budget
   double budsjettPrEnhet = 0;  // 0 (shown blank) without a quantity
   double fakturertPrEnhet = 0;
@@ -51,8 +51,8 @@ tav::ui::Row FormatBudsjettRow();
 struct BudsjettSummer {
   double budsjett1 = 0, budsjett2 = 0, kontrakt = 0, forventet = 0, disponert = 0, avvik = 0, fakturert = 0;
   void add();  // the line in the Budsjett buffer
-  int32_t totBudsjett1() const;
-  int32_t totBudsjett2() const;
+  long long totBudsjett1() const;
+  long long totBudsjett2() const;
   double totKontrakt() const;   // two places
   double totForventet() const;  // whole, half away from zero
   double sumDisponert() const;

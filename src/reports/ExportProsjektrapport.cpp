@@ -18,11 +18,12 @@ namespace st = tav::store;
 namespace {
 
 // An amount as the budget line's VAT makes it: input VAT added, then output
-// VAT taken off, each step cut to whole kroner.
-int32_t VatAdjusted(double x) {
+// VAT taken off, each step cut to whole kroner; in 64 bits, so a large
+// project's sums are never wrapped.
+long long VatAdjusted(double x) {
   if (BUD.AVG_MVA_INN) x = std::trunc((BUD.AVG_MVA_SATS / 100 + 1) * x);
   if (BUD.AVG_MVA_UT) x = std::trunc((1 - BUD.AVG_MVA_SATS / 100) * x);
-  return static_cast<int32_t>(x);
+  return WholeOf(x);
 }
 
 double Whole(double v) { return std::stod(formatPicture("@n-_40", v)); }
@@ -49,7 +50,7 @@ void ExportProsjektrapport() {
       OPP.get(OPP.OPPDRAG_KEY1);
       if (st::errorCode() != 0) OPP.clear();
 
-      int32_t withContract = 0, withoutContract = 0;
+      long long withContract = 0, withoutContract = 0;
       BUD.clear();
       BUD.OPPDRAG_NR = PRO.OPPDRAG_NR;
       BUD.setAt(BUD.BUDSJETT_KEY);
@@ -87,9 +88,9 @@ void ExportProsjektrapport() {
       book.formula(row, 3, "=D" + r + "-B" + r, Whole(PRO.KOSTNADSRAMME) - Whole(PRO.STYRINGSMAAL));
       book.number(row, 4, PRO.KOSTNADSRAMME);
       book.number(row, 5, PRO.KONTRAKT);
-      book.number(row, 6, withContract);
-      book.number(row, 7, withoutContract);
-      book.formula(row, 9, "=E" + r + "+F" + r + "+G" + r, Whole(PRO.KONTRAKT) + withContract + withoutContract);
+      book.number(row, 6, static_cast<double>(withContract));
+      book.number(row, 7, static_cast<double>(withoutContract));
+      book.formula(row, 9, "=E" + r + "+F" + r + "+G" + r, Whole(PRO.KONTRAKT) + static_cast<double>(withContract + withoutContract));
       book.number(row, 10, PRO.FAKTURA);
       book.number(row, 11, paid);
     }

@@ -82,7 +82,7 @@ void ReportEndringer() {
              File_Oppdrag};
   const std::string organisation = OrganisationName();
   const std::string printed = "Utskrevet: " + formatPicture("@d05.", Today());
-  int32_t forBelop = 0;
+  long long forBelop = 0;  // summed in 64 bits: never wrapped
   double klBelop = 0, flBelop = 0;
   int read = 0;
   bool more = false;

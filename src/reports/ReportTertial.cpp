@@ -161,7 +161,7 @@ void ReportTertial() {
     GetOrClear(PRO, PRO.PROSJEKT_KEY);
     ReadReportSaksbeh(OPP.SAKSBEH.clip());
     if (PRO.FORVENTET.get() < 1) PRO.FORVENTET = 0;
-    const int32_t disponert = static_cast<int32_t>(PRO.KONTRAKT.get() + PRO.FORVENTET.get());
+    const long long disponert = WholeOf(PRO.KONTRAKT.get() + PRO.FORVENTET.get());  // never wrapped
     const std::string pro = OPP.OPPDRAG_NR.clip();
 
     fw::ReportBand project;

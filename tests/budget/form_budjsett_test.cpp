@@ -181,6 +181,37 @@ TEST_F(FormBudjsettTest, ButtonsSetTheExpectedAmountFromDisposedOrInvoiced) {
   Finish(out);
 }
 
+// A button whose amount its whole-number field cannot hold refuses it in
+// the program's words and leaves the field as it was.
+TEST_F(FormBudjsettTest, ButtonsRefuseAnAmountPastWhatTheFieldHolds) {
+  AddProject({"100"});
+  AddLine("100", "20", 0, 0, 0, 3000000000.4, false);
+  const struct {
+    const char* button;
+    const char* field;
+    const char* total;
+  } cases[] = {
+      {"GODKJENT_LIK_FAKTURERT", "BUD_BUDSJETT_2", "Bud:Budsjett_2"},
+      {"KALKULER_FORVENTET", "BUD_FORVENTET", "Bud:Forventet"},
+      {"DISPONERT_LIK_FAKTURERT", "BUD_FORVENTET", "Bud:Forventet"},
+  };
+  Outcome out;
+  Win w = Call(out, fw::kChange, "100", "20");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    drv->press(w, c.button);
+    const ui::Request r = drv->waitMessage();
+    EXPECT_EQ(r.text, std::string(c.total) + " ville bli 3.000.000.000 og gå over grensen 2.147.483.647!|Ingenting er endret.");
+    drv->answer(r, ui::Button::Ok);
+    drv->settle(w);
+    EXPECT_EQ(Trim(drv->value(w, c.field)), "0");
+  }
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(Totals("100"), std::make_pair(0, 0));
+}
+
 TEST_F(FormBudjsettTest, DisposedFromInvoicedWithTheSwitchOnSaysAndTurnsItOff) {
   AddProject({"100"});
   AddLine("100", "20", 12000, 0, 11000, 11500.7, false);

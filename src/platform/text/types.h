@@ -154,15 +154,60 @@ struct Num {
   // Between field types: converted through the value, as above.
   template <class U>
   Num& operator=(const Num<U>& o) { return *this = o.get(); }
+  // Whole numbers are added in 64 bits, so a result past the field's range
+  // wraps as a store does and never overflows the arithmetic itself.
   template <class U>
-  Num& operator+=(U v) { return *this = get() + v; }
+  Num& operator+=(U v) { return *this = wide() + v; }
   template <class U>
-  Num& operator-=(U v) { return *this = get() - v; }
+  Num& operator-=(U v) { return *this = wide() - v; }
   template <class U>
-  Num& operator*=(U v) { return *this = get() * v; }
-  Num& operator++() { return *this = get() + 1; }
-  Num& operator--() { return *this = get() - 1; }
+  Num& operator*=(U v) { return *this = wide() * v; }
+  Num& operator++() { return *this = wide() + 1; }
+  Num& operator--() { return *this = wide() - 1; }
+
+ private:
+  auto wide() const {
+    if constexpr (std::is_floating_point_v<T>)
+      return get();
+    else
+      return static_cast<long long>(get());
+  }
 };
+
+// ---- the range of a LONG ----------------------------------------------------
+
+// A LONG field holds -2 147 483 648 ... 2 147 483 647. Totals are summed in
+// 64 bits (or reals) and checked here before they are stored, so a total
+// past the range is never wrapped into the field.
+inline constexpr long long kLongMin = -2147483648LL;
+inline constexpr long long kLongMax = 2147483647LL;
+
+// Whether `v` fits a LONG; a real as a store takes it, truncated toward zero
+// (NaN and infinities never fit).
+template <class V>
+bool LongFits(V v) {
+  static_assert(std::is_arithmetic_v<V>);
+  if constexpr (std::is_floating_point_v<V>) {
+    const double t = std::trunc(static_cast<double>(v));
+    return t >= static_cast<double>(kLongMin) && t <= static_cast<double>(kLongMax);
+  } else if constexpr (std::is_signed_v<V>) {
+    return static_cast<long long>(v) >= kLongMin && static_cast<long long>(v) <= kLongMax;
+  } else {
+    return static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(kLongMax);
+  }
+}
+template <class T>
+bool LongFits(const Num<T>& n) { return LongFits(n.get()); }
+
+// A real as a whole number for a 64-bit sum: truncated toward zero, held at
+// the ends of the 64-bit range, NaN as 0. No conversion is undefined.
+inline long long WholeOf(double v) {
+  if (!(v == v)) return 0;
+  const double t = std::trunc(v);
+  if (t >= 9.2e18) return 9200000000000000000LL;
+  if (t <= -9.2e18) return -9200000000000000000LL;
+  return static_cast<long long>(t);
+}
 
 using Byte = Num<uint8_t>;
 using Short = Num<int16_t>;

@@ -43,6 +43,36 @@ TEST(Num, StoreConverts) {
   EXPECT_TRUE(l < 3);
 }
 
+// Whether a value fits a LONG, as a store would take it (a real truncated
+// toward zero); and a whole-number field added to past its end wraps as a
+// store does, the addition itself in 64 bits.
+TEST(Num, TheRangeOfALong) {
+  struct Case {
+    double in;
+    bool fits;
+  } reals[] = {{2147483647.0, true},  {2147483647.9, true},  {2147483648.0, false}, {-2147483648.0, true},
+               {-2147483648.9, true}, {-2147483649.0, false}, {NAN, false},         {INFINITY, false}};
+  for (const auto& c : reals) EXPECT_EQ(LongFits(c.in), c.fits) << c.in;
+  EXPECT_TRUE(LongFits(2147483647LL));
+  EXPECT_FALSE(LongFits(2147483648LL));
+  EXPECT_TRUE(LongFits(-2147483648LL));
+  EXPECT_FALSE(LongFits(-2147483649LL));
+  EXPECT_FALSE(LongFits(4294967295u));
+
+  EXPECT_EQ(WholeOf(-2.9), -2);
+  EXPECT_EQ(WholeOf(3e9), 3000000000LL);
+  EXPECT_EQ(WholeOf(NAN), 0);
+  EXPECT_EQ(WholeOf(1e300), 9200000000000000000LL);
+
+  Long l, one;
+  l = 2147483647;
+  one = 1;
+  l += one;
+  EXPECT_EQ(l.get(), INT32_MIN);
+  ++l;
+  EXPECT_EQ(l.get(), INT32_MIN + 1);
+}
+
 TEST(Str, AssignCompareClip) {
   Str<6> s;
   s = "Bjørn";  // five characters, five bytes in the field
