@@ -4,6 +4,8 @@
 // from its view.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -59,13 +61,15 @@ class PickersOnScreen : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tav::testing::app();
-    const fs::path dir = tav::testing::freshArtifacts("pickers");
+    // A directory of this process's own: ctest runs each test in a process
+    // of its own, side by side.
+    dir = tav::testing::freshArtifacts("pickers-" + std::to_string(::getpid()));
     tav::demo::Options o;
     o.dir = (dir / "demo").string();
     o.projects = 3;
     tav::demo::Summary summary;
-    std::string error;
-    ASSERT_TRUE(tav::demo::Generate(o, summary, error)) << error;
+    ready = tav::demo::Generate(o, summary, setupError);
+    if (!ready) return;
     tav::demo::SetDemoFileNames(o.dir);
     GLO_PROGRAMPATH = o.dir;
     tav::thread::onThreadEnd(st::releaseThreadConnection);
@@ -74,8 +78,16 @@ class PickersOnScreen : public ::testing::Test {
   static void TearDownTestSuite() {
     for (int i = 0; i < FileCount; ++i) FileOf(i).close();
     st::closeThreadConnection();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
   }
+  static inline fs::path dir;
+  // A data set that could not be made fails every test (a failure in the
+  // suite's set-up would only skip them).
+  static inline bool ready = false;
+  static inline std::string setupError;
   void SetUp() override {
+    ASSERT_TRUE(ready) << setupError;
     ui::setBackend(&backend);
     SetMessageService(&messages);
     Glo_Ident = "VEVOZU";
