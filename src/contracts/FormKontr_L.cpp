@@ -185,6 +185,9 @@ class Kontr_LForm final : public fw::UpdateForm {
     });
     ReadBudsjett();
     ReadOrClear(MVA, MVA.MVAKODE_KEY, [] { MVA.MVAKODE = BUD.MVAKODE; });
+    // A budget line that could not be read has no available budget to show
+    // or to ask about: the figures shown last stay.
+    if (refreshReadFailed()) return;
     kontoTekst_ = BUD.KONTO_TEKST.clip().substr(0, 20);
     ansvar_ = BUD.ANSVAR.clip().substr(0, 7);
     tjeneste_ = BUD.TJENESTE.clip().substr(0, 4);

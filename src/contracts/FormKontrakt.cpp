@@ -121,10 +121,13 @@ class KontraktForm final : public fw::UpdateForm {
     p.field = "KON_KONTR_P_NR";
     p.button = "CALLLOOKUP";
     p.blank = [] { return KON.KONTR_P_NR.blank(); };
+    // The picker opens at the contract's party by its name; a party that
+    // is not there (or a blank number) leaves the name blank: the first.
     p.start = [] {
-      K_P.clear();
-      K_P.OPPDRAG_NR = KON.OPPDRAG_NR;
-      K_P.KONTR_P_NR = KON.KONTR_P_NR;
+      ReadOrClear(K_P, K_P.KONTR_P_KEY, [] {
+        K_P.OPPDRAG_NR = KON.OPPDRAG_NR;
+        K_P.KONTR_P_NR = KON.KONTR_P_NR;
+      });
     };
     p.found = [] {
       K_P.OPPDRAG_NR = KON.OPPDRAG_NR;

@@ -109,11 +109,12 @@ void BrowseList::reset(bool force) {
       // The current record whole, with the change watch, for the new view.
       if (!first) watchRow();
       setOrder(order);
-      // A newly chosen order with an incremental locator starts from its top.
-      if (first || orderChanged) resetLocator(true);
+      const bool locates = locateFirst || set_.selecting;
+      // A newly chosen order with an incremental locator starts from its
+      // top; a picker's first fill starts at the value it was handed.
+      if (first || orderChanged) resetLocator(!(first && locates));
       saveRange();
       openView();
-      const bool locates = locateFirst || set_.selecting;
       if ((first && !locates) || rangeChanged) {
         clearPage(false);
         refreshPage(Refresh::FromTop);

@@ -119,11 +119,36 @@ void UpdateForm::selectFirst() {
 
 void UpdateForm::refreshForm() {
   if (w_.acceptingAll()) return;
+  struct Kept {
+    st::File* file;
+    Image rec;
+    std::string memo;
+  };
+  std::vector<Kept> kept;
+  for (int i : files) {
+    st::File& f = tav::dict::FileOf(i);
+    if (&f != &file_) kept.push_back({&f, imageOf(f), memoOf(f)});
+  }
+  refreshReadsFrom_ = FailedReadCount();
   refresh();
+  const bool failed = refreshReadFailed();
+  if (failed)
+    for (const Kept& k : kept) putBack(*k.file, k.rec, k.memo);
   lists_.reset(forced_);
   forced_ = false;
   w_.display();
+  const bool sayIt = failed && failureSaidAt_ != eventNo_ && !(refreshFailed_ && quietFailure_);
+  refreshFailed_ = failed;
+  if (!sayIt) return;
+  RecallFailedRead();
+  SayReadFailed();
+  failureSaidAt_ = eventNo_;
+  if (event_ && event_->kind == Ev::Accepted && w_.has(event_->control) &&
+      w_[event_->control].kind() != ui::Kind::Button)
+    w_.select(event_->control);
 }
+
+bool UpdateForm::refreshReadFailed() const { return FailedReadCount() != refreshReadsFrom_; }
 
 void UpdateForm::takeOpeningCopy() { opening_ = imageOf(file_); }
 
@@ -198,8 +223,11 @@ void UpdateForm::loop() {
   for (;;) {
     // The status bar lets go of the text before the window goes.
     if (w_.closing()) StatusZone::get().close(this);
+    event_ = nullptr;
     auto ev = w_.accept();
     if (!ev) break;
+    event_ = &*ev;
+    ++eventNo_;
     lists_.seen(*ev);
     if (ev->is(Ev::CloseWindow)) {
       closingCheck();
@@ -224,8 +252,11 @@ void UpdateForm::loop() {
         selectFirst();
         break;
       case Ev::GainFocus:
+        // Also when a message about a failed refresh has just closed.
         forced_ = true;
+        quietFailure_ = true;
         refreshForm();
+        quietFailure_ = false;
         break;
       case Ev::NewSelection:
         if (ui::Control* c = w_.find(ev->control); c && c->kind() == ui::Kind::Sheet) refreshForm();
@@ -271,6 +302,11 @@ void UpdateForm::pressOk() {
   if (request_ == kView) {
     w_.close();
     return;
+  }
+  // Nothing is checked against values a failed refresh could not compute.
+  if (refreshFailed_ && (received_ == kInsert || received_ == kChange)) {
+    refreshForm();
+    if (refreshFailed_) return;
   }
   if (!checks()) return;
   if (received_ == kInsert || received_ == kChange)
@@ -336,6 +372,7 @@ bool UpdateForm::lookupEvent(const ui::Event& ev) {
         // to pick another record: the user tries again.
         if (LastRead() == Exists::Failed) {
           SayReadFailed();
+          failureSaidAt_ = eventNo_;
           w_.select(l.field);
         } else {
           runPicker(l, true);

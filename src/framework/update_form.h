@@ -207,8 +207,16 @@ class UpdateForm {
   tav::store::File& file() { return file_; }
   int request() const { return request_; }
   int answer = kCancelled;
-  // The refresh routine (skipped while OK accepts every field).
+  // The refresh routine (skipped while OK accepts every field). A refresh
+  // whose read fails (a lock another station holds) shows nothing it did
+  // not read: the buffers of the form's other files go back to what they
+  // held, the failure is said once for the act that caused it (not again by
+  // the refresh that the message's closing brings), the field whose value
+  // caused it is selected again, and OK refreshes before its checks.
   void refreshForm();
+  // Inside refresh(): one of its reads failed. The form leaves the values
+  // it last showed as they are.
+  bool refreshReadFailed() const;
   void selectFirst();
   // What OK does: the form's checks, then every field accepted, then the save.
   void pressOk();
@@ -273,6 +281,11 @@ class UpdateForm {
   std::vector<std::unique_ptr<BrowseList>> lists_own_;
   int request_ = 0, received_ = 0;
   bool forced_ = false;
+  bool refreshFailed_ = false;     // the last refresh met a failed read
+  bool quietFailure_ = false;      // this refresh does not say it again
+  unsigned refreshReadsFrom_ = 0;  // FailedReadCount() when refresh() began
+  const tav::ui::Event* event_ = nullptr;  // the event being handled
+  unsigned eventNo_ = 0, failureSaidAt_ = 0;  // the events handled; the one a failed read was said for
   Image saved_;
   std::string savedMemo_;
   Image opening_;

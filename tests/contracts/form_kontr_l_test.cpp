@@ -195,6 +195,72 @@ TEST_F(FormKontr_LTest, AnAccountThatCannotBeReadIsNotAMissingOne) {
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
 }
 
+// Another station holds the data's lock past the wait: the refresh that
+// an amount typed causes cannot read the budget line. The failure is said
+// once, as a lock; the figures shown last stay, and OK asks nothing from
+// them. Once the lock is gone the same OK works on the budget line as read.
+TEST_F(FormKontr_LTest, ARefreshThatCannotReadTheBudgetLineKeepsWhatItShowedAndAsksNothing) {
+  AddProject("100");
+  AddBudget("100", "2310", 1000);
+  AddParty("100", "P1");
+  AddKontrakt("100", 1);
+  struct LockWait {
+    int was = st::setLockWait(20);
+    ~LockWait() { st::setLockWait(was); }
+  } shortWait;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((root + "/data/Tavrik.db").c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);  // until the form's own reads are done
+  struct Closer {
+    sqlite3* db;
+    ~Closer() { sqlite3_close(db); }
+  } closer{other};
+  const auto hold = [other](bool on) {
+    ASSERT_EQ(sqlite3_exec(other, on ? "BEGIN EXCLUSIVE" : "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(other);
+  };
+  const char* locked = "Feil ved lagring av posten: File Is Locked|Forsøk en gang til eller avbryt";
+  Outcome out;
+  Win w = OpenLine(out, fw::kInsert, 1, "2310");
+  drv->set(w, "K_L_BELOP", "100");
+  ASSERT_EQ(Trim(drv->value(w, "LOC_DISPONIBELTBUDSJETT")), "900");
+
+  hold(true);
+  for (const char* amount : {"600", "1200"}) {
+    SCOPED_TRACE(amount);
+    drv->set(w, "K_L_BELOP", amount);
+    Answer(locked, Button_Ok);
+    drv->settle(w);
+    EXPECT_FALSE(drv->pending()) << "said once";
+    EXPECT_EQ(drv->focus(w), "K_L_BELOP");
+    EXPECT_EQ(Trim(drv->value(w, "LOC_DISPONIBELTBUDSJETT")), "900");
+    EXPECT_EQ(drv->value(w, "LOC_KONTO_TEKST"), "Konto 2310");
+    EXPECT_EQ(drv->control(w, "LOC_DISPONIBELTBUDSJETT").fontColor, ui::rgb(0, 0, 255));
+    EXPECT_TRUE(drv->hidden(w, "IMAGE1"));
+  }
+  drv->press(w, "OK");
+  Answer(locked, Button_Ok);
+  drv->settle(w);
+  EXPECT_FALSE(drv->pending()) << "no question from figures not read";
+  EXPECT_TRUE(drv->isOpen(w));
+  hold(false);
+
+  // 1200 overruns the line as read now: the question names the true overrun.
+  drv->press(w, "OK");
+  Answer("Obs! Beløp overskrider disponibelt i budsjett med kr 200|Vil du fortsette?", Button_No);
+  EXPECT_EQ(Trim(drv->value(w, "LOC_DISPONIBELTBUDSJETT")), "-200");
+  drv->set(w, "K_L_BELOP", "600");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCompleted);
+  BUD.OPPDRAG_NR = "100";
+  BUD.KONTO_NR = "2310";
+  BUD.get(BUD.BUDSJETT_KEY);
+  EXPECT_EQ(BUD.KONTRAKT.get(), 600);
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
 TEST_F(FormKontr_LTest, ANewLineWithoutAContractAsksForOneAndClosesWithoutAPick) {
   AddProject("100");
   AddBudget("100", "2310", 1000);

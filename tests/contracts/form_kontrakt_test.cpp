@@ -239,6 +239,58 @@ TEST_F(FormKontraktTest, PickersClosedWithoutAChoiceChangeNothingAndAPartyOfAnot
   Finish(out);
 }
 
+// The party picker opens at the party the form shows, by its name within
+// the project; a blank or unknown party opens it at the project's first.
+TEST_F(FormKontraktTest, ThePartyPickerOpensAtTheContractsParty) {
+  AddProject("100");
+  AddProject("200");
+  AddParty("100", "P1", "Alfa AS");
+  AddParty("100", "P2", "Murer AS");
+  AddParty("100", "P3", "Tak AS");
+  AddParty("200", "P4", "Annen AS");
+  AddKontrakt("100", 1, "P2");
+  struct Case {
+    const char* party;    // typed into the party field first ("" none)
+    const char* control;  // what opens the picker
+    const char* opensAt;
+  } cases[] = {
+      {"", "CALLLOOKUP", "Murer AS"},
+      {"P3", "CALLLOOKUP", "Tak AS"},
+      {"X9", "", "Alfa AS"},  // an unknown party typed opens the picker itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.party);
+    Outcome out;
+    Win w = CallKontrakt(out, fw::kChange, "100", 1);
+    if (*c.party) drv->set(w, "KON_KONTR_P_NR", c.party);
+    if (*c.control) drv->press(w, c.control);
+    Win picker = drv->waitWindow("Kontraktsparter [100]");
+    EXPECT_EQ(Current(picker, "BROWSE_1"), c.opensAt);
+    drv->press(picker, "CLOSE");
+    drv->waitClosed(picker);
+    drv->press(w, "CANCEL");
+    if (drv->pending()) drv->answer(drv->waitMessage(), ui::Button::No);
+    drv->waitClosed(w);
+    Finish(out);
+  }
+  // Without a party the picker opens at the project's first.
+  KON.OPPDRAG_NR = "100";
+  KON.KONTRAKT_NR = 1;
+  KON.get(KON.KONTR_KEY);
+  KON.KONTR_P_NR = "";
+  KON.put();
+  Outcome out;
+  Win w = CallKontrakt(out, fw::kChange, "100", 1);
+  drv->press(w, "CALLLOOKUP");
+  Win picker = drv->waitWindow("Kontraktsparter [100]");
+  EXPECT_EQ(Current(picker, "BROWSE_1"), "Alfa AS");
+  drv->press(picker, "CLOSE");
+  drv->waitClosed(picker);
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  Finish(out);
+}
+
 TEST_F(FormKontraktTest, ASupplierBecomesTheContractsPartyAfterTheQuestions) {
   AddProject("100");
   AddKontrakt("100", 1, "P1");

@@ -237,25 +237,42 @@ TEST_F(SaksbehTest, TheFilterFindsAnyFieldButThePassword) {
   EXPECT_EQ(Current(w, "BROWSE_1"), "BJØRN");
 }
 
-TEST_F(SaksbehTest, AsAPickerItOpensAtTheFirstOfficerAndHandsBackTheChoice) {
+// A caller's ident positions the picker: on the first officer whose ident
+// is not less than it, the last when it lies after every ident.
+TEST_F(SaksbehTest, AsAPickerItOpensAtTheIdentGivenAndHandsBackTheChoice) {
   struct Case {
+    const char* given;     // SBH:IDENT when the picker is called
+    const char* opensAt;
     const char* button;
     int response;
     const char* ident;  // in the shared buffer afterwards, on a choice
-  } cases[] = {{"SELECT_2", fw::kCompleted, "BJØRN"}, {"CLOSE", fw::kCancelled, ""}};
+  } cases[] = {
+      {"VEVOZU", "VEVOZU", "SELECT_2", fw::kCompleted, "VEVOZU"},
+      {"BJØRN", "BJØRN", "CLOSE", fw::kCancelled, ""},
+      {"b", "BJØRN", "SELECT_2", fw::kCompleted, "BJØRN"},  // compared in capitals
+      {"", "ANNE", "SELECT_2", fw::kCompleted, "ANNE"},
+      {"ZZZ", "VEVOZU", "CLOSE", fw::kCancelled, ""},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
-    SBH.IDENT = "VEVOZU";  // a caller's ident does not position the list
+    SCOPED_TRACE(c.given);
+    SBH.clear();
+    SBH.IDENT = c.given;
     Win w = Browse(fw::kSelect);
-    EXPECT_EQ(Current(w, "BROWSE_1"), "ANNE");
+    EXPECT_EQ(Current(w, "BROWSE_1"), c.opensAt);
     EXPECT_FALSE(drv->hidden(w, "SELECT_2"));
-    drv->choose(w, "BROWSE_1", 2);
     drv->press(w, c.button);
     EXPECT_EQ(Finish(), c.response);
     if (c.response == fw::kCompleted) {
       EXPECT_EQ(SBH.IDENT.clip(), c.ident);
     }
   }
+  // The locator still starts afresh: typed characters find their officer.
+  SBH.IDENT = "VEVOZU";
+  Win w = Browse(fw::kSelect);
+  drv->type(w, "BROWSE_1", "a");
+  EXPECT_EQ(Current(w, "BROWSE_1"), "ANNE");
+  drv->press(w, "CLOSE");
+  EXPECT_EQ(Finish(), fw::kCancelled);
 }
 
 TEST_F(SaksbehTest, DepartmentAndSectionAreLookedUp) {

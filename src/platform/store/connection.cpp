@@ -96,10 +96,28 @@ std::map<FileName*, int>& registry() {
 
 std::atomic<uint64_t> gChanges{0};
 
+namespace {
+std::atomic<int> gBusyMillis{5000};
+
+// A connection's statements wait as long as the store's wait says now.
+Connection* waiting(Connection* c) {
+  const int m = gBusyMillis.load(std::memory_order_relaxed);
+  if (c->busyMillis != m) {
+    sqlite3_busy_timeout(c->db, m);
+    c->busyMillis = m;
+  }
+  return c;
+}
+}  // namespace
+
+int busyMillis() { return gBusyMillis.load(std::memory_order_relaxed); }
+
+int setLockWait(int millis) { return gBusyMillis.exchange(std::max(millis, 0)); }
+
 Connection* currentConnection() { return tConn; }
 
 Connection* connection(const std::string& dir) {
-  if (tConn) return tConn;
+  if (tConn) return waiting(tConn);
   if (tEnded) {
     setError(FileSystemErr, "", "", "The thread has ended");
     return nullptr;
@@ -110,7 +128,7 @@ Connection* connection(const std::string& dir) {
     // of it is not this thread's.
     p->serial = ++gSerial;
     tConn = p;
-    return tConn;
+    return waiting(tConn);
   }
   auto c = std::make_unique<Connection>();
   c->serial = ++gSerial;
@@ -123,7 +141,8 @@ Connection* connection(const std::string& dir) {
                            nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(c->db, 1);
-    sqlite3_busy_timeout(c->db, kBusyMillis);
+    c->busyMillis = busyMillis();
+    sqlite3_busy_timeout(c->db, c->busyMillis);
     sqlite3_limit(c->db, SQLITE_LIMIT_ATTACHED, 125);
     rc = sqlite3_create_collation_v2(c->db, kCollation, SQLITE_UTF8, nullptr, collate, nullptr);
   }
@@ -271,7 +290,7 @@ std::string Connection::attach(const std::string& dir, bool create, const char* 
                                            : ::access(dir.c_str(), W_OK | X_OK) != 0 && errno == EACCES;
       setError(denied ? NoAccessErr : NoFileErr, label, std::to_string(rc), sqlite3_errmsg(db));
     } else {
-      sqlError(this, rc, label, IsLockedErr);
+      sqlError(this, rc, label);
     }
     sqlite3_finalize(st);
     return "";
@@ -484,7 +503,7 @@ sqlite3_stmt* TableHandle::walkStmt(int key, WalkStmt kind) {
 
 // ---- errors -----------------------------------------------------------------
 
-void sqlError(Connection* c, int rc, const char* label, int busyCode) {
+void sqlError(Connection* c, int rc, const char* label) {
   const std::string code = std::to_string(rc);
   const std::string text = c && c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
   const std::string file = label ? label : "";
@@ -503,7 +522,7 @@ void sqlError(Connection* c, int rc, const char* label, int busyCode) {
       break;
     case SQLITE_NOTADB: setError(BadFileErr, file, code, text); return;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: setError(busyCode, file, code, text); return;
+    case SQLITE_LOCKED: setError(IsLockedErr, file, code, text); return;
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH: setError(NoAccessErr, file, code, text); return;

@@ -70,7 +70,7 @@ bool readSchema(Connection* c, const std::string& alias, const char* label, Sche
     }
   }
   if (rc != SQLITE_DONE) {
-    sqlError(c, rc, label, IsLockedErr);
+    sqlError(c, rc, label);
     sqlite3_finalize(st);
     return false;
   }
@@ -426,7 +426,7 @@ void File::create() {
   for (size_t k = 0; rc == SQLITE_OK && k < l.keys.size(); ++k)
     rc = execIn(c, inSchema(l.keys[k].indexSql, t.alias));
   if (rc != SQLITE_OK) {
-    sqlError(c, rc, label(), IsLockedErr);
+    sqlError(c, rc, label());
     execIn(c, "ROLLBACK TO tav_create");
     execIn(c, "RELEASE tav_create");
     return;
@@ -434,7 +434,7 @@ void File::create() {
   rc = execIn(c, "RELEASE tav_create");
   dropHandle(c, t.alias, l);
   if (rc != SQLITE_OK) {
-    sqlError(c, rc, label(), IsLockedErr);
+    sqlError(c, rc, label());
     return;
   }
   impl_->curId = 0;
@@ -472,7 +472,7 @@ void File::build() {
     }
   }
   if (rc != SQLITE_OK) {
-    sqlError(c, rc, label(), IsLockedErr);
+    sqlError(c, rc, label());
     execIn(c, "ROLLBACK TO tav_build");
     execIn(c, "RELEASE tav_build");
     return;
@@ -480,7 +480,7 @@ void File::build() {
   rc = execIn(c, "RELEASE tav_build");
   dropHandle(c, t.alias, l);
   if (rc != SQLITE_OK) {
-    sqlError(c, rc, label(), IsLockedErr);
+    sqlError(c, rc, label());
     return;
   }
   clearError();

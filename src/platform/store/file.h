@@ -182,6 +182,11 @@ void commit();
 void rollback();  // with no transaction open, does nothing
 bool inTransaction();
 
+// How long a read or write waits for a lock another station (thread or
+// process) holds before it gives up with 32: five seconds. Returns the wait
+// it replaces; tests shorten it.
+int setLockWait(int millis);
+
 // Closes the calling thread's connection (thread end, tests).
 void closeThreadConnection();
 // At a thread's end: its connection goes to a small pool for the next thread

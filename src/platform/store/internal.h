@@ -33,8 +33,9 @@ namespace tav::store {
 
 inline constexpr const char* kDatabaseName = "Tavrik.db";
 inline constexpr const char* kCollation = "TAVNOCASE";
-// How long a statement waits for another writer before giving up.
-inline constexpr int kBusyMillis = 5000;
+// How long a statement waits for another station's lock before giving up
+// (setLockWait() in file.h).
+int busyMillis();
 
 // ---- layout -----------------------------------------------------------------
 
@@ -135,6 +136,7 @@ struct TableHandle {
 
 struct Connection {
   sqlite3* db = nullptr;
+  int busyMillis = 0;       // the wait its statements were last given
   uint64_t serial = 0;      // unique for the process's life
   uint64_t generation = 0;  // bumped when databases are detached
   std::string mainPath;
@@ -228,9 +230,10 @@ Connection* takeFromPool(const std::string& dir);
 // (device, inode) of a path; (0, 0) when there is no such file.
 std::pair<uint64_t, uint64_t> fileIdOf(const std::string& path);
 
-// Sets the error state from an SQLite failure. `busyCode` is what SQLITE_BUSY
-// means to the caller (32 on open and begin, 90 elsewhere).
-void sqlError(Connection* c, int rc, const char* label, int busyCode = FileSystemErr);
+// Sets the error state from an SQLite failure. A lock another station held
+// past the wait (SQLITE_BUSY, SQLITE_LOCKED) is 32 on every path: the user
+// learns that the data is held, not that the disk failed.
+void sqlError(Connection* c, int rc, const char* label);
 
 // ---- file paths ---------------------------------------------------------------
 

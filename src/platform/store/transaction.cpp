@@ -59,7 +59,7 @@ bool attachAll(Connection* c, const std::vector<std::string>& own) {
 int beginImmediate(Connection* c, int millis) {
   sqlite3_busy_timeout(c->db, millis);
   const int rc = exec(c, "BEGIN IMMEDIATE");
-  sqlite3_busy_timeout(c->db, kBusyMillis);
+  sqlite3_busy_timeout(c->db, c->busyMillis);
   if (rc == SQLITE_OK) c->txn = newTxn();
   return rc;
 }
@@ -109,7 +109,7 @@ void begin(std::span<File* const> files, int timeoutSeconds) {
   if (!attachAll(c, own)) return;
   const int rc = beginImmediate(c, std::max(timeoutSeconds, 0) * 1000);
   if (rc != SQLITE_OK) {
-    sqlError(c, rc, nullptr, IsLockedErr);
+    sqlError(c, rc, nullptr);
     return;
   }
   clearError();
@@ -171,9 +171,9 @@ void beginStream(File& f) {
   c->endBatch();
   if (!c->inTransaction()) {
     if (!attachAll(c, {im.dir})) return;
-    const int rc = beginImmediate(c, kBusyMillis);
+    const int rc = beginImmediate(c, c->busyMillis);
     if (rc != SQLITE_OK) {
-      sqlError(c, rc, f.label(), IsLockedErr);
+      sqlError(c, rc, f.label());
       return;
     }
     c->streamTxn = true;
