@@ -5,10 +5,14 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/list.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
 #include "qt_offscreen.h"
@@ -25,6 +29,45 @@ inline QWidget* waitFor(tav::ui::qt::QtBackend& backend, const QString& title) {
     return found != nullptr;
   });
   return found;
+}
+
+// The lists in sight in `w`: how many rows they show, and their texts, a
+// cell's lines each on its own.
+struct ShownRows {
+  int rows = 0;
+  QStringList texts;
+};
+inline ShownRows shownRows(QWidget* w) {
+  ShownRows shown;
+  for (auto* view : w->findChildren<tav::ui::qt::ListView*>()) {
+    if (!view->isVisibleTo(w)) continue;
+    const QAbstractItemModel* m = view->model();
+    shown.rows += m->rowCount();
+    for (int r = 0; r < m->rowCount(); ++r)
+      for (int c = 0; c < m->columnCount(); ++c)
+        for (const QString& line : m->index(r, c).data().toString().split('\n')) shown.texts << line.trimmed();
+  }
+  return shown;
+}
+
+// Waits until the lists in sight in `w` show `rows` rows (any number when
+// negative), among them a text beginning with each of `expected`. Empty when
+// they came; else what was missing after the wait of spinUntil, and what
+// was shown.
+inline std::string waitRows(QWidget* w, const QStringList& expected, int rows = -1) {
+  QStringList missing;
+  ShownRows shown;
+  const bool came = spinUntil([&] {
+    shown = shownRows(w);
+    missing.clear();
+    for (const QString& e : expected)
+      if (std::none_of(shown.texts.begin(), shown.texts.end(), [&](const QString& t) { return t.startsWith(e); }))
+        missing << e;
+    return missing.isEmpty() && (rows < 0 || shown.rows == rows);
+  });
+  if (came) return {};
+  return "missing [" + missing.join(", ").toStdString() + "], " + std::to_string(shown.rows) + " rows shown: " +
+         shown.texts.join(" | ").toStdString();
 }
 
 // The Qt screen with an empty frame on a thread of its own, shown before

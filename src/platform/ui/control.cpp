@@ -222,8 +222,10 @@ namespace {
 // Page numbers are unique in the program, so a number never names a page of
 // another list.
 std::atomic<uint64_t> lastPage{0};
-// Enough for the pages a procedure can send between a user's two clicks.
-constexpr size_t kPagesKept = 8;
+// Enough for the pages a procedure can send between a user's two clicks,
+// however far the screen lags behind it on a busy machine. A page sent again
+// as it was keeps its number, so only pages that differ count.
+constexpr size_t kPagesKept = 32;
 
 // A row the procedure gave no key for is known by its texts.
 std::string textKey(const Row& r) {
@@ -242,9 +244,17 @@ Control& Control::rows(std::vector<Row> rows) {
   if (!pages_.empty() && pages_.back().keys.empty()) {
     pages_.back().keys.reserve(st_.list.rows.size());
     for (const Row& r : st_.list.rows) pages_.back().keys.push_back(textKey(r));
+    pages_.back().byText = true;
   }
-  if (pages_.size() >= kPagesKept) pages_.erase(pages_.begin());
-  pages_.push_back(Page{++lastPage, {}});
+  // The same rows again (a refresh, a show after every event) are the same
+  // page; a keyed page is compared once its keys come (rowKeys).
+  const bool same = !pages_.empty() && pages_.back().byText && rows.size() == pages_.back().keys.size() &&
+                    std::equal(rows.begin(), rows.end(), pages_.back().keys.begin(),
+                               [](const Row& r, const std::string& key) { return textKey(r) == key; });
+  if (!same) {
+    pages_.push_back(Page{++lastPage, {}});
+    if (pages_.size() > kPagesKept) pages_.erase(pages_.begin());
+  }
   st_.list.page = pages_.back().number;
   st_.list.rows = std::move(rows);
   if (st_.list.tree) st_.list.levels.resize(st_.list.rows.size(), 0);
@@ -258,13 +268,21 @@ Control& Control::rowKeys(std::vector<std::string> keys) {
   LISTONLY;
   need(!pages_.empty() && keys.size() == st_.list.rows.size(), st_.id, "one key per row");
   pages_.back().keys = std::move(keys);
+  pages_.back().byText = false;
+  // The same records in the same places as the page before: that page again.
+  if (pages_.size() >= 2 && !pages_[pages_.size() - 2].byText && pages_[pages_.size() - 2].keys == pages_.back().keys) {
+    pages_.pop_back();
+    st_.list.page = pages_.back().number;
+  }
   return *this;
 }
 
 int Control::rowNow(uint64_t page, int row) const {
   if (page == 0 || page == st_.list.page || pages_.empty()) return row;
   auto then = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.number == page; });
-  if (then == pages_.end() || row < 1 || row > static_cast<int>(then->keys.size())) return row;
+  // A page no longer known: its row may show any record now, so none.
+  if (then == pages_.end()) return 0;
+  if (row < 1 || row > static_cast<int>(then->keys.size())) return row;
   const std::string& key = then->keys[row - 1];
   const auto& now = pages_.back().keys;
   const auto& shown = st_.list.rows;

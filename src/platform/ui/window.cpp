@@ -252,6 +252,12 @@ std::optional<Event> Window::apply(Input in) {
   }
 
   Event ev = std::move(in.ev);
+  // A typed character (or its erasing) goes to the list's locator, whatever
+  // row was selected on the page the user saw: it is never dropped or
+  // turned to another row because the procedure has sent a page since (the
+  // locator's own, when keys come faster than its pages are shown).
+  const bool typed = ev.kind == Ev::AlertKey && (ev.key == Key::Char || ev.key == Key::Backspace);
+  if (isList && typed && in.page && in.page != c->st_.list.page) ev.row = 0;
   if (isList && in.page && ev.row > 0 && !c->st_.list.tree) {
     // The user acted on a page the procedure has since replaced (a refresh
     // between two clicks): the event goes to the record clicked, where it

@@ -113,7 +113,8 @@ class Control {
   // same record now.
   Control& rowKeys(std::vector<std::string> keys);
   // Row `row` of the page numbered `page`, as a row of the page now (the
-  // row with the same key nearest to it); 0 when the page now lacks it.
+  // row with the same key nearest to it); 0 when the page now lacks it, or
+  // when that page is no longer known.
   int rowNow(uint64_t page, int row) const;
   Control& select(int row);                // 1-based; 0 none
   int selected() const { return st_.list.selected; }
@@ -207,6 +208,7 @@ class Control {
   struct Page {
     uint64_t number = 0;
     std::vector<std::string> keys;
+    bool byText = false;  // the keys are the rows' texts (the procedure gave none)
   };
   std::vector<Page> pages_;  // the last few pages sent, newest last
   Binding var_;

@@ -21,6 +21,7 @@
 #include "platform/ui/qt/backend.h"
 #include "data_set.h"
 #include "qt_offscreen.h"
+#include "qt_windows.h"
 #include "shell/core/paths.h"
 
 namespace ui = tav::ui;
@@ -123,9 +124,10 @@ class AlertsOnScreen : public ::testing::Test {
     return found;
   }
   // Runs `procedure` on its own thread, grabs each tab of its window
-  // `title` to <name>_<n>.png, and closes it.
+  // `title` to <name>_<n>.png once its lists show `rows` (as many rows, and
+  // texts beginning with those), and closes it.
   void grab(const std::function<void()>& procedure, const QString& title, const std::string& name,
-            const char* press = nullptr) {
+            const char* press = nullptr, const QStringList& rows = {}) {
     tav::testing::Started started(procedure);
     ui::WindowHandle h = 0;
     QWidget* w = waitFor(title, h);
@@ -136,14 +138,12 @@ class AlertsOnScreen : public ::testing::Test {
       in.ev.kind = ui::Ev::Accepted;
       in.ev.control = press;
       ui::deliver(h, std::move(in));
-      for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QTabWidget* tabs = w->findChild<QTabWidget*>();
     const int n = tabs ? tabs->count() : 1;
     for (int i = 0; i < n; ++i) {
       if (tabs) tabs->setCurrentIndex(i);
-      QCoreApplication::processEvents();
-      QCoreApplication::processEvents();
+      EXPECT_EQ(tav::testing::waitRows(w, rows, static_cast<int>(rows.size())), "") << name << " tab " << i + 1;
       const fs::path file = out / (name + "_" + std::to_string(i + 1) + ".png");
       EXPECT_TRUE(tav::testing::grabTo(w, file)) << file;
     }
@@ -157,8 +157,12 @@ class AlertsOnScreen : public ::testing::Test {
 };
 
 TEST_F(AlertsOnScreen, TheTreeTheFormsAndTheTypesGrabbedToPng) {
-  grab(
-      [] { tav::alerts::BrowseVarsel(); }, "Varsler", "tree", "EXPAND");
+  // The tree opened whole: the cases of the project, the notices of the first.
+  grab([] { tav::alerts::BrowseVarsel(); }, "Varsler", "tree", "EXPAND",
+       {"Saker med varsler", "Sak: 2025/101 Kontr: 1 - Uforutsette grunnforhold", "Varsel nr. 1 Type: Fristforlengelse",
+        "Varsel nr. 2 Type: Fristforlengelse", "Varsel nr. 3 Type: Fristforlengelse",
+        "Varsel nr. 4 Type: Fristforlengelse", "Sak: 2025/102 Kontr: 1 - Endret takløsning",
+        "Sak: 2025/103 Kontr: 1 - Forsinket levering"});
   grab(
       [] {
         OpenFiles f{File_Varsel_L};
@@ -190,7 +194,7 @@ TEST_F(AlertsOnScreen, TheTreeTheFormsAndTheTypesGrabbedToPng) {
         tav::alerts::FormVarsel_Type();
       },
       "Varseltype", "type");
-  grab([] { tav::alerts::BrowseVarsel_Type(); }, "Varseltyper", "types");
+  grab([] { tav::alerts::BrowseVarsel_Type(); }, "Varseltyper", "types", nullptr, {"Fristforlengelse"});
 }
 
 }  // namespace

@@ -69,10 +69,6 @@ void fill(const fs::path& dir) {
   }
 }
 
-void settle() {
-  for (int k = 0; k < 5; ++k) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 TEST(BudgetOnScreen, TheBudgetAccountPickerScrollsItsTextGroupSideways) {
   app();
   const fs::path out = tav::testing::freshArtifacts("budget");
@@ -95,16 +91,17 @@ TEST(BudgetOnScreen, TheBudgetAccountPickerScrollsItsTextGroupSideways) {
   ASSERT_NE(w, nullptr);
   auto* box = w->findChild<ui::qt::ListBox*>();
   ASSERT_NE(box, nullptr);
-  QScrollBar* bar = box->groupBar(0);
-  ASSERT_NE(bar, nullptr);
-  settle();
-  EXPECT_TRUE(bar->isVisible());
-  EXPECT_GT(bar->maximum(), 0);
+  QScrollBar* bar = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (bar = box->groupBar(0)) != nullptr; }));
+  // The picker's lines, its text group at the start of its bar.
+  ui::qt::ListView* view = box->view();
+  EXPECT_TRUE(spinUntil([&] { return view->model()->rowCount() == 4 && bar->isVisible() && bar->maximum() > 0; }))
+      << view->model()->rowCount() << " rows, bar " << bar->isVisible() << " to " << bar->maximum();
+  EXPECT_FALSE(view->isColumnHidden(1));
   EXPECT_TRUE(tav::testing::grabTo(w, out / "budsjettkonto_1.png"));
   bar->setValue(bar->maximum());
-  settle();
-  EXPECT_TRUE(box->view()->isColumnHidden(1));  // the text is out of sight, the parts in it
-  EXPECT_FALSE(box->view()->isColumnHidden(5));
+  // The text is out of sight, the parts in it.
+  EXPECT_TRUE(spinUntil([&] { return view->isColumnHidden(1) && !view->isColumnHidden(5); }));
   EXPECT_TRUE(tav::testing::grabTo(w, out / "budsjettkonto_2.png"));
   w->close();
   ASSERT_TRUE(picker.wait());

@@ -102,12 +102,21 @@ void fill(const fs::path& dir) {
   }
 }
 
-void grabTabs(QWidget* w, const fs::path& out, const std::string& name) {
+// What a tab's lists show: as many rows, among them texts beginning with these.
+struct Rows {
+  QStringList texts;
+  int rows = 0;
+};
+
+// Grabs each tab of `w` once its lists show what `shown` says of it (no
+// rows for a tab it does not name).
+void grabTabs(QWidget* w, const fs::path& out, const std::string& name, const std::vector<Rows>& shown = {}) {
   QTabWidget* tabs = w->findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
   for (int i = 0; i < tabs->count(); ++i) {
     tabs->setCurrentIndex(i);
-    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const Rows rows = i < static_cast<int>(shown.size()) ? shown[i] : Rows{};
+    EXPECT_EQ(tav::testing::waitRows(w, rows.texts, rows.rows), "") << name << " tab " << i + 1;
     const fs::path file = out / (name + "_" + std::to_string(i + 1) + ".png");
     EXPECT_TRUE(tav::testing::grabTo(w, file)) << file;
   }
@@ -130,7 +139,10 @@ TEST(ChangesOnScreen, ExpectedChangeWindowsGrabbedToPng) {
   });
   QWidget* browse = waitFor(backend, "Forventede endringer");
   ASSERT_NE(browse, nullptr);
-  grabTabs(browse, out, "browse_forventet");
+  // By number; on account 21 (the account entry starts at the first line's);
+  // by change order; by contract; by the order's deadline.
+  const QStringList all = {"Ekstra peler", "Drenering", "Lister", "Dører"};
+  grabTabs(browse, out, "browse_forventet", {{all, 4}, {{"Ekstra peler", "Drenering"}, 2}, {all, 4}, {all, 4}, {all, 4}});
   browse->close();
   ASSERT_TRUE(browseForventet.wait());
 
@@ -157,7 +169,8 @@ TEST(ChangesOnScreen, ExpectedChangeWindowsGrabbedToPng) {
   });
   QWidget* endringer = waitFor(backend, "Endringer");
   ASSERT_NE(endringer, nullptr);
-  grabTabs(endringer, out, "browse_endring");
+  grabTabs(endringer, out, "browse_endring",
+           {{{"Flytting av sluk i garderobe", "Ekstra lyspunkt i gang"}, 2}, {{"Ekstra peler"}, 1}});
   endringer->close();
   ASSERT_TRUE(browseEndring.wait());
 

@@ -221,3 +221,42 @@ TEST(ListPages, ARowOfAnEarlierPageIsFoundByItsRecord) {
   EXPECT_EQ(list.rowNow(clickedOn, 1), 2);
   EXPECT_EQ(list.rowNow(clickedOn, 3), 1);
 }
+
+// A procedure shows its page after every event, mostly unchanged; while the
+// screen lags behind it on a busy machine, the page a click was made on
+// must stay known however often the same page is sent again, and a page
+// that is no longer known sends the click nowhere rather than to whatever
+// its row shows now.
+TEST(ListPages, APageSentAgainUnchangedKeepsItsNumberAndAForgottenPageFindsNoRow) {
+  auto rows = [](int first) {
+    std::vector<ui::Row> out;
+    for (int i = first; i < first + 4; ++i) out.push_back(ui::Row{ui::Cell{"A" + std::to_string(i)}});
+    return out;
+  };
+  auto keys = [](int first) {
+    std::vector<std::string> out;
+    for (int i = first; i < first + 4; ++i) out.push_back(std::to_string(i));
+    return out;
+  };
+  for (const bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "keyed by the procedure" : "known by the texts");
+    ui::Window w("Liste");
+    ui::ListFormat f;
+    f.add({"Navn", 10});
+    ui::Control& list = w.list("LIST", f, 5);
+    auto send = [&](int first) {
+      list.rows(rows(first));
+      if (keyed) list.rowKeys(keys(first));
+    };
+    send(1);
+    const uint64_t clickedOn = list.state().list.page;
+    send(1);
+    EXPECT_EQ(list.state().list.page, clickedOn) << "the same page again";
+    send(2);
+    EXPECT_NE(list.state().list.page, clickedOn);
+    for (int i = 0; i < 100; ++i) send(2);  // shown again after every event
+    EXPECT_EQ(list.rowNow(clickedOn, 3), 2) << "the page clicked on is still known";
+    for (int i = 3; i < 103; ++i) send(i);  // pages that all differ
+    EXPECT_EQ(list.rowNow(clickedOn, 3), 0) << "a forgotten page's row is no row";
+  }
+}

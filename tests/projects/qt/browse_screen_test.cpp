@@ -1,15 +1,16 @@
 // The main project browse on the Qt screen (offscreen), each of its nine
 // tabs grabbed to PNG files under the build directory for people to look
-// at; nothing compares the pictures.
+// at once its lists show their rows; nothing compares the pictures.
 #include <gtest/gtest.h>
 
 #include <QTabWidget>
-#include <chrono>
+#include <iterator>
 #include <filesystem>
 
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "projects/projects.h"
+#include "qt_windows.h"
 #include "screen.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +18,6 @@ using namespace tav::dict;
 
 namespace {
 
-using tav::testing::spinUntil;
 
 void fill(const fs::path& dir) {
   tav::testing::UseDataSet(dir);
@@ -129,11 +129,26 @@ TEST(ProjectsOnScreen, TheMainBrowsesTabsGrabbedToPng) {
   browse->resize(1400, 700);
   QTabWidget* tabs = browse->findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
+  // What each tab's lists show of the data set (the second tab has none).
+  const struct {
+    QStringList texts;
+    int rows;
+  } shown[] = {
+      {{"24001001", "24002001", "24003001"}, 3},
+      {{}, -1},
+      {{"Medlem 1", "Medlem 2", "Medlem 3"}, 3},
+      {{"Finans 1", "Finans 2", "Finans 3", "Fase 1", "Fase 2", "Fase 3"}, 6},
+      {{"Bygg 1", "Bygg 2", "Opprettet av integritetstest!"}, 3},
+      {{"Forventet 1", "Forventet 2", "Forventet 3"}, 3},
+      {{"Entreprenør 1", "Entreprenør 2", "Entreprenør 3"}, 3},
+      {{"Kontrakt 1", "Kontrakt 2", "Kontrakt 3"}, 3},
+      {{"Faktura 1", "Faktura 2", "Faktura 3"}, 3},
+  };
+  ASSERT_EQ(tabs->count(), static_cast<int>(std::size(shown)));
   for (int i = 0; i < tabs->count(); ++i) {
     tabs->setCurrentIndex(i);
-    // Let the window's thread refill the tab's lists.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    spinUntil([&] { return std::chrono::steady_clock::now() > until; });
+    // The window's thread refills the tab's lists.
+    EXPECT_EQ(tav::testing::waitRows(browse, shown[i].texts, shown[i].rows), "") << "tab " << i + 1;
     const fs::path file = out / ("browse_prosjekt_" + std::to_string(i + 1) + ".png");
     EXPECT_TRUE(tav::testing::grabTo(browse, file)) << file;
   }

@@ -5,11 +5,13 @@
 
 #include <QTabWidget>
 #include <filesystem>
+#include <iterator>
 
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "framework/requests.h"
 #include "projects/projects.h"
+#include "qt_windows.h"
 #include "screen.h"
 
 namespace fs = std::filesystem;
@@ -76,10 +78,15 @@ TEST(ProjectsOnScreen, TheProjectFormsTabsGrabbedToPng) {
   ASSERT_NE(form, nullptr);
   QTabWidget* tabs = form->findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
+  // What the tabs' lists show: the project's staff, its financing lines.
+  const struct {
+    QStringList texts;
+    int rows;
+  } shown[] = {{{}, 0}, {{}, 0}, {{"Anne Berg"}, 1}, {{"Kommunen", "Fylket"}, 2}, {{}, 0}, {{}, 0}};
+  ASSERT_EQ(tabs->count(), static_cast<int>(std::size(shown)));
   for (int i = 0; i < tabs->count(); ++i) {
     tabs->setCurrentIndex(i);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    EXPECT_EQ(tav::testing::waitRows(form, shown[i].texts, shown[i].rows), "") << "tab " << i + 1;
     const fs::path file = out / ("form_prosjekt_" + std::to_string(i + 1) + ".png");
     EXPECT_TRUE(tav::testing::grabTo(form, file)) << file;
   }

@@ -19,6 +19,7 @@
 
 #include "app/icon/program_icon.h"
 #include "demo/demo.h"
+#include "dictionary/files.h"
 #include "dictionary/messages.h"
 #include "framework/ui_messages.h"
 #include "platform/store/file.h"
@@ -63,6 +64,7 @@ class ProgramOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     app();
+    doubleClickInterval_ = QApplication::doubleClickInterval();
     out = fs::path(TAVRIK_ARTIFACTS) / "registers";
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const fs::path run = out / ("run-" + name);
@@ -112,8 +114,15 @@ class ProgramOnScreen : public ::testing::Test {
         return tav::thread::running().empty();
       }));
     }
+    // The program leaves the data-set file open for the process's end to
+    // close (and with it the path of this test's data set); the next test
+    // would find it open and never open its own.
+    for (int i = 0; i < tav::dict::FileCount; ++i) tav::dict::FileOf(i).close();
+    tav::store::closeThreadConnection();
+    tav::store::closePooledConnections();
     tav::dict::SetMessageService(nullptr);
     ui::setBackend(nullptr);
+    QApplication::setDoubleClickInterval(doubleClickInterval_);
   }
 
   // The open window with this caption, once it is there; 0 after ten seconds.
@@ -144,6 +153,9 @@ class ProgramOnScreen : public ::testing::Test {
   tav::framework::UiMessages messages;
   QMainWindow* frame = nullptr;
   ui::WindowHandle frameWin = 0;
+
+ private:
+  int doubleClickInterval_ = 0;  // a test may change it; TearDown puts it back
 };
 
 }  // namespace tav::testing

@@ -12,10 +12,12 @@
 #include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/text/picture.h"
@@ -673,7 +675,23 @@ void ListView::rowChanged(const QModelIndex& now) {
 
 bool ListView::clickPending() const { return clickTimer_->isActive(); }
 
+bool ListView::nearFirstPress(const QPoint& pos) const {
+  const int d = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+  return std::abs(pos.x() - firstPress_.pos.x()) <= d && std::abs(pos.y() - firstPress_.pos.y()) <= d;
+}
+
+void ListView::settleClick() {
+  if (!clickTimer_->isActive()) return;
+  clickTimer_->stop();
+  emit clickSettled();
+}
+
 void ListView::keyPressEvent(QKeyEvent* e) {
+  // A key ends the wait for a second click: what it does (a locator's
+  // character above all) is done on, and shown from, the newest page, and a
+  // click after it is a first click again.
+  settleClick();
+  firstPress_ = {};
   QString text;
   Key k = toKey(e, &text);
   if (k == Key::Tab || k == Key::ShiftTab) {
@@ -733,7 +751,29 @@ bool ListView::toggleBox(int row, bool open) {
 
 void ListView::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::RightButton) return;  // the context-menu event handles it
-  if (e->button() == Qt::LeftButton) clickTimer_->start(QApplication::doubleClickInterval());
+  if (e->button() == Qt::LeftButton) {
+    // Paired as the platform pairs a double click's presses: by their
+    // timestamps and places, not by when the event loop got to them.
+    const QPoint pos = e->position().toPoint();
+    const quint64 at = e->timestamp();
+    const bool second = firstPress_.valid && !firstPress_.paired && at >= firstPress_.at &&
+                        at - firstPress_.at < static_cast<quint64>(QApplication::doubleClickInterval()) &&
+                        nearFirstPress(pos);
+    if (second) {
+      firstPress_.paired = true;
+      // The second press of a double click moves no selection: the double
+      // click acts on the first press's row, and a page that came between
+      // the two may show another record under the mouse.
+      if (firstPress_.page != c_.list.page) {
+        e->accept();
+        return;
+      }
+    } else {
+      const QModelIndex i = indexAt(pos);
+      firstPress_ = {true, false, at, pos, i.isValid() ? i.row() + 1 : 0, c_.list.page};
+      clickTimer_->start(QApplication::doubleClickInterval());
+    }
+  }
   if (tree_ && e->button() == Qt::LeftButton) {
     const QModelIndex i = indexAt(e->position().toPoint());
     if (i.isValid() && i.column() == 0 && i.row() < static_cast<int>(c_.list.levels.size())) {
@@ -749,16 +789,26 @@ void ListView::mousePressEvent(QMouseEvent* e) {
 }
 
 void ListView::mouseDoubleClickEvent(QMouseEvent* e) {
-  const QModelIndex i = indexAt(e->position().toPoint());
-  if (!i.isValid()) return;
+  const QPoint pos = e->position().toPoint();
+  const QModelIndex i = indexAt(pos);
+  // The row under the first press, on the page it was made on, whether or
+  // not a refresh since then has been shown (the hold of the page lasts the
+  // double-click interval by the event loop's clock, which a slow loop
+  // outruns): the procedure finds the record clicked wherever its page has
+  // it now.
+  int row = i.isValid() ? i.row() + 1 : 0;
+  uint64_t page = c_.list.page;
+  if (firstPress_.valid && nearFirstPress(pos)) {
+    row = firstPress_.row;
+    page = firstPress_.page;
+  }
+  firstPress_ = {};
+  if (row == 0) return;
   Input in;
   in.ev.control = id_;
-  in.ev.row = i.row() + 1;
-  in.ev.column = model_->fieldOf(i.column());
-  // The row under the mouse on the page shown, which a refresh since the
-  // first click has not replaced (clickPending): the procedure finds the
-  // record clicked wherever its page has it now.
-  in.page = c_.list.page;
+  in.ev.row = row;
+  in.ev.column = i.isValid() ? model_->fieldOf(i.column()) : 0;
+  in.page = page;
   if (alerted(Key::MouseLeft2)) {
     in.ev.kind = Ev::AlertKey;
     in.ev.key = Key::MouseLeft2;

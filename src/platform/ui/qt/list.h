@@ -179,6 +179,23 @@ class ListView final : public QTableView {
   std::vector<int> groupWidth_, groupOffset_;  // per scrolled group, pixels
   int charWidth_ = 1;
   class QTimer* clickTimer_;  // runs from a left press for the double-click interval
+  // The press a double click acts on: the first of its two, with the row
+  // under it and the page it was made on. The platform's timestamps pair the
+  // presses, so a slow event loop that let the hold of the page run out
+  // before it got to the second press still finds the row clicked.
+  struct Press {
+    bool valid = false;
+    bool paired = false;  // a second press has come for it
+    quint64 at = 0;       // the platform's timestamp, ms
+    QPoint pos;
+    int row = 0;  // 1-based; 0: no row there
+    uint64_t page = 0;
+  };
+  Press firstPress_;
+  // Close enough to the first press to be its second click.
+  bool nearFirstPress(const QPoint& pos) const;
+  // Ends a pending click now: the held page is shown.
+  void settleClick();
   QPointer<QLineEdit> editor_;
   int editorRow_ = 0, editorField_ = 0;
   QString editorPushed_;
