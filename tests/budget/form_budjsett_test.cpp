@@ -11,6 +11,7 @@
 #include "framework/procedures.h"
 #include "framework/requests.h"
 #include "platform/text/date.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -96,8 +97,7 @@ class FormBudjsettTest : public WindowTest {
     return drv->waitWindow(request == fw::kInsert ? "Budsjett  (New)" : "Budsjett  (Oppdr: " + nr + " Kto: " + konto + ")");
   }
   void Finish(Outcome& out) {
-    for (int i = 0; !out.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(out.done);
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
   }
   static std::pair<int, int> Totals(const char* nr) {
     Open(PRO);

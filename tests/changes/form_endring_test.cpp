@@ -9,6 +9,7 @@
 #include "changes/windows.h"
 #include "framework/procedures.h"
 #include "platform/text/date.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(FormEndringTest, ANewChangeOrderIsNumberedInItsProjectWithItsDefaults) {
     // Cancelled at once: gone again, without a question.
     drv->press(w, "CANCEL");
     drv->waitClosed(w);
-    for (int i = 0; !out.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
     EXPECT_EQ(out.response, fw::kCancelled) << c.name;
     EXPECT_FALSE(Exists("100", c.expected)) << c.name;
   }
@@ -210,7 +211,7 @@ TEST_F(FormEndringTest, DeleteIsRefusedWhileSomethingRefersToTheChangeOrder) {
       drv->press(w, "OK");
       drv->waitClosed(w);
     }
-    for (int i = 0; !out.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
     EXPECT_EQ(out.response, *c.message ? fw::kCancelled : fw::kCompleted) << c.number;
     EXPECT_EQ(Exists("100", c.number), *c.message != 0) << c.number;
   }

@@ -14,6 +14,7 @@
 #include "framework/requests.h"
 #include "projects/projects.h"
 #include "project_records.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -120,7 +121,7 @@ class FormProsjektTest : public ProjectRecordsTest {
   }
   int Response(Win f) {
     drv->waitClosed(f);
-    for (int i = 0; i < 500 && !out->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(tav::testing::WaitUntil([&] { return out->done.load(); })) << "the procedure did not end";
     return out->response;
   }
   static bool HasProject(const std::string& nr) {
@@ -502,7 +503,7 @@ TEST_F(FormProsjektTest, OnlyTheLeaderOrTheAdministratorChangesAProject) {
   ui::Request m = drv->waitMessage();
   EXPECT_EQ(m.text, "Krav til å være Prosjektansvarlig");
   drv->answer(m, Ok);
-  for (int i = 0; i < 500 && !out->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(tav::testing::WaitUntil([&] { return out->done.load(); }));
   EXPECT_EQ(out->response, fw::kCancelled);
   EXPECT_TRUE(drv->windows().empty());
 }
@@ -571,7 +572,7 @@ TEST_F(FormProsjektTest, EveryButtonFirstReReadsTheListsRowsAndTheLeader) {
       drv->press(f, "CANCEL");
     }
     drv->waitClosed(f);
-    for (int i = 0; i < 500 && !o->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return o->done.load(); }));
     if (std::string(button) != "OPPDRAG_ART_BUTTON") EXPECT_EQ(o->text, "Fylket|Anne Dal");
   }
   tav::framework::RegisterProcedure("BrowseOppdr_a", {});
