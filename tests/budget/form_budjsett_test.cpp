@@ -12,6 +12,7 @@
 #include "framework/requests.h"
 #include "platform/text/date.h"
 #include "wait_until.h"
+#include "stand_in.h"
 
 namespace fwtest {
 namespace {
@@ -769,7 +770,7 @@ TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine
   // The invoice form as a stand-in: it records what it was primed with and
   // stores an invoice of 100 on the line, as an invoice save does.
   std::string primed;
-  fw::RegisterProcedure("FormFaktura", [&primed] {
+  const tav::testing::StandIn standInFormFaktura("FormFaktura", [&primed] {
     primed = FAK.OPPDRAG_NR.clip() + " " + FAK.AAR.clip() + "/" + std::to_string(FAK.PERIODE.get()) + " " +
              std::to_string(Thr_Request);
     BUD.OPPDRAG_NR = "100";
@@ -796,7 +797,6 @@ TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine
   drv->press(w, "OK");
   drv->waitClosed(w);
   Finish(out);
-  fw::RegisterProcedure("FormFaktura", {});
   EXPECT_EQ(out.response, fw::kCompleted);
   BUD.OPPDRAG_NR = "100";
   BUD.KONTO_NR = "20";

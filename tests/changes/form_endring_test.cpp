@@ -10,6 +10,7 @@
 #include "framework/procedures.h"
 #include "platform/text/date.h"
 #include "wait_until.h"
+#include "stand_in.h"
 
 namespace fwtest {
 namespace {
@@ -239,7 +240,7 @@ TEST_F(FormEndringTest, TheLetterButtonsNameTheirKindToTheLetterProcedure) {
   AddEndring("100", 5, "Sluk");
   static std::vector<std::string> asked;
   asked.clear();
-  fw::RegisterProcedure("MergeEndringsbrev", [] {
+  const tav::testing::StandIn standInMergeEndringsbrev("MergeEndringsbrev", [] {
     asked.push_back(std::string(1, tav::changes::Thr_Endringsbrev) + std::to_string(END.ENDRING_NR.get()));
   });
   Outcome out;
@@ -251,7 +252,6 @@ TEST_F(FormEndringTest, TheLetterButtonsNameTheirKindToTheLetterProcedure) {
   EXPECT_EQ(asked, (std::vector<std::string>{"H5", "B5"}));
   drv->press(w, "CANCEL");
   drv->waitClosed(w);
-  fw::RegisterProcedure("MergeEndringsbrev", {});
 }
 
 }  // namespace
@@ -285,7 +285,7 @@ TEST_F(FormEndringTest, TheAlertTypeSetsTheDeadlineInItsUnitAndTheBlankTemplates
   for (const Case& c : cases) {
     static const Case* now;
     now = &c;
-    fw::RegisterProcedure("BrowseVarsel_Type", [] {
+    const tav::testing::StandIn standInBrowseVarselType("BrowseVarsel_Type", [] {
       standard = Glo_Standard.get().clip();
       V_T.TYPE = "Krav";
       V_T.FRIST = 2;
@@ -315,7 +315,6 @@ TEST_F(FormEndringTest, TheAlertTypeSetsTheDeadlineInItsUnitAndTheBlankTemplates
       drv->waitClosed(w);
     }
   }
-  fw::RegisterProcedure("BrowseVarsel_Type", {});
 }
 
 }  // namespace
@@ -328,7 +327,7 @@ TEST_F(FormEndringTest, TemplateAndLetterFilesComeFromTheirDialogsAndTheStandard
   AddProject("100");
   AddEndring("100", 1, "Sluk");
   DAT.DOKUMENTFILER = "/dok";
-  fw::RegisterProcedure("BrowseStandard_dokument", [] {
+  const tav::testing::StandIn standInBrowseStandarddokument("BrowseStandard_dokument", [] {
     S_D.BREVMAL = std::string("/maler/") + Glo_Dokumenttype.get().clip() + ".docx";
     Thr_Request = 0;
     Thr_Response = 1;
@@ -368,7 +367,6 @@ TEST_F(FormEndringTest, TemplateAndLetterFilesComeFromTheirDialogsAndTheStandard
   drv->press(w, "OK");
   drv->waitClosed(w);
   EXPECT_EQ(Stored("100", 1).FILNAVN_BESTILLING.clip(), "/a/brev2.docx");
-  fw::RegisterProcedure("BrowseStandard_dokument", {});
 }
 
 }  // namespace
@@ -385,7 +383,7 @@ TEST_F(FormEndringTest, AnUnknownTypeOpensItsListAlsoWhenOkChecksEveryField) {
   E_T.BESKRIVELSE = "Tillegg";
   E_T.add();
   static int chosen;
-  fw::RegisterProcedure("BrowseEndring_Type", [] {
+  const tav::testing::StandIn standInBrowseEndringType("BrowseEndring_Type", [] {
     if (chosen == 1) E_T.ENDRING_TYPE = "TIL";
     Thr_Request = 0;
     Thr_Response = chosen;
@@ -418,7 +416,6 @@ TEST_F(FormEndringTest, AnUnknownTypeOpensItsListAlsoWhenOkChecksEveryField) {
       EXPECT_EQ(Stored("100", n).ENDRING_TYPE.clip(), "") << c.typed;
     }
   }
-  fw::RegisterProcedure("BrowseEndring_Type", {});
 }
 
 TEST_F(FormEndringTest, TheHistoryKeyCopiesFromTheLastSavedChangeOrder) {

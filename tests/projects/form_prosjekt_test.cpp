@@ -15,6 +15,7 @@
 #include "projects/projects.h"
 #include "project_records.h"
 #include "wait_until.h"
+#include "stand_in.h"
 
 namespace fwtest {
 namespace {
@@ -522,7 +523,7 @@ TEST_F(FormProsjektTest, EveryButtonFirstReReadsTheListsRowsAndTheLeader) {
   MED.add();
   ASSERT_EQ(st::errorCode(), 0) << st::errorText();
   static std::string seen;  // the buffers as the button's action or the caller found them
-  tav::framework::RegisterProcedure("BrowseOppdr_a", [] {
+  const tav::testing::StandIn standInBrowseOppdra("BrowseOppdr_a", [] {
     seen = FIN.TEKST.clip() + "|" + SBH.NAVN.clip();
     Thr_Response = fw::kCancelled;
   });
@@ -575,7 +576,6 @@ TEST_F(FormProsjektTest, EveryButtonFirstReReadsTheListsRowsAndTheLeader) {
     ASSERT_TRUE(tav::testing::WaitUntil([&] { return o->done.load(); }));
     if (std::string(button) != "OPPDRAG_ART_BUTTON") EXPECT_EQ(o->text, "Fylket|Anne Dal");
   }
-  tav::framework::RegisterProcedure("BrowseOppdr_a", {});
 }
 
 TEST_F(FormProsjektTest, FinancingFromTheFormKeepsItsEditsAndTheTotal) {
@@ -901,7 +901,7 @@ TEST_F(FormMedarbeiderTest, TheHistoryKeyRecallsTheLastSavedIdent) {
 TEST_F(FormMedarbeiderTest, OKDoesNotLookTheIdentUpAgain) {
   static int pickerCalls;
   static bool choose;
-  tav::framework::RegisterProcedure("BrowseSaksbeh", [] {
+  const tav::testing::StandIn standInBrowseSaksbeh("BrowseSaksbeh", [] {
     ++pickerCalls;
     if (choose) SBH.IDENT = "ANNE";
     Thr_Response = choose ? fw::kCompleted : fw::kCancelled;
@@ -932,7 +932,6 @@ TEST_F(FormMedarbeiderTest, OKDoesNotLookTheIdentUpAgain) {
     EXPECT_EQ(pickerCalls, 1);
     EXPECT_EQ(Members(), c.saved);
   }
-  tav::framework::RegisterProcedure("BrowseSaksbeh", {});
 }
 
 // The member and the financing forms each open where their window first
