@@ -51,10 +51,9 @@ constexpr int kLinesPer = 5;
 constexpr int kInvoicesPer = 5;  // per contract line
 constexpr int kPage = 10;
 
+// Builds the project unless the data set holds it already; main has named
+// and opened the files.
 bool fixture(const std::string& dir) {
-  nameFiles(dir);
-  static OpenFiles files{File_Budsjett, File_Endring, File_Fakt_L,  File_Faktura,  File_Forventet, File_Kontr_L,
-                         File_Kontr_P,  File_Kontrakt, File_Oppdrag, File_Prosjekt, File_Varsel};
   if (END.records() == static_cast<uint64_t>(kOrders)) return true;
   std::fprintf(stderr, "change_order_bench: building the project in %s (kept for later runs)\n", dir.c_str());
   st::begin({&END, &FOR, &K_L, &F_L, &VAR, &PRO}, 30);
@@ -312,7 +311,14 @@ BENCHMARK(NextOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2
 int main(int argc, char** argv) {
   tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  tav::thread::closeAll(std::chrono::seconds(10));
+  {
+    // Files of the main thread, which end with it after main returns: open
+    // only while main runs.
+    nameFiles(benchDir("changes"));
+    OpenFiles files{File_Budsjett, File_Endring, File_Fakt_L,  File_Faktura,  File_Forventet, File_Kontr_L,
+                    File_Kontr_P,  File_Kontrakt, File_Oppdrag, File_Prosjekt, File_Varsel};
+    benchmark::RunSpecifiedBenchmarks();
+    tav::thread::closeAll(std::chrono::seconds(10));
+  }
   return 0;
 }

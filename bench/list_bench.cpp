@@ -204,7 +204,7 @@ struct Bare {
   fw::PageList list{w, "L", LEV};
   Bare() {
     ui::ListFormat f;
-    f.add({"Nr", 15});
+    f.add({"Nr", 15}).add({"Navn", 35}).add({"Poststed", 20});
     w.list("L", f, kPage);
     list.addOrder({&LEV.LEVER_KEY1, 0, {}, true, true});
     list.formatRow = [] {

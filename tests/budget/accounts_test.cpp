@@ -9,6 +9,7 @@
 #include "framework/fixture.h"
 #include "framework/procedures.h"
 #include "framework/requests.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -61,8 +62,7 @@ class AccountsTest : public WindowTest {
     return drv->waitWindow(caption);
   }
   void Finish(Outcome& out) {
-    for (int i = 0; !out.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(out.done);
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
   }
   static std::string Trim(std::string s) {
     s.erase(0, s.find_first_not_of(' '));

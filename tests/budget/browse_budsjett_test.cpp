@@ -16,6 +16,7 @@
 #include "framework/requests.h"
 #include "platform/text/date.h"
 #include "platform/ui/window.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -129,7 +130,7 @@ class BrowseBudsjettTest : public WindowTest {
   void Close(Win w, Outcome& out) {
     drv->press(w, "CLOSE");
     drv->waitClosed(w);
-    for (int i = 0; !out.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
   }
   static std::string Trim(std::string s) {
     s.erase(0, s.find_first_not_of(' '));
@@ -492,7 +493,7 @@ TEST_F(BrowseBudsjettTest, ADraggedExpectedChangeIsDeletedOnlyByTheLineSavedFrom
     refused.done = true;
   });
   Answer("Forventet endring er endret av en annen bruker!", Button_Ok);
-  for (int i = 0; !refused.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(tav::testing::WaitUntil([&] { return refused.done.load(); }));
   EXPECT_EQ(refused.response, 0);
   EXPECT_EQ(All(FOR, FOR.FORVENTET_KEY, [] { return std::to_string(FOR.FORVENTET_NR.get()); }), (std::vector<std::string>{"2"}));
   // No: nothing waits for the line.
@@ -629,7 +630,7 @@ TEST_F(BrowseBudsjettTest, TwoTablesOnTwoProjectsKeepTheirOwnLines) {
   Outcome a, b;
   Win wa = Open("100", a);
   Open("200", b);
-  for (int i = 0; drv->windows().size() < 2 && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(tav::testing::WaitUntil([&] { return drv->windows().size() >= 2; }));
   ASSERT_EQ(drv->windows().size(), 2u);
   Win wb = drv->windows().back();
   drv->settle(wb);

@@ -11,6 +11,8 @@
 #include "framework/procedures.h"
 #include "framework/requests.h"
 #include "platform/text/date.h"
+#include "wait_until.h"
+#include "stand_in.h"
 
 namespace fwtest {
 namespace {
@@ -96,8 +98,7 @@ class FormBudjsettTest : public WindowTest {
     return drv->waitWindow(request == fw::kInsert ? "Budsjett  (New)" : "Budsjett  (Oppdr: " + nr + " Kto: " + konto + ")");
   }
   void Finish(Outcome& out) {
-    for (int i = 0; !out.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(out.done);
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
   }
   static std::pair<int, int> Totals(const char* nr) {
     Open(PRO);
@@ -859,7 +860,7 @@ TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine
   // The invoice form as a stand-in: it records what it was primed with and
   // stores an invoice of 100 on the line, as an invoice save does.
   std::string primed;
-  fw::RegisterProcedure("FormFaktura", [&primed] {
+  const tav::testing::StandIn standInFormFaktura("FormFaktura", [&primed] {
     primed = FAK.OPPDRAG_NR.clip() + " " + FAK.AAR.clip() + "/" + std::to_string(FAK.PERIODE.get()) + " " +
              std::to_string(Thr_Request);
     BUD.OPPDRAG_NR = "100";
@@ -886,7 +887,6 @@ TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine
   drv->press(w, "OK");
   drv->waitClosed(w);
   Finish(out);
-  fw::RegisterProcedure("FormFaktura", {});
   EXPECT_EQ(out.response, fw::kCompleted);
   BUD.OPPDRAG_NR = "100";
   BUD.KONTO_NR = "20";

@@ -7,6 +7,7 @@
 #include "budget/windows.h"
 #include "framework/fixture.h"
 #include "framework/requests.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -70,8 +71,7 @@ class ReconcileReserveTest : public WindowTest {
     });
   }
   void Finish(Outcome& out) {
-    for (int i = 0; !out.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(out.done);
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
     EXPECT_EQ(out.response, fw::kCancelled);
   }
 };

@@ -6,6 +6,7 @@
 #include "framework/procedures.h"
 #include "platform/text/date.h"
 #include "platform/ui/window.h"
+#include "stand_in.h"
 
 namespace fwtest {
 namespace {
@@ -213,7 +214,7 @@ namespace {
 TEST_F(BrowseForventetTest, PrintSetsTheCriteriaOfItsTabAndANewProjectIsWrittenBack) {
   Data();
   static std::string criteria;
-  fw::RegisterProcedure("BrowseRapportKategori", [] {
+  const tav::testing::StandIn standInBrowseRapportKategori("BrowseRapportKategori", [] {
     criteria = GLO_RAPPKAT.clip() + "|" + THR_OPPDRAG_NR2.clip() + "|" + THR_FRAKONTO.get().clip() + "-" +
                THR_TILKONTO.get().clip() + "|" + THR_KONTRAKT_NR.clip() + "|" + THR_KONTR_P_NR.get().clip();
   });
@@ -241,7 +242,6 @@ TEST_F(BrowseForventetTest, PrintSetsTheCriteriaOfItsTabAndANewProjectIsWrittenB
   EXPECT_EQ(Shown(w), (std::vector<std::string>{"1"}));
   drv->press(w, "CLOSE");
   drv->waitClosed(w);
-  fw::RegisterProcedure("BrowseRapportKategori", {});
 }
 
 }  // namespace
@@ -295,7 +295,7 @@ TEST_F(BrowseForventetTest, ADraggedExpectedChangeCarriesItsTextOnlyWhenTheTrans
   Data();
   static int answer;
   static std::string transferredIn;
-  fw::RegisterProcedure("TransferForventet", [] {
+  const tav::testing::StandIn standInTransferForventet("TransferForventet", [] {
     transferredIn = Thr_Oppdrag_Nr.clip() + "/" + std::to_string(FOR.FORVENTET_NR.get());
     Thr_Response = answer;
   });
@@ -325,7 +325,6 @@ TEST_F(BrowseForventetTest, ADraggedExpectedChangeCarriesItsTextOnlyWhenTheTrans
   drv->waitClosed(w);
   drv->closeBox(target);
   drv->waitClosed(target);
-  fw::RegisterProcedure("TransferForventet", {});
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "changes/windows.h"
 #include "framework/procedures.h"
 #include "platform/text/date.h"
+#include "wait_until.h"
+#include "stand_in.h"
 
 namespace fwtest {
 namespace {
@@ -80,7 +82,7 @@ TEST_F(FormEndringTest, ANewChangeOrderIsNumberedInItsProjectWithItsDefaults) {
     // Cancelled at once: gone again, without a question.
     drv->press(w, "CANCEL");
     drv->waitClosed(w);
-    for (int i = 0; !out.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
     EXPECT_EQ(out.response, fw::kCancelled) << c.name;
     EXPECT_FALSE(Exists("100", c.expected)) << c.name;
   }
@@ -210,7 +212,7 @@ TEST_F(FormEndringTest, DeleteIsRefusedWhileSomethingRefersToTheChangeOrder) {
       drv->press(w, "OK");
       drv->waitClosed(w);
     }
-    for (int i = 0; !out.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
     EXPECT_EQ(out.response, *c.message ? fw::kCancelled : fw::kCompleted) << c.number;
     EXPECT_EQ(Exists("100", c.number), *c.message != 0) << c.number;
   }
@@ -238,7 +240,7 @@ TEST_F(FormEndringTest, TheLetterButtonsNameTheirKindToTheLetterProcedure) {
   AddEndring("100", 5, "Sluk");
   static std::vector<std::string> asked;
   asked.clear();
-  fw::RegisterProcedure("MergeEndringsbrev", [] {
+  const tav::testing::StandIn standInMergeEndringsbrev("MergeEndringsbrev", [] {
     asked.push_back(std::string(1, tav::changes::Thr_Endringsbrev) + std::to_string(END.ENDRING_NR.get()));
   });
   Outcome out;
@@ -250,7 +252,6 @@ TEST_F(FormEndringTest, TheLetterButtonsNameTheirKindToTheLetterProcedure) {
   EXPECT_EQ(asked, (std::vector<std::string>{"H5", "B5"}));
   drv->press(w, "CANCEL");
   drv->waitClosed(w);
-  fw::RegisterProcedure("MergeEndringsbrev", {});
 }
 
 }  // namespace
@@ -284,7 +285,7 @@ TEST_F(FormEndringTest, TheAlertTypeSetsTheDeadlineInItsUnitAndTheBlankTemplates
   for (const Case& c : cases) {
     static const Case* now;
     now = &c;
-    fw::RegisterProcedure("BrowseVarsel_Type", [] {
+    const tav::testing::StandIn standInBrowseVarselType("BrowseVarsel_Type", [] {
       standard = Glo_Standard.get().clip();
       V_T.TYPE = "Krav";
       V_T.FRIST = 2;
@@ -314,7 +315,6 @@ TEST_F(FormEndringTest, TheAlertTypeSetsTheDeadlineInItsUnitAndTheBlankTemplates
       drv->waitClosed(w);
     }
   }
-  fw::RegisterProcedure("BrowseVarsel_Type", {});
 }
 
 }  // namespace
@@ -327,7 +327,7 @@ TEST_F(FormEndringTest, TemplateAndLetterFilesComeFromTheirDialogsAndTheStandard
   AddProject("100");
   AddEndring("100", 1, "Sluk");
   DAT.DOKUMENTFILER = "/dok";
-  fw::RegisterProcedure("BrowseStandard_dokument", [] {
+  const tav::testing::StandIn standInBrowseStandarddokument("BrowseStandard_dokument", [] {
     S_D.BREVMAL = std::string("/maler/") + Glo_Dokumenttype.get().clip() + ".docx";
     Thr_Request = 0;
     Thr_Response = 1;
@@ -367,7 +367,6 @@ TEST_F(FormEndringTest, TemplateAndLetterFilesComeFromTheirDialogsAndTheStandard
   drv->press(w, "OK");
   drv->waitClosed(w);
   EXPECT_EQ(Stored("100", 1).FILNAVN_BESTILLING.clip(), "/a/brev2.docx");
-  fw::RegisterProcedure("BrowseStandard_dokument", {});
 }
 
 }  // namespace
@@ -384,7 +383,7 @@ TEST_F(FormEndringTest, AnUnknownTypeOpensItsListAlsoWhenOkChecksEveryField) {
   E_T.BESKRIVELSE = "Tillegg";
   E_T.add();
   static int chosen;
-  fw::RegisterProcedure("BrowseEndring_Type", [] {
+  const tav::testing::StandIn standInBrowseEndringType("BrowseEndring_Type", [] {
     if (chosen == 1) E_T.ENDRING_TYPE = "TIL";
     Thr_Request = 0;
     Thr_Response = chosen;
@@ -417,7 +416,6 @@ TEST_F(FormEndringTest, AnUnknownTypeOpensItsListAlsoWhenOkChecksEveryField) {
       EXPECT_EQ(Stored("100", n).ENDRING_TYPE.clip(), "") << c.typed;
     }
   }
-  fw::RegisterProcedure("BrowseEndring_Type", {});
 }
 
 TEST_F(FormEndringTest, TheHistoryKeyCopiesFromTheLastSavedChangeOrder) {

@@ -11,6 +11,7 @@
 #include "changes/window_fixture.h"
 #include "framework/procedures.h"
 #include "platform/text/date.h"
+#include "stand_in.h"
 
 namespace fwtest {
 namespace {
@@ -414,7 +415,7 @@ TEST_F(FormForventetTest, AChosenChangeOrderBringsItsTextAndComment) {
   AddEndring("100", 4, "Flytting av sluk");
   END.KOMMENTAR = "Avtalt på byggemøte";
   END.put();
-  fw::RegisterProcedure("SelectEndring", tav::changes::SelectEndring);
+  const tav::testing::StandIn standInSelectEndring("SelectEndring", tav::changes::SelectEndring);
   Outcome out;
   Win w = Call(out, fw::kInsert, "100", 0, [] {
     FOR.KONTO_NR = "21";
@@ -432,7 +433,6 @@ TEST_F(FormForventetTest, AChosenChangeOrderBringsItsTextAndComment) {
   EXPECT_EQ(drv->value(w, "END_EKSTERNT_NR"), "");
   drv->press(w, "CANCEL");
   drv->waitClosed(w);
-  fw::RegisterProcedure("SelectEndring", {});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "changes/window_fixture.h"
 #include "changes/windows.h"
 #include "framework/procedures.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -24,8 +25,7 @@ class SelectEndringTest : public ChangesWindowTest {
     return drv->waitWindow("Endringer [100     ]");
   }
   void Finish(Outcome& out) {
-    for (int i = 0; !out.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(out.done);
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
   }
   static std::string Trim(std::string s) {
     s.erase(0, s.find_first_not_of(' '));

@@ -12,6 +12,7 @@
 #include "contracts/oracle.h"
 #include "framework/fixture.h"
 #include "framework/requests.h"
+#include "wait_until.h"
 
 namespace fwtest {
 
@@ -108,8 +109,7 @@ class ChangesWindowTest : public WindowTest {
     return drv->waitWindow("Forventet endring");
   }
   void Finish(Outcome& out) {
-    for (int i = 0; !out.done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(out.done);
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
   }
   static std::vector<std::string> Numbers(const char* nr) {
     std::vector<std::string> v;

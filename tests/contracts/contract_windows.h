@@ -19,6 +19,7 @@
 #include "framework/fixture.h"
 #include "framework/procedures.h"
 #include "framework/requests.h"
+#include "wait_until.h"
 
 namespace fwtest {
 
@@ -182,8 +183,7 @@ class ContractWindowTest : public WindowTest {
     });
   }
   void Finish(Outcome& out) {
-    for (int i = 0; !out.done && i < 2500; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(out.done);
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
   }
   // Opens a list window on project `nr` as the menu does, and closes it.
   Win StartBrowse(Outcome& out, void (*browse)(), const char* caption, const char* nr) {

@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "multi_windows.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -58,7 +59,7 @@ class EntryFormTest : public WindowTest {
   }
   int Response(Win f) {
     drv->waitClosed(f);
-    for (int i = 0; i < 500 && !outcome->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(tav::testing::WaitUntil([&] { return outcome->done.load(); })) << "the procedure did not end";
     return outcome->response;
   }
   // The change orders and expected changes on file.

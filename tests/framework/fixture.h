@@ -32,6 +32,7 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/headless.h"
 #include "shell/core/paths.h"
+#include "wait_until.h"
 
 namespace fwtest {
 
@@ -153,7 +154,7 @@ struct Outcome {
   Outcome() = default;
   Outcome(const Outcome&) = delete;
   ~Outcome() {
-    for (int i = 0; awaited && !done && i < 5000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    tav::testing::WaitUntil([&] { return !awaited || done; });
   }
 };
 

@@ -14,6 +14,7 @@
 
 #include "platform/os/document.h"
 #include "projects/browse_prosjekt_fixture.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -697,8 +698,7 @@ TEST_F(BrowseProsjektActions, TheParticipantBrowseStartsOnAThreadOfItsOwnWithThe
   Win w = Open("300");
   drv->chooseTab(w, "TAB_GRUPPE");
   drv->press(w, "TABELL_DELTAKER");
-  for (int i = 0; i < 500 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_TRUE(started.load());
+  ASSERT_TRUE(tav::testing::WaitUntil([&] { return started.load(); }));
   EXPECT_EQ(tag, "Main");
   EXPECT_NE(thread, drv->thread(w));
   EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "300") << "the browse it starts takes this project";

@@ -13,6 +13,7 @@
 #include "projects/browse_prosjekt_fixture.h"
 #include "projects/browse_rows.h"
 #include "platform/text/picture.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -172,7 +173,7 @@ TEST_F(BrowseProsjektTest, ASaveElsewhereRefillsEveryChildListOnceWhenTheWindowR
     GLO_OPPDATERPROSJEKT = 1;
     saved = true;
   });
-  for (int i = 0; i < 500 && !saved; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(tav::testing::WaitUntil([&] { return saved.load(); }));
   drv->activate(w);
   EXPECT_EQ(GLO_OPPDATERPROSJEKT.load(), 0) << "consumed by the window";
   drv->chooseTab(w, "TAB_FAKTURA");

@@ -14,6 +14,8 @@
 #include "framework/requests.h"
 #include "projects/projects.h"
 #include "project_records.h"
+#include "wait_until.h"
+#include "stand_in.h"
 
 namespace fwtest {
 namespace {
@@ -120,7 +122,7 @@ class FormProsjektTest : public ProjectRecordsTest {
   }
   int Response(Win f) {
     drv->waitClosed(f);
-    for (int i = 0; i < 500 && !out->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(tav::testing::WaitUntil([&] { return out->done.load(); })) << "the procedure did not end";
     return out->response;
   }
   static bool HasProject(const std::string& nr) {
@@ -502,7 +504,7 @@ TEST_F(FormProsjektTest, OnlyTheLeaderOrTheAdministratorChangesAProject) {
   ui::Request m = drv->waitMessage();
   EXPECT_EQ(m.text, "Krav til å være Prosjektansvarlig");
   drv->answer(m, Ok);
-  for (int i = 0; i < 500 && !out->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(tav::testing::WaitUntil([&] { return out->done.load(); }));
   EXPECT_EQ(out->response, fw::kCancelled);
   EXPECT_TRUE(drv->windows().empty());
 }
@@ -521,7 +523,7 @@ TEST_F(FormProsjektTest, EveryButtonFirstReReadsTheListsRowsAndTheLeader) {
   MED.add();
   ASSERT_EQ(st::errorCode(), 0) << st::errorText();
   static std::string seen;  // the buffers as the button's action or the caller found them
-  tav::framework::RegisterProcedure("BrowseOppdr_a", [] {
+  const tav::testing::StandIn standInBrowseOppdra("BrowseOppdr_a", [] {
     seen = FIN.TEKST.clip() + "|" + SBH.NAVN.clip();
     Thr_Response = fw::kCancelled;
   });
@@ -571,10 +573,9 @@ TEST_F(FormProsjektTest, EveryButtonFirstReReadsTheListsRowsAndTheLeader) {
       drv->press(f, "CANCEL");
     }
     drv->waitClosed(f);
-    for (int i = 0; i < 500 && !o->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return o->done.load(); }));
     if (std::string(button) != "OPPDRAG_ART_BUTTON") EXPECT_EQ(o->text, "Fylket|Anne Dal");
   }
-  tav::framework::RegisterProcedure("BrowseOppdr_a", {});
 }
 
 TEST_F(FormProsjektTest, FinancingFromTheFormKeepsItsEditsAndTheTotal) {
@@ -900,7 +901,7 @@ TEST_F(FormMedarbeiderTest, TheHistoryKeyRecallsTheLastSavedIdent) {
 TEST_F(FormMedarbeiderTest, OKDoesNotLookTheIdentUpAgain) {
   static int pickerCalls;
   static bool choose;
-  tav::framework::RegisterProcedure("BrowseSaksbeh", [] {
+  const tav::testing::StandIn standInBrowseSaksbeh("BrowseSaksbeh", [] {
     ++pickerCalls;
     if (choose) SBH.IDENT = "ANNE";
     Thr_Response = choose ? fw::kCompleted : fw::kCancelled;
@@ -931,7 +932,6 @@ TEST_F(FormMedarbeiderTest, OKDoesNotLookTheIdentUpAgain) {
     EXPECT_EQ(pickerCalls, 1);
     EXPECT_EQ(Members(), c.saved);
   }
-  tav::framework::RegisterProcedure("BrowseSaksbeh", {});
 }
 
 // The member and the financing forms each open where their window first

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "around_fixture.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -42,8 +43,7 @@ class GruppeTest : public AroundProjectTest {
     });
   }
   void WaitDone() {
-    for (int i = 0; i < 500 && !outcome->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(outcome->done);
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return outcome->done.load(); }));
   }
 };
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "around_fixture.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -153,7 +154,7 @@ TEST_P(Rights, OnlyThoseWithTheRightEdit) {
   } else {
     Answer(win.refusal, ui::Button::Ok);
   }
-  for (int i = 0; i < 500 && !outcome->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(tav::testing::WaitUntil([&] { return outcome->done.load(); }));
   EXPECT_EQ(outcome->response, fw::kCancelled);
 }
 

@@ -8,6 +8,7 @@
 #include "framework/requests.h"
 #include "projects/projects.h"
 #include "project_records.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -48,8 +49,7 @@ class SelectProsjektTest : public ProjectRecordsTest {
     return drv->waitWindow("Velg prosjekt");
   }
   void Finish(Outcome& out) {
-    for (int i = 0; !out.done && i < 500; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(out.done);
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
   }
 };
 

@@ -1,6 +1,4 @@
 // Choosing the workbook's file and the cells a workbook export writes.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -81,14 +79,15 @@ TEST_F(ChooseOutputFileTest, CancelKeepsTheNameAndSaysNothing) {
   EXPECT_EQ(said, "");
 }
 
+// A directory that takes no new file from anyone, root included (a file
+// system of the kernel's: no file can be made there), is refused as a place
+// the user may not write to; nothing is left there.
 TEST_F(ChooseOutputFileTest, ADirectoryThatTakesNoFileIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
-  const std::string dir = root + "/dok/ro";
-  std::filesystem::create_directories(dir);
-  chmod(dir.c_str(), 0555);
+  const std::string dir = "/sys";
+  ASSERT_TRUE(std::filesystem::is_directory(dir));
   EXPECT_FALSE(Choose(dir + "/x.xlsx", dir + "/x.xlsx"));
   EXPECT_EQ(said, "Ingen tilgang til " + dir + "/x.xlsx!|Fila kan allerede være åpen. ");
-  chmod(dir.c_str(), 0755);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/x.xlsx"));
 }
 
 class ExcelBookTest : public ExportTest {

@@ -8,11 +8,13 @@
 // generations: one from its first value or from an add, each ended by a
 // delete or still stored. A delete acts on the version stored when it is
 // made, so it ends its generation wherever the chain then stood; a change
-// must start from the version it overwrites.
+// must start from the version it overwrites. A line may end with "@µs", the
+// time it was written.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -26,7 +28,14 @@ inline const char* const kGone = "(gone)";
 struct Edge {
   std::string from, to;
   bool ok;
+  int64_t in = 0, out = 0;  // when its "I" and "O" were written; 0 unknown
 };
+
+// The time at the end of a log line ("@µs"); 0 when it has none.
+inline int64_t TimeOf(const std::string& line) {
+  const size_t at = line.rfind(" @");
+  return at == std::string::npos ? 0 : std::strtoll(line.c_str() + at + 2, nullptr, 10);
+}
 
 // What the stations' logs tell besides the chains.
 struct Counts {
@@ -63,9 +72,12 @@ inline std::vector<std::string> CheckChains(const std::vector<std::vector<std::s
       if (kind.empty()) continue;
       ++counts.kinds[kind[0]];
       if (kind == "C" && rec != "0") counts.integrityRuns.push_back(from);
-      if (kind == "I") intents[rec + " " + from + " " + to] = {from, to, false};
+      if (to.rfind('@', 0) == 0) to.clear();
+      if (kind == "I") intents[rec + " " + from + " " + to] = {from, to, false, TimeOf(text), 0};
       if (kind == "O") {
-        intents[rec + " " + from + " " + to].ok = true;
+        Edge& e = intents[rec + " " + from + " " + to];
+        e.ok = true;
+        e.out = TimeOf(text);
         if (to == kGone) ++counts.deletes;
       }
     }
@@ -110,6 +122,8 @@ inline std::vector<std::string> CheckChains(const std::vector<std::vector<std::s
     std::vector<std::string> heads;
     if (!isStart(was)) heads.push_back(was);
     std::set<size_t> used;
+    // A generation begun by a change of a row's unlogged value: the change.
+    std::map<std::string, const Edge*> fromUnlogged;
     for (size_t i = 0; i < es.size(); ++i) {
       if (!isStart(es[i].from)) continue;
       if (es[i].to == kGone) {
@@ -119,8 +133,19 @@ inline std::vector<std::string> CheckChains(const std::vector<std::vector<std::s
       if (es[i].ok || referenced(es[i].to)) {
         heads.push_back(es[i].to);
         used.insert(i);
+        if (es[i].from != kGone) fromUnlogged[es[i].to] = &es[i];
       }
     }
+    // Whether a delete made on the unlogged value that `begun` changed may
+    // have ended the generation `begun` started: one not over before that
+    // change began (a station killed before its "O" may have deleted later).
+    const auto endedOnUnloggedValue = [&](const Edge& begun) {
+      for (const Edge& e : es)
+        if (e.to == kGone && e.from == begun.from &&
+            (!e.ok || e.out == 0 || begun.in == 0 || e.out >= begun.in))
+          return true;
+      return false;
+    };
     bool live = isStart(now);
     for (const std::string& head : heads) {
       std::string cur = head;
@@ -156,7 +181,9 @@ inline std::vector<std::string> CheckChains(const std::vector<std::vector<std::s
           ++(es[i].ok ? doneDeletes : maybeDeletes);
         }
       if (doneDeletes > 1) problems.push_back(rec + ": deleted twice from " + head);
-      if (doneDeletes == 0 && maybeDeletes == 0 && !deleted(Parent(rec)))
+      const auto begun = fromUnlogged.find(head);
+      if (doneDeletes == 0 && maybeDeletes == 0 && !deleted(Parent(rec)) &&
+          !(begun != fromUnlogged.end() && endedOnUnloggedValue(*begun->second)))
         problems.push_back(rec + ": stored " + now + ", the saves end at " + cur);
     }
     if (!live) problems.push_back(rec + ": stored " + now + ", which no save wrote");

@@ -919,6 +919,7 @@ std::string Kind(const std::string& problem) {
       if (rest.find(h[0]) != std::string::npos) how = h[1];
     return "lost update " + rest.substr(0, rest.find(':')) + ": " + how;
   }
+  if (problem.rfind("station ended", 0) == 0) return problem.substr(0, problem.find(':'));
   if (problem.rfind("oracle", 0) == 0) {
     const size_t at = problem.find(": ");
     const std::string rest = problem.substr(at + 2);
@@ -946,6 +947,13 @@ std::string IntegrityCheck(const std::string& db) {
   }
   sqlite3_close(h);
   return out;
+}
+
+// How station `id` ended, from its wait status.
+std::string Ended(int id, int status) {
+  return "station ended other than by a kill: " + std::to_string(id) +
+         (WIFSIGNALED(status) ? " by signal " + std::to_string(WTERMSIG(status))
+                              : " with exit status " + std::to_string(WEXITSTATUS(status)));
 }
 
 pid_t Spawn(const std::string& self, const std::string& root, int id, uint64_t seed, double seconds,
@@ -997,6 +1005,7 @@ int main(int argc, char** argv) {
 
   std::mt19937_64 rng(seed);
   std::map<pid_t, int> running;
+  std::vector<std::string> ended;  // stations that ended other than by a kill
   int nextId = 1, killed = 0;
   const auto start = Clock::now();
   const auto until = start + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
@@ -1007,7 +1016,11 @@ int main(int argc, char** argv) {
       auto victim = running.begin();
       std::advance(victim, static_cast<long>(rng() % running.size()));
       ::kill(victim->first, SIGKILL);
-      ::waitpid(victim->first, nullptr, 0);
+      int status = 0;
+      ::waitpid(victim->first, &status, 0);
+      // It may have ended by itself before the kill came: judged as below.
+      if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        ended.push_back(Ended(victim->second, status));
       running.erase(victim);
       ++killed;
       const double left = std::chrono::duration<double>(until - Clock::now()).count();
@@ -1020,8 +1033,10 @@ int main(int argc, char** argv) {
     int status = 0;
     const pid_t done = ::waitpid(-1, &status, 0);
     if (done < 0) break;
+    // Only the kills above may end a station early: anything else is a
+    // crash, or a station that gave up, and its work cannot be judged.
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      std::fprintf(stderr, "station %d ended abnormally (status %d)\n", running[done], status);
+      ended.push_back(Ended(running[done], status));
     running.erase(done);
   }
   const double took = std::chrono::duration<double>(Clock::now() - start).count();
@@ -1092,6 +1107,10 @@ int main(int argc, char** argv) {
 
   auto& k = counts.kinds;
   const int saves = k['O'] + k['S'] + k['R'] + k['L'] + k['N'];
+  // Stations that all failed to save leave nothing to judge, and so nothing
+  // lost: that is no pass.
+  if (k['O'] + k['S'] == 0) problems.push_back("no save succeeded");
+  for (const auto& e : ended) problems.push_back(e);
   std::printf("%d stations%s, %.1f s: %d saves (%d deletes; %d refused as changed by another station, "
               "%d not saved for a lock, %d refused otherwise), %d integrity runs (%zu correcting), "
               "%d stations killed; %.0f saves/s\n",

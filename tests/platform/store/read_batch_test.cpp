@@ -1,6 +1,7 @@
 // Read batches: reads share read transactions, writers elsewhere still get
 // in, and every write runs exactly as outside a batch.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include <thread>
 
 #include "fixture.h"
+#include "platform/store/internal.h"
 #include "platform/store/read_batch.h"
+#include "wait_until.h"
 
 namespace tav::store::testing {
 namespace {
@@ -37,11 +40,13 @@ void readWhile(Person_File& reader, Position pos, const std::function<void()>& w
     done = true;
   });
   // The way out should the writer never get in: the test then fails, not hangs.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto giveUp = std::chrono::steady_clock::now() + tav::testing::kGiveUp;
   while (!done && std::chrono::steady_clock::now() < giveUp) {
     reader.reget(pos);
-    ASSERT_EQ(errorCode(), 0);
+    if (errorCode() != 0) break;
   }
+  EXPECT_EQ(errorCode(), 0);
+  EXPECT_TRUE(done) << "the writer did not get in while the batch kept reading";
   t.join();
 }
 
@@ -81,11 +86,20 @@ TEST(StoreReadBatch, AWriterElsewhereGetsInWhileABatchKeepsReading) {
       if (pid == 0) _exit(otherStationWrites(f.personName));
       ReadBatch batch;
       int status = 0;
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < giveUp) {
+      pid_t ended = 0;
+      const auto giveUp = std::chrono::steady_clock::now() + tav::testing::kGiveUp;
+      while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp) {
         f.person.reget(pos);
-        ASSERT_EQ(errorCode(), 0);
+        if (errorCode() != 0) break;
       }
+      EXPECT_EQ(errorCode(), 0);
+      if (ended == 0) {
+        // Still running: it never got in (or the reads failed). Not an exit.
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the other process did not get in while the batch kept reading";
+      }
+      ASSERT_EQ(ended, pid);
       ASSERT_TRUE(WIFEXITED(status));
       code = WEXITSTATUS(status);
     }
@@ -362,20 +376,29 @@ TEST(StoreReadBatch, WaitingForASharedFileGivesUpTheBatchLocks) {
   shared.set(shared.PERSON_KEY1);
   shared.next();
   ASSERT_TRUE(readIntoBatch([&] { shared.reget(shared.position()); }));
-  std::atomic<bool> writing{false};
   int added = -1;
   std::thread writer([&] {
-    writing = true;
     shared.clear();
     shared.NR = "2";
     shared.add();  // holds the file while it waits for the reader's lock
     added = errorCode();
   });
-  while (!writing) std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  shared.set(shared.PERSON_KEY1);
-  shared.next();
+  // The deadlock to be avoided: the writer inside its add, holding the file,
+  // while this thread's batch holds the read lock the add waits for.
+  std::recursive_mutex& file = shared.impl().mu;
+  const bool held = tav::testing::WaitUntil([&] {
+    if (!file.try_lock()) return true;
+    file.unlock();
+    return false;
+  });
+  const bool batchOpen = readBatchOpen();
+  if (held && batchOpen) {
+    shared.set(shared.PERSON_KEY1);
+    shared.next();
+  }
   writer.join();
+  ASSERT_TRUE(held) << "the writer never held the file";
+  ASSERT_TRUE(batchOpen);
   EXPECT_EQ(added, 0);
   shared.close();
 }

@@ -110,7 +110,13 @@ TEST(Thread, BusyCountsTheOwnersWorkNotItsWaits) {
   const auto idle = mb->busy();
   mb->post(Message{0, std::string("ignored")});
   ASSERT_TRUE(mb->waitIdle(kWait));
-  EXPECT_EQ(mb->busy(), mb->busy()) << "a waiting owner's time does not grow";
+  // Time passes while the owner waits; none of it is the owner's.
+  const auto waiting = mb->busy();
+  const auto since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - since < 3ms) {
+  }
+  EXPECT_TRUE(mb->idle());
+  EXPECT_EQ(mb->busy(), waiting) << "a waiting owner's time does not grow";
   mb->post(Message{0, 2000});
   ASSERT_TRUE(mb->waitIdle(kWait));
   EXPECT_GE(mb->busy() - idle, 2ms) << "the work done for a message is counted once it is idle again";

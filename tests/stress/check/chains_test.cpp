@@ -61,6 +61,18 @@ TEST(StressChains, LostUpdatesAndWhatIsNotOne) {
        {},
        {{"P:p:21:2024:1", "9"}},
        {}},
+      {"a period row deleted on its unlogged 0 while another station changed it",
+       {{"I P:p:21:2024:1 0 (gone) @100", "O P:p:21:2024:1 0 (gone) @400"},
+        {"I P:p:21:2024:1 0 5 @200", "O P:p:21:2024:1 0 5 @300"}},
+       {},
+       {},
+       {}},
+      {"a period row deleted on its unlogged 0 before another station changed it",
+       {{"I P:p:21:2024:1 0 (gone) @100", "O P:p:21:2024:1 0 (gone) @150"},
+        {"I P:p:21:2024:1 0 5 @200", "O P:p:21:2024:1 0 5 @300"}},
+       {},
+       {},
+       {"P:p:21:2024:1: stored (gone), the saves end at 5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
