@@ -294,23 +294,13 @@ TEST_F(LettersTest, AnExistingLetterIsOverwrittenOnlyOnYes) {
   EXPECT_EQ(Opened().size(), 2u);
 }
 
-TEST_F(LettersTest, NoLetterWithoutTemplateOrWithoutTheDocxSetting) {
+TEST_F(LettersTest, NoLetterWithoutTemplate) {
   // A blank template: the name is made and written, and nothing else.
   Press('H', 7, [] { END.MAL_HANDLING = ""; });
   Finish();
   EXPECT_EQ(Stored("FILNAVN_HANDLING"), Letter(root + "/dok", "-H "));
   EXPECT_FALSE(std::filesystem::exists(tav::os::nativePath(*named)));
   EXPECT_FALSE(drv->pending());
-  // Without the setting nothing is named or written.
-  GLO_DOCX = 0;
-  Press('B', 7, [] { END.TEKST = "endret"; });
-  ui::Request m = drv->waitMessage();
-  EXPECT_EQ(m.text, "Brev kan bare lages i Docx-format.|Slå på «Word i Docx-Format» under Innstillinger.");
-  drv->answer(m, ui::Button::Ok);
-  Finish();
-  EXPECT_EQ(*named, "");
-  EXPECT_EQ(Stored("TEKST"), "Ekstra vindu");
-  EXPECT_TRUE(Opened().empty());
 }
 
 TEST_F(LettersTest, AChangeOrderThatCannotBeWrittenGetsNoLetter) {
@@ -323,7 +313,7 @@ TEST_F(LettersTest, AChangeOrderThatCannotBeWrittenGetsNoLetter) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root + "/dok"), {}), 0);
 }
 
-TEST_F(LettersTest, AnOldDocNameBecomesDocxAndAMissingTemplateIsReported) {
+TEST_F(LettersTest, AStoredDocNameStaysAndAMissingTemplateIsReported) {
   Press('H', 7, [this] {
     END.FILNAVN_HANDLING = root + "/dok/brev.DOC";
     END.MAL_HANDLING = root + "/program/mangler.docx";
@@ -332,8 +322,8 @@ TEST_F(LettersTest, AnOldDocNameBecomesDocxAndAMissingTemplateIsReported) {
   EXPECT_EQ(m.text, "Kan ikke åpne " + root + "/program/mangler.docx");
   drv->answer(m, ui::Button::Ok);
   Finish();
-  EXPECT_EQ(*named, root + "/dok/brev.DOCx");
-  EXPECT_EQ(Stored("FILNAVN_HANDLING"), root + "/dok/brev.DOCx");
+  EXPECT_EQ(*named, root + "/dok/brev.DOC");
+  EXPECT_EQ(Stored("FILNAVN_HANDLING"), root + "/dok/brev.DOC");
   EXPECT_TRUE(Opened().empty());
 }
 

@@ -84,13 +84,16 @@ std::string lastWords(const std::string& log) {
 
 // Starts the converter in a process group of its own, so that what it
 // starts in turn can be ended with it. 0 with *error when it cannot start.
-pid_t spawn(const std::vector<std::string>& args, const std::string& log, std::string* error) {
+pid_t spawn(const std::vector<std::string>& args, const std::string& dir, const std::string& log,
+            std::string* error) {
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
   for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // It works in its own directory: the program's may be gone or anywhere.
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
@@ -206,7 +209,7 @@ ConvertResult convertFile(const Conversion& how, std::string_view source, std::s
                                          "--outdir",
                                          out,
                                          from};
-  const pid_t pid = spawn(args, log, &error);
+  const pid_t pid = spawn(args, work->path(), log, &error);
   if (pid == 0) return {Converted::Failed, error};
   int status = 0;
   if (!waitOrEnd(pid, how.limit, &status)) return {Converted::TimedOut, {}};

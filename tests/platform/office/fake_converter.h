@@ -16,6 +16,7 @@ enum class Fake {
   Nothing,  // exit 0 without output
   Hang,     // never ends; it and its child write their ids to "<script>.pids"
   Serial,   // Copy, failing when another run is in progress
+  Gate,     // Copy once the file "<script>.go" is there
 };
 
 // Writes the script to `path`; each run appends its profile argument to
@@ -30,6 +31,9 @@ inline void writeFakeConverter(const std::string& path, Fake mode) {
     case Fake::Serial:
       body = "mkdir \"$0.busy\" 2>/dev/null || { echo 'Error: two at once'; exit 1; }\n"
              "sleep 0.05\ncp \"$src\" \"$out/$stem.$fmt\"\nrmdir \"$0.busy\"\n";
+      break;
+    case Fake::Gate:
+      body = "while [ ! -e \"$0.go\" ]; do sleep 0.01; done\ncp \"$src\" \"$out/$stem.$fmt\"\n";
       break;
   }
   std::ofstream(path) << "#!/bin/sh\n"
