@@ -61,13 +61,14 @@ class ExcelBook {
   friend bool CloseExcelBook(ExcelBook&);
   void refused(std::string why);
   bool fits(int row, int column);
-  std::unique_ptr<tav::office::Workbook> book_;
-  tav::office::NewWorkbook* fresh_ = nullptr;
-  std::string target_;
-  // An older-format workbook: written in `work_`, converted by `how_`.
+  // An older-format workbook: written in `work_` (which outlives the
+  // workbook), converted by `how_`.
   std::unique_ptr<tav::office::WorkDirectory> work_;
   tav::office::Conversion how_;
   bool older_ = false;
+  std::unique_ptr<tav::office::Workbook> book_;
+  tav::office::NewWorkbook* fresh_ = nullptr;
+  std::string target_;
   std::string refusal_;
   bool failed_ = false;
   bool brokenOff_ = false;

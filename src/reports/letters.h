@@ -30,13 +30,13 @@ class WordDocument {
  private:
   friend bool MakeWordDocument(std::string&, std::string_view, WordDocument&);
   friend bool CloseWordDocument(WordDocument&);
-  std::unique_ptr<tav::office::Document> doc_;
-  std::string target_;
   // An older-format (.doc) letter, or one from an older-kind template:
   // the work of the conversions lies in `work_`.
   std::unique_ptr<tav::office::WorkDirectory> work_;
   tav::office::Conversion how_;
   bool older_ = false;
+  std::unique_ptr<tav::office::Document> doc_;
+  std::string target_;
 };
 
 // Prepares `doc` from the template `templatePath` for the document
