@@ -2,6 +2,7 @@
 #include "platform/os/document.h"
 #include "platform/ui/services.h"
 #include "reports/exports.h"
+#include "reports/office_conversion.h"
 #include "shell/core/documents.h"
 
 namespace tav::reports {
@@ -23,10 +24,25 @@ bool SayBrokenOff(const std::string& target) {
 bool CloseExcelBook(ExcelBook& book) {
   if (!book.book_) return false;
   if (book.failed_) ui::message(book.refusal_ + "|Eksporten stopper her.", "Advarsel!", ui::Icon::Exclamation);
-  const bool saved = book.book_->save();
+  bool saved = book.book_->save();
   if (!saved) ui::message(book.book_->error(), "Advarsel!", ui::Icon::Exclamation);
+  const std::string written = book.book_->target();
   book.book_.reset();
   book.fresh_ = nullptr;
+  if (saved && book.older_) {
+    office::ConvertResult r;
+    {
+      ui::WaitCursor busy;
+      r = office::convertFile(book.how_, written, book.target_, "xls");
+    }
+    if (r.outcome != office::Converted::Done) {
+      saved = false;
+      ui::message("Regnearket kan ikke lages i Xls-format.|" + ConversionFailure(book.how_, r, book.target_) + "|" +
+                      WorkbookSettingsHint(),
+                  "Advarsel!", ui::Icon::Exclamation);
+    }
+  }
+  book.work_.reset();
   if (saved && book.brokenOff_ && !SayBrokenOff(book.target_)) return true;
   if (saved) tav::shell::OpenWrittenFile(book.target_);
   return saved;

@@ -21,7 +21,7 @@ void ExportFakturaoversikt1() {
   Str<200> ExcelOutputFile;
   ExcelOutputFile = DefaultBookName("Fakturaoversikt1");
   ExcelBook book;
-  if (!OpenExcelBook(ProgramFile(kFakturaoversikt1Template), ExcelOutputFile, book)) return;
+  if (!OpenExcelBook(ExcelTemplate(kFakturaoversikt1Template), ExcelOutputFile, book)) return;
   {
     OpenFiles files{File_Fakt_L, File_Faktura, File_Kontr_P, File_Kontrakt, File_Prosjekt};
     int row = 4;

@@ -25,7 +25,7 @@ void ExportFakturaoversikt2() {
   Str<200> ExcelOutputFile;
   ExcelOutputFile = DefaultBookName("Fakturaoversikt2");
   ExcelBook book;
-  if (!OpenExcelBook(ProgramFile(kFakturaoversikt2Template), ExcelOutputFile, book)) return;
+  if (!OpenExcelBook(ExcelTemplate(kFakturaoversikt2Template), ExcelOutputFile, book)) return;
   {
     OpenFiles files{File_Budsjett, File_Fakt_L, File_Faktura, File_Kontr_P, File_Kontrakt, File_Oppdrag, File_Prosjekt};
     int row = 4;

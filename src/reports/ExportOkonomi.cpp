@@ -158,7 +158,7 @@ class Okonomi {
 
 void ExportOkonomi() {
   Thr_Response = 2;
-  const std::string templ = ProgramFile(kOkonomiTemplate);
+  const std::string templ = ExcelTemplate(kOkonomiTemplate);
   Str<200> ExcelOutputFile;
   ExcelOutputFile = DefaultBookName("Økonomisk oversikt");
   ExcelBook book;

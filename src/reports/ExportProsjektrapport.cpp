@@ -32,7 +32,7 @@ double Whole(double v) { return std::stod(formatPicture("@n-_40", v)); }
 
 void ExportProsjektrapport() {
   OpenFiles files{File_Budsjett, File_Datasett, File_Faktura, File_Forventet, File_Kontrakt, File_Oppdrag, File_Prosjekt};
-  const std::string templ = ProgramFile(kProsjektrapportTemplate);
+  const std::string templ = ExcelTemplate(kProsjektrapportTemplate);
   Str<200> ExcelOutputFile;
   ExcelOutputFile = DefaultBookName("Prosjektrapport");
   ExcelBook book;

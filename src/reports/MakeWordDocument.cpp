@@ -5,18 +5,29 @@
 #include <cstring>
 
 #include "dictionary/files.h"
+#include "dictionary/globals.h"
 #include "platform/office/document.h"
 #include "platform/os/paths.h"
 #include "platform/ui/services.h"
 #include "reports/file_access.h"
 #include "reports/letters.h"
+#include "reports/office_conversion.h"
 
 namespace tav::reports {
+
+namespace {
+
+// The word processor could not be reached: said as the letters always
+// said it, then what is missing and how the settings avoid it.
+void NoWordProcessor(const std::string& why) { ui::message("Oppnår ikke kontakt med MS-Word!|" + why); }
+
+}  // namespace
 
 bool MakeWordDocument(std::string& document, std::string_view templatePath, WordDocument& doc) {
   const std::string templ(clipView(templatePath));
   if (templ.empty()) return false;
-  if (clipView(document).empty()) document = tav::dict::DAT.DOKUMENTFILER.clip() + "\\$Default.docx";
+  if (clipView(document).empty())
+    document = tav::dict::DAT.DOKUMENTFILER.clip() + (tav::dict::GLO_DOCX ? "\\$Default.docx" : "\\$Default.doc");
   document = std::string(clipView(document));
 
   // The template is only read: a read-only one will do.
@@ -42,9 +53,44 @@ bool MakeWordDocument(std::string& document, std::string_view templatePath, Word
                   ui::Button::Yes + ui::Button::No, ui::Button::No) != ui::Button::Yes)
     return false;
 
+  doc.older_ = EndsIn(document, ".doc");
+  const bool olderTemplate = !office::isZipPackage(templ);
+  doc.work_.reset();
+  std::string from = templ;
+  if (doc.older_ || olderTemplate) {
+    // The word processor is looked for before anything is read or written.
+    const std::string what = olderTemplate ? "Malen " + templ + " er i et eldre format og kan ikke leses."
+                                           : "Brevet kan ikke lages i Doc-format.";
+    const std::string hint = LetterSettingsHint(olderTemplate);
+    std::string looked, error;
+    if (!FindConverter(tav::dict::GLO_WORDFILE.clip(), doc.how_, &looked)) {
+      NoWordProcessor(what + "|" + ConverterMissing(looked) + "|" + hint);
+      return false;
+    }
+    doc.work_ = office::WorkDirectory::beside(document, &error);
+    if (!doc.work_) {
+      ui::message("Ingen tilgang til " + document + "!|Feil: " + error, "Advarsel!", ui::Icon::Exclamation);
+      return false;
+    }
+    if (olderTemplate) {
+      from = doc.work_->path() + "/mal.docx";
+      office::ConvertResult r;
+      {
+        ui::WaitCursor busy;
+        r = office::convertFile(doc.how_, templ, from, "docx");
+      }
+      if (r.outcome != office::Converted::Done) {
+        doc.work_.reset();
+        NoWordProcessor(what + "|" + ConversionFailure(doc.how_, r, templ) + "|" + hint);
+        return false;
+      }
+    }
+  }
+
   std::string error;
-  doc.doc_ = office::Document::open(templ, &error);
+  doc.doc_ = office::Document::open(from, &error);
   if (!doc.doc_) {
+    doc.work_.reset();
     ui::message("Kan ikke åpne " + templ + "|" + error, "Advarsel!", ui::Icon::Exclamation);
     return false;
   }

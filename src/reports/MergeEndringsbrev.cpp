@@ -65,11 +65,6 @@ bool WriteForLetter() {
 }  // namespace
 
 void MergeEndringsbrev(char letter) {
-  if (!GLO_DOCX) {
-    ui::message("Brev kan bare lages i Docx-format.|Slå på «Word i Docx-Format» under Innstillinger.", "Advarsel!",
-                ui::Icon::Exclamation);
-    return;
-  }
   OpenFiles files{File_Endring, File_Kontrakt, File_Kontr_P, File_PostAdr, File_Prosjekt, File_Oppdrag};
   const bool ordering = letter == 'B';
   Str<400>& file = ordering ? END.FILNAVN_BESTILLING : END.FILNAVN_HANDLING;
@@ -80,11 +75,7 @@ void MergeEndringsbrev(char letter) {
     Read(PRO, PRO.PROSJEKT_KEY);
     const std::string own = PRO.DATAKAT.clip();
     file = (own.empty() ? DAT.DOKUMENTFILER.clip() : own) + "\\" + END.OPPDRAG_NR.str() + "-Endr. " +
-           Trimmed(ChangeNumber()) + (ordering ? "-B " : "-H ") + formatPicture("@d11", Today()) + ".docx";
-  } else {
-    // Letters are documents of the newer kind: an old name is carried over.
-    const std::string name = file.clip();
-    if (name.size() >= 4 && upperUtf8(name.substr(name.size() - 4)) == ".DOC") file = name + "x";
+           Trimmed(ChangeNumber()) + (ordering ? "-B " : "-H ") + formatPicture("@d11", Today()) + (GLO_DOCX ? ".docx" : ".doc");
   }
   // The change order is written first, as the form holds it: a plain write,
   // no registration stamps and no relinking (its links are those it was

@@ -3,33 +3,78 @@
 #include "platform/os/paths.h"
 #include "platform/ui/services.h"
 #include "reports/exports.h"
+#include "reports/office_conversion.h"
 #include "reports/office_templates.h"
 
 namespace tav::reports {
 
+namespace {
+
+void Refuse(const std::string& text) { ui::message(text, "Advarsel!", ui::Icon::Exclamation); }
+
+}  // namespace
+
 bool OpenExcelBook(std::string_view templatePath, Str<200>& target, ExcelBook& book) {
-  if (!tav::dict::GLO_XLSX) {
-    ui::message("Regneark kan bare lages i Xlsx-format.|Slå på «Excel Xlsx-format» under Innstillinger.",
-                "Advarsel!", ui::Icon::Exclamation);
-    return false;
-  }
-  const std::string_view templ = clipView(templatePath);
+  std::string templ(clipView(templatePath));
   std::string error;
-  // The program brings its templates: one the program directory lacks is
-  // made again (one the user has made his own is left alone).
-  if (!templ.empty() && !tav::os::pathExists(templ)) MakeExcelTemplates(tav::dict::GLO_PROGRAMPATH.clip(), &error);
+  if (!templ.empty() && !tav::os::pathExists(templ)) {
+    // No ".xls" template of the user's own: the program's ".xlsx" serves,
+    // the format being the workbook's, not the template's.
+    if (EndsIn(templ, ".xls")) templ += "x";
+    // The program brings its templates: one the program directory lacks is
+    // made again (one the user has made his own is left alone).
+    if (!tav::os::pathExists(templ)) MakeExcelTemplates(tav::dict::GLO_PROGRAMPATH.clip(), &error);
+  }
   error.clear();
-  if (!ChooseOutputFile("Excelfiler|*.xlsx|Alle filer|*.*", target)) return false;
+  if (!ChooseOutputFile(tav::dict::GLO_XLSX ? "Excelfiler|*.xlsx|Alle filer|*.*" : "Excelfiler|*.xls|Alle filer|*.*",
+                        target))
+    return false;
   const std::string name = target.clip();
+  book.older_ = EndsIn(name, ".xls");
+  const bool olderTemplate = !templ.empty() && tav::os::pathExists(templ) && !office::isZipPackage(templ);
+  book.work_.reset();
+  if (book.older_ || olderTemplate) {
+    // The office suite is looked for before anything is read or written.
+    std::string looked;
+    if (!FindConverter(tav::dict::GLO_REGNEARKFILE.clip(), book.how_, &looked)) {
+      Refuse((book.older_ ? "Regnearket kan ikke lages i Xls-format.|"
+                          : "Malen " + templ + " er i et eldre format og kan ikke leses.|") +
+             ConverterMissing(looked) + "|" + WorkbookSettingsHint());
+      return false;
+    }
+    book.work_ = office::WorkDirectory::beside(name, &error);
+    if (!book.work_) {
+      Refuse("Ingen tilgang til " + name + "!|Feil: " + error);
+      return false;
+    }
+  }
+  if (olderTemplate) {
+    const std::string converted = book.work_->path() + "/mal.xlsx";
+    office::ConvertResult r;
+    {
+      ui::WaitCursor busy;
+      r = office::convertFile(book.how_, templ, converted, "xlsx");
+    }
+    if (r.outcome != office::Converted::Done) {
+      book.work_.reset();
+      Refuse("Malen " + templ + " er i et eldre format og kan ikke leses.|" + ConversionFailure(book.how_, r, templ) +
+             "|" + WorkbookSettingsHint());
+      return false;
+    }
+    templ = converted;
+  }
+  // An older-format workbook is written first as one of the newer kind.
+  const std::string written = book.older_ ? book.work_->path() + "/bok.xlsx" : name;
   if (templ.empty()) {
-    auto fresh = std::make_unique<office::NewWorkbook>(name);
+    auto fresh = std::make_unique<office::NewWorkbook>(written);
     book.fresh_ = fresh.get();
     book.book_ = std::move(fresh);
   } else {
-    book.book_ = office::openTemplateWorkbook(templ, name, &error);
+    book.book_ = office::openTemplateWorkbook(templ, written, &error);
     book.fresh_ = nullptr;
     if (!book.book_) {
-      ui::message(error, "Advarsel!", ui::Icon::Exclamation);
+      book.work_.reset();
+      Refuse(error);
       return false;
     }
   }

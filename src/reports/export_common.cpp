@@ -15,10 +15,17 @@ std::string DocumentDirectory() {
 }
 
 std::string DefaultBookName(std::string_view stem) {
-  return DocumentDirectory() + "\\" + std::string(stem) + " " + formatPicture("@d11", Today()) + ".xlsx";
+  return DocumentDirectory() + "\\" + std::string(stem) + " " + formatPicture("@d11", Today()) +
+         (GLO_XLSX ? ".xlsx" : ".xls");
 }
 
 std::string ProgramFile(std::string_view name) { return GLO_PROGRAMPATH.clip() + "\\" + std::string(name); }
+
+std::string ExcelTemplate(std::string_view own) {
+  std::string name = ProgramFile(own);
+  if (!GLO_XLSX && !name.empty() && name.back() == 'x') name.pop_back();
+  return name;
+}
 
 std::string TodayText() { return formatPicture("@d05.", Today()); }
 

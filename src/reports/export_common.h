@@ -14,10 +14,14 @@ namespace tav::reports {
 // buffer), or the data set's when that is blank.
 std::string DocumentDirectory();
 // The default workbook name: the document directory, "\", `stem`, a blank,
-// today as yymmdd and ".xlsx".
+// today as yymmdd and ".xlsx", or ".xls" with the setting "Excel
+// Xlsx-format" off.
 std::string DefaultBookName(std::string_view stem);
 // A template of the program directory.
 std::string ProgramFile(std::string_view name);
+// The workbook template `own` (one of the program's ".xlsx" templates) in
+// the program directory, ending in ".xls" with the setting off.
+std::string ExcelTemplate(std::string_view own);
 // Today in the picture "d05." (dd.mm.yy).
 std::string TodayText();
 

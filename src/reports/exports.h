@@ -4,13 +4,16 @@
 // A workbook export asks for its file (ChooseOutputFile), fills one
 // workbook object of its own (ExcelBook) cell by cell, and saves and opens
 // it at the end (CloseExcelBook). Nothing reaches the chosen file before the
-// save, which replaces an old file only when the new one is complete.
+// save, which replaces an old file only when the new one is complete. A name
+// ending in ".xls" gets a workbook of the older format: written as the
+// others beside it and converted by the office suite at the close.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/office/converter.h"
 #include "platform/text/types.h"
 
 namespace tav::office {
@@ -38,6 +41,10 @@ class ExcelBook {
   // A formula ("=D5-B5") with the value it has now.
   void formula(int row, int column, std::string_view formula, double value);
 
+  // The last row and column of an older-format (.xls) sheet.
+  static constexpr int kXlsLastRow = 65536;
+  static constexpr int kXlsLastColumn = 256;
+
   // A cell was refused (past the sheet's last row): the export stops
   // writing, and the user is told when the workbook is closed.
   bool failed() const { return failed_; }
@@ -52,7 +59,13 @@ class ExcelBook {
  private:
   friend bool OpenExcelBook(std::string_view, Str<200>&, ExcelBook&);
   friend bool CloseExcelBook(ExcelBook&);
-  void refused();
+  void refused(std::string why);
+  bool fits(int row, int column);
+  // An older-format workbook: written in `work_` (which outlives the
+  // workbook), converted by `how_`.
+  std::unique_ptr<tav::office::WorkDirectory> work_;
+  tav::office::Conversion how_;
+  bool older_ = false;
   std::unique_ptr<tav::office::Workbook> book_;
   tav::office::NewWorkbook* fresh_ = nullptr;
   std::string target_;
@@ -70,9 +83,11 @@ bool ChooseOutputFile(std::string_view filter, Str<200>& file);
 
 // Asks for the workbook's name (starting at `target`, which receives the
 // choice) and prepares `book` from the template `templatePath` (blank: a new
-// empty workbook). False, with nothing written, when workbooks are not made
-// in this format, the user cancelled, or the file or template cannot be
-// used (the user has been told).
+// empty workbook). A template of the program's own that is missing is made
+// again; a missing ".xls" one is the program's own ".xlsx". False, with
+// nothing written, when the user cancelled, the file or template cannot be
+// used, or the office suite an older format needs is not there (the user
+// has been told).
 bool OpenExcelBook(std::string_view templatePath, Str<200>& target, ExcelBook& book);
 
 // The cell's item "R<row>C<column>", every digit kept (R10000C1).

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/office/converter.h"
+
 namespace tav::office {
 class Document;
 }
@@ -28,15 +30,24 @@ class WordDocument {
  private:
   friend bool MakeWordDocument(std::string&, std::string_view, WordDocument&);
   friend bool CloseWordDocument(WordDocument&);
+  // An older-format (.doc) letter, or one from an older-kind template:
+  // the work of the conversions lies in `work_`.
+  std::unique_ptr<tav::office::WorkDirectory> work_;
+  tav::office::Conversion how_;
+  bool older_ = false;
   std::unique_ptr<tav::office::Document> doc_;
   std::string target_;
 };
 
 // Prepares `doc` from the template `templatePath` for the document
-// `document` (blank: "$Default.docx" in the data set's document directory;
-// the name used is left there). False when there is nothing to do (a blank
-// template, silently), the user will not overwrite an existing document, or
-// a file cannot be used (the user has been told). Nothing is written yet.
+// `document` (blank: "$Default.docx", or "$Default.doc" with the setting
+// "Word i Docx-Format" off, in the data set's document directory; the name
+// used is left there). A name ending in ".doc" gets a document of the older
+// format, and a template of the older kind (whatever its name) is read,
+// both through the office suite's converter. False when there is nothing to
+// do (a blank template, silently), the user will not overwrite an existing
+// document, a file cannot be used, or the converter needed is not there or
+// fails (the user has been told). Nothing is written yet.
 bool MakeWordDocument(std::string& document, std::string_view templatePath, WordDocument& doc);
 
 // Writes the document (replacing an old one only when complete) and opens

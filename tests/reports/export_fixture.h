@@ -15,6 +15,7 @@
 #include "dictionary/globals.h"
 #include "framework/fixture.h"
 #include "platform/office/cell.h"
+#include "platform/office/fake_converter.h"
 #include "platform/office/office_reader.h"
 #include "platform/os/document.h"
 #include "platform/text/date.h"
@@ -37,14 +38,36 @@ class ExportTest : public fwtest::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     tav::os::setDocumentService(&documents);
+    savedXlsx = GLO_XLSX.load();
+    savedDocx = GLO_DOCX.load();
     GLO_XLSX = 1;
     FileName_Datasett = root + "/program\\Datasett.tps";
     DAT.DOKUMENTFILER = root + "/dok";
     std::filesystem::create_directories(root + "/dok");
+    // The office suite's converter, by default a stand-in that copies (a
+    // converted file then reads back as the one converted).
+    std::filesystem::create_directories(root + "/bin");
+    converter = root + "/bin/convert";
+    tav::office::testing::writeFakeConverter(converter, tav::office::testing::Fake::Copy);
+    GLO_REGNEARKFILE = converter;
+    GLO_WORDFILE = converter;
+    GLO_TEMPPATH = root + "/temp/";
   }
   void TearDown() override {
     WindowTest::TearDown();
     tav::os::setDocumentService(nullptr);
+    GLO_REGNEARKFILE = "";
+    GLO_WORDFILE = "";
+    GLO_TEMPPATH = "";
+    GLO_XLSX = savedXlsx;
+    GLO_DOCX = savedDocx;
+  }
+  // What is in the documents directory, hidden work files included.
+  std::vector<std::string> DokFiles() const {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(root + "/dok")) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
   }
 
   // Runs `procedure` on a thread of its own with the catalogue's range, as
@@ -138,6 +161,8 @@ class ExportTest : public fwtest::WindowTest {
   }
 
   tav::os::RecordingDocumentService documents;
+  std::string converter;
+  uint8_t savedXlsx = 0, savedDocx = 0;
   std::shared_ptr<std::atomic<int>> response;
   tav::ThreadId thread = 0;
 };

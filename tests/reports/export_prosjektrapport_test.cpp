@@ -140,15 +140,5 @@ TEST_F(ProsjektrapportTest, DefaultNameInTheDocumentDirectoryAndCancelWritesNoth
   EXPECT_TRUE(std::filesystem::exists(root + "/program/$prosjektrapport.xlsx"));
 }
 
-TEST_F(ProsjektrapportTest, WorkbooksOffStopsBeforeTheDialog) {
-  GLO_XLSX = 0;
-  Start(ExportProsjektrapport, "24001001");
-  ui::Request m = drv->waitMessage();
-  EXPECT_EQ(m.text, "Regneark kan bare lages i Xlsx-format.|Slå på «Excel Xlsx-format» under Innstillinger.");
-  drv->answer(m, ui::Button::Ok);
-  Finish();
-  EXPECT_TRUE(Opened().empty());
-}
-
 }  // namespace
 }  // namespace reports_testing

@@ -93,8 +93,15 @@ class LettersTest : public ExportTest {
     auto r = Sql("SELECT IFNULL(" + field + ", '') FROM Endring WHERE ENDRING_NR = " + std::to_string(nr));
     return r.empty() ? "<none>" : r[0][0];
   }
-  static std::string Letter(const std::string& dir, const std::string& mark, const std::string& nr = "7") {
-    return dir + "\\24005001-Endr. " + nr + mark + tav::formatPicture("@d11", tav::Today()) + ".docx";
+  static std::string Letter(const std::string& dir, const std::string& mark, const std::string& nr = "7",
+                            const std::string& ext = ".docx") {
+    return dir + "\\24005001-Endr. " + nr + mark + tav::formatPicture("@d11", tav::Today()) + ext;
+  }
+  int Runs() const {
+    std::ifstream in(converter + ".runs");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
   }
   std::string templ;
   std::shared_ptr<std::string> named;
@@ -294,23 +301,13 @@ TEST_F(LettersTest, AnExistingLetterIsOverwrittenOnlyOnYes) {
   EXPECT_EQ(Opened().size(), 2u);
 }
 
-TEST_F(LettersTest, NoLetterWithoutTemplateOrWithoutTheDocxSetting) {
+TEST_F(LettersTest, NoLetterWithoutTemplate) {
   // A blank template: the name is made and written, and nothing else.
   Press('H', 7, [] { END.MAL_HANDLING = ""; });
   Finish();
   EXPECT_EQ(Stored("FILNAVN_HANDLING"), Letter(root + "/dok", "-H "));
   EXPECT_FALSE(std::filesystem::exists(tav::os::nativePath(*named)));
   EXPECT_FALSE(drv->pending());
-  // Without the setting nothing is named or written.
-  GLO_DOCX = 0;
-  Press('B', 7, [] { END.TEKST = "endret"; });
-  ui::Request m = drv->waitMessage();
-  EXPECT_EQ(m.text, "Brev kan bare lages i Docx-format.|Slå på «Word i Docx-Format» under Innstillinger.");
-  drv->answer(m, ui::Button::Ok);
-  Finish();
-  EXPECT_EQ(*named, "");
-  EXPECT_EQ(Stored("TEKST"), "Ekstra vindu");
-  EXPECT_TRUE(Opened().empty());
 }
 
 TEST_F(LettersTest, AChangeOrderThatCannotBeWrittenGetsNoLetter) {
@@ -323,7 +320,7 @@ TEST_F(LettersTest, AChangeOrderThatCannotBeWrittenGetsNoLetter) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root + "/dok"), {}), 0);
 }
 
-TEST_F(LettersTest, AnOldDocNameBecomesDocxAndAMissingTemplateIsReported) {
+TEST_F(LettersTest, AStoredDocNameStaysAndAMissingTemplateIsReported) {
   Press('H', 7, [this] {
     END.FILNAVN_HANDLING = root + "/dok/brev.DOC";
     END.MAL_HANDLING = root + "/program/mangler.docx";
@@ -332,28 +329,106 @@ TEST_F(LettersTest, AnOldDocNameBecomesDocxAndAMissingTemplateIsReported) {
   EXPECT_EQ(m.text, "Kan ikke åpne " + root + "/program/mangler.docx");
   drv->answer(m, ui::Button::Ok);
   Finish();
-  EXPECT_EQ(*named, root + "/dok/brev.DOCx");
-  EXPECT_EQ(Stored("FILNAVN_HANDLING"), root + "/dok/brev.DOCx");
+  EXPECT_EQ(*named, root + "/dok/brev.DOC");
+  EXPECT_EQ(Stored("FILNAVN_HANDLING"), root + "/dok/brev.DOC");
   EXPECT_TRUE(Opened().empty());
 }
 
 TEST_F(LettersTest, ADocumentWithoutNameIsTheDefaultOneAndABlankTemplateDoesNothing) {
-  auto made = std::make_shared<std::vector<std::string>>();
-  thread = tav::START([this, made] {
-    for (std::string templ : {std::string(), this->templ}) {
-      std::string document;
-      tav::reports::WordDocument doc;
-      const bool ok = tav::reports::MakeWordDocument(document, templ, doc);
-      made->push_back((ok ? "made " : "not made ") + document);
-      if (ok) tav::reports::CloseWordDocument(doc);
-    }
-  });
+  for (const char* ending : {".docx", ".doc"}) {
+    SCOPED_TRACE(ending);
+    GLO_DOCX = std::string(ending) == ".docx";
+    documents.clear();
+    auto made = std::make_shared<std::vector<std::string>>();
+    thread = tav::START([this, made] {
+      for (std::string templ : {std::string(), this->templ}) {
+        std::string document;
+        tav::reports::WordDocument doc;
+        const bool ok = tav::reports::MakeWordDocument(document, templ, doc);
+        made->push_back((ok ? "made " : "not made ") + document);
+        if (ok) tav::reports::CloseWordDocument(doc);
+      }
+    });
+    Finish();
+    const std::string def = root + "/dok\\$Default" + ending;
+    EXPECT_EQ(*made, (std::vector<std::string>{"not made ", "made " + def}));
+    EXPECT_FALSE(drv->pending());
+    EXPECT_EQ(Opened(), std::vector<std::string>{def});
+    EXPECT_TRUE(std::filesystem::exists(root + "/dok/$Default" + ending));
+  }
+}
+
+// A letter's format follows its name: with the setting off a new letter is
+// named ".doc", and a name ending so that the change order holds already
+// gives a .doc letter whatever the setting; both go through the converter
+// (here a stand-in that copies, so the letter reads back as written).
+TEST_F(LettersTest, ADocNameGivesALetterThroughTheConverter) {
+  struct Case {
+    uint8_t setting;
+    std::string stored;  // the letter name the change order holds
+    std::string expected;
+  } cases[] = {
+      {0, "", Letter(root + "/dok", "-H ", "7", ".doc")},
+      {1, root + "/dok/lagret.doc", root + "/dok/lagret.doc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    GLO_DOCX = c.setting;
+    const int before = Runs();
+    Press('H', 7, [c] { END.FILNAVN_HANDLING = c.stored; });
+    Finish();
+    EXPECT_EQ(*named, c.expected);
+    EXPECT_EQ(Runs() - before, 1);
+    EXPECT_EQ(readBookmarks(tav::os::nativePath(c.expected))["Belop"], "    125.000 kr");
+  }
+  std::vector<std::string> files;
+  for (auto& e : std::filesystem::directory_iterator(root + "/dok")) files.push_back(e.path().filename().string());
+  EXPECT_EQ(files.size(), 2u);  // the two letters, no work files
+}
+
+// No converter, or one that fails: the word processor cannot be reached,
+// as the letters have always said, with what is missing and the setting
+// that avoids it; a letter already there stays as it was.
+TEST_F(LettersTest, WithoutAWorkingConverterNoDocLetterIsWritten) {
+  const std::string name = root + "/dok/brev.doc";
+  const std::string missing = root + "/mangler/soffice";
+  const std::string hint =
+      "Velg programmet under «Programfile MS Word:» i Innstillinger, eller slå på «Word i Docx-Format» på fanen "
+      "«Innstillinger» i Rapporter og gi brevet et navn som ender på .docx.";
+  std::ofstream(tav::os::nativePath(name)) << "as the user left it";
+  for (bool present : {false, true}) {
+    SCOPED_TRACE(present);
+    tav::office::testing::writeFakeConverter(converter, tav::office::testing::Fake::Fail);
+    GLO_WORDFILE = present ? converter : missing;
+    Press('H', 7, [name] { END.FILNAVN_HANDLING = name; });
+    drv->answer(drv->waitMessage(), ui::Button::Yes);  // replace the letter there
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text, "Oppnår ikke kontakt med MS-Word!|Brevet kan ikke lages i Doc-format.|" +
+                          (present ? "Programmet " + converter + " klarte ikke å lage " + name +
+                                         ": Error: source file could not be loaded"
+                                   : "Finner ikke programmet " + missing + ".") +
+                          "|" + hint);
+    drv->answer(m, ui::Button::Ok);
+    Finish();
+    std::ifstream in(tav::os::nativePath(name));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "as the user left it");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root + "/dok"), {}), 1);
+    EXPECT_TRUE(Opened().empty());
+  }
+}
+
+TEST_F(LettersTest, ATemplateOfTheOlderKindNeedsTheConverter) {
+  const std::string old = root + "/program/gammel.docx";  // older content, whatever the name says
+  std::ofstream(old, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << "...";
+  GLO_WORDFILE = root + "/mangler";
+  Press('H', 7, [old] { END.MAL_HANDLING = old; });
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.text, "Oppnår ikke kontakt med MS-Word!|Malen " + old + " er i et eldre format og kan ikke leses.|" +
+                        "Finner ikke programmet " + root + "/mangler.|Velg programmet under «Programfile MS Word:» i "
+                        "Innstillinger, eller velg en mal i Docx-format.");
+  drv->answer(m, ui::Button::Ok);
   Finish();
-  const std::string def = root + "/dok\\$Default.docx";
-  EXPECT_EQ(*made, (std::vector<std::string>{"not made ", "made " + def}));
-  EXPECT_FALSE(drv->pending());
-  EXPECT_EQ(Opened(), std::vector<std::string>{def});
-  EXPECT_TRUE(std::filesystem::exists(root + "/dok/$Default.docx"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root + "/dok"), {}), 0);
 }
 
 TEST_F(LettersTest, ATemplateWithoutSomeBookmarksMakesItsLetter) {

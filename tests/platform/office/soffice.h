@@ -40,25 +40,40 @@ inline std::vector<std::string> linesOf(const std::string& text) {
   return out;
 }
 
-// Converts `file` (in `dir`) with `filter` and returns what came out as
-// "<stem>.<ext>"; work files go under `dir`.
-inline std::string convertWithSoffice(const std::string& soffice, const std::string& dir, const std::string& file,
-                                      const std::string& filter, const std::string& ext) {
+// Converts `files` (in one run) with `filter` and returns what came out of
+// each, in order, as "<stem>.<ext>" (stems must differ); work files go
+// under `dir`.
+inline std::vector<std::string> convertAllWithSoffice(const std::string& soffice, const std::string& dir,
+                                                      const std::vector<std::string>& files, const std::string& filter,
+                                                      const std::string& ext) {
   namespace fs = std::filesystem;
   fs::create_directories(dir + "/home");
   const std::string log = dir + "/soffice.log";
-  std::string cmd = "cd '" + dir + "' && HOME='" + dir + "/home' LC_ALL=C.UTF-8 timeout 180 " + soffice +
+  std::string cmd = "cd '" + dir + "' && HOME='" + dir + "/home' LC_ALL=C.UTF-8 timeout 300 " + soffice +
                     " --headless --norestore -env:UserInstallation=file://" + dir + "/profile --convert-to '" + filter +
-                    "' --outdir '" + dir + "/converted' '" + file + "' >'" + log + "' 2>&1";
+                    "' --outdir '" + dir + "/converted'";
+  for (const std::string& f : files) cmd += " '" + f + "'";
+  cmd += " >'" + log + "' 2>&1";
   const int rc = std::system(cmd.c_str());
   auto read = [](const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  const std::string out = dir + "/converted/" + fs::path(file).stem().string() + "." + ext;
   EXPECT_EQ(rc, 0) << read(log);
-  EXPECT_TRUE(fs::exists(out)) << read(log);
-  return read(out);
+  std::vector<std::string> out;
+  for (const std::string& f : files) {
+    const std::string made = dir + "/converted/" + fs::path(f).stem().string() + "." + ext;
+    EXPECT_TRUE(fs::exists(made)) << read(log);
+    out.push_back(read(made));
+  }
+  return out;
+}
+
+// Converts `file` (in `dir`) with `filter` and returns what came out as
+// "<stem>.<ext>"; work files go under `dir`.
+inline std::string convertWithSoffice(const std::string& soffice, const std::string& dir, const std::string& file,
+                                      const std::string& filter, const std::string& ext) {
+  return convertAllWithSoffice(soffice, dir, {file}, filter, ext).front();
 }
 
 }  // namespace tav::office::testing
