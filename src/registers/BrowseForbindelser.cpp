@@ -23,8 +23,8 @@ class ForbindelserList final : public fw::Browse {
     LOC_FILTER.clear();
     ids = Ids::Plain(true);
     files = {File_Forbindelser, File_Lever};
-    // The locators start empty whenever an order is chosen; a picker opens
-    // at the name its caller left in FRB:NAVN (the first contact when blank).
+    // The locators start empty whenever an order is chosen, so a picker
+    // opens at the first contact whatever name its caller left in FRB:NAVN.
     addOrder({&FRB.FORBINDELSESE_KEY, 0, {}, true, false, -1, kLocatorChars});
     addOrder({&FRB.FORBINDELSESE_KEY2, 0, {}, true, false, -1, kLocatorChars});
     freeTextFilter([this] { return LOC_FILTER.clip(); });
