@@ -111,8 +111,9 @@ void BrowseList::reset(bool force) {
       setOrder(order);
       const bool locates = locateFirst || set_.selecting;
       // A newly chosen order with an incremental locator starts from its
-      // top; a picker's first fill starts at the value it was handed.
-      if (first || orderChanged) resetLocator(!(first && locates));
+      // top; a picker's first fill starts at the value it was handed,
+      // unless the list always opens at its top.
+      if (first || orderChanged) resetLocator(!(first && locates) || locatorFromTop);
       saveRange();
       openView();
       if ((first && !locates) || rangeChanged) {

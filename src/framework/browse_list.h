@@ -90,6 +90,10 @@ class BrowseList : public PageList {
   // The first fill places the list on the record in the buffer (a picker,
   // or a window that opens on the current project) instead of its top.
   bool locateFirst = false;
+  // A picker whose typed locator is emptied, key field and all, at its first
+  // fill too: it opens at the first record whatever its caller left in the
+  // buffer (the contacts, which a caller hands a name it must not position).
+  bool locatorFromTop = false;
   // Whether the window's reset-all reaches this list when it is not shown.
   bool resetAllReaches = true;
   // With resetAllReaches false: a reset-all it misses marks it changed, so

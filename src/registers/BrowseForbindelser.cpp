@@ -25,6 +25,7 @@ class ForbindelserList final : public fw::Browse {
     files = {File_Forbindelser, File_Lever};
     // The locators start empty whenever an order is chosen, so a picker
     // opens at the first contact whatever name its caller left in FRB:NAVN.
+    list().locatorFromTop = true;
     addOrder({&FRB.FORBINDELSESE_KEY, 0, {}, true, false, -1, kLocatorChars});
     addOrder({&FRB.FORBINDELSESE_KEY2, 0, {}, true, false, -1, kLocatorChars});
     freeTextFilter([this] { return LOC_FILTER.clip(); });
