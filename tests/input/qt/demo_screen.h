@@ -1,6 +1,7 @@
 // The real windows on the Qt screen (offscreen) over a demo data set of the
-// test process's own: making the data set, the screen a test of it runs on,
-// and clearing that screen again after a case.
+// test process's own: making the data set and reading it, the screen a test
+// of it runs on, bringing a control's page to the front, and clearing that
+// screen again after a case.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +9,15 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/procedures.h"
 #include "demo/demo.h"
@@ -19,6 +25,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/messages.h"
 #include "framework/ui_messages.h"
+#include "platform/store/error.h"
 #include "platform/store/file.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/backend.h"
@@ -32,6 +39,38 @@ inline QMessageBox* openMessage() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
   return nullptr;
+}
+
+// Reads the first record of `f` in the order of `key` into its buffer.
+template <class File, class Key>
+bool First(File& f, const Key& key) {
+  f.clear();
+  f.set(key);
+  f.next();
+  return tav::store::errorCode() == 0;
+}
+
+// The sheets `w` stands in, innermost first, each with the index of the
+// page holding it.
+inline std::vector<std::pair<QTabWidget*, int>> sheetsOf(QWidget* w) {
+  std::vector<std::pair<QTabWidget*, int>> out;
+  for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
+      if (const int i = tabs->indexOf(p); i >= 0) out.emplace_back(tabs, i);
+  return out;
+}
+
+// Clicks the tab `i` of `tabs` and waits until its page is in front.
+inline void clickTab(QTabWidget* tabs, int i) {
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+  ASSERT_TRUE(spinUntil([&] { return tabs->currentIndex() == i; }));
+}
+
+// Brings the control's tabs to the front, the outer sheet's first.
+inline void showPage(QWidget* w) {
+  auto sheets = sheetsOf(w);
+  for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
+    if (it->first->currentIndex() != it->second) clickTab(it->first, it->second);
 }
 
 // A demo data set with `projects` projects made in `dir`/demo, which the

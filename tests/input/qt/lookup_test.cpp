@@ -46,6 +46,7 @@ namespace st = tav::store;
 namespace ui = tav::ui;
 using namespace tav::dict;
 using tav::testing::openMessage;
+using tav::testing::showPage;
 using tav::testing::spinUntil;
 
 namespace {
@@ -63,10 +64,7 @@ struct Records {
 
 template <class File, class Key>
 st::Position FirstAt(File& f, const Key& key) {
-  f.clear();
-  f.set(key);
-  f.next();
-  return st::errorCode() == 0 ? f.position() : 0;
+  return tav::testing::First(f, key) ? f.position() : 0;
 }
 
 QAbstractButton* buttonOf(QMessageBox* box, QMessageBox::StandardButton b) {
@@ -80,19 +78,6 @@ QPushButton* buttonText(QWidget* top, const QString& text) {
   for (QPushButton* b : top->findChildren<QPushButton*>())
     if (b->isVisible() && QString(b->text()).remove('&') == text) return b;
   return nullptr;
-}
-
-// Brings the control's tabs to the front, the outer sheet's first.
-void showPage(QWidget* w) {
-  std::vector<std::pair<QTabWidget*, int>> sheets;
-  for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
-    if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
-      if (const int i = tabs->indexOf(p); i >= 0) sheets.emplace_back(tabs, i);
-  for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
-    if (it->first->currentIndex() != it->second) {
-      QTest::mouseClick(it->first->tabBar(), Qt::LeftButton, {}, it->first->tabBar()->tabRect(it->second).center());
-      spinUntil([&] { return it->first->currentIndex() == it->second; });
-    }
 }
 
 // The texts of the row highlighted in the picker's list, each line of a

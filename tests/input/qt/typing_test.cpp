@@ -63,21 +63,16 @@ namespace fw = tav::framework;
 namespace st = tav::store;
 namespace ui = tav::ui;
 using namespace tav::dict;
+using tav::testing::clickTab;
+using tav::testing::First;
 using tav::testing::openMessage;
+using tav::testing::sheetsOf;
+using tav::testing::showPage;
 using tav::testing::spinUntil;
 
 namespace {
 
 // ---- the data set --------------------------------------------------------------------
-
-// Reads the first record of `f` in the order of `key` into its buffer.
-template <class File, class Key>
-bool First(File& f, const Key& key) {
-  f.clear();
-  f.set(key);
-  f.next();
-  return st::errorCode() == 0;
-}
 
 // The first project that has a record in `f` (its project number in
 // field OPPDRAG_NR), in project order; blank when none has.
@@ -235,28 +230,6 @@ void answer(QMessageBox* box) {
   if (!b && !box->buttons().isEmpty()) b = box->buttons().front();
   ASSERT_NE(b, nullptr) << box->text().toStdString();
   QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// The sheets `w` stands in, innermost first, each with the index of the
-// page holding it.
-std::vector<std::pair<QTabWidget*, int>> sheetsOf(QWidget* w) {
-  std::vector<std::pair<QTabWidget*, int>> out;
-  for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
-    if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
-      if (const int i = tabs->indexOf(p); i >= 0) out.emplace_back(tabs, i);
-  return out;
-}
-
-void clickTab(QTabWidget* tabs, int i) {
-  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-  ASSERT_TRUE(spinUntil([&] { return tabs->currentIndex() == i; }));
-}
-
-// Brings the control's tabs to the front, the outer sheet's first.
-void showPage(QWidget* w) {
-  auto sheets = sheetsOf(w);
-  for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
-    if (it->first->currentIndex() != it->second) clickTab(it->first, it->second);
 }
 
 // Another tab of the innermost sheet the control is in.
