@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/ui/qt/backend.h"
@@ -70,19 +71,22 @@ inline std::string waitRows(QWidget* w, const QStringList& expected, int rows = 
          shown.texts.join(" | ").toStdString();
 }
 
-// The Qt screen with an empty frame on a thread of its own, shown before
-// the constructor returns; the frame closes after whatever a derived class
-// closed in its destructor.
+// The Qt screen with a frame on a thread of its own, shown before the
+// constructor returns; the frame closes after whatever a derived class
+// closed in its destructor. The frame is empty unless `dress` adds to it,
+// and `seen` sees each event it takes.
 class FramedScreen {
  public:
-  FramedScreen() {
+  explicit FramedScreen(std::function<void(tav::ui::Window&)> dress = {},
+                        std::function<void(tav::ui::Window&, const tav::ui::Event&)> seen = {}) {
     app();
     tav::ui::setBackend(&backend);
-    frame_ = tav::START([] {
+    frame_ = tav::START([dress = std::move(dress), seen = std::move(seen)] {
       tav::ui::Window w("Ramme");
       w.frame();
-      while (auto ev = w.accept()) {
-      }
+      if (dress) dress(w);
+      while (auto ev = w.accept())
+        if (seen) seen(w, *ev);
     });
     EXPECT_TRUE(spinUntil([&] { return backend.frame() && backend.frame()->isVisible(); }));
   }

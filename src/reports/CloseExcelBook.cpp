@@ -30,16 +30,11 @@ bool CloseExcelBook(ExcelBook& book) {
   book.book_.reset();
   book.fresh_ = nullptr;
   if (saved && book.older_) {
-    office::ConvertResult r;
-    {
-      ui::WaitCursor busy;
-      r = office::convertFile(book.how_, written, book.target_, "xls");
-    }
-    if (r.outcome != office::Converted::Done) {
+    std::string why;
+    if (!ConvertWaiting(book.how_, written, book.target_, "xls", book.target_, &why)) {
       saved = false;
-      ui::message("Regnearket kan ikke lages i Xls-format.|" + ConversionFailure(book.how_, r, book.target_) + "|" +
-                      WorkbookSettingsHint(),
-                  "Advarsel!", ui::Icon::Exclamation);
+      ui::message("Regnearket kan ikke lages i Xls-format.|" + why + "|" + WorkbookSettingsHint(), "Advarsel!",
+                  ui::Icon::Exclamation);
     }
   }
   book.work_.reset();

@@ -14,15 +14,11 @@ bool CloseWordDocument(WordDocument& doc) {
   if (!saved) ui::message(doc.doc_->error(), "Advarsel!", ui::Icon::Exclamation);
   doc.doc_.reset();
   if (saved && doc.older_) {
-    office::ConvertResult r;
-    {
-      ui::WaitCursor busy;
-      r = office::convertFile(doc.how_, written, doc.target_, "doc");
-    }
-    if (r.outcome != office::Converted::Done) {
+    std::string why;
+    if (!ConvertWaiting(doc.how_, written, doc.target_, "doc", doc.target_, &why)) {
       saved = false;
-      ui::message("Oppnår ikke kontakt med MS-Word!|Brevet kan ikke lages i Doc-format.|" +
-                  ConversionFailure(doc.how_, r, doc.target_) + "|" + LetterSettingsHint(false));
+      ui::message("Oppnår ikke kontakt med MS-Word!|Brevet kan ikke lages i Doc-format.|" + why + "|" +
+                  LetterSettingsHint(false));
     }
   }
   doc.work_.reset();

@@ -74,14 +74,10 @@ bool MakeWordDocument(std::string& document, std::string_view templatePath, Word
     }
     if (olderTemplate) {
       from = doc.work_->path() + "/mal.docx";
-      office::ConvertResult r;
-      {
-        ui::WaitCursor busy;
-        r = office::convertFile(doc.how_, templ, from, "docx");
-      }
-      if (r.outcome != office::Converted::Done) {
+      std::string why;
+      if (!ConvertWaiting(doc.how_, templ, from, "docx", templ, &why)) {
         doc.work_.reset();
-        NoWordProcessor(what + "|" + ConversionFailure(doc.how_, r, templ) + "|" + hint);
+        NoWordProcessor(what + "|" + why + "|" + hint);
         return false;
       }
     }

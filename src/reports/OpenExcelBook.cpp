@@ -50,15 +50,10 @@ bool OpenExcelBook(std::string_view templatePath, Str<200>& target, ExcelBook& b
   }
   if (olderTemplate) {
     const std::string converted = book.work_->path() + "/mal.xlsx";
-    office::ConvertResult r;
-    {
-      ui::WaitCursor busy;
-      r = office::convertFile(book.how_, templ, converted, "xlsx");
-    }
-    if (r.outcome != office::Converted::Done) {
+    std::string why;
+    if (!ConvertWaiting(book.how_, templ, converted, "xlsx", templ, &why)) {
       book.work_.reset();
-      Refuse("Malen " + templ + " er i et eldre format og kan ikke leses.|" + ConversionFailure(book.how_, r, templ) +
-             "|" + WorkbookSettingsHint());
+      Refuse("Malen " + templ + " er i et eldre format og kan ikke leses.|" + why + "|" + WorkbookSettingsHint());
       return false;
     }
     templ = converted;

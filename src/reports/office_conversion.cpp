@@ -7,6 +7,7 @@
 #include "dictionary/globals.h"
 #include "platform/os/paths.h"
 #include "platform/text/types.h"
+#include "platform/ui/services.h"
 
 namespace tav::reports {
 
@@ -43,6 +44,18 @@ std::string ConversionFailure(const office::Conversion& how, const office::Conve
            " sekunder og er avsluttet.";
   return "Programmet " + how.program + " klarte ikke å lage " + std::string(file) +
          (result.detail.empty() ? "." : ": " + result.detail);
+}
+
+bool ConvertWaiting(const office::Conversion& how, std::string_view source, std::string_view target,
+                    std::string_view format, std::string_view file, std::string* why) {
+  office::ConvertResult r;
+  {
+    ui::WaitCursor busy;
+    r = office::convertFile(how, source, target, format);
+  }
+  if (r.outcome == office::Converted::Done) return true;
+  *why = ConversionFailure(how, r, file);
+  return false;
 }
 
 std::string WorkbookSettingsHint() {

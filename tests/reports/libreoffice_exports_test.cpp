@@ -37,6 +37,42 @@ class LibreOfficeExportTest : public ExportTest {
     in.read(magic, 8);
     return std::string(magic, 8) == std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
   }
+  // Project `nr` budgeted in two periods of 2024; the caller adds it.
+  static void PeriodProject(const std::string& nr) {
+    Project(nr);
+    PRO.PERIODISERT_BUDSJETT = 1;
+    PRO.ANTALL_PERIODER = 2;
+    PRO.PLANLEGGING_STARTER = tav::Date(1, 1, 2024);
+    PRO.GJENNOMF_AVSLUTTES = tav::Date(12, 31, 2024);
+  }
+  // Account 10 of project `nr`: 500 budgeted in the second period of 2024,
+  // 12.6 of it invoiced.
+  static void AddSecondPeriod(const std::string& nr) {
+    B_P.clear();
+    B_P.OPPDRAG_NR = nr;
+    B_P.KONTO_NR = "10";
+    B_P.AAR = "2024";
+    B_P.PERIODE = 2;
+    B_P.BUDSJETT_1 = 500;
+    B_P.FAKTURERT = 12.6;
+    Add(B_P);
+  }
+  // The letter `letter` made from `templ` with a change order's items
+  // filled in, on a thread of its own, till it ends.
+  void WriteLetter(const std::string& templ, const std::string& letter,
+                   const std::vector<std::pair<std::string, std::string>>& more = {}) {
+    thread = tav::START([this, templ, letter, more] {
+      std::string document = Out(letter);
+      tav::reports::WordDocument doc;
+      if (!tav::reports::MakeWordDocument(document, templ, doc)) return;
+      doc.poke("Endring_Nr", "  7");
+      doc.poke("Tekst", "Ekstra vindu");
+      doc.poke("Belop", "    125.000 kr");
+      for (const auto& [item, value] : more) doc.poke(item, value);
+      tav::reports::CloseWordDocument(doc);
+    });
+    Finish();
+  }
   std::vector<std::string> Csv(const std::string& name) {
     return linesOf(convertWithSoffice(soffice, root + "/lo", Out(name), "csv:Text - txt - csv (StarCalc):44,34,76", "csv"));
   }
@@ -64,24 +100,13 @@ TEST_F(LibreOfficeExportTest, ProjectReportWithItsFormulasComputed) {
 }
 
 TEST_F(LibreOfficeExportTest, BudgetPeriodsDataSheetComesBeforeTheChart) {
-  Project("24007002");
-  PRO.PERIODISERT_BUDSJETT = 1;
-  PRO.ANTALL_PERIODER = 2;
-  PRO.PLANLEGGING_STARTER = tav::Date(1, 1, 2024);
-  PRO.GJENNOMF_AVSLUTTES = tav::Date(12, 31, 2024);
+  PeriodProject("24007002");
   Add(PRO);
   BUD.clear();
   BUD.OPPDRAG_NR = "24007002";
   BUD.KONTO_NR = "10";
   Add(BUD);
-  B_P.clear();
-  B_P.OPPDRAG_NR = "24007002";
-  B_P.KONTO_NR = "10";
-  B_P.AAR = "2024";
-  B_P.PERIODE = 2;
-  B_P.BUDSJETT_1 = 500;
-  B_P.FAKTURERT = 12.6;
-  Add(B_P);
+  AddSecondPeriod("24007002");
   GLO_KONTO_NR = "10";
   Start(tav::reports::ExportBudsjettPerioder, "24007002");
   Save("p.xlsx");
@@ -98,17 +123,7 @@ TEST_F(LibreOfficeExportTest, BudgetPeriodsDataSheetComesBeforeTheChart) {
 TEST_F(LibreOfficeExportTest, TheSampleChangeOrderLetterReadsBackAsText) {
   std::string error;
   ASSERT_TRUE(tav::reports::MakeEndringsbrev(root + "/program/Endringsbrev.docx", &error)) << error;
-  thread = tav::START([this] {
-    std::string document = Out("brev.docx");
-    tav::reports::WordDocument doc;
-    if (!tav::reports::MakeWordDocument(document, root + "/program/Endringsbrev.docx", doc)) return;
-    doc.poke("Endring_Nr", "  7");
-    doc.poke("Tekst", "Ekstra vindu");
-    doc.poke("Belop", "    125.000 kr");
-    doc.poke("Oppdrag_Nr", "24005001");
-    tav::reports::CloseWordDocument(doc);
-  });
-  Finish();
+  WriteLetter(root + "/program/Endringsbrev.docx", "brev.docx", {{"Oppdrag_Nr", "24005001"}});
   const std::string text =
       convertWithSoffice(soffice, root + "/lo", Out("brev.docx"), "txt:Text (encoded):UTF8", "txt");
   EXPECT_NE(text.find("Endring nr.   7: Ekstra vindu"), std::string::npos) << text;
@@ -119,14 +134,10 @@ TEST_F(LibreOfficeExportTest, TheSampleChangeOrderLetterReadsBackAsText) {
 // workbook that reads back with the same cells as the .xlsx workbook of
 // the same export.
 TEST_F(LibreOfficeExportTest, EachExportsXlsWorkbookHoldsWhatItsXlsxWorkbookHolds) {
-  Project("24007009");
+  PeriodProject("24007009");
   PRO.STYRINGSMAAL = 100;
   PRO.KOSTNADSRAMME = 250;
   PRO.KONTRAKT = 120;
-  PRO.PERIODISERT_BUDSJETT = 1;
-  PRO.ANTALL_PERIODER = 2;
-  PRO.PLANLEGGING_STARTER = tav::Date(1, 1, 2024);
-  PRO.GJENNOMF_AVSLUTTES = tav::Date(12, 31, 2024);
   Add(PRO);
   BUD.clear();
   BUD.OPPDRAG_NR = "24007009";
@@ -134,14 +145,7 @@ TEST_F(LibreOfficeExportTest, EachExportsXlsWorkbookHoldsWhatItsXlsxWorkbookHold
   BUD.KONTO_TEKST = "Rigg";
   BUD.FORVENTET = 30;
   Add(BUD);
-  B_P.clear();
-  B_P.OPPDRAG_NR = "24007009";
-  B_P.KONTO_NR = "10";
-  B_P.AAR = "2024";
-  B_P.PERIODE = 2;
-  B_P.BUDSJETT_1 = 500;
-  B_P.FAKTURERT = 12.6;
-  Add(B_P);
+  AddSecondPeriod("24007009");
   K_P.clear();
   K_P.OPPDRAG_NR = "24007009";
   K_P.KONTR_P_NR = "P1";
@@ -222,18 +226,7 @@ TEST_F(LibreOfficeExportTest, DocLettersAndDocTemplatesKeepTheirBookmarks) {
       {root + "/program/Endringsbrev.docx", "brev.doc"},
       {docTemplate, "fra-mal.docx"},
   };
-  for (const Case& c : cases) {
-    thread = tav::START([this, c] {
-      std::string document = Out(c.letter);
-      tav::reports::WordDocument doc;
-      if (!tav::reports::MakeWordDocument(document, c.templ, doc)) return;
-      doc.poke("Endring_Nr", "  7");
-      doc.poke("Tekst", "Ekstra vindu");
-      doc.poke("Belop", "    125.000 kr");
-      tav::reports::CloseWordDocument(doc);
-    });
-    Finish();
-  }
+  for (const Case& c : cases) WriteLetter(c.templ, c.letter);
   EXPECT_TRUE(OlderKind(Out("brev.doc")));
   // The .doc letter read back through the office suite as a .docx.
   convertWithSoffice(soffice, root + "/lo", Out("brev.doc"), "docx", "docx");

@@ -37,6 +37,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
 #include "projects/around_project.h"
+#include "input/qt/demo_screen.h"
 #include "qt_offscreen.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +45,8 @@ namespace fw = tav::framework;
 namespace st = tav::store;
 namespace ui = tav::ui;
 using namespace tav::dict;
+using tav::testing::openMessage;
+using tav::testing::showPage;
 using tav::testing::spinUntil;
 
 namespace {
@@ -61,16 +64,7 @@ struct Records {
 
 template <class File, class Key>
 st::Position FirstAt(File& f, const Key& key) {
-  f.clear();
-  f.set(key);
-  f.next();
-  return st::errorCode() == 0 ? f.position() : 0;
-}
-
-QMessageBox* openMessage() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
-  return nullptr;
+  return tav::testing::First(f, key) ? f.position() : 0;
 }
 
 QAbstractButton* buttonOf(QMessageBox* box, QMessageBox::StandardButton b) {
@@ -84,19 +78,6 @@ QPushButton* buttonText(QWidget* top, const QString& text) {
   for (QPushButton* b : top->findChildren<QPushButton*>())
     if (b->isVisible() && QString(b->text()).remove('&') == text) return b;
   return nullptr;
-}
-
-// Brings the control's tabs to the front, the outer sheet's first.
-void showPage(QWidget* w) {
-  std::vector<std::pair<QTabWidget*, int>> sheets;
-  for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
-    if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
-      if (const int i = tabs->indexOf(p); i >= 0) sheets.emplace_back(tabs, i);
-  for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
-    if (it->first->currentIndex() != it->second) {
-      QTest::mouseClick(it->first->tabBar(), Qt::LeftButton, {}, it->first->tabBar()->tabRect(it->second).center());
-      spinUntil([&] { return it->first->currentIndex() == it->second; });
-    }
 }
 
 // The texts of the row highlighted in the picker's list, each line of a
@@ -122,7 +103,7 @@ struct Case {
   bool actSaves = true;        // after a choice the act saves and closes the window
 };
 
-class LookupOnScreen : public ::testing::Test {
+class LookupOnScreen : public tav::testing::DemoScreen {
  protected:
   static void SetUpTestSuite() {
     tav::testing::app();
@@ -132,16 +113,8 @@ class LookupOnScreen : public ::testing::Test {
     for (char ch : ::testing::GTEST_FLAG(filter))
       if (std::isalnum(static_cast<unsigned char>(ch))) run += ch;
     const fs::path dir = tav::testing::freshArtifacts(run.substr(0, 80));
-    tav::demo::Options o;
-    o.dir = (dir / "demo").string();
-    o.projects = 2;
-    tav::demo::Summary summary;
     std::string error;
-    ASSERT_TRUE(tav::demo::Generate(o, summary, error)) << error;
-    tav::demo::SetDemoFileNames(o.dir);
-    GLO_PROGRAMPATH = o.dir;
-    tav::thread::onThreadEnd(st::releaseThreadConnection);
-    tav::app::RegisterAllProcedures();
+    ASSERT_TRUE(tav::testing::startDemo(dir, 2, error)) << error;
 
     OpenFiles f{File_Gruppe, File_Oppdrag, File_Prosjektdeltaker, File_Kontr_L, File_Kontrakt, File_Faktura};
     records.member = FirstAt(GRU, GRU.GRUPPE_KEY);
@@ -171,22 +144,16 @@ class LookupOnScreen : public ::testing::Test {
     FAK.add();
     ASSERT_EQ(st::errorCode(), 0) << st::errorText();
   }
-  static void TearDownTestSuite() {
-    for (int i = 0; i < FileCount; ++i) FileOf(i).close();
-    st::closeThreadConnection();
-  }
+  static void TearDownTestSuite() { tav::testing::closeDemo(); }
 
   void SetUp() override {
-    ui::setBackend(&backend);
-    SetMessageService(&messages);
-    Glo_Ident = "VEVOZU";
+    DemoScreen::SetUp();
     project_ = GLO_OPPDRAG_NR.clip();
     GLO_OPPDRAG_NR = records.project;
   }
   void TearDown() override {
     GLO_OPPDRAG_NR = project_;
-    SetMessageService(nullptr);
-    ui::setBackend(nullptr);
+    DemoScreen::TearDown();
   }
 
   // Types the case's value, clicks its act, and leaves the picker that
@@ -204,20 +171,13 @@ class LookupOnScreen : public ::testing::Test {
       ui::qt::QtBackend& backend;
       const std::set<ui::WindowHandle>& old;
       ~Dismiss() {
-        spinUntil([&] {
-          bool open = false;
+        tav::testing::closeNewWindows(backend, old, [] {
           while (QMessageBox* box = openMessage()) {
             const bool keep = box->text().contains("save the changes");  // 33: No closes unsaved
             QTest::mouseClick(buttonOf(box, keep ? QMessageBox::No : QMessageBox::Yes), Qt::LeftButton);
             spinUntil([&] { return openMessage() != box; }, 2000);
           }
-          for (ui::WindowHandle w : backend.windows())
-            if (!old.count(w) && backend.widget(w)->isVisible()) {
-              open = true;
-              backend.widget(w)->close();
-            }
-          return !open;
-        }, 5000);
+        });
       }
     } dismiss{backend, old};
 
@@ -307,8 +267,6 @@ class LookupOnScreen : public ::testing::Test {
         << "stored '" << stored << "', not from the row chosen: " << ::testing::PrintToString(row);
   }
 
-  ui::qt::QtBackend backend;
-  fw::UiMessages messages;
   std::string project_;
 };
 

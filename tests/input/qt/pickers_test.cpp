@@ -30,6 +30,7 @@
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/qt/list.h"
 #include "projects/projects.h"
+#include "input/qt/demo_screen.h"
 #include "qt_offscreen.h"
 
 namespace fs = std::filesystem;
@@ -51,33 +52,17 @@ std::vector<std::string> All(File& f, const Key& key, Value value) {
   return out;
 }
 
-QMessageBox* openMessage() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
-  return nullptr;
-}
-
-class PickersOnScreen : public ::testing::Test {
+class PickersOnScreen : public tav::testing::DemoScreen {
  protected:
   static void SetUpTestSuite() {
     tav::testing::app();
     // A directory of this process's own: ctest runs each test in a process
     // of its own, side by side.
     dir = tav::testing::freshArtifacts("pickers-" + std::to_string(::getpid()));
-    tav::demo::Options o;
-    o.dir = (dir / "demo").string();
-    o.projects = 3;
-    tav::demo::Summary summary;
-    ready = tav::demo::Generate(o, summary, setupError);
-    if (!ready) return;
-    tav::demo::SetDemoFileNames(o.dir);
-    GLO_PROGRAMPATH = o.dir;
-    tav::thread::onThreadEnd(st::releaseThreadConnection);
-    tav::app::RegisterAllProcedures();
+    ready = tav::testing::startDemo(dir, 3, setupError);
   }
   static void TearDownTestSuite() {
-    for (int i = 0; i < FileCount; ++i) FileOf(i).close();
-    st::closeThreadConnection();
+    tav::testing::closeDemo();
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -88,13 +73,7 @@ class PickersOnScreen : public ::testing::Test {
   static inline std::string setupError;
   void SetUp() override {
     ASSERT_TRUE(ready) << setupError;
-    ui::setBackend(&backend);
-    SetMessageService(&messages);
-    Glo_Ident = "VEVOZU";
-  }
-  void TearDown() override {
-    SetMessageService(nullptr);
-    ui::setBackend(nullptr);
+    DemoScreen::SetUp();
   }
 
   // The shown window with this caption, once it is there; 0 when it never came.
@@ -117,18 +96,7 @@ class PickersOnScreen : public ::testing::Test {
     tav::testing::Started procedure(open);
     struct Closer {
       ui::qt::QtBackend& backend;
-      ~Closer() {
-        spinUntil([&] {
-          bool shown = false;
-          while (QMessageBox* box = openMessage()) box->done(QMessageBox::No);
-          for (ui::WindowHandle w : backend.windows())
-            if (QWidget* top = backend.widget(w); top && top->isVisible() && top != backend.frame()) {
-              shown = true;
-              top->close();
-            }
-          return !shown;
-        }, 5000);
-      }
+      ~Closer() { tav::testing::closeNewWindows(backend, {}, tav::testing::answerNo); }
     } closer{backend};
     const ui::WindowHandle f = waitWindow(form);
     if (f == 0) {
@@ -163,9 +131,6 @@ class PickersOnScreen : public ::testing::Test {
     QTest::mouseClick(backend.control(p, "CLOSE"), Qt::LeftButton);
     return text;
   }
-
-  ui::qt::QtBackend backend;
-  fw::UiMessages messages;
 };
 
 TEST_F(PickersOnScreen, TheCaseOfficerPickerOpensOnTheIdentGiven) {

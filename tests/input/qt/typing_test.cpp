@@ -50,6 +50,7 @@
 #include "platform/ui/qt/list.h"
 #include "projects/around_project.h"
 #include "projects/projects.h"
+#include "input/qt/demo_screen.h"
 #include "qt_offscreen.h"
 #include "registers/registers.h"
 #include "reports/catalogue.h"
@@ -62,20 +63,16 @@ namespace fw = tav::framework;
 namespace st = tav::store;
 namespace ui = tav::ui;
 using namespace tav::dict;
+using tav::testing::clickTab;
+using tav::testing::First;
+using tav::testing::openMessage;
+using tav::testing::sheetsOf;
+using tav::testing::showPage;
 using tav::testing::spinUntil;
 
 namespace {
 
 // ---- the data set --------------------------------------------------------------------
-
-// Reads the first record of `f` in the order of `key` into its buffer.
-template <class File, class Key>
-bool First(File& f, const Key& key) {
-  f.clear();
-  f.set(key);
-  f.next();
-  return st::errorCode() == 0;
-}
 
 // The first project that has a record in `f` (its project number in
 // field OPPDRAG_NR), in project order; blank when none has.
@@ -226,12 +223,6 @@ T* findTop(const std::function<bool(T*)>& pick = {}) {
   return nullptr;
 }
 
-QMessageBox* openMessage() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
-  return nullptr;
-}
-
 // Yes to a question, OK to a message.
 void answer(QMessageBox* box) {
   QAbstractButton* b = box->button(QMessageBox::Yes);
@@ -239,28 +230,6 @@ void answer(QMessageBox* box) {
   if (!b && !box->buttons().isEmpty()) b = box->buttons().front();
   ASSERT_NE(b, nullptr) << box->text().toStdString();
   QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// The sheets `w` stands in, innermost first, each with the index of the
-// page holding it.
-std::vector<std::pair<QTabWidget*, int>> sheetsOf(QWidget* w) {
-  std::vector<std::pair<QTabWidget*, int>> out;
-  for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
-    if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
-      if (const int i = tabs->indexOf(p); i >= 0) out.emplace_back(tabs, i);
-  return out;
-}
-
-void clickTab(QTabWidget* tabs, int i) {
-  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-  ASSERT_TRUE(spinUntil([&] { return tabs->currentIndex() == i; }));
-}
-
-// Brings the control's tabs to the front, the outer sheet's first.
-void showPage(QWidget* w) {
-  auto sheets = sheetsOf(w);
-  for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
-    if (it->first->currentIndex() != it->second) clickTab(it->first, it->second);
 }
 
 // Another tab of the innermost sheet the control is in.
@@ -354,7 +323,7 @@ bool fatalSince(int from) {
   return false;
 }
 
-class Typing : public ::testing::Test {
+class Typing : public tav::testing::DemoScreen {
  protected:
   static void SetUpTestSuite() {
     tav::testing::app();
@@ -363,15 +332,8 @@ class Typing : public ::testing::Test {
     // case go to artifacts/input.
     fs::create_directories(fs::path(TAVRIK_ARTIFACTS) / "input");
     dataDir() = tav::testing::freshArtifacts("input-" + std::to_string(::getpid()));
-    const fs::path& dir = dataDir();
-    tav::demo::Options o;
-    o.dir = (dir / "demo").string();
-    o.projects = 3;
-    tav::demo::Summary summary;
     std::string error;
-    ASSERT_TRUE(tav::demo::Generate(o, summary, error)) << error;
-    tav::demo::SetDemoFileNames(o.dir);
-    GLO_PROGRAMPATH = o.dir;  // where a window that names its files again finds the program's
+    ASSERT_TRUE(tav::testing::startDemo(dataDir(), 3, error)) << error;
     {
       // A report of the user's own, first in the catalogue (the program's own can only be viewed).
       OpenFiles f{File_Rapport};
@@ -382,12 +344,9 @@ class Typing : public ::testing::Test {
       RAP.add();
       ASSERT_EQ(st::errorCode(), 0) << st::errorText();
     }
-    tav::thread::onThreadEnd(st::releaseThreadConnection);
-    tav::app::RegisterAllProcedures();
   }
   static void TearDownTestSuite() {
-    for (int i = 0; i < FileCount; ++i) FileOf(i).close();
-    st::closeThreadConnection();
+    tav::testing::closeDemo();
     std::error_code ec;
     fs::remove_all(dataDir(), ec);
   }
@@ -397,9 +356,7 @@ class Typing : public ::testing::Test {
   }
 
   void SetUp() override {
-    ui::setBackend(&backend);
-    SetMessageService(&messages);
-    Glo_Ident = "VEVOZU";
+    DemoScreen::SetUp();
     // The browses open on the project of their first rows.
     {
       OpenFiles f{File_Kontrakt, File_Budsjett};
@@ -407,11 +364,6 @@ class Typing : public ::testing::Test {
       budsjettProject = ProjectWith(BUD, BUD.BUDSJETT_KEY);
     }
   }
-  void TearDown() override {
-    SetMessageService(nullptr);
-    ui::setBackend(nullptr);
-  }
-
   // Runs one case: opens the window, types, leaves, answers what is asked
   // and waits for the window's thread to end.
   void run(const Case& c) {
@@ -429,17 +381,10 @@ class Typing : public ::testing::Test {
       ui::qt::QtBackend& backend;
       const std::set<ui::WindowHandle>& old;
       ~Dismiss() {
-        spinUntil([&] {
-          bool open = false;
-          while (QMessageBox* box = openMessage()) box->done(QMessageBox::No);
+        tav::testing::closeNewWindows(backend, old, [] {
+          tav::testing::answerNo();
           if (QFileDialog* dlg = findTop<QFileDialog>()) dlg->reject();
-          for (ui::WindowHandle w : backend.windows())
-            if (!old.count(w) && backend.widget(w)->isVisible()) {
-              open = true;
-              backend.widget(w)->close();
-            }
-          return !open;
-        }, 5000);
+        });
       }
     } dismiss{backend, old};
     ui::WindowHandle h = 0;
@@ -548,8 +493,6 @@ class Typing : public ::testing::Test {
     EXPECT_EQ(c.stored(), expected);
   }
 
-  tav::ui::qt::QtBackend backend;
-  fw::UiMessages messages;
   std::string kontraktProject, budsjettProject;
 };
 

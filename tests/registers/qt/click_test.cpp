@@ -22,6 +22,26 @@ bool settled(ui::qt::QtBackend& backend, ui::WindowHandle h) {
   return spinUntil([&] { return !mb || mb->idle(); });
 }
 
+// The list `id` of window `h`, once it shows `rows` rows or more and the
+// window's thread waits for input again; null, the failure added, when not.
+ui::qt::ListView* listShowing(ui::qt::QtBackend& backend, ui::WindowHandle h, const char* id, int rows) {
+  auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(h, id));
+  if (!box) {
+    ADD_FAILURE() << "no list " << id;
+    return nullptr;
+  }
+  ui::qt::ListView* view = box->view();
+  if (!spinUntil([&] { return view->model()->rowCount() >= rows; })) {
+    ADD_FAILURE() << id << " shows " << view->model()->rowCount() << " rows, not " << rows;
+    return nullptr;
+  }
+  if (!settled(backend, h)) {
+    ADD_FAILURE() << "the list's window does not settle";
+    return nullptr;
+  }
+  return view;
+}
+
 // How the event loop gets to the second click.
 enum class Loop {
   Quick,  // while the page is still held for it
@@ -105,11 +125,8 @@ TEST_F(ProgramOnScreen, ADoubleClickInThePostcodePickerTakesTheCodeClickedThough
     press(form, "POSTNR_BUTTON");
     const ui::WindowHandle codes = waitWindow("Postadresser");
     ASSERT_NE(codes, 0u);
-    auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(codes, "BROWSE_1"));
-    ASSERT_NE(box, nullptr);
-    ui::qt::ListView* view = box->view();
-    ASSERT_TRUE(spinUntil([&] { return view->model()->rowCount() >= 6; }));
-    ASSERT_TRUE(settled(backend, codes));
+    ui::qt::ListView* view = listShowing(backend, codes, "BROWSE_1", 6);
+    ASSERT_NE(view, nullptr);
     QCoreApplication::processEvents();
 
     // The fourth row is clicked once; the window then comes back to the
@@ -136,11 +153,8 @@ TEST_F(ProgramOnScreen, ADoubleClickInAnEditInPlaceListAfterARefusedNameEditsThe
   press(frameWin, "FILEAVDELINGER");
   const ui::WindowHandle list = waitWindow("Avdelinger");
   ASSERT_NE(list, 0u);
-  auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(list, "BROWSE_1"));
-  ASSERT_NE(box, nullptr);
-  ui::qt::ListView* view = box->view();
-  ASSERT_TRUE(spinUntil([&] { return view->model()->rowCount() >= 4; }));
-  ASSERT_TRUE(settled(backend, list));
+  ui::qt::ListView* view = listShowing(backend, list, "BROWSE_1", 4);
+  ASSERT_NE(view, nullptr);
   // More departments than the page holds, so a refresh can move the rows.
   for (int i = 1; i <= 8; ++i) {
     press(list, "INSERT_3");
@@ -199,11 +213,8 @@ TEST_F(ProgramOnScreen, TypingANameRightAfterAClickFindsIt) {
     press(frameWin, "FILEFORBINDELSER");
     const ui::WindowHandle list = waitWindow("Tabell forbindelser");
     ASSERT_NE(list, 0u);
-    auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(list, "LIST"));
-    ASSERT_NE(box, nullptr);
-    ui::qt::ListView* view = box->view();
-    ASSERT_TRUE(spinUntil([&] { return view->model()->rowCount() >= 6; }));
-    ASSERT_TRUE(settled(backend, list));
+    ui::qt::ListView* view = listShowing(backend, list, "LIST", 6);
+    ASSERT_NE(view, nullptr);
     QCoreApplication::processEvents();
     // A row's first line is the name.
     auto nameAt = [&](const QModelIndex& i) {

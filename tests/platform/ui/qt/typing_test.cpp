@@ -27,6 +27,7 @@
 #include "platform/ui/qt/list.h"
 #include "platform/ui/window.h"
 #include "qt_offscreen.h"
+#include "qt_windows.h"
 
 namespace ui = tav::ui;
 using ui::Ev;
@@ -265,20 +266,14 @@ TEST(QtTyping, WhatIsTypedReachesTheProcedureBeforeTheNextAct) {
 // in its MDI children reaches their procedures first, though the click
 // takes the focus from none of them.
 TEST(QtTyping, AFrameCommandTakesTheTypingOfItsChildWindows) {
-  app();
-  ui::qt::QtBackend backend;
-  ui::setBackend(&backend);
   std::atomic<ui::WindowHandle> frameWin{0}, childWin{0};
   std::atomic<bool> pressed{false};
-  tav::testing::Started frame([&] {
-    ui::Window w("Ramme");
-    w.frame();
-    w.toolbar("TOOLBAR").button("FRAMEBUTTON", "Budsjett");
-    while (auto ev = w.accept()) {
-      if (ev->is(Ev::OpenWindow)) frameWin = w.handle();
-      if (ev->accepted("FRAMEBUTTON")) pressed = true;
-    }
-  });
+  tav::testing::FramedScreen screen([](ui::Window& w) { w.toolbar("TOOLBAR").button("FRAMEBUTTON", "Budsjett"); },
+                                    [&](ui::Window& w, const ui::Event& ev) {
+                                      if (ev.is(Ev::OpenWindow)) frameWin = w.handle();
+                                      if (ev.accepted("FRAMEBUTTON")) pressed = true;
+                                    });
+  ui::qt::QtBackend& backend = screen.backend;
   ASSERT_TRUE(spinUntil([&] { return frameWin != 0 && backend.frame() && backend.frame()->isVisible(); }));
   backend.frame()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(backend.frame()));
@@ -315,9 +310,6 @@ TEST(QtTyping, AFrameCommandTakesTheTypingOfItsChildWindows) {
   }
   backend.widget(childWin)->close();
   ASSERT_TRUE(child.wait());
-  backend.frame()->close();
-  ASSERT_TRUE(frame.wait());
-  ui::setBackend(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// The real windows on the Qt screen (offscreen) over a demo data set of the
+// test process's own: making the data set and reading it, the screen a test
+// of it runs on, bringing a control's page to the front, and clearing that
+// screen again after a case.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/procedures.h"
+#include "demo/demo.h"
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
+#include "dictionary/messages.h"
+#include "framework/ui_messages.h"
+#include "platform/store/error.h"
+#include "platform/store/file.h"
+#include "platform/thread/thread.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/qt/backend.h"
+#include "qt_offscreen.h"
+
+namespace tav::testing {
+
+// The message box in sight, if any.
+inline QMessageBox* openMessage() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+// Reads the first record of `f` in the order of `key` into its buffer.
+template <class File, class Key>
+bool First(File& f, const Key& key) {
+  f.clear();
+  f.set(key);
+  f.next();
+  return tav::store::errorCode() == 0;
+}
+
+// The sheets `w` stands in, innermost first, each with the index of the
+// page holding it.
+inline std::vector<std::pair<QTabWidget*, int>> sheetsOf(QWidget* w) {
+  std::vector<std::pair<QTabWidget*, int>> out;
+  for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
+      if (const int i = tabs->indexOf(p); i >= 0) out.emplace_back(tabs, i);
+  return out;
+}
+
+// Clicks the tab `i` of `tabs` and waits until its page is in front.
+inline void clickTab(QTabWidget* tabs, int i) {
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+  ASSERT_TRUE(spinUntil([&] { return tabs->currentIndex() == i; }));
+}
+
+// Brings the control's tabs to the front, the outer sheet's first.
+inline void showPage(QWidget* w) {
+  auto sheets = sheetsOf(w);
+  for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
+    if (it->first->currentIndex() != it->second) clickTab(it->first, it->second);
+}
+
+// A demo data set with `projects` projects made in `dir`/demo, which the
+// program's files then name, with every procedure registered. False with
+// why in `error` when it could not be made.
+inline bool startDemo(const std::filesystem::path& dir, int projects, std::string& error) {
+  app();
+  tav::demo::Options o;
+  o.dir = (dir / "demo").string();
+  o.projects = projects;
+  tav::demo::Summary summary;
+  if (!tav::demo::Generate(o, summary, error)) return false;
+  tav::demo::SetDemoFileNames(o.dir);
+  tav::dict::GLO_PROGRAMPATH = o.dir;  // where a window that names its files again finds the program's
+  tav::thread::onThreadEnd(tav::store::releaseThreadConnection);
+  tav::app::RegisterAllProcedures();
+  return true;
+}
+
+// Closes what startDemo opened on the test's own thread.
+inline void closeDemo() {
+  for (int i = 0; i < tav::dict::FileCount; ++i) tav::dict::FileOf(i).close();
+  tav::store::closeThreadConnection();
+}
+
+// Closes every shown window but the frame and those in `old`, with
+// `answer` answering the questions in sight each time round, until none is
+// left.
+inline void closeNewWindows(tav::ui::qt::QtBackend& backend, const std::set<tav::ui::WindowHandle>& old,
+                            const std::function<void()>& answer) {
+  spinUntil([&] {
+    bool open = false;
+    answer();
+    for (tav::ui::WindowHandle w : backend.windows())
+      if (QWidget* top = backend.widget(w); !old.count(w) && top && top->isVisible() && top != backend.frame()) {
+        open = true;
+        top->close();
+      }
+    return !open;
+  }, 5000);
+}
+
+// Answers No to every question in sight.
+inline void answerNo() {
+  while (QMessageBox* box = openMessage()) box->done(QMessageBox::No);
+}
+
+// A test on the Qt screen as the user "VEVOZU", its messages shown there.
+class DemoScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tav::ui::setBackend(&backend);
+    tav::dict::SetMessageService(&messages);
+    tav::dict::Glo_Ident = "VEVOZU";
+  }
+  void TearDown() override {
+    tav::dict::SetMessageService(nullptr);
+    tav::ui::setBackend(nullptr);
+  }
+
+  tav::ui::qt::QtBackend backend;
+  tav::framework::UiMessages messages;
+};
+
+}  // namespace tav::testing
