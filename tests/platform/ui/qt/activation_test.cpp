@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QAbstractNativeEventFilter>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
@@ -74,6 +75,60 @@ bool windowManagerAgrees() {
 #else
   return true;
 #endif
+}
+
+#if TAVRIK_XCB
+// Qt stamps the activations it asks of the window manager with the time of
+// the last event it heard from the server. A user's click is such an event;
+// a click made inside the program is not, and an activation stamped before
+// the last change of focus is dropped by the server. So before each click
+// the test has the server stamp a property change on the window and waits
+// until Qt has heard it.
+class ServerTime : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+    auto* e = static_cast<xcb_generic_event_t*>(message);
+    if ((e->response_type & ~0x80) == XCB_PROPERTY_NOTIFY &&
+        reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == atom_)
+      ++heard_;
+    return false;
+  }
+  void advance(QWidget* w) {
+    if (QGuiApplication::platformName() != "xcb" || !w) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
+    if (!atom_) {
+      const char name[] = "_TAVRIK_TEST_TIME";
+      xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+      atom_ = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+      std::free(r);
+      app().installNativeEventFilter(this);
+    }
+    const int before = heard_;
+    const uint32_t value = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(w->window()->winId()), atom_, XCB_ATOM_CARDINAL, 32, 1,
+                        &value);
+    xcb_flush(c);
+    // The event itself has to pass through Qt too, which takes its time from it.
+    EXPECT_TRUE(spinUntil([&] { return heard_ > before; }));
+    QCoreApplication::processEvents();
+  }
+
+ private:
+  xcb_atom_t atom_ = XCB_ATOM_NONE;
+  int heard_ = 0;
+};
+#else
+class ServerTime {
+ public:
+  void advance(QWidget*) {}
+};
+#endif
+
+ServerTime& serverTime() {
+  static ServerTime t;
+  return t;
 }
 
 enum class Kind { Mdi, Modal, Message };
@@ -156,6 +211,7 @@ class Desk : public tav::testing::FramedScreen {
       auto* b = qobject_cast<QPushButton*>(backend.control(handle(caption), button));
       return b && b->isVisible() && b->isEnabled() && b->window()->isActiveWindow();
     })) << caption << " " << button;
+    serverTime().advance(backend.control(handle(caption), button));
     QTest::mouseClick(backend.control(handle(caption), button), Qt::LeftButton);
   }
   // Clicks into a window where the user would to come back to it: a
@@ -163,6 +219,7 @@ class Desk : public tav::testing::FramedScreen {
   void clickOn(const std::string& caption) {
     QWidget* w = backend.widget(handle(caption));
     ASSERT_NE(w, nullptr) << caption;
+    serverTime().advance(w);
     // A window manager activates a top-level window clicked on; a click
     // made inside the program never reaches one (and offscreen there is
     // none), so the test asks for the activation the click would give.
@@ -276,6 +333,7 @@ TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
       QMessageBox* box = desk.box();
       ASSERT_NE(box, nullptr);
       EXPECT_TRUE(box->isActiveWindow()) << "now in " << desk.current();
+      serverTime().advance(box);
       QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
     } else {
       ASSERT_TRUE(spinUntil([&] { return desk.current() == "Velg noe"; }));
