@@ -77,6 +77,9 @@ class QtBackend final : public QObject, public Backend {
   // The window the user works in now; 0 while a question or another
   // program has the activation.
   WindowHandle current() const { return current_; }
+  // Nothing is left to follow up: no review of the activation is pending
+  // and no window brought forward still waits for the window system.
+  bool settled() const { return !reviewPending_ && !awaited_; }
 
   // ---- Backend (any thread) ----
   void open(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) override;

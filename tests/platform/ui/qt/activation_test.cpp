@@ -10,6 +10,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QAbstractNativeEventFilter>
+#include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -23,6 +26,12 @@
 #include "qt_offscreen.h"
 #include "qt_windows.h"
 
+#if TAVRIK_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 namespace ui = tav::ui;
 using ui::Ev;
 
@@ -30,6 +39,97 @@ namespace {
 
 using tav::testing::app;
 using tav::testing::spinUntil;
+
+// The window Qt shows focused is the window manager's active window and
+// has the server's input focus (always so without a window system of
+// windows of their own). Until the three agree an activation is still on
+// its way: Qt and the manager can name a window before the server moved the
+// input to it, and a window brought forward then finds the input already
+// there and Qt never hears of it.
+bool windowManagerAgrees() {
+#if TAVRIK_XCB
+  if (QGuiApplication::platformName() != "xcb") return true;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return true;
+  static const xcb_atom_t activeAtom = [c] {
+    const char name[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+  }();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_get_property_reply_t* r =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  xcb_window_t managed = XCB_WINDOW_NONE;
+  if (r && xcb_get_property_value_length(r) >= int(sizeof(xcb_window_t)))
+    managed = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
+  std::free(r);
+  xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+  const xcb_window_t input = f ? f->focus : xcb_window_t(XCB_WINDOW_NONE);
+  std::free(f);
+  QWindow* focus = QGuiApplication::focusWindow();
+  if (!focus) return managed == XCB_WINDOW_NONE;
+  return managed == xcb_window_t(focus->winId()) && input == managed;
+#else
+  return true;
+#endif
+}
+
+#if TAVRIK_XCB
+// Qt stamps the activations it asks of the window manager with the time of
+// the last event it heard from the server. A user's click is such an event;
+// a click made inside the program is not, and an activation stamped before
+// the last change of focus is dropped by the server. So before each click
+// the test has the server stamp a property change on the window and waits
+// until Qt has heard it.
+class ServerTime : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+    auto* e = static_cast<xcb_generic_event_t*>(message);
+    if ((e->response_type & ~0x80) == XCB_PROPERTY_NOTIFY &&
+        reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == atom_)
+      ++heard_;
+    return false;
+  }
+  void advance(QWidget* w) {
+    if (QGuiApplication::platformName() != "xcb" || !w) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
+    if (!atom_) {
+      const char name[] = "_TAVRIK_TEST_TIME";
+      xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+      atom_ = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+      std::free(r);
+      app().installNativeEventFilter(this);
+    }
+    const int before = heard_;
+    const uint32_t value = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(w->window()->winId()), atom_, XCB_ATOM_CARDINAL, 32, 1,
+                        &value);
+    xcb_flush(c);
+    // The event itself has to pass through Qt too, which takes its time from it.
+    EXPECT_TRUE(spinUntil([&] { return heard_ > before; }));
+    QCoreApplication::processEvents();
+  }
+
+ private:
+  xcb_atom_t atom_ = XCB_ATOM_NONE;
+  int heard_ = 0;
+};
+#else
+class ServerTime {
+ public:
+  void advance(QWidget*) {}
+};
+#endif
+
+ServerTime& serverTime() {
+  static ServerTime t;
+  return t;
+}
 
 enum class Kind { Mdi, Modal, Message };
 
@@ -45,6 +145,7 @@ const char* name(Kind k) {
 // GainFocus it hears and knows its handle by caption.
 class Desk : public tav::testing::FramedScreen {
  public:
+  Desk() { watchUse(); }
   ~Desk() {
     for (auto& t : threads_) {
       tav::thread::requestClose(t);
@@ -110,6 +211,7 @@ class Desk : public tav::testing::FramedScreen {
       auto* b = qobject_cast<QPushButton*>(backend.control(handle(caption), button));
       return b && b->isVisible() && b->isEnabled() && b->window()->isActiveWindow();
     })) << caption << " " << button;
+    serverTime().advance(backend.control(handle(caption), button));
     QTest::mouseClick(backend.control(handle(caption), button), Qt::LeftButton);
   }
   // Clicks into a window where the user would to come back to it: a
@@ -117,12 +219,14 @@ class Desk : public tav::testing::FramedScreen {
   void clickOn(const std::string& caption) {
     QWidget* w = backend.widget(handle(caption));
     ASSERT_NE(w, nullptr) << caption;
+    serverTime().advance(w);
+    // A window manager activates a top-level window clicked on; a click
+    // made inside the program never reaches one (and offscreen there is
+    // none), so the test asks for the activation the click would give.
     if (qobject_cast<QMdiSubWindow*>(w)) {
+      if (!w->window()->isActiveWindow()) w->window()->activateWindow();
       QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 8));
     } else {
-      // A window manager activates a top-level window clicked on; a click
-      // made inside the program never reaches one (and offscreen there is
-      // none), so the test asks for the activation the click would give.
       w->activateWindow();
       QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
     }
@@ -139,12 +243,44 @@ class Desk : public tav::testing::FramedScreen {
       if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;
     return nullptr;
   }
-  // Lets the screen and the procedures settle.
-  void settle() {
-    for (int i = 0; i < 5; ++i) {
-      QCoreApplication::processEvents();
-      QTest::qWait(20);
-    }
+  // Waits until the procedures and the screen have finished reacting: each
+  // window's thread waits for its next event, the backend has nothing left
+  // to follow up, and Qt, the window manager and the server agree on the
+  // focused window. False after the wait of spinUntil without it.
+  bool quiet() {
+    return spinUntil([&] {
+      for (tav::ThreadId t : threads_)
+        if (auto mb = tav::thread::mailboxOf(t); mb && !mb->idle()) return false;
+      return backend.settled() && windowManagerAgrees();
+    });
+  }
+  // Whether the window `caption` became the one in use, as Qt saw it
+  // (the window system's activation of a window of its own, or the frame's
+  // activation of a sub-window), since the last forget().
+  bool cameInUse(const std::string& caption) {
+    std::lock_guard<std::mutex> g(m_);
+    return std::find(cameInUse_.begin(), cameInUse_.end(), caption) != cameInUse_.end();
+  }
+  void forget() {
+    std::lock_guard<std::mutex> g(m_);
+    cameInUse_.clear();
+  }
+  void watchUse() {
+    auto note = [this](const QString& title) {
+      std::lock_guard<std::mutex> g(m_);
+      cameInUse_.push_back(title.toStdString());
+    };
+    QObject::connect(&app(), &QGuiApplication::focusWindowChanged, &backend, [this, note](QWindow* w) {
+      QWidget* frame = backend.frame();
+      if (frame && w == frame->windowHandle()) {
+        if (QMdiSubWindow* s = backend.mdiArea()->activeSubWindow()) note(s->windowTitle());
+      } else if (w) {
+        note(w->title());
+      }
+    });
+    QObject::connect(backend.mdiArea(), &QMdiArea::subWindowActivated, &backend, [note](QMdiSubWindow* s) {
+      if (s) note(s->windowTitle());
+    });
   }
 
  private:
@@ -152,6 +288,7 @@ class Desk : public tav::testing::FramedScreen {
   std::mutex m_;
   std::map<std::string, ui::WindowHandle> handles_;
   std::map<std::string, int> gains_;
+  std::vector<std::string> cameInUse_;
 };
 
 }  // namespace
@@ -179,32 +316,41 @@ TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
     // Back to the caller, as the user clicks it.
     desk.clickOn("Tabell kaller");
     ASSERT_TRUE(spinUntil([&] { return desk.current() == "Tabell kaller"; }));
-    desk.settle();
+    ASSERT_TRUE(desk.quiet());
     const int callerGains = desk.gains("Tabell kaller");
     const int otherGains = desk.gains("Tabell annen") + desk.gains("Tabell tredje");
     const std::vector<std::string> stacked = desk.stacking();
 
     desk.click("Tabell kaller", "CALL");
     if (c.callee == Kind::Message) {
-      ASSERT_TRUE(spinUntil([&] { return desk.box() != nullptr; }));
+      ASSERT_TRUE(spinUntil([&] { return desk.box() && desk.box()->isActiveWindow(); }));
+      desk.forget();
       desk.clickOn("Tabell kaller");
-      desk.settle();
+      // The click reached the caller, which hands it on to its question.
+      ASSERT_TRUE(spinUntil([&] { return desk.cameInUse("Tabell kaller"); }));
+      ASSERT_TRUE(desk.quiet());
       EXPECT_EQ(desk.gains("Tabell kaller"), callerGains) << "the caller waits behind its question";
       QMessageBox* box = desk.box();
       ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(box->isActiveWindow()) << "now in " << desk.current();
+      serverTime().advance(box);
       QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
     } else {
       ASSERT_TRUE(spinUntil([&] { return desk.current() == "Velg noe"; }));
+      ASSERT_TRUE(desk.quiet());
       // A click on the caller, which waits, leaves the called window in front.
+      desk.forget();
       desk.clickOn("Tabell kaller");
-      desk.settle();
-      EXPECT_TRUE(spinUntil([&] { return desk.current() == "Velg noe"; })) << "now in " << desk.current();
+      ASSERT_TRUE(spinUntil([&] { return desk.cameInUse("Tabell kaller"); }));
+      ASSERT_TRUE(desk.quiet());
+      EXPECT_EQ(desk.current(), "Velg noe");
       desk.click("Velg noe", "OK");
     }
     EXPECT_TRUE(spinUntil([&] { return desk.current() == "Tabell kaller"; })) << "now in " << desk.current();
     EXPECT_TRUE(spinUntil([&] { return desk.gains("Tabell kaller") == callerGains + 1; }))
         << desk.gains("Tabell kaller") - callerGains << " GainFocus";
-    desk.settle();
+    ASSERT_TRUE(desk.quiet());
+    EXPECT_EQ(desk.current(), "Tabell kaller");
     EXPECT_EQ(desk.gains("Tabell kaller"), callerGains + 1);
     EXPECT_EQ(desk.gains("Tabell annen") + desk.gains("Tabell tredje"), otherGains)
         << "a window whose callee did not close heard GainFocus";
@@ -217,13 +363,13 @@ TEST(QtActivation, ClickingAnotherSubWindowGivesItGainFocus) {
   Desk desk;
   desk.start("Tabell en", Kind::Mdi);
   desk.start("Tabell to", Kind::Mdi);
-  desk.settle();
+  ASSERT_TRUE(desk.quiet());
   const int one = desk.gains("Tabell en"), two = desk.gains("Tabell to");
   desk.clickOn("Tabell en");
   EXPECT_TRUE(spinUntil([&] { return desk.gains("Tabell en") == one + 1; }));
   desk.clickOn("Tabell to");
   EXPECT_TRUE(spinUntil([&] { return desk.gains("Tabell to") == two + 1; }));
-  desk.settle();
+  ASSERT_TRUE(desk.quiet());
   EXPECT_EQ(desk.gains("Tabell en"), one + 1);
   EXPECT_EQ(desk.gains("Tabell to"), two + 1);
 }
@@ -243,11 +389,11 @@ TEST(QtGeometry, AMaximisedFormStaysMaximisedWhenItsSubFormCloses) {
   ASSERT_TRUE(spinUntil([&] { return desk.current() == "Skjema finansiering"; }));
   desk.click("Skjema finansiering", "OK");
   ASSERT_TRUE(spinUntil([&] { return desk.current() == "Skjema prosjekt"; }));
-  desk.settle();
+  ASSERT_TRUE(desk.quiet());
   EXPECT_TRUE(form->isMaximized());
   // Back to its own size, it still lies whole in the area.
   form->showNormal();
-  desk.settle();
+  ASSERT_TRUE(desk.quiet());
   EXPECT_TRUE(QRect(QPoint(0, 0), desk.backend.mdiArea()->viewport()->size()).contains(form->geometry()))
       << form->geometry().x() << "," << form->geometry().y() << " " << form->width() << "x" << form->height();
 }
