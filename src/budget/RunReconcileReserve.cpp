@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "budget/budget.h"
@@ -29,11 +31,12 @@ double Convert(double x, const dict::BudsjettRecord& reserve, double satsInv) {
   return x;
 }
 
-// CalcReserve. A project number with blank stage positions takes in the
+// The reserve's figures (r1, r2, rf): the financing less the sums of the
+// project's other lines, held at 0 from below and converted by the reserve
+// line's VAT flags. A project number with blank stage positions takes in the
 // lines of every stage: the walk runs while the first L characters match.
-void CalcReserve(std::string_view project, bool budsjett1, int32_t old1, int32_t old2,
-                 int32_t oldF) {
-  const dict::ProsjektRecord pro = PRO;
+void ReserveSums(std::string_view project, const dict::ProsjektRecord& pro,
+                 const dict::BudsjettRecord& reserve, std::span<double> r) {
   const std::string prefix(clipView(toCp1252(project)));
   int64_t s1 = 0, s2 = 0;
   double skf = 0;
@@ -46,28 +49,48 @@ void CalcReserve(std::string_view project, bool budsjett1, int32_t old1, int32_t
     s2 += BUD.BUDSJETT_2;
     skf += BUD.KONTRAKT + BUD.FORVENTET;
   }
-  if (UpkeepFailed()) return;
   const double fin = pro.FINANSIERT;
-  double r1 = fin - s1, r2 = fin - s2, rf = std::trunc(fin - skf);
-  if (r1 < 0) r1 = 0;
-  if (r2 < 0) r2 = 0;
-  if (rf < 0) rf = 0;
+  r[0] = Convert(std::max(fin - s1, 0.0), reserve, pro.SATS_INV);
+  r[1] = Convert(std::max(fin - s2, 0.0), reserve, pro.SATS_INV);
+  r[2] = Convert(std::max(std::trunc(fin - skf), 0.0), reserve, pro.SATS_INV);
+}
 
-  BUD.clear();
-  BUD.OPPDRAG_NR = project;
-  BUD.KONTO_NR = pro.KTO_RESERVE;
-  if (!Probe(BUD, BUD.BUDSJETT_KEY)) {
+// CalcReserve.
+void CalcReserve(std::string_view project, bool budsjett1, int32_t old1, int32_t old2,
+                 int32_t oldF) {
+  const dict::ProsjektRecord pro = PRO;
+  const auto locate = [&] {
+    BUD.clear();
+    BUD.OPPDRAG_NR = project;
+    BUD.KONTO_NR = pro.KTO_RESERVE;
+    if (Probe(BUD, BUD.BUDSJETT_KEY)) return true;
     if (!UpkeepFailed()) Say("Det har oppstått en feil. Abryter funksjonen!| Ingen data er endret!");
-    return;
-  }
+    return false;
+  };
+  if (!locate()) return;
   const dict::BudsjettRecord reserve = BUD;
-  r1 = Convert(r1, reserve, pro.SATS_INV);
-  r2 = Convert(r2, reserve, pro.SATS_INV);
-  rf = Convert(rf, reserve, pro.SATS_INV);
-  if (!StoreLong(BUD.BUDSJETT_1, budsjett1 ? r1 : old1, TotalName("Bud:Budsjett_1", BUD.KONTO_NR)) ||
-      !StoreLong(BUD.BUDSJETT_2, r2, TotalName("Bud:Budsjett_2", BUD.KONTO_NR)) ||
-      !StoreLong(BUD.FORVENTET, rf, TotalName("Bud:Forventet", BUD.KONTO_NR)))
-    return;
+  double r[3];
+  ReserveSums(project, pro, reserve, r);
+  if (UpkeepFailed()) return;
+  if (!budsjett1) r[0] = old1;
+  const std::string names[3] = {TotalName("Bud:Budsjett_1", reserve.KONTO_NR),
+                                TotalName("Bud:Budsjett_2", reserve.KONTO_NR),
+                                TotalName("Bud:Forventet", reserve.KONTO_NR)};
+  bool store[3];
+  const auto before = [&](std::span<double> was) {
+    PRO.OPPDRAG_NR = project;
+    if (!Probe(PRO, PRO.PROSJEKT_KEY)) return;
+    const dict::ProsjektRecord stood = PRO;
+    ReserveSums(project, stood, reserve, was);
+    if (!budsjett1) was[0] = old1;
+  };
+  if (!JudgeSums(r, names, before, store) || !locate()) return;
+  // The line was zeroed for the VAT lines' sake: a figure kept is the one
+  // stored before.
+  Long* fields[3] = {&BUD.BUDSJETT_1, &BUD.BUDSJETT_2, &BUD.FORVENTET};
+  const int32_t stored[3] = {old1, old2, oldF};
+  for (int i = 0; i < 3; ++i)
+    if (!StoreLong(*fields[i], store[i] ? r[i] : stored[i], names[i])) return;
   BUD.REG_DATO = Today();
   BUD.REG_IDENT = Ident();
   if (!Put(BUD)) return;

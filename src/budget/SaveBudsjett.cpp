@@ -134,8 +134,14 @@ SaveResult SaveBudsjett(int request, const dict::BudsjettRecord& old) {
     if (request != 3 && line.FORV_ENDR && !ExistsForventet(line.KONTO_NR.clip(), line.OPPDRAG_NR.clip()) &&
         (request != 2 || SameKey(was.KONTO_NR, line.KONTO_NR) ||
          !ExistsForventet(was.KONTO_NR.clip(), was.OPPDRAG_NR.clip()))) {
-      if (!StoreLong(line.FORVENTET, CalcForventet(line.BUDSJETT_2, line.KONTRAKT, line.FAKTURERT),
-                     TotalName("Bud:Forventet", line.KONTO_NR)))
+      // A line whose automatic amount was already past the range (data
+      // written before amounts were checked) may be saved on toward it.
+      const double before = request == 2 && was.FORV_ENDR
+                                ? static_cast<double>(CalcForventet(was.BUDSJETT_2, was.KONTRAKT, was.FAKTURERT))
+                                : 0.0;
+      if (!StoreSum(line.FORVENTET,
+                    static_cast<double>(CalcForventet(line.BUDSJETT_2, line.KONTRAKT, line.FAKTURERT)),
+                    before, TotalName("Bud:Forventet", line.KONTO_NR)))
         return;
       BUD.FORVENTET = line.FORVENTET.get();
     }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "budget/budget.h"
@@ -9,20 +10,13 @@
 
 namespace tav::budget {
 
-// The three sums are whole numbers truncated toward zero after each line:
-// the running sum plus the line's exact product, not the product alone.
-void UpdateMvaBudsjett(std::string_view type, std::string_view konto, std::string_view project) {
-  if (UpkeepFailed()) return;
-  dict::OpenFiles files{dict::File_Budsjett, dict::File_Konto_Pl, dict::File_Prosjekt};
-  PRO.OPPDRAG_NR = project;
-  if (!Probe(PRO, PRO.PROSJEKT_KEY)) {
-    if (!UpkeepFailed()) Say("Kan ikke lese prosjektpost!");
-    return;
-  }
-  if (!PRO.AUTO_AVG_BUDSJ || clipView(konto).empty()) return;
-  const dict::ProsjektRecord pro = PRO;
-  KeepBuffer keep(BUD);
-
+namespace {
+// The VAT of type `type` of the project's budget lines: the approved budgets
+// and the expected amount. Each is a whole number truncated toward zero
+// after each line: the running sum plus the line's exact product, not the
+// product alone.
+void SumMvaLines(std::string_view type, std::string_view project, const dict::ProsjektRecord& pro,
+                 std::span<double> sums) {
   double s1 = 0, s2 = 0, s3 = 0;
   BUD.clear();
   BUD.OPPDRAG_NR = project;
@@ -41,7 +35,35 @@ void UpdateMvaBudsjett(std::string_view type, std::string_view konto, std::strin
       s3 = std::trunc(s3 + BUD.FORVENTET * r / 100);
     }
   }
+  sums[0] = s1;
+  sums[1] = s2;
+  sums[2] = s3;
+}
+}  // namespace
+
+void UpdateMvaBudsjett(std::string_view type, std::string_view konto, std::string_view project) {
   if (UpkeepFailed()) return;
+  dict::OpenFiles files{dict::File_Budsjett, dict::File_Konto_Pl, dict::File_Prosjekt};
+  PRO.OPPDRAG_NR = project;
+  if (!Probe(PRO, PRO.PROSJEKT_KEY)) {
+    if (!UpkeepFailed()) Say("Kan ikke lese prosjektpost!");
+    return;
+  }
+  if (!PRO.AUTO_AVG_BUDSJ || clipView(konto).empty()) return;
+  const dict::ProsjektRecord pro = PRO;
+  KeepBuffer keep(BUD);
+
+  double sums[3];
+  SumMvaLines(type, project, pro, sums);
+  if (UpkeepFailed()) return;
+  Str<8> k;
+  k = konto;
+  const std::string names[3] = {TotalName("Bud:Budsjett_1", k), TotalName("Bud:Budsjett_2", k),
+                                TotalName("Bud:Forventet", k)};
+  bool store[3];
+  if (!JudgeSums(sums, names,
+                 [&](std::span<double> was) { SumMvaLines(type, project, pro, was); }, store))
+    return;
 
   BUD.clear();
   BUD.OPPDRAG_NR = project;
@@ -63,10 +85,9 @@ void UpdateMvaBudsjett(std::string_view type, std::string_view konto, std::strin
   }
   const int32_t today = Today();
   BUD.KTO_GRUPPE = "4";
-  if (!StoreLong(BUD.BUDSJETT_1, s1, TotalName("Bud:Budsjett_1", BUD.KONTO_NR)) ||
-      !StoreLong(BUD.BUDSJETT_2, s2, TotalName("Bud:Budsjett_2", BUD.KONTO_NR)) ||
-      !StoreLong(BUD.FORVENTET, s3, TotalName("Bud:Forventet", BUD.KONTO_NR)))
-    return;
+  Long* fields[3] = {&BUD.BUDSJETT_1, &BUD.BUDSJETT_2, &BUD.FORVENTET};
+  for (int i = 0; i < 3; ++i)
+    if (store[i] && !StoreLong(*fields[i], sums[i], names[i])) return;
   BUD.GODKJ_DATO = today;
   BUD.GODKJ_DATO_2 = today;
   BUD.REG_DATO = today;

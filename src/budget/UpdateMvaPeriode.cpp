@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <span>
+#include <string>
 
 #include "budget/budget.h"
 #include "budget/upkeep.h"
@@ -8,13 +12,10 @@
 namespace tav::budget {
 
 namespace {
-// SumMvaPeriode: the VAT of the period's other rows, truncated toward zero
-// after each row, written to the VAT row. The row's invoiced amount is not
-// written here: it is the sum of the invoice lines on the VAT account in the
-// period (the VAT invoice lines), which their saves keep like any other
-// row's, so the integrity test finds it as they left it.
-void SumMvaPeriode(std::string_view type, const Str<8>& konto, const Str<4>& aar, int periode,
-                   const dict::ProsjektRecord& pro) {
+// The VAT of the period's other rows, truncated toward zero after each row:
+// the approved budgets, the accrued and the produced amounts.
+void SumMvaRows(std::string_view type, const Str<4>& aar, int periode,
+                const dict::ProsjektRecord& pro, std::span<double> sums) {
   double b1 = 0, b2 = 0, pa = 0, pr = 0;
   B_P.clear();
   B_P.OPPDRAG_NR = pro.OPPDRAG_NR;
@@ -41,21 +42,49 @@ void SumMvaPeriode(std::string_view type, const Str<8>& konto, const Str<4>& aar
       pr = std::trunc(pr + B_P.PRODUSERT * r / 100);
     }
   }
-  if (UpkeepFailed()) return;
+  sums[0] = b1;
+  sums[1] = b2;
+  sums[2] = pa;
+  sums[3] = pr;
+}
 
-  B_P.clear();
-  B_P.OPPDRAG_NR = pro.OPPDRAG_NR;
-  B_P.KONTO_NR = konto;
-  B_P.AAR = aar;
-  B_P.PERIODE = periode;
-  const bool found = Probe(B_P, B_P.BUDSJETT_PERIODER_KEY1);
+// SumMvaPeriode: the VAT of the period's other rows written to the VAT row.
+// The row's invoiced amount is not written here: it is the sum of the
+// invoice lines on the VAT account in the period (the VAT invoice lines),
+// which their saves keep like any other row's, so the integrity test finds it
+// as they left it.
+void SumMvaPeriode(std::string_view type, const Str<8>& konto, const Str<4>& aar, int periode,
+                   const dict::ProsjektRecord& pro) {
+  double sums[4];
+  SumMvaRows(type, aar, periode, pro, sums);
   if (UpkeepFailed()) return;
-  if (!found && b1 == 0 && b2 == 0) return;
-  if (!StoreLong(B_P.BUDSJETT_1, b1, TotalName("B_p:Budsjett_1", konto, aar, periode)) ||
-      !StoreLong(B_P.BUDSJETT_2, b2, TotalName("B_p:Budsjett_2", konto, aar, periode)) ||
-      !StoreLong(B_P.PAALOPT, pa, TotalName("B_p:Paalopt", konto, aar, periode)) ||
-      !StoreLong(B_P.PRODUSERT, pr, TotalName("B_p:Produsert", konto, aar, periode)))
+  const std::string names[4] = {TotalName("B_p:Budsjett_1", konto, aar, periode),
+                                TotalName("B_p:Budsjett_2", konto, aar, periode),
+                                TotalName("B_p:Paalopt", konto, aar, periode),
+                                TotalName("B_p:Produsert", konto, aar, periode)};
+  const auto locate = [&] {
+    B_P.clear();
+    B_P.OPPDRAG_NR = pro.OPPDRAG_NR;
+    B_P.KONTO_NR = konto;
+    B_P.AAR = aar;
+    B_P.PERIODE = periode;
+    return Probe(B_P, B_P.BUDSJETT_PERIODER_KEY1);
+  };
+  const bool found = locate();
+  if (UpkeepFailed()) return;
+  if (!found && sums[0] == 0 && sums[1] == 0) return;
+  bool store[4];
+  if (!JudgeSums(sums, names,
+                 [&](std::span<double> was) { SumMvaRows(type, aar, periode, pro, was); }, store))
     return;
+  // Working out a former sum walked the rows: the VAT row is found again.
+  if (!std::all_of(std::begin(sums), std::end(sums), [](double v) { return LongFits(v); })) {
+    locate();
+    if (UpkeepFailed()) return;
+  }
+  Long* fields[4] = {&B_P.BUDSJETT_1, &B_P.BUDSJETT_2, &B_P.PAALOPT, &B_P.PRODUSERT};
+  for (int i = 0; i < 4; ++i)
+    if (store[i] && !StoreLong(*fields[i], sums[i], names[i])) return;
   if (found)
     Put(B_P);
   else

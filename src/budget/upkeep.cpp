@@ -1,6 +1,8 @@
 #include "budget/upkeep.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -94,6 +96,65 @@ bool LongAllowed(double value, bool fits, std::string_view total) {
   state.refusedTotal = std::string(total);
   state.refusedValue = value;
   return false;
+}
+
+namespace {
+thread_local bool tRefuseSums = false;
+
+// How far a sum lies past the range (0 inside it).
+double Beyond(double v) {
+  const double t = std::trunc(v);
+  if (!(t == t)) return HUGE_VAL;
+  if (t > static_cast<double>(kLongMax)) return t - static_cast<double>(kLongMax);
+  if (t < static_cast<double>(kLongMin)) return static_cast<double>(kLongMin) - t;
+  return 0;
+}
+}  // namespace
+
+RefuseSumsPastRange::RefuseSumsPastRange() : was_(tRefuseSums) { tRefuseSums = true; }
+RefuseSumsPastRange::~RefuseSumsPastRange() { tRefuseSums = was_; }
+
+namespace {
+// What becomes of a total worked out again as `now`: stored (1), kept as it
+// is stored (0), or the save refused (-1). `was` is the total as worked out
+// before the save, or null when that is not known.
+int Judged(double now, const double* was, std::string_view total) {
+  if (LongFits(now)) return 1;
+  if (was && Beyond(now) <= Beyond(*was)) return 0;
+  LongAllowed(now, false, total);
+  return -1;
+}
+}  // namespace
+
+bool JudgeSums(std::span<const double> now, std::span<const std::string> names,
+               const std::function<void(std::span<double>)>& before, std::span<bool> store) {
+  std::fill(store.begin(), store.end(), true);
+  if (state.failed) return false;
+  if (std::all_of(now.begin(), now.end(), [](double v) { return LongFits(v); })) return true;
+
+  // The former sums are read as a part of no save: a read that fails there
+  // leaves them unknown, and the save's own state as it was.
+  std::vector<double> was(now.size(), 0.0);
+  bool known = false;
+  if (!tRefuseSums) {
+    const UpkeepState kept = state;
+    state = UpkeepState{};
+    known = st::readCommitted([&] { before(was); }) && !state.failed;
+    state = kept;
+  }
+  for (size_t i = 0; i < now.size(); ++i) {
+    const int j = Judged(now[i], known ? &was[i] : nullptr, names[i]);
+    if (j < 0) return false;
+    store[i] = j > 0;
+  }
+  return true;
+}
+
+bool StoreSum(Long& field, double now, double was, std::string_view total) {
+  if (state.failed) return false;
+  const int j = Judged(now, tRefuseSums ? nullptr : &was, total);
+  if (j > 0) return StoreLong(field, now, total);
+  return j == 0;
 }
 
 bool Fetch(File& f, const Key& k) {

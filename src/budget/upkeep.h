@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -59,8 +61,10 @@ void NoteRefusal(std::string_view text);
 // Stores a whole-number total (`total` names it as the log does:
 // "Pro:Budsjett"). A value outside what a LONG holds refuses the save with
 // words that name the total and the limit, and the field keeps its value; a
-// wrapped value is never written. A total already stored is always inside
-// the range, so a change back toward it is never refused.
+// wrapped value is never written. A total changed by a difference starts
+// from a stored value, always inside the range, so a change back toward it
+// is never refused; a total worked out again from all its lines goes
+// through JudgeSums.
 // Whether a value may be stored in a total: false when the save failed
 // before, or (refused as above) when the value does not fit.
 bool LongAllowed(double value, bool fits, std::string_view total);
@@ -75,6 +79,34 @@ template <class T>
 bool StoreLong(Long& field, const Num<T>& value, std::string_view total) {
   return StoreLong(field, value.get(), total);
 }
+// A group of totals worked out again from all their lines (`now`, named as
+// StoreLong names them), judged before any of them is stored: `store` says
+// which are, and false refuses the save. A sum that fits is stored. One past
+// the range is judged against the same sum over the data as it stood before
+// the save, which `before` works out (through the helpers below; run only for
+// such a sum): no farther past the range than it was (data written before
+// sums were checked), the total keeps its stored value and the save goes on,
+// for the integrity test to report; otherwise the save is refused as
+// StoreLong refuses it. A sum whose former value cannot be read is refused.
+bool JudgeSums(std::span<const double> now, std::span<const std::string> names,
+               const std::function<void(std::span<double>)>& before, std::span<bool> store);
+// The same for one total worked out again from its own record's figures:
+// `was` is what the same working out gave on them before this change.
+// False when the save is refused (or failed before).
+bool StoreSum(Long& field, double now, double was, std::string_view total);
+// Within its scope on a thread, JudgeSums and StoreSum refuse every sum past the range
+// (the integrity test, which logs what cannot be stored, judges no save).
+class RefuseSumsPastRange {
+ public:
+  RefuseSumsPastRange();
+  ~RefuseSumsPastRange();
+  RefuseSumsPastRange(const RefuseSumsPastRange&) = delete;
+  RefuseSumsPastRange& operator=(const RefuseSumsPastRange&) = delete;
+
+ private:
+  bool was_;
+};
+
 // A total's name with its budget line's account ("Bud:Forventet kto: 2300"),
 // and with a period row's year and period.
 std::string TotalName(std::string_view total, const Str<8>& konto);

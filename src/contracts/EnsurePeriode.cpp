@@ -47,10 +47,11 @@ void EnsurePeriode(const Str<8>& project, const Str<8>& konto, const Str<20>& aa
     if (Append(B_P)) NotePeriodeAdded(B_P);
     return;
   }
+  const double was = B_P.FAKTURERT;
   B_P.FAKTURERT += d;
   if (autoPaalopt &&
-      !StoreLong(B_P.PAALOPT, B_P.FAKTURERT.get(),
-                 TotalName("B_p:Paalopt", B_P.KONTO_NR, B_P.AAR, B_P.PERIODE.get())))
+      !StoreSum(B_P.PAALOPT, B_P.FAKTURERT.get(), was,
+                TotalName("B_p:Paalopt", B_P.KONTO_NR, B_P.AAR, B_P.PERIODE.get())))
     return;
   Put(B_P);
 }

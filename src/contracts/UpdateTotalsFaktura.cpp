@@ -98,10 +98,11 @@ void ReverseTotalsFaktura(const dict::FakturaRecord& old, const dict::ProsjektRe
     int64_t dF = 0;
     if (Probe(BUD, BUD.BUDSJETT_KEY)) {
       t.add(BUD);
+      const double was = static_cast<double>(CalcForventet());
       BUD.FAKTURERT -= b;
       const int32_t before = BUD.FORVENTET;
-      if (BUD.FORV_ENDR &&
-          !StoreLong(BUD.FORVENTET, CalcForventet(), TotalName("Bud:Forventet", BUD.KONTO_NR)))
+      if (BUD.FORV_ENDR && !StoreSum(BUD.FORVENTET, static_cast<double>(CalcForventet()), was,
+                                     TotalName("Bud:Forventet", BUD.KONTO_NR)))
         return;
       if (!Put(BUD)) return;
       dF = static_cast<int64_t>(BUD.FORVENTET.get()) - before;

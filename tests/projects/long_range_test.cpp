@@ -1,8 +1,9 @@
 // Stored whole-number totals at both ends of what their field holds. A save
 // that would carry a total past the end is refused with words that name the
 // total and the limit, and nothing of it is written; up to the end it is
-// saved, and a save back toward the range always is. The integrity test
-// logs a sum its field cannot hold and leaves the stored value.
+// saved, and a save back toward the range always is, also where the sum
+// was past the range before. The integrity test logs a sum its field cannot
+// hold and leaves the stored value.
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -289,6 +290,176 @@ TEST_F(LongRangeTest, ATotalIsSavedUpToTheEndOfItsFieldRefusedPastItAndSavedBack
       }
       EXPECT_TRUE(said.shown().empty());
     }
+}
+
+// ---- totals whose lines already sum past the range ----
+//
+// Data written before sums were checked may hold a total worked out from
+// lines that already sum past its field, the field holding whatever an older
+// save left. A save that brings the sum toward the range, still past it,
+// goes through and the total keeps its stored value (the integrity test
+// reports it); one that takes the sum farther is refused with nothing
+// written; one that brings it inside stores it.
+
+constexpr long long kLeft = 1000000;  // what the total holds, as an older save left it
+
+struct PastCase {
+  const char* name;
+  const char* total;
+  void (*build)();  // the sum past the range, the total at kLeft
+  bool (*save)(long long amount);
+  long long (*stored)();  // the total
+  long long (*own)();     // the saved record's own amount
+  long long toward, farther, inside;  // amounts saved, in that order
+  long long towardSum, fartherSum, insideSum;  // the total's sum after each
+  bool integrity = false;  // the integrity test, run after the save toward, logs the total
+};
+
+bool SaveBudsjett22(long long amount) {
+  return eco::EndreBudsjett(P, "22", [amount] { BUD.BUDSJETT_2 = amount; }).response == 1;
+}
+
+// The VAT budget line sums its flagged lines (at 100 %); two lines outside
+// the VAT keep the project's approved total inside the range.
+const PastCase kPastMvaLinje{
+    "VatBudgetLine", "Bud:Budsjett_2 kto: 95",
+    [] {
+      eco::AddProsjekt({.nr = P, .autoBudsj = true});
+      eco::AddBudsjett(P, {.konto = "23", .b2 = -1100000000});
+      eco::AddBudsjett(P, {.konto = "24", .b2 = -1100000000});
+      eco::AddBudsjett(P, {.konto = "21", .b2 = 2147483000, .inn = true, .sats = 100});
+      eco::AddBudsjett(P, {.konto = "22", .b2 = 1000000, .inn = true, .sats = 100});
+      eco::AddBudsjett(P, {.konto = "95", .b2 = kLeft});
+      // An automatic expected amount the integrity test corrects, which
+      // makes it work out the VAT lines again.
+      eco::AddBudsjett(P, {.konto = "25", .forventet = 5, .forvEndr = true});
+    },
+    SaveBudsjett22,
+    [] { return static_cast<long long>(eco::Budsjett(P, "95").BUDSJETT_2); },
+    [] { return static_cast<long long>(eco::Budsjett(P, "22").BUDSJETT_2); },
+    500000, 2000000, -1000, 2147983000, 2149483000, 2147482000, true};
+
+const PastCase kPastMvaRad{
+    "VatPeriodRow", "B_p:Budsjett_2 kto: 95 Periode: 2024/3",
+    [] {
+      eco::AddProsjekt({.nr = P, .autoBudsj = true, .periodisert = true});
+      eco::AddBudsjett(P, {.konto = "21", .inn = true, .sats = 100});
+      eco::AddBudsjett(P, {.konto = "22", .inn = true, .sats = 100});
+      eco::AddBudsjett(P, {.konto = "95"});
+      eco::AddPeriode(P, "21", "2024", 3, 2147483000);
+      eco::AddPeriode(P, "22", "2024", 3, 1000000);
+      eco::AddPeriode(P, "95", "2024", 3, kLeft);
+    },
+    [](long long amount) {
+      return eco::EndrePeriodeRad(P, "22", "2024", 3, [amount] { B_P.BUDSJETT_2 = amount; }).response == 1;
+    },
+    [] { return Rad("95", &Budsjett_PerioderRecord::BUDSJETT_2); },
+    [] { return Rad("22", &Budsjett_PerioderRecord::BUDSJETT_2); },
+    500000, 2000000, -1000, 2147983000, 2149483000, 2147482000};
+
+// The reserve with output VAT at 100 %: twice the financing less the other
+// lines, 2 x (1 000 000 000 - line 21 + 100 000 000).
+const PastCase kPastReserve{
+    "Reserve", "Bud:Budsjett_2 kto: 90",
+    [] {
+      eco::AddProsjekt({.nr = P, .autoReserve = true, .ktoReserve = "90", .finansiert = 1000000000});
+      eco::AddBudsjett(P, {.konto = "23", .b2 = -100000000});
+      eco::AddBudsjett(P, {.konto = "21"});
+      eco::AddBudsjett(P, {.konto = "90", .b2 = kLeft, .forventet = 2000000000, .ut = true, .sats = 100});
+    },
+    [](long long amount) {
+      return eco::EndreBudsjett(P, "21", [amount] { BUD.BUDSJETT_2 = amount; }).response == 1;
+    },
+    [] { return static_cast<long long>(eco::Budsjett(P, "90").BUDSJETT_2); },
+    [] { return static_cast<long long>(eco::Budsjett(P, "21").BUDSJETT_2); },
+    10000000, 0, 30000000, 2180000000, 2200000000, 2140000000};
+
+// An invoice line on a contract line of 0: what its budget line has
+// invoiced, as an older save left it.
+void InvoicedPast(bool periods) {
+  eco::AddProsjekt({.nr = P, .periodisert = periods});
+  eco::AddBudsjett(P, {.konto = "21", .forvEndr = !periods, .autoPaalopt = periods});
+  ASSERT_EQ(eco::NyKontrakt(P, 1).response, 1);
+  ASSERT_EQ(eco::NyKontr_L(P, 1, "21", 0).response, 1);
+  ASSERT_EQ(eco::NyFaktura(P, 1, 1, "2024", 3).response, 1);
+  ASSERT_EQ(eco::NyFakt_L(P, 1, "21", 0).response, 1);
+  if (periods) {
+    ASSERT_TRUE(eco::LesPeriodeRad(P, "21", "2024", 3));
+    B_P.FAKTURERT = 2200000000.0;
+    B_P.PAALOPT = static_cast<int32_t>(kLeft);
+    B_P.put();
+  } else {
+    eco::Budsjett(P, "21");
+    BUD.FAKTURERT = 2200000000.0;
+    BUD.FORVENTET = static_cast<int32_t>(kLeft);
+    BUD.put();
+  }
+  ASSERT_EQ(tav::store::errorCode(), 0);
+}
+
+bool SaveFakt_L(long long amount) {
+  return eco::EndreFakt_L(P, 1, "21", 0, [amount] { F_L.BELOP = static_cast<double>(amount); }).response == 1;
+}
+
+long long OwnFakt_L() { return eco::LesFakt_L(P, 1, "21") ? static_cast<long long>(F_L.BELOP.get()) : -1; }
+
+// The automatic expected amount: what is invoiced past what is contracted.
+const PastCase kPastForventet{
+    "ExpectedAmount", "Bud:Forventet kto: 21", [] { InvoicedPast(false); }, SaveFakt_L,
+    [] { return static_cast<long long>(eco::Budsjett(P, "21").FORVENTET); }, OwnFakt_L,
+    -10000000, 0, -60000000, 2190000000, 2200000000, 2140000000};
+
+// The accrued amount of a period row follows what it has invoiced.
+const PastCase kPastPaalopt{
+    "AccruedAmount", "B_p:Paalopt kto: 21 Periode: 2024/3", [] { InvoicedPast(true); }, SaveFakt_L,
+    [] { return Rad("21", &Budsjett_PerioderRecord::PAALOPT); }, OwnFakt_L,
+    -10000000, 0, -60000000, 2190000000, 2200000000, 2140000000};
+
+TEST_F(LongRangeTest, ASumAlreadyPastTheRangeMaySaveTowardItButNotFarther) {
+  const PastCase* const cases[] = {&kPastMvaLinje, &kPastMvaRad, &kPastReserve, &kPastForventet,
+                                   &kPastPaalopt};
+  int n = 0;
+  for (const PastCase* c : cases) {
+    SCOPED_TRACE(c->name);
+    P = std::to_string(24002000 + ++n);
+    c->build();
+    if (HasFatalFailure()) return;
+    said.reset();
+
+    // Toward the range, still past it: saved, the total as it was.
+    EXPECT_TRUE(c->save(c->toward));
+    EXPECT_EQ(c->own(), c->toward);
+    EXPECT_EQ(c->stored(), kLeft);
+    EXPECT_TRUE(said.shown().empty());
+
+    if (c->integrity) {
+      tav::contracts::IntegritetOptions o;
+      o.fraOppdrag = o.tilOppdrag = P;
+      o.kontrollForvent = true;
+      const auto r = tav::contracts::RunIntegritetstest(o, [](int, const std::string&) {});
+      EXPECT_EQ(r.unstorable, 1);
+      const std::vector<std::string> log = ReadLog(root + "/data/Logfile.txt");
+      EXPECT_TRUE(Has(log, std::string("Kan ikke lagre ") + c->total + ", summen kr. " +
+                               LongRangeAmount(static_cast<double>(c->towardSum)) +
+                               " er over grensen 2.147.483.647, lagret verdi beholdt"));
+      EXPECT_EQ(c->stored(), kLeft);
+    }
+
+    // Farther past it: refused, nothing written.
+    said.reset();
+    EXPECT_FALSE(c->save(c->farther));
+    EXPECT_EQ(c->own(), c->toward);
+    EXPECT_EQ(c->stored(), kLeft);
+    ASSERT_EQ(said.shown().size(), 1u);
+    EXPECT_EQ(said.shown()[0].text, LongRangeText(c->total, static_cast<double>(c->fartherSum)));
+
+    // Inside it: stored.
+    said.reset();
+    EXPECT_TRUE(c->save(c->inside));
+    EXPECT_EQ(c->own(), c->inside);
+    EXPECT_EQ(c->stored(), c->insideSum);
+    EXPECT_TRUE(said.shown().empty());
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 
@@ -101,7 +102,7 @@ std::atomic<int> gBusyMillis{5000};
 
 // A connection's statements wait as long as the store's wait says now.
 Connection* waiting(Connection* c) {
-  const int m = gBusyMillis.load(std::memory_order_relaxed);
+  const int m = c->committedView ? 0 : gBusyMillis.load(std::memory_order_relaxed);
   if (c->busyMillis != m) {
     sqlite3_busy_timeout(c->db, m);
     c->busyMillis = m;
@@ -114,25 +115,12 @@ int busyMillis() { return gBusyMillis.load(std::memory_order_relaxed); }
 
 int setLockWait(int millis) { return gBusyMillis.exchange(std::max(millis, 0)); }
 
-Connection* currentConnection() { return tConn; }
-
-Connection* connection(const std::string& dir) {
-  if (tConn) return waiting(tConn);
-  if (tEnded) {
-    setError(FileSystemErr, "", "", "The thread has ended");
-    return nullptr;
-  }
-  (void)&tCloser;  // constructs the closer on this thread
-  if (Connection* p = takeFromPool(dir)) {
-    // A new serial: what files and walks cached of its former owner's use
-    // of it is not this thread's.
-    p->serial = ++gSerial;
-    tConn = p;
-    return waiting(tConn);
-  }
+// A new connection whose main database is `mainPath` (":memory:" when empty);
+// null with the error state set when it cannot be opened.
+static Connection* openConnection(const std::string& mainPath) {
   auto c = std::make_unique<Connection>();
   c->serial = ++gSerial;
-  c->mainPath = mainPathFor(dir);
+  c->mainPath = mainPath;
   const std::string uri =
       c->mainPath.empty() ? std::string(":memory:") : "file:" + uriEscape(c->mainPath) + "?mode=ro";
   int rc = sqlite3_open_v2(uri.c_str(), &c->db,
@@ -152,8 +140,58 @@ Connection* connection(const std::string& dir) {
     return nullptr;  // the destructor closes what was opened
   }
   if (!c->mainPath.empty()) c->mainId = fileIdOf(c->mainPath);
-  tConn = c.release();
+  return c.release();
+}
+
+Connection* currentConnection() { return tConn; }
+
+Connection* connection(const std::string& dir) {
+  if (tConn) return waiting(tConn);
+  if (tEnded) {
+    setError(FileSystemErr, "", "", "The thread has ended");
+    return nullptr;
+  }
+  (void)&tCloser;  // constructs the closer on this thread
+  if (Connection* p = takeFromPool(dir)) {
+    // A new serial: what files and walks cached of its former owner's use
+    // of it is not this thread's.
+    p->serial = ++gSerial;
+    tConn = p;
+    return waiting(tConn);
+  }
+  Connection* c = openConnection(mainPathFor(dir));
+  if (!c) return nullptr;
+  tConn = c;
   return tConn;
+}
+
+bool readCommitted(const std::function<void()>& read) {
+  Connection* own = tConn;
+  if (!own || own->committedView || !own->inTransaction()) {
+    read();
+    return true;
+  }
+  // The thread's transaction holds the reserved lock of every database it
+  // joined, so no other station commits while the view reads: it reads the
+  // data as it stood when the transaction began.
+  Connection* view = openConnection(own->mainPath);
+  if (!view) return false;
+  view->committedView = true;
+  sqlite3_busy_timeout(view->db, 0);
+  view->busyMillis = 0;
+  sqlite3_exec(view->db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+  struct Back {
+    Connection* own;
+    Connection* view;
+    ~Back() {
+      view->endBatch();
+      tConn = own;
+      delete view;
+    }
+  } back{own, view};
+  tConn = view;
+  read();
+  return true;
 }
 
 void closeThreadConnection() {

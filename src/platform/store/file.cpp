@@ -281,7 +281,9 @@ void setKnown(File& f, int64_t id, int64_t rev, bool present, uint64_t openTxn) 
 // becomes the version this station knows.
 void noteRead(File& f, TableHandle* th) {
   File::Impl& im = f.impl();
-  if (!im.watchArmed) return;
+  // What a station read of the data as last committed is not the version
+  // its next write is judged against.
+  if (!im.watchArmed || (th && th->conn->committedView)) return;
   im.watchArmed = false;
   setKnown(f, im.curId, im.curRev, true, openTxnOf(th));
 }

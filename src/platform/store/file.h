@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -181,6 +182,17 @@ void begin(std::span<File* const> files, int timeoutSeconds);
 void commit();
 void rollback();  // with no transaction open, does nothing
 bool inTransaction();
+
+// Runs `read` with the calling thread's reads seeing the data as last
+// committed, without the writes of the transaction open on the thread: what
+// a total stood at before the save began. The reads go through a second
+// connection of the thread's, made for the call and closed after it. It
+// never waits: should the open transaction already hold the data
+// exclusively, a read fails with 32. `read` must not write, begin a
+// transaction or open a file. Without an open transaction, or inside
+// another readCommitted, it just runs `read`. False (error set, `read` not
+// run) when the second connection cannot be opened.
+bool readCommitted(const std::function<void()>& read);
 
 // How long a read or write waits for a lock another station (thread or
 // process) holds before it gives up with 32: five seconds. Returns the wait

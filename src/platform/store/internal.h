@@ -161,6 +161,9 @@ struct Connection {
   // The open transaction is a read batch's (see read_batch.h): begun by a
   // read, holding only read locks, never the program's to commit or roll back.
   bool batchTxn = false;
+  // A readCommitted connection: it never waits for a lock, and its reads
+  // never set a station's known version of a record.
+  bool committedView = false;
   int batchReads = 0;
   int64_t batchEnds = 0;      // steady-clock nanoseconds
   // Tables whose schema an open found as declared, by "alias.label", with

@@ -61,6 +61,42 @@ TEST(StoreTransactions, RollbackUndoesEveryDirectoryAndCommitKeepsThem) {
   EXPECT_EQ(errorCode(), FileSystemErr);
 }
 
+// What a total stood at before a save began: read through readCommitted
+// while the save's transaction holds its writes back from everyone else.
+TEST(StoreTransactions, ReadCommittedSeesTheDataAsTheTransactionFoundIt) {
+  Files f;
+  addLine(f.line, "1", "1", "", 1);
+  EXPECT_TRUE(readCommitted([&] { EXPECT_EQ(lineAmounts(f.line), (std::set<int>{1})); }))
+      << "with no transaction open it just reads";
+
+  begin({&f.line}, 2);
+  ASSERT_EQ(errorCode(), 0) << errorText() << fileErrorText();
+  f.line.OPPDRAG_NR = "1";
+  f.line.KONTO_NR = "1";
+  f.line.get(f.line.LINE_KEY);
+  const Position pos = f.line.position();
+  f.line.BELOP = 5;
+  f.line.put();
+  addLine(f.line, "2", "2", "", 2);
+  ASSERT_EQ(errorCode(), 0);
+
+  f.line.watch();
+  EXPECT_TRUE(readCommitted([&] {
+    EXPECT_EQ(lineAmounts(f.line), (std::set<int>{1}));
+    EXPECT_TRUE(readCommitted([&] { EXPECT_EQ(lineAmounts(f.line), (std::set<int>{1})); }));
+  }));
+  EXPECT_TRUE(inTransaction());
+  EXPECT_EQ(lineAmounts(f.line), (std::set<int>{2, 5})) << "the transaction's own reads see its writes";
+  // The watch was not spent on the old version: the next read sets it.
+  f.line.reget(pos);
+  LineRecord known{};
+  ASSERT_TRUE(f.line.known(pos, &known, nullptr));
+  EXPECT_EQ(known.BELOP, 5);
+  commit();
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(lineAmounts(f.line), (std::set<int>{2, 5}));
+}
+
 TEST(StoreTransactions, BeginWaitsForAnotherWriterThenGives32) {
   Files f;
   std::promise<void> begun, done;
