@@ -1,4 +1,5 @@
 #include "budget/budget.h"
+#include "budget/upkeep.h"
 #include "platform/text/strfun.h"
 
 namespace tav::budget {
@@ -21,6 +22,12 @@ long long CalcForventet(int32_t budsjett2, double kontrakt, double fakturert) {
 
 long long CalcForventet() {
   return CalcForventet(BUD.BUDSJETT_2, BUD.KONTRAKT, BUD.FAKTURERT);
+}
+
+bool StoreCalcForventet(long long was) {
+  if (!BUD.FORV_ENDR) return !UpkeepFailed();
+  return StoreSum(BUD.FORVENTET, static_cast<double>(CalcForventet()), static_cast<double>(was),
+                  TotalName("Bud:Forventet", BUD.KONTO_NR));
 }
 
 }  // namespace tav::budget

@@ -87,10 +87,11 @@ void CalcReserve(std::string_view project, bool budsjett1, int32_t old1, int32_t
   if (!JudgeSums(r, names, before, store) || !locate()) return;
   // The line was zeroed for the VAT lines' sake: a figure kept is the one
   // stored before.
-  Long* fields[3] = {&BUD.BUDSJETT_1, &BUD.BUDSJETT_2, &BUD.FORVENTET};
-  const int32_t stored[3] = {old1, old2, oldF};
-  for (int i = 0; i < 3; ++i)
-    if (!StoreLong(*fields[i], store[i] ? r[i] : stored[i], names[i])) return;
+  BUD.BUDSJETT_1 = old1;
+  BUD.BUDSJETT_2 = old2;
+  BUD.FORVENTET = oldF;
+  Long* const fields[3] = {&BUD.BUDSJETT_1, &BUD.BUDSJETT_2, &BUD.FORVENTET};
+  if (!StoreSums(fields, r, names, store)) return;
   BUD.REG_DATO = Today();
   BUD.REG_IDENT = Ident();
   if (!Put(BUD)) return;

@@ -136,12 +136,10 @@ SaveResult SaveBudsjett(int request, const dict::BudsjettRecord& old) {
          !ExistsForventet(was.KONTO_NR.clip(), was.OPPDRAG_NR.clip()))) {
       // A line whose automatic amount was already past the range (data
       // written before amounts were checked) may be saved on toward it.
-      const double before = request == 2 && was.FORV_ENDR
-                                ? static_cast<double>(CalcForventet(was.BUDSJETT_2, was.KONTRAKT, was.FAKTURERT))
-                                : 0.0;
-      if (!StoreSum(line.FORVENTET,
-                    static_cast<double>(CalcForventet(line.BUDSJETT_2, line.KONTRAKT, line.FAKTURERT)),
-                    before, TotalName("Bud:Forventet", line.KONTO_NR)))
+      const long long before =
+          request == 2 && was.FORV_ENDR ? CalcForventet(was.BUDSJETT_2, was.KONTRAKT, was.FAKTURERT) : 0;
+      if (!StoreSum(line.FORVENTET, static_cast<double>(CalcForventet(line.BUDSJETT_2, line.KONTRAKT, line.FAKTURERT)),
+                    static_cast<double>(before), TotalName("Bud:Forventet", line.KONTO_NR)))
         return;
       BUD.FORVENTET = line.FORVENTET.get();
     }

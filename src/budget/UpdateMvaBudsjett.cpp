@@ -85,9 +85,8 @@ void UpdateMvaBudsjett(std::string_view type, std::string_view konto, std::strin
   }
   const int32_t today = Today();
   BUD.KTO_GRUPPE = "4";
-  Long* fields[3] = {&BUD.BUDSJETT_1, &BUD.BUDSJETT_2, &BUD.FORVENTET};
-  for (int i = 0; i < 3; ++i)
-    if (store[i] && !StoreLong(*fields[i], sums[i], names[i])) return;
+  Long* const fields[3] = {&BUD.BUDSJETT_1, &BUD.BUDSJETT_2, &BUD.FORVENTET};
+  if (!StoreSums(fields, sums, names, store)) return;
   BUD.GODKJ_DATO = today;
   BUD.GODKJ_DATO_2 = today;
   BUD.REG_DATO = today;

@@ -77,14 +77,14 @@ void SumMvaPeriode(std::string_view type, const Str<8>& konto, const Str<4>& aar
   if (!JudgeSums(sums, names,
                  [&](std::span<double> was) { SumMvaRows(type, aar, periode, pro, was); }, store))
     return;
-  // Working out a former sum walked the rows: the VAT row is found again.
-  if (!std::all_of(std::begin(sums), std::end(sums), [](double v) { return LongFits(v); })) {
+  // A sum kept as stored was judged by working it out on the rows as they
+  // stood, walking them: the VAT row is found again.
+  if (std::find(std::begin(store), std::end(store), false) != std::end(store)) {
     locate();
     if (UpkeepFailed()) return;
   }
-  Long* fields[4] = {&B_P.BUDSJETT_1, &B_P.BUDSJETT_2, &B_P.PAALOPT, &B_P.PRODUSERT};
-  for (int i = 0; i < 4; ++i)
-    if (store[i] && !StoreLong(*fields[i], sums[i], names[i])) return;
+  Long* const fields[4] = {&B_P.BUDSJETT_1, &B_P.BUDSJETT_2, &B_P.PAALOPT, &B_P.PRODUSERT};
+  if (!StoreSums(fields, sums, names, store)) return;
   if (found)
     Put(B_P);
   else

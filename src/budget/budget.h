@@ -34,6 +34,11 @@ inline constexpr std::string_view kInvAvg = "Inv.avg";
 // Reads and writes nothing else.
 long long CalcForventet();
 long long CalcForventet(int32_t budsjett2, double kontrakt, double fakturert);
+// Sets the budget line in the buffer's expected amount from its figures
+// when it follows them (FORV_ENDR), through StoreSum: `was` is
+// CalcForventet() on the line's figures before this change. False when the
+// save is refused (or failed before).
+bool StoreCalcForventet(long long was);
 
 // The VAT share of one detail amount for a type, rounded to 0.01 one line at
 // a time (contract, invoice and period lines): "MVA-inn" and "Inv.avg" give

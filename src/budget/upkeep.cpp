@@ -150,6 +150,13 @@ bool JudgeSums(std::span<const double> now, std::span<const std::string> names,
   return true;
 }
 
+bool StoreSums(std::span<Long* const> fields, std::span<const double> sums,
+               std::span<const std::string> names, std::span<const bool> store) {
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (store[i] && !StoreLong(*fields[i], sums[i], names[i])) return false;
+  return !state.failed;
+}
+
 bool StoreSum(Long& field, double now, double was, std::string_view total) {
   if (state.failed) return false;
   const int j = Judged(now, tRefuseSums ? nullptr : &was, total);

@@ -90,6 +90,11 @@ bool StoreLong(Long& field, const Num<T>& value, std::string_view total) {
 // StoreLong refuses it. A sum whose former value cannot be read is refused.
 bool JudgeSums(std::span<const double> now, std::span<const std::string> names,
                const std::function<void(std::span<double>)>& before, std::span<bool> store);
+// Stores each sum JudgeSums said to store into its field (`fields` in the
+// order of the sums); the others keep what they hold. False when the save
+// failed before.
+bool StoreSums(std::span<Long* const> fields, std::span<const double> sums,
+               std::span<const std::string> names, std::span<const bool> store);
 // The same for one total worked out again from its own record's figures:
 // `was` is what the same working out gave on them before this change.
 // False when the save is refused (or failed before).

@@ -26,13 +26,11 @@ void ReverseTotalsKontrakt(const dict::KontraktRecord& old) {
     BUD.OPPDRAG_NR = l.OPPDRAG_NR;
     BUD.KONTO_NR = l.KONTO_NR;
     if (!Fetch(BUD, BUD.BUDSJETT_KEY)) return;
-    const double was = static_cast<double>(CalcForventet());
+    const long long was = CalcForventet();
     BUD.FAKTURERT -= l.FAKTURERT;
     BUD.KONTRAKT -= l.BELOP;
     const int32_t before = BUD.FORVENTET;
-    if (BUD.FORV_ENDR &&
-        !StoreSum(BUD.FORVENTET, static_cast<double>(CalcForventet()), was, TotalName("Bud:Forventet", BUD.KONTO_NR)))
-      return;
+    if (!StoreCalcForventet(was)) return;
     if (!Put(BUD)) return;
     const dict::BudsjettRecord bud = BUD;
     PRO.OPPDRAG_NR = l.OPPDRAG_NR;

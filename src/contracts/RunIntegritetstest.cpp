@@ -30,11 +30,15 @@ void IntegritetRun::write(const std::string& utf8) {
 
 void IntegritetRun::cannotStore(std::string_view total, double sum) {
   ++unstorable;
-  const bool over = sum > 0;
   write("Kan ikke lagre " + std::string(total) + ", summen kr. " + dict::LongRangeAmount(sum) + " er " +
-        (over ? "over grensen " + dict::LongRangeAmount(static_cast<double>(kLongMax))
-              : "under grensen " + dict::LongRangeAmount(static_cast<double>(kLongMin))) +
-        ", lagret verdi beholdt");
+        dict::LongRangeLimit(sum) + ", lagret verdi beholdt");
+}
+
+void IntegritetRun::store(Long& field, long long sum, std::string_view total) {
+  if (LongFits(sum))
+    field = sum;
+  else
+    cannotStore(total, static_cast<double>(sum));
 }
 
 bool IntegritetRun::fail() {

@@ -140,12 +140,7 @@ bool TestBudsjett(IntegritetRun& run) {
     const std::string key = KeyText(konto.raw());
     // a. The expected changes on the account.
     const int64_t fs = sumOf(expectedOf, key);
-    if (fs != 0) {
-      if (LongFits(fs))
-        BUD.FORVENTET = fs;
-      else
-        run.cannotStore("Bud:Forventet  kto: " + konto.str(), static_cast<double>(fs));
-    }
+    if (fs != 0) run.store(BUD.FORVENTET, fs, "Bud:Forventet  kto: " + konto.str());
     // b. The invoice lines on the account.
     run.show(3, "Kontrollerer fakturalinje-konto: " + konto.str());
     const double fakturert = sumOf(invoicedOf, key);
@@ -158,11 +153,7 @@ bool TestBudsjett(IntegritetRun& run) {
     // d. The automatic expected amount, from the totals just recomputed.
     if (fs == 0 && run.opt.kontrollForvent && BUD.FORV_ENDR) {
       run.show(4, "Kontrollerer forventet: " + konto.str());
-      const long long calc = budget::CalcForventet();
-      if (LongFits(calc))
-        BUD.FORVENTET = calc;
-      else
-        run.cannotStore("Bud:Forventet  kto: " + konto.str(), static_cast<double>(calc));
+      run.store(BUD.FORVENTET, budget::CalcForventet(), "Bud:Forventet  kto: " + konto.str());
     }
     // e. The project.
     budsjett += BUD.BUDSJETT_2;

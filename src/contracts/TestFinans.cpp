@@ -16,10 +16,7 @@ bool TestFinans(IntegritetRun& run) {
   }
   if (tav::store::errorCode() != 0 && tav::store::errorCode() != tav::store::NoRecErr)
     return run.fail();
-  if (LongFits(sum))
-    run.pro.FINANSIERT = sum;
-  else
-    run.cannotStore("Pro:Finansiert", static_cast<double>(sum));
+  run.store(run.pro.FINANSIERT, sum, "Pro:Finansiert");
   return true;
 }
 

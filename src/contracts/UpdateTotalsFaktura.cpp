@@ -98,12 +98,10 @@ void ReverseTotalsFaktura(const dict::FakturaRecord& old, const dict::ProsjektRe
     int64_t dF = 0;
     if (Probe(BUD, BUD.BUDSJETT_KEY)) {
       t.add(BUD);
-      const double was = static_cast<double>(CalcForventet());
+      const long long was = CalcForventet();
       BUD.FAKTURERT -= b;
       const int32_t before = BUD.FORVENTET;
-      if (BUD.FORV_ENDR && !StoreSum(BUD.FORVENTET, static_cast<double>(CalcForventet()), was,
-                                     TotalName("Bud:Forventet", BUD.KONTO_NR)))
-        return;
+      if (!StoreCalcForventet(was)) return;
       if (!Put(BUD)) return;
       dF = static_cast<int64_t>(BUD.FORVENTET.get()) - before;
     }

@@ -28,13 +28,11 @@ struct Posting {
     BUD.OPPDRAG_NR = project;
     BUD.KONTO_NR = konto;
     if (!Fetch(BUD, BUD.BUDSJETT_KEY)) return;
-    const double was = static_cast<double>(CalcForventet());
+    const long long was = CalcForventet();
     BUD.KONTRAKT += kontrakt;
     BUD.FAKTURERT += fakturert;
     const int32_t before = BUD.FORVENTET;
-    if (BUD.FORV_ENDR &&
-        !StoreSum(BUD.FORVENTET, static_cast<double>(CalcForventet()), was, TotalName("Bud:Forventet", BUD.KONTO_NR)))
-      return;
+    if (!StoreCalcForventet(was)) return;
     if (!Put(BUD)) return;
     const int64_t dF = static_cast<int64_t>(BUD.FORVENTET.get()) - before;
     if (dF != 0) forventetChanged = true;

@@ -57,6 +57,8 @@ struct IntegritetRun {
   // stored. It is no correction.
   int unstorable = 0;  // of the project being tested
   void cannotStore(std::string_view total, double sum);
+  // Stores a recomputed sum into its field, or logs it as above.
+  void store(Long& field, long long sum, std::string_view total);
   // The failure that breaks the run off: the project's transaction is rolled
   // back and the failure said. Always false.
   bool fail();

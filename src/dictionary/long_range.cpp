@@ -11,11 +11,13 @@ std::string LongRangeAmount(double value) {
   return t;
 }
 
+std::string LongRangeLimit(double value) {
+  return value > 0 ? "over grensen " + LongRangeAmount(static_cast<double>(kLongMax))
+                   : "under grensen " + LongRangeAmount(static_cast<double>(kLongMin));
+}
+
 std::string LongRangeText(std::string_view total, double value) {
-  const bool over = value > 0;
-  return std::string(total) + " ville bli " + LongRangeAmount(value) + " og gå " +
-         (over ? "over grensen " + LongRangeAmount(static_cast<double>(kLongMax))
-               : "under grensen " + LongRangeAmount(static_cast<double>(kLongMin))) +
+  return std::string(total) + " ville bli " + LongRangeAmount(value) + " og gå " + LongRangeLimit(value) +
          "!|Ingenting er endret.";
 }
 

@@ -17,6 +17,10 @@ namespace tav::dict {
 // thousands, a leading minus ("2.147.483.648", "-12.500").
 std::string LongRangeAmount(double value);
 
+// The limit a value outside the range passes: "over grensen 2.147.483.647"
+// or "under grensen -2.147.483.648".
+std::string LongRangeLimit(double value);
+
 // The refusal of a value for `total` (a name as the log writes it, such as
 // "Pro:Budsjett") outside the range: names the total, the value and the
 // limit it passes.
