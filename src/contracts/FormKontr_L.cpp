@@ -202,11 +202,10 @@ class Kontr_LForm final : public fw::UpdateForm {
     // An expected change going with this line no longer holds budget on
     // its own budget line.
     takeTransfer();
-    BudsjettRecord bud = BUD;
-    if (transfer_ && !bud.FORV_ENDR && tav::budget::SameKey(transfer_->record.OPPDRAG_NR, bud.OPPDRAG_NR) &&
-        tav::budget::SameKey(transfer_->record.KONTO_NR, bud.KONTO_NR))
-      bud.FORVENTET = bud.FORVENTET.get() - transfer_->record.BELOP.get();
-    disponibelt_ = AvailableBudget(bud, oldBelop_, K_L.BELOP.get());
+    const bool leaves = transfer_ && !BUD.FORV_ENDR &&
+                        tav::budget::SameKey(transfer_->record.OPPDRAG_NR, BUD.OPPDRAG_NR) &&
+                        tav::budget::SameKey(transfer_->record.KONTO_NR, BUD.KONTO_NR);
+    disponibelt_ = AvailableBudget(BUD, oldBelop_, K_L.BELOP.get(), leaves ? transfer_->record.BELOP.get() : 0.0);
     const bool over = disponibelt_ < 0;
     w["IMAGE1"].hide(!over);
     w["K_L_BELOP"].fontColor(over ? kRed : kBlack);

@@ -20,8 +20,9 @@ void FormKontr_L();
 // The budget a contract line may still take on its budget line: approved
 // budget less what contracts (and, unless the expected amount follows the
 // contracts, what is expected) already hold, with the line's amount moved
-// from `oldBelop` to `belop`.
-long long AvailableBudget(const dict::BudsjettRecord& bud, double oldBelop, double belop);
+// from `oldBelop` to `belop`. `leaving`: an expected amount that goes with
+// the line (a transferred expected change), no longer held as expected.
+long long AvailableBudget(const dict::BudsjettRecord& bud, double oldBelop, double belop, double leaving = 0);
 
 // What a contract line has left to invoice, as the invoice-line form shows
 // it: for a change with the line's amount moved from `oldBelop` to `belop`.

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -56,8 +55,10 @@ class ProsjektForm final : public fw::UpdateForm {
     actionInStatus = true;
     // Automatic VAT as the record stood before any priming.
     openingAutoVat_ = std::to_string(PRO.AUTO_AVG_BUDSJ.get());
-    // The assignment as the caller read it with the project.
-    assignmentRead_ = OPP;
+    // The assignment as the caller read it with the project: the buffer
+    // holds it when it has the project's number (a miss leaves it cleared).
+    assignmentRead_ = AssignmentRead::InBuffer(!OPP.OPPDRAG_NR.blank() &&
+                                               tav::budget::SameKey(OPP.OPPDRAG_NR, PRO.OPPDRAG_NR));
     files = {File_Budsjett, File_Endring,  File_Finans,  File_I_Type,    File_Konto_Pl,
              File_Kontrakt, File_Kunder,   File_MVA_sats, File_Medarbeider, File_Oppdr_a, File_Oppdrag,
              File_PostAdr,  File_Prosjekt, File_Rapport,  File_Saksbeh, File_Varsel,    File_Varsel_L};
@@ -73,13 +74,13 @@ class ProsjektForm final : public fw::UpdateForm {
       ProsjektSave o;
       o.deleteAssignment = deleteAssignment_;
       o.duplicateText = duplicateText_;
-      o.assignmentRead = assignmentRead_;
+      o.assignment = assignmentRead_;
       o.abortText = abortText_;
       const auto r = SaveProsjekt(request, *static_cast<const ProsjektRecord*>(opening), o);
       // Saved (the form may go on after "Opprett") or read again after
       // another station's change: the assignment as it now stands is the
       // one the next save starts from.
-      if (r.response == 1 || r.reread) assignmentRead_ = OPP;
+      if (r.response == 1 || r.reread) assignmentRead_ = r.assignment;
       return EntryResult{r.response, r.reread, r.close};
     };
 
@@ -144,7 +145,7 @@ class ProsjektForm final : public fw::UpdateForm {
     PRO.PLANLEGGING_STARTER = tav::budget::Today();
     PRO.PROSJEKTLEDER = Glo_Ident.clip();
     OPP.clear();
-    assignmentRead_ = OPP;
+    assignmentRead_ = {};
     return true;
   }
 
@@ -421,7 +422,7 @@ class ProsjektForm final : public fw::UpdateForm {
     w["AVGIFT_GROUP"].disable(PRO.KOSTRA != 0);
     // 8: the display values; per unit only with a quantity.
     const double disposed = PRO.KONTRAKT.get() + PRO.FORVENTET.get();
-    LOC_DISPONERT = std::trunc(disposed);
+    LOC_DISPONERT = WholeOf(disposed);
     LOC_PROMPTBUDPRENHET = "Budsjett pr. " + PRO.STAT_ENHET.clip();
     LOC_PROMPTDISPPRENHET = "Disponert pr. " + PRO.STAT_ENHET.clip();
     LOC_BUDSJETTPRENHET = PerUnit(PRO.BUDSJETT.get());
@@ -460,11 +461,12 @@ class ProsjektForm final : public fw::UpdateForm {
   void readAssignment() {
     OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
     OPP.get(OPP.OPPDRAG_KEY1);
-    if (!Found()) {
+    const bool found = Found();
+    if (!found) {
       OPP.clear();
       OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
     }
-    assignmentRead_ = OPP;
+    assignmentRead_ = AssignmentRead::InBuffer(found);
     PRO.PROSJEKTLEDER = OPP.SAKSBEH;
   }
 
@@ -649,7 +651,7 @@ class ProsjektForm final : public fw::UpdateForm {
   fw::BrowseList* members_ = nullptr;
   fw::BrowseList* financing_ = nullptr;
   std::string openingAutoVat_;
-  OppdragRecord assignmentRead_{};  // the shared assignment as last read or saved
+  AssignmentRead assignmentRead_;  // the shared assignment as last read or saved
   bool deleteAssignment_ = false;
   std::string duplicateText_;
   std::string abortText_;
@@ -662,7 +664,7 @@ class ProsjektForm final : public fw::UpdateForm {
   Str<30> LOC_PROSJEKTLEDER_NAVN;
   Str<20> LOC_PROSJEKTPOSTADRESSE;
   Str<20> LOC_KUNDEPOSTSTED;
-  Long LOC_DISPONERT;
+  long long LOC_DISPONERT = 0;  // shown only: in 64 bits, never wrapped
   Str<20> LOC_PROMPTBUDPRENHET;
   Str<20> LOC_PROMPTDISPPRENHET;
   double LOC_BUDSJETTPRENHET = 0;

@@ -2,7 +2,6 @@
 // browse.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,15 @@
 
 namespace tav::projects {
 
+// The shared assignment record a project form read, and where it lies.
+struct AssignmentRead {
+  tav::dict::OppdragRecord record{};  // as read (cleared when none was)
+  tav::store::Position at = 0;        // 0: none was read (a number without one)
+  // The assignment in the thread's Oppdrag buffer as a read just left it:
+  // `found` whether that read found one.
+  static AssignmentRead InBuffer(bool found);
+};
+
 // What the project form decided before its save.
 struct ProsjektSave {
   // A delete takes the shared assignment record with it (the administrator
@@ -18,15 +26,23 @@ struct ProsjektSave {
   bool deleteAssignment = false;
   // Warning 24's text for a project number already taken ("" the usual).
   std::string duplicateText;
-  // The shared assignment as the form read it (cleared, with the number or
-  // without, when there was none). When another station has changed it
-  // since, nothing is saved: warning 38, and the project and the assignment
-  // are read again into the buffers (the answer's `reread`). None: the
-  // assignment is written over as it stands.
-  std::optional<tav::dict::OppdragRecord> assignmentRead;
+  // The shared assignment the form read: an insert or change writes the
+  // form's assignment over that record, wherever the project's number now
+  // points, so a renumbered project takes its assignment along. When
+  // another station has changed it since, nothing is saved: warning 38, and
+  // the project and the assignment are read again into the buffers (the
+  // answer's `reread`). None read, or deleted meanwhile: the assignment is
+  // added. A number another assignment holds refuses the save.
+  AssignmentRead assignment;
   // The message when the assignment or other upkeep cannot be written (""
   // the usual "Transaksjonen er avbrudt! ...").
   std::string abortText;
+};
+
+struct ProsjektSaved : tav::budget::SaveResult {
+  // After a save (response 1) or a read again (`reread`): the assignment
+  // as it now stands, the one the form's next save starts from.
+  AssignmentRead assignment;
 };
 
 // Saves the project in the thread's Prosjekt buffer for `request` (1, 2, 3)
@@ -37,9 +53,8 @@ struct ProsjektSave {
 // project as stored when the form opened. A save that reached the
 // assignment makes the project the current one (GLO_OPPDRAG_NR). A change
 // of the project or of its assignment by another station (see
-// ProsjektSave::assignmentRead) saves nothing and reads both again.
-tav::budget::SaveResult SaveProsjekt(int request, const tav::dict::ProsjektRecord& opening,
-                                     const ProsjektSave& o);
+// ProsjektSave::assignment) saves nothing and reads both again.
+ProsjektSaved SaveProsjekt(int request, const tav::dict::ProsjektRecord& opening, const ProsjektSave& o);
 
 // Automatic VAT on budget lines switched off: every budget line of
 // `project` loses its three VAT flags, in one transaction of its own (its

@@ -25,13 +25,19 @@ TEST(AvailableBudget, IsTheApprovedBudgetLessContractsAndUnlessFollowingThemTheE
     double b2, kontrakt, forventet;
     bool forvEndr;
     double oldBelop, belop;
-    int32_t expected;
+    double leaving;  // an expected amount going with the line
+    long long expected;
   } cases[] = {
-      {"new line over budget", 1000, 300, 200, false, 0, 600, -100},
-      {"expected amount follows the contracts", 1000, 300, 200, true, 0, 600, 100},
-      {"a changed line counts only its difference", 1000, 900, 0, true, 600, 650, 50},
-      {"a fraction is truncated toward zero", 1000, 899.25, 0, true, 0, 0, 100},
-      {"a small overrun is no overrun", 1000, 1000.5, 0, true, 0, 0, 0},
+      {"new line over budget", 1000, 300, 200, false, 0, 600, 0, -100},
+      {"expected amount follows the contracts", 1000, 300, 200, true, 0, 600, 0, 100},
+      {"a changed line counts only its difference", 1000, 900, 0, true, 600, 650, 0, 50},
+      {"a fraction is truncated toward zero", 1000, 899.25, 0, true, 0, 0, 0, 100},
+      {"a small overrun is no overrun", 1000, 1000.5, 0, true, 0, 0, 0, 0},
+      {"the expected amount leaving with the line", 1000, 300, 900, false, 0, 600, 900, 100},
+      // Past what a LONG holds: never wrapped.
+      {"a negative expected change leaving", 1000, 0, 2000000000, false, 0, 0, -2000000000, -3999999000},
+      {"an expected change leaving a negative total", 1000, 0, -2000000000, false, 0, 0, 2000000000, 4000001000},
+      {"contracts below the range", 2147483647, -2147483648.0, 0, true, 0, 0, 0, 4294967295},
   };
   for (const Case& c : cases) {
     BudsjettRecord b{};
@@ -39,7 +45,7 @@ TEST(AvailableBudget, IsTheApprovedBudgetLessContractsAndUnlessFollowingThemTheE
     b.KONTRAKT = c.kontrakt;
     b.FORVENTET = static_cast<int>(c.forventet);
     b.FORV_ENDR = c.forvEndr;
-    EXPECT_EQ(tav::contracts::AvailableBudget(b, c.oldBelop, c.belop), c.expected) << c.name;
+    EXPECT_EQ(tav::contracts::AvailableBudget(b, c.oldBelop, c.belop, c.leaving), c.expected) << c.name;
   }
 }
 

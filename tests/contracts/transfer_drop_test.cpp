@@ -24,10 +24,11 @@ class TransferDropTest : public ContractWindowTest {
     tav::changes::PendingTransfer = std::optional<tav::changes::PendingForventet>();
     ContractWindowTest::TearDown();
   }
-  // The project's line 21 (budget 1000) holds expected change 1 of 900.
-  static void Data(const char* nr) {
+  // The project's line 21 (budget 1000) holds expected change 1 of 900
+  // (or the amounts given).
+  static void Data(const char* nr, int forventet = 900, int belop = 900) {
     AddProject(nr);
-    AddBudget(nr, "21", 1000, 900);
+    AddBudget(nr, "21", 1000, forventet);
     AddParty(nr, "P1");
     AddKontrakt(nr, 1);
     FOR.clear();
@@ -35,7 +36,7 @@ class TransferDropTest : public ContractWindowTest {
     FOR.FORVENTET_NR = 1;
     FOR.KONTO_NR = "21";
     FOR.KONTRAKT_NR = 1;
-    FOR.BELOP = 900;
+    FOR.BELOP = belop;
     FOR.add();
     ASSERT_EQ(st::errorCode(), 0) << st::errorText();
   }
@@ -95,6 +96,46 @@ TEST_F(TransferDropTest, TheDroppedExpectedChangeGoesWithTheSavedLine) {
     PRO.get(PRO.PROSJEKT_KEY);
     EXPECT_EQ(PRO.FORVENTET.get(), 0);
     EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+  }
+}
+
+// The line's expected amount less the expected change leaving with it can
+// lie past what a LONG holds (an expected amount set by hand on the budget
+// line): the available budget is shown whole, never wrapped.
+TEST_F(TransferDropTest, TheAvailableBudgetPastTheRangeOfALongIsShownWhole) {
+  struct Case {
+    int forventet, belop;
+    const char* primed;  // with the line's amount primed from the expected change
+    const char* none;    // with the line's amount typed as 0
+  } cases[] = {
+      {2000000000, -2000000000, "-1.999.999.000", "-3.999.999.000"},
+      {-2000000000, 2000000000, "2.000.001.000", "4.000.001.000"},
+  };
+  int n = 100;
+  for (const Case& c : cases) {
+    const std::string nr = std::to_string(n++);
+    SCOPED_TRACE(nr);
+    Data(nr.c_str(), c.forventet, c.belop);
+    Outcome out;
+    Win k = CallKontrakt(out, fw::kChange, nr.c_str(), 1);
+    drv->chooseTab(k, "LINJERTAB");
+    GLO_OPPDRAG_NR = nr;
+    tav::START([] { tav::changes::BrowseForventet(); });
+    Win src = drv->waitWindow("Forventede endringer");
+    drv->drag(src, "BROWSE_1", 1, k, "BROWSE_2");
+    Answer("Ønskerdu å slette forventetbeløpet?", Button_Yes);
+    Win line = drv->waitWindow("Kontrakt nr: [1 - Grunnarbeid]");
+    EXPECT_EQ(Trim(drv->value(line, "LOC_DISPONIBELTBUDSJETT")), c.primed);
+    drv->set(line, "K_L_BELOP", "0");
+    EXPECT_EQ(Trim(drv->value(line, "LOC_DISPONIBELTBUDSJETT")), c.none);
+    EXPECT_EQ(drv->hidden(line, "IMAGE1"), c.none[0] != '-');
+    drv->press(line, "CANCEL");
+    drv->waitClosed(line);
+    drv->press(k, "CANCEL");
+    drv->waitClosed(k);
+    Finish(out);
+    drv->press(src, "CLOSE");
+    drv->waitClosed(src);
   }
 }
 

@@ -232,6 +232,37 @@ TEST_F(FormProsjektTest, AChangeShowsTheStoredTotalsAndTheDuplicateTextOfTheSave
   EXPECT_EQ(Response(f), fw::kCancelled);
 }
 
+// "Disponert" shows contracts plus expected whole, past what a LONG holds
+// too (it is never stored).
+TEST_F(FormProsjektTest, DisposedIsShownWholePastTheRangeOfALong) {
+  struct Case {
+    const char* nr;
+    double kontrakt;
+    int32_t forventet;
+    const char* shown;
+  } cases[] = {
+      {"24000100", 2000000000.75, 200000005, "2.200.000.005"},
+      {"24000200", -2000000000.5, -2000000000, "-4.000.000.000"},
+      {"24000300", 2147483647, 2147483647, "4.294.967.294"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nr);
+    AddProject(c.nr, "ANNE");
+    PRO.clear();
+    PRO.OPPDRAG_NR = c.nr;
+    PRO.get(PRO.PROSJEKT_KEY);
+    PRO.KONTRAKT = c.kontrakt;
+    PRO.FORVENTET = c.forventet;
+    PRO.put();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    Win f = Call(fw::kChange, c.nr);
+    drv->chooseTab(f, "TAB_STATUS");
+    EXPECT_EQ(drv->value(f, "LOC_DISPONERT"), c.shown);
+    drv->press(f, "CANCEL");
+    EXPECT_EQ(Response(f), fw::kCancelled);
+  }
+}
+
 // Another station changes the shared assignment while this station's form
 // is open on it: the form's save would write its own copy over the other
 // station's work. Nothing is saved, warning 38 says why, and the form shows
@@ -293,6 +324,68 @@ TEST_F(FormProsjektTest, AnAssignmentChangedByAnotherStationIsNotWrittenOver) {
     EXPECT_EQ(OPP.SAK.clip(), "Theirs");
     EXPECT_TRUE(HasProject(c.nr));
   }
+}
+
+// A project given another number takes its shared assignment along, with
+// its budget lines; a number another assignment holds is refused with
+// nothing written, and the form stays open for another number.
+TEST_F(FormProsjektTest, ARenumberedProjectTakesItsAssignmentAlong) {
+  AddProject("24000100", "ANNE");
+  AddBudget("24000100", "10");
+  Open(OPP);
+  OPP.clear();
+  OPP.OPPDRAG_NR = "24000900";
+  OPP.STED = "Voss";
+  OPP.add();
+  Win f = Call(fw::kChange, "24000100");
+  drv->set(f, "PRO_OPPDRAG_NR", "24000900");
+  drv->press(f, "OK");
+  Answer("Transaksjonen er avbrudt! Forsøk igjen eller avbryt", Ok);
+  drv->settle(f);
+  ASSERT_TRUE(drv->isOpen(f));
+  EXPECT_EQ(Assignment("24000100"), "24000100|Bergen|ANNE");
+  EXPECT_EQ(Assignment("24000900"), "24000900|Voss|");
+  EXPECT_TRUE(HasProject("24000100"));
+  EXPECT_FALSE(HasProject("24000900"));
+  EXPECT_EQ(Flags("24000100"), "111 ");
+  drv->set(f, "PRO_OPPDRAG_NR", "24000200");
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_EQ(Assignment("24000100"), "");
+  EXPECT_EQ(Assignment("24000200"), "24000200|Bergen|ANNE");
+  EXPECT_EQ(Assignment("24000900"), "24000900|Voss|");
+  EXPECT_FALSE(HasProject("24000100"));
+  EXPECT_TRUE(HasProject("24000200"));
+  EXPECT_EQ(Flags("24000200"), "111 ");
+  EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "24000200");
+}
+
+// A new project on an assignment that has none: "Opprett" changes that
+// assignment (it is not refused as taken), and a later number given to the
+// project takes the same assignment along.
+TEST_F(FormProsjektTest, ANewProjectOnAFreeAssignmentChangesIt) {
+  Open(OPP);
+  OPP.clear();
+  OPP.OPPDRAG_NR = "24000900";
+  OPP.STED = "Voss";
+  OPP.SAKSBEH = "ANNE";
+  OPP.add();
+  Win f = Call(fw::kInsert);
+  drv->set(f, "PRO_OPPDRAG_NR", "24000900");
+  EXPECT_EQ(drv->value(f, "OPP_STED"), "Voss");
+  drv->set(f, "OPP_STED", "Odda");
+  drv->press(f, "OPPRETT_BUTTON");
+  drv->settle(f);
+  EXPECT_FALSE(drv->pending());
+  EXPECT_TRUE(HasProject("24000900"));
+  EXPECT_EQ(Assignment("24000900"), "24000900|Odda|ANNE");
+  drv->set(f, "PRO_OPPDRAG_NR", "24000901");
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_EQ(Assignment("24000900"), "");
+  EXPECT_EQ(Assignment("24000901"), "24000901|Odda|ANNE");
+  EXPECT_FALSE(HasProject("24000900"));
+  EXPECT_TRUE(HasProject("24000901"));
 }
 
 TEST_F(FormProsjektTest, PeriodsAreCutTo12AndMustDivide12AtOk) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "budget/economy_fixture.h"
+#include "dictionary/integrity.h"
 #include "projects/projects.h"
 
 namespace {
@@ -38,6 +39,22 @@ bool ReadOppdrag(const std::string& nr) {
   OPP.get(OPP.OPPDRAG_KEY1);
   return st::errorCode() == 0;
 }
+// What a form that read the project's assignment as stored saves with.
+tav::projects::ProsjektSave AsRead(const std::string& nr) {
+  tav::projects::ProsjektSave o;
+  o.assignment = tav::projects::AssignmentRead::InBuffer(ReadOppdrag(nr));
+  return o;
+}
+
+// Every stored row of a file, one text each, in key order.
+template <class F, class Row>
+std::vector<std::string> Rows(F& f, const tav::store::Key& k, Row row) {
+  std::vector<std::string> out;
+  f.clear();
+  f.set(k);
+  for (f.next(); st::errorCode() == 0; f.next()) out.push_back(row());
+  return out;
+}
 TEST(SaveProsjekt, ANewProjectIsWrittenWithItsAssignmentAndBecomesCurrent) {
   EconomyDataSet ds(true);
   GLO_OPPDRAG_NR = "";
@@ -62,7 +79,7 @@ TEST(SaveProsjekt, AChangeKeepsTheStoredTotalsAndWritesTheFormsFields) {
   AddProsjekt({.nr = P});
   AddBudsjett(P, {.konto = "10", .b2 = 1000, .forventet = 600});
   ASSERT_TRUE(ReadProsjekt(P));
-  ReadOppdrag(P);
+  const auto o = AsRead(P);
   const ProsjektRecord opening = PRO;
   // Another station's invoice raises the totals while the form is open.
   {
@@ -75,7 +92,7 @@ TEST(SaveProsjekt, AChangeKeepsTheStoredTotalsAndWritesTheFormsFields) {
   }
   PRO.PROSJEKTLEDER = "ANNE";
   PRO.BUDSJETT = 1;  // a stale or stray total in the form's buffer
-  auto r = tav::projects::SaveProsjekt(2, opening, {});
+  auto r = tav::projects::SaveProsjekt(2, opening, o);
   EXPECT_EQ(r.response, 1) << ::testing::PrintToString(ds.said());
   ASSERT_TRUE(ReadProsjekt(P));
   EXPECT_EQ(PRO.PROSJEKTLEDER.clip(), "ANNE");
@@ -110,16 +127,107 @@ TEST(SaveProsjekt, AFailedAssignmentWritesNothing) {
                 "");
     }
     ASSERT_TRUE(ReadProsjekt(P));
-    ReadOppdrag(P);
+    const auto o = AsRead(P);
     const ProsjektRecord opening = PRO;
     PRO.PROSJEKTLEDER = "ANNE";
     PRO.AUTO_AVG_BUDSJ = 0;
-    auto r = tav::projects::SaveProsjekt(2, opening, {});
+    auto r = tav::projects::SaveProsjekt(2, opening, o);
     EXPECT_EQ(r.response, c.response) << c.name << ::testing::PrintToString(ds.said());
     ASSERT_TRUE(ReadProsjekt(P));
     EXPECT_EQ(PRO.PROSJEKTLEDER.clip(), c.leader) << c.name;
     EXPECT_EQ(PRO.AUTO_AVG_BUDSJ, c.response == 1 ? 0 : 1) << c.name;
     if (*c.failOn) EXPECT_FALSE(ds.said().empty()) << c.name;
+  }
+}
+
+// The assignment a save writes is the record the form read, under the
+// project's number as it now stands: a renumbered project takes it along,
+// a number another assignment holds is refused with nothing written, and
+// another station's change or delete of the record read is not written
+// over (a deleted one is added again).
+TEST(SaveProsjekt, TheAssignmentReadIsTheOneWritten) {
+  const std::string kFree = "24009001";  // an assignment without a project
+  const std::string kAborted = "Transaksjonen er avbrudt! Forsøk igjen eller avbryt";
+  enum Station { None, Changes, Deletes };
+  struct Case {
+    const char* name;
+    int request;
+    std::string nr;  // the project's number as saved
+    Station station;  // what another station does to the record read first
+    int response;
+    std::vector<std::string> assignments, projects;
+    std::string budgetOf;  // the project the budget line belongs to afterwards
+    std::string said;      // "" nothing
+  } cases[] = {
+      {"renumbered", 2, "24002001", None, 1,
+       {"24002001|Sted 24001001|Sak 24001001|ANNE", kFree + "|Sted " + kFree + "|Sak " + kFree + "|"},
+       {"24002001"}, "24002001", ""},
+      {"renumbered onto another assignment's number", 2, kFree, None, 2,
+       {P + "|Sted " + P + "|Sak " + P + "|", kFree + "|Sted " + kFree + "|Sak " + kFree + "|"},
+       {P}, P, kAborted},
+      {"renumbered after another station changed the record read", 2, "24002001", Changes, 2,
+       {P + "|Sted " + P + "|Theirs|", kFree + "|Sted " + kFree + "|Sak " + kFree + "|"},
+       {P}, P, "This record was changed by another station."},
+      {"renumbered after another station deleted the record read", 2, "24002001", Deletes, 1,
+       {"24002001|Sted 24001001|Sak 24001001|ANNE", kFree + "|Sted " + kFree + "|Sak " + kFree + "|"},
+       {"24002001"}, "24002001", ""},
+      {"a new project on an assignment without one", 1, kFree, None, 1,
+       {P + "|Sted " + P + "|Sak " + P + "|", kFree + "|Sted " + kFree + "|Sak " + kFree + "|ANNE"},
+       {P, kFree}, P, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EconomyDataSet ds(true);
+    AddProsjekt({.nr = P});
+    AddBudsjett(P, {.konto = "10", .b2 = 1000});
+    OPP.clear();
+    OPP.OPPDRAG_NR = kFree;
+    OPP.STED = "Sted " + kFree;
+    OPP.SAK = "Sak " + kFree;
+    OPP.add();
+    ASSERT_EQ(st::errorCode(), 0);
+    // The form: the project as stored for a change, a cleared one for a new
+    // project; the assignment read by the number (the caller, or the number
+    // typed into a new project's form).
+    PRO.clear();
+    if (c.request == 2) ASSERT_TRUE(ReadProsjekt(P));
+    SnapshotLinksProsjekt();  // as the form does when it opens
+    const ProsjektRecord opening = PRO;
+    const auto o = AsRead(c.request == 2 ? P : c.nr);
+    ASSERT_NE(o.assignment.at, 0);
+    if (c.station == Changes)
+      ASSERT_EQ(Exec(ds.database(st::Directory::Assignment), "UPDATE Oppdrag SET SAK = 'Theirs' WHERE STED = 'Sted " + P + "'"), "");
+    if (c.station == Deletes) {
+      const OppdragRecord mine = OPP;
+      OPP.erase();  // the record just read
+      ASSERT_EQ(st::errorCode(), 0);
+      static_cast<OppdragRecord&>(OPP) = mine;
+    }
+    PRO.OPPDRAG_NR = c.nr;
+    PRO.PROSJEKTLEDER = "ANNE";
+    auto r = tav::projects::SaveProsjekt(c.request, opening, o);
+    EXPECT_EQ(r.response, c.response) << ::testing::PrintToString(ds.said());
+    const auto said = ds.said();
+    if (c.said.empty())
+      EXPECT_EQ(said, std::vector<std::string>{});
+    else
+      EXPECT_TRUE(said.size() == 1 && said[0].find(c.said) != std::string::npos) << ::testing::PrintToString(said);
+    if (c.station == Changes) {
+      // The form shows the other station's version, and saves from it next.
+      EXPECT_TRUE(r.reread);
+      EXPECT_EQ(r.assignment.record.SAK.clip(), "Theirs");
+      EXPECT_EQ(OPP.SAK.clip(), "Theirs");
+    }
+    if (c.response == 1) {
+      // The next save starts from the record now written.
+      ASSERT_NE(r.assignment.at, 0);
+      EXPECT_EQ(r.assignment.record.OPPDRAG_NR.clip(), c.nr);
+    }
+    EXPECT_EQ(Rows(OPP, OPP.OPPDRAG_KEY1,
+                   [] { return OPP.OPPDRAG_NR.clip() + "|" + OPP.STED.clip() + "|" + OPP.SAK.clip() + "|" + OPP.SAKSBEH.clip(); }),
+              c.assignments);
+    EXPECT_EQ(Rows(PRO, PRO.PROSJEKT_KEY, [] { return PRO.OPPDRAG_NR.clip(); }), c.projects);
+    EXPECT_EQ(Rows(BUD, BUD.BUDSJETT_KEY, [] { return BUD.OPPDRAG_NR.clip(); }), std::vector<std::string>{c.budgetOf});
   }
 }
 

@@ -663,7 +663,7 @@ struct Station {
     PRO.PROSJEKTLEDER = OPP.SAKSBEH;
     const dict::ProsjektRecord opening = PRO;
     tav::projects::ProsjektSave o;
-    o.assignmentRead = static_cast<const dict::OppdragRecord&>(OPP);
+    o.assignment = tav::projects::AssignmentRead::InBuffer(true);
     think();
     const std::string to = marker();
     std::string c;
