@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -465,7 +467,13 @@ class BudsjettForm final : public fw::UpdateForm {
       return false;
     }
     window()[id].choices(texts, values);
+    listed_[id] = std::move(values);
     return true;
+  }
+  // Whether `code` is one of the codes the drop list `id` was filled with.
+  bool listed(const std::string& id, const std::string& code) const {
+    const auto it = listed_.find(id);
+    return it != listed_.end() && std::find(it->second.begin(), it->second.end(), code) != it->second.end();
   }
   bool fillDropLists() {
     if (!fill(MVA, MVA.MVAKODE_KEY, "MVAkode", "BUD_MVAKODE", [&] {
@@ -700,10 +708,19 @@ class BudsjettForm final : public fw::UpdateForm {
     } else if (id == "BUD_AVG_MVA_INN" || id == "BUD_AVG_MVA_UT") {
       if (user && BUD.AVG_MVA_SATS.get() == 0) BUD.AVG_MVA_SATS = PRO.SATS_MVA.get();
       taken = false;
+    } else if (id == "BUD_KTO_GRUPPE") {
+      // A group that is not in the list keeps the focus in the field; a
+      // blank one is left as it is.
+      if (!BUD.KTO_GRUPPE.blank() && !listed(id, BUD.KTO_GRUPPE.clip())) {
+        ui::beep();
+        window().select(id);
+        return true;
+      }
+      taken = false;
     } else if (id == "BUD_MVAKODE") {
-      MVA.MVAKODE = BUD.MVAKODE;
-      MVA.get(MVA.MVAKODE_KEY);
-      if (!ReadOk()) BUD.MVAKODE = "";
+      // Against the codes listed when the form opened: no read, so a lock
+      // met here never blanks the code.
+      if (!listed("BUD_MVAKODE", BUD.MVAKODE.clip())) BUD.MVAKODE = "";
       taken = false;
     } else if (id == "SUMMER_1") {
       if (SetLongOrSay(BUD.BUDSJETT_1, sum_.b1, "Bud:Budsjett_1")) {
@@ -775,6 +792,7 @@ class BudsjettForm final : public fw::UpdateForm {
   // Contracts plus expected, whole kroner: shown, never stored, so it is
   // kept past what a stored total holds.
   double disponert_ = 0;
+  std::map<std::string, std::vector<std::string>> listed_;  // drop list id -> its codes
   Str<60> melding_;
   bool readOnly_ = false;
   fw::CalendarButton dato1_{"CALENDAR_1", ui::bind(BUD.GODKJ_DATO), "Velg en dato"};

@@ -72,15 +72,22 @@ class KostraForm final : public fw::UpdateForm {
       code.resize(4, ' ');
       texts.push_back(code + MVA.BESKRIVELSE.clip());
     }
+    // A list cut short by a failed read (a lock) says nothing of the codes
+    // it did not reach.
+    codesComplete_ = tav::store::errorCode() == tav::store::NoRecErr;
     w["KKO_MVAKODE"].choices(texts, codes_);
   }
   // After the opening copy: a stored code that is gone is blanked, a change
   // the closing question sees.
   void opened() override {
+    // Read again when the first reading was cut short; failing again, the
+    // form goes back to its caller.
+    if (!codesComplete_) fillCodes(window());
     blankUnknown();
     refreshForm();
   }
   void blankUnknown() {
+    if (!codesComplete_) return;
     const std::string code = KKO.MVAKODE.clip();
     for (const std::string& c : codes_)
       if (c == code) return;
@@ -108,6 +115,7 @@ class KostraForm final : public fw::UpdateForm {
   }
 
   std::vector<std::string> codes_;
+  bool codesComplete_ = false;
 };
 
 }  // namespace

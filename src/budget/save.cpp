@@ -179,7 +179,8 @@ bool Begin(const std::vector<File*>& files) {
   st::begin(std::span<File* const>(files), 2);
   if (st::errorCode() == 0) return true;
   Say("Feil ved lagring av posten: " + std::string(clipView(st::errorText())) +
-      "|Forsøk en gang til eller avbryt");
+          "|Forsøk en gang til eller avbryt",
+      Said::Problem, "", dict::Icon::None);
   return false;
 }
 
@@ -195,7 +196,7 @@ bool Commit() {
   if (st::errorCode() != 0) {
     dict::SaveErrorState();
     FlushSaid(false);
-    Say(kAborted);
+    Say(kAborted, Said::Problem, "", dict::Icon::None);
     return false;
   }
   FlushSaid(true);
@@ -282,7 +283,7 @@ SaveResult RunSave(const SaveSteps& s) {
         if (s.request == 2) answer = dict::ShowWarning(16);
         if (s.request == 3) answer = dict::ShowWarning(18);
         if (answer == dict::Button_Yes) continue;
-        Say(kAborted);
+        Say(kAborted, Said::Problem, "", dict::Icon::None);
         return {2, false, answer == dict::Button_No};
       }
       if (s.after) s.after();
@@ -293,7 +294,7 @@ SaveResult RunSave(const SaveSteps& s) {
       if (!Upkeep().refusal.empty())
         Say(Upkeep().refusal, Said::Problem, "Advarsel", dict::Icon::Exclamation);
       else
-        Say(s.abortText ? s.abortText() : kAborted);
+        Say(s.abortText ? s.abortText() : kAborted, Said::Problem, "", dict::Icon::None);
       return {};
     }
     if (!Commit()) return {};
@@ -312,7 +313,7 @@ bool RunWork(const std::function<bool()>& work, const std::vector<int>& moreFile
     if (!Upkeep().refusal.empty())
       Say(Upkeep().refusal, Said::Problem, "Advarsel", dict::Icon::Exclamation);
     else if (UpkeepFailed())
-      Say(kAborted);
+      Say(kAborted, Said::Problem, "", dict::Icon::None);
     return false;
   }
   return Commit();

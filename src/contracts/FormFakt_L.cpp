@@ -257,7 +257,7 @@ class Fakt_LForm final : public fw::UpdateForm {
   bool checks() override {
     if (request() == fw::kDelete) return true;
     ui::Window& w = window();
-    if (!fw::Required(fw::Checked(ReadKontr_L()), w, "F_L_KONTO_NR", "Kontraktlinjeposten finnes IKKE!"))
+    if (!fw::Required(fw::CheckRead(ReadKontr_L), w, "F_L_KONTO_NR", "Kontraktlinjeposten finnes IKKE!"))
       return false;
     if (F_L.ENDRING_NR.get() != 0) {
       const fw::Exists endring = fw::ReadChecked(END, END.ENDRING_KEY, [] {

@@ -234,7 +234,7 @@ class FakturaForm final : public fw::UpdateForm {
 
   // The contract must exist (contract 0 included).
   bool contractExists() {
-    return fw::Required(fw::Checked(ReadKontrakt()), window(), "FAK_KONTRAKT_NR", "Angitt kontrakt finnes IKKE!");
+    return fw::Required(fw::CheckRead(ReadKontrakt), window(), "FAK_KONTRAKT_NR", "Angitt kontrakt finnes IKKE!");
   }
 
   void stamp() {

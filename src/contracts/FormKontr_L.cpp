@@ -217,10 +217,10 @@ class Kontr_LForm final : public fw::UpdateForm {
     if (request() == fw::kDelete) return true;
     if (takeTransfer()) refreshForm();
     ui::Window& w = window();
-    if (!fw::Required(fw::Checked(ReadBudsjett()), w, "K_L_KONTO_NR", "Angitt budsjettkonto finnes IKKE!", false))
+    if (!fw::Required(fw::CheckRead(ReadBudsjett), w, "K_L_KONTO_NR", "Angitt budsjettkonto finnes IKKE!", false))
       return false;
     if (K_L.ENDRING_NR.get() != 0 &&
-        !fw::Required(fw::Checked(ReadEndring()), w, "K_L_ENDRING_NR", "Endringen finnes IKKE!"))
+        !fw::Required(fw::CheckRead(ReadEndring), w, "K_L_ENDRING_NR", "Endringen finnes IKKE!"))
       return false;
     if (disponibelt_ < 0) {
       const std::string overrun = tav::clip(tav::left(formatPicture("@N-12.B", -static_cast<double>(disponibelt_))));

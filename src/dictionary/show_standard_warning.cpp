@@ -115,11 +115,10 @@ std::string fill(const char* tmpl, std::string_view t, std::string_view e) {
   return out;
 }
 
-}  // namespace
-
-int ShowStandardWarning(int number, std::string_view text, std::string_view /*second*/) {
+// What E says: the saved state when there is one, else the current; the
+// saved state is spent.
+std::string errorShown() {
   namespace st = tav::store;
-  // E comes from the saved state when there is one, else from the current.
   int code;
   std::string err, fileCode, fileErr;
   if (SavedErrorCode != 0) {
@@ -142,6 +141,14 @@ int ShowStandardWarning(int number, std::string_view text, std::string_view /*se
   SavedError = "";
   SavedFileErrorCode = "";
   SavedFileError = "";
+  return e;
+}
+
+}  // namespace
+
+int ShowStandardWarning(int number, std::string_view text, std::string_view /*second*/) {
+  const int code = SavedErrorCode != 0 ? SavedErrorCode : tav::store::errorCode();
+  const std::string e = errorShown();
 
   const Warning* w = nullptr;
   for (const auto& x : kWarnings)
@@ -155,6 +162,14 @@ int ShowStandardWarning(int number, std::string_view text, std::string_view /*se
   if (w->after == After::Halts || (w->after == After::HaltsOnNo && answer == Button_No))
     Messages().halt(w->haltMessage);
   return w->after == After::HaltsOnNo ? Button_Yes : answer;
+}
+
+void ShowReadFailure() {
+  const std::string file(clipView(tav::store::errorFile()));
+  const std::string e = errorShown();
+  Messages().message("Record Retrieval Error",
+                     "Error: (" + e + ") attempting to access a record from the " + file + " file.", Info,
+                     Button_Ok, Button_Ok);
 }
 
 int ShowWarningText(int number, std::string_view text) {

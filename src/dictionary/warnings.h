@@ -24,4 +24,9 @@ int ShowStandardWarning(int number, std::string_view text, std::string_view seco
 int ShowWarningText(int number, std::string_view text);
 int ShowWarning(int number);
 
+// A read that failed (the thread's error state) where the window stays
+// open: warning 35's words and look without its return to the previous
+// window, so a lock reads the same wherever it is met.
+void ShowReadFailure();
+
 }  // namespace tav::dict

@@ -1,6 +1,7 @@
 #include "framework/browse.h"
 #include "framework/procedures.h"
 
+#include "framework/act.h"
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "platform/ui/services.h"
@@ -50,6 +51,18 @@ ui::Control& Browse::makeList(ui::Control& parent, ui::ListFormat f, int lines) 
 }
 
 void Browse::run() {
+  {
+    // A list started inside its caller's act reads without it, and its own
+    // failure is its own: warning 35 and the close.
+    NoAct own;
+    runWindow();
+  }
+  // A picker that closed on a failed read answered nothing: the act that
+  // started it stops too, with nothing more said.
+  if (lists_.failed()) StopActSaid();
+}
+
+void Browse::runWindow() {
   request_ = opening_ = Thr_Request;
   response = kCancelled;
   Thr_Request = 0;
@@ -93,8 +106,8 @@ void Browse::loop() {
     // Before any button acts, every list re-reads its highlighted row; a
     // list's own buttons leave its own row to its action.
     if (ev->kind == Ev::Accepted && has(ev->control) && w_[ev->control].kind() == ui::Kind::Button &&
-        !lists_.byButton(ev->control))
-      lists_.watchAll();
+        !lists_.byButton(ev->control) && !lists_.watchAll() && ev->control != ids.close)
+      continue;  // a row could not be read again: said, the button does nothing
     if (handle(*ev)) {
       syncButtons();
       continue;
@@ -201,7 +214,9 @@ int Browse::update(int request) {
 void Browse::selectAction() {
   if (list_.empty()) return;  // nothing to hand back: a blank record is no choice
   if (!list_.watchRow()) {
-    list_.refreshPage(Refresh::KeepPage);
+    // A lock: said, and the picker stays for another try. A record another
+    // station removed: the page shows what is there now.
+    if (!list_.watchFailed()) list_.refreshPage(Refresh::KeepPage);
     return;
   }
   response = kCompleted;

@@ -170,6 +170,7 @@ class Browse {
   void openForRow(const std::function<std::string()>& target) { list_.openForRow(target); }
 
  private:
+  void runWindow();
   void loop();
   void syncButtons();
   bool has(const std::string& id) { return !id.empty() && w_.has(id); }

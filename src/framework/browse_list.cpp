@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "dictionary/globals.h"
+#include "framework/checked_read.h"
 #include "platform/text/types.h"
 #include "shell/core/documents.h"
 #include "platform/ui/services.h"
@@ -107,7 +108,7 @@ void BrowseList::reset(bool force) {
       // to say is said when they are done, before the window's own rules.
       Reads reads(*this);
       // The current record whole, with the change watch, for the new view.
-      if (!first) watchRow();
+      if (!first) PageList::watchRow();
       setOrder(order);
       const bool locates = locateFirst || set_.selecting;
       // A newly chosen order with an incremental locator starts from its
@@ -240,9 +241,16 @@ int BrowseList::dispatch(int request) {
   return Thr_Response;
 }
 
+bool BrowseList::watchRow() {
+  if (PageList::watchRow()) return true;
+  if (watchFailed()) set_.sayWatchFailed();
+  return false;
+}
+
 void BrowseList::insertAction() {
-  set_.watchAll(this);
+  if (!set_.watchAll(this)) return;
   watchRow();
+  if (watchFailed()) return;
   file().clear();
   putRange();  // the new record belongs to the list's range
   if (primeInsert) primeInsert();
@@ -251,8 +259,10 @@ void BrowseList::insertAction() {
 
 void BrowseList::changeAction(int request) {
   if (empty()) return;
-  set_.watchAll(this);
+  if (!set_.watchAll(this)) return;
   if (!watchRow()) {
+    // A lock kept the record from being read: said, nothing done.
+    if (watchFailed()) return;
     // Another station removed the record: show what is there now.
     afterUpdate(kChange, kCancelled);
     return;
@@ -270,8 +280,9 @@ void BrowseList::copyAction() {
 
 void BrowseList::deleteAction() {
   if (empty()) return;
-  set_.watchAll(this);
+  if (!set_.watchAll(this)) return;
   if (!watchRow()) {
+    if (watchFailed()) return;
     afterUpdate(kDelete, kCancelled);
     return;
   }
@@ -308,7 +319,7 @@ void BrowseList::dragRow(const std::function<std::string()>& value, std::string_
     // Another station deleted the row: nothing is handed over, and the
     // page shows what is there now.
     w.cancelDrag();
-    if (!empty()) refreshPage(Refresh::KeepPage);
+    if (!watchFailed() && !empty()) refreshPage(Refresh::KeepPage);
     return;
   }
   if (!listName.empty()) {
@@ -368,12 +379,20 @@ void ListSet::reset(bool force) {
   syncButtons();
 }
 
-void ListSet::watchAll(const BrowseList* except) {
+void ListSet::sayWatchFailed() {
+  if (failureSaidAt_ == events_) return;
+  failureSaidAt_ = events_;
+  SayReadFailed();
+}
+
+bool ListSet::watchAll(const BrowseList* except) {
   for (BrowseList* l : lists_)
-    if (l != except && l->filled()) l->watchRow();
+    if (l != except && l->filled() && !l->watchRow() && l->watchFailed()) return false;
+  return true;
 }
 
 void ListSet::seen(const ui::Event& ev) {
+  ++events_;
   if (ev.kind != Ev::NewSelection || ev.row != 0 || ev.key != Key::None) return;
   if (BrowseList* l = byList(ev.control)) l->posted_ = false;
 }

@@ -51,6 +51,9 @@ class BrowseList : public PageList {
  public:
   BrowseList(ListSet& set, tav::store::File& file, std::string listId);
 
+  // PageList::watchRow, a failed re-read said once for the event.
+  bool watchRow();
+
   // The list's controls; "" for a button the list does not have.
   struct Ids {
     std::string list;
@@ -222,8 +225,11 @@ class ListSet {
   // ---- running ----
   // The lists' part of the window's refresh (`force` adds to the flag).
   void reset(bool force);
-  // WatchRow of every list but `except`, parents first.
-  void watchAll(const BrowseList* except = nullptr);
+  // WatchRow of every list but `except`, parents first; false when a
+  // re-read failed (said), and the act that asked must not go on.
+  bool watchAll(const BrowseList* except = nullptr);
+  // A row's re-read failed (a lock): said once for the event being handled.
+  void sayWatchFailed();
   // Every event, first: a list's own posted new selection has arrived.
   void seen(const tav::ui::Event& ev);
   // The events of the lists and their buttons; true when taken.
@@ -238,6 +244,7 @@ class ListSet {
   bool forced_ = false;
   bool resetAll_ = false;
   bool regained_ = false;
+  unsigned events_ = 0, failureSaidAt_ = ~0u;
 };
 
 }  // namespace tav::framework

@@ -1,5 +1,6 @@
 #include "framework/checked_read.h"
 
+#include "dictionary/warnings.h"
 #include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/types.h"
@@ -21,11 +22,10 @@ Exists LastRead() {
 
 void SaySaveFailure(const std::string& errorText) {
   tav::ui::message("Feil ved lagring av posten: " + std::string(clipView(errorText)) +
-                       "|Forsøk en gang til eller avbryt",
-                   "Advarsel", tav::ui::Icon::Exclamation);
+                   "|Forsøk en gang til eller avbryt");
 }
 
-void SayReadFailed() { SaySaveFailure(st::errorText()); }
+void SayReadFailed() { tav::dict::ShowReadFailure(); }
 
 Exists Checked(bool found) {
   if (found) return Exists::Yes;
@@ -34,7 +34,9 @@ Exists Checked(bool found) {
   return e;
 }
 
-Exists ReadChecked(st::File& f, const st::Key& key) { return Checked(ReadOrClear(f, key)); }
+Exists ReadChecked(st::File& f, const st::Key& key) {
+  return CheckRead([&] { return ReadOrClear(f, key); });
+}
 
 bool Required(Exists e, tav::ui::Window& w, const char* focus, const std::string& missing, bool withBeep) {
   if (e == Exists::Yes) return true;
@@ -43,6 +45,7 @@ bool Required(Exists e, tav::ui::Window& w, const char* focus, const std::string
     tav::ui::message(missing);
   }
   w.select(focus);
+  if (e == Exists::Failed) StopActSaid();
   return false;
 }
 

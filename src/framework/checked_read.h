@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "framework/act.h"
 #include "platform/store/file.h"
 
 namespace tav::ui {
@@ -35,8 +36,18 @@ void SayReadFailed();
 // else No or Failed; Failed has been said.
 Exists Checked(bool found);
 
+// The answer of `read` (a read of the caller's that returns whether it
+// found its record), made without stopping the act it is part of (act.h):
+// Failed has been said, and Required() stops the act on it with its field
+// selected.
+template <class Read>
+Exists CheckRead(Read read) {
+  NoAct plain;
+  return Checked(read());
+}
+
 // Reads `f` by `key` from the key fields in its buffer, as ReadOrClear does
-// (a record not found leaves the buffer cleared). Failed has been said.
+// (a record not found leaves the buffer cleared), as CheckRead does.
 Exists ReadChecked(tav::store::File& f, const tav::store::Key& key);
 
 // The same, the key fields set by `prime` on a cleared buffer.
@@ -50,7 +61,8 @@ Exists ReadChecked(tav::store::File& f, const tav::store::Key& key, Prime prime)
 // An OK check that the record a field names exists, given the read's
 // answer: true on Yes. Otherwise the field `focus` is selected for the user
 // to put right; a missing record is said as `missing` (after a beep when
-// `withBeep`), a failed read was said already.
+// `withBeep`); a failed read was said already, and stops the act (the
+// buffers go back as the act found them).
 bool Required(Exists e, tav::ui::Window& w, const char* focus, const std::string& missing, bool withBeep = true);
 
 }  // namespace tav::framework

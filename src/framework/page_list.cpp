@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
+#include "framework/act.h"
+#include "framework/checked_read.h"
 #include "dictionary/warnings.h"
 #include "platform/store/error.h"
 #include "platform/store/read_batch.h"
@@ -88,6 +91,7 @@ int PageList::pageSize() { return std::max(1, control().items()); }
 void PageList::fail() {
   if (failed_) return;
   failed_ = true;
+  failure_ = {st::errorCode(), st::errorFile(), st::fileErrorCode(), st::fileErrorText()};
   warnings_.push_back(35);
   if (readDepth_ == 0) sayWarnings();
 }
@@ -102,6 +106,7 @@ void PageList::sayWarnings() {
   said.swap(warnings_);
   for (int n : said) {
     if (n == 35) {
+      st::setError(failure_.code, failure_.file, failure_.fileCode, failure_.fileText);
       dict::ShowWarningText(35, file_.label());
       if (w_.isOpen()) w_.post(ui::Ev::CloseWindow);
     } else {
@@ -110,13 +115,41 @@ void PageList::sayWarnings() {
   }
 }
 
-PageList::Reads::Reads(PageList& l) : l_(l) {
-  if (l_.readDepth_++ == 0) l_.batch_.emplace();
+struct PageList::Reads::View {
+  std::vector<PageRow> page;
+  int current, thumb, order, previousOrder;
+  Read last, before;
+  bool hitEnd, wholeView, resumeHere;
+  std::string locatorText;
+  std::vector<Image> savedRange;
+};
+
+PageList::Reads::Reads(PageList& l) : l_(l), unwinding_(std::uncaught_exceptions()) {
+  if (l_.readDepth_++ != 0) return;
+  l_.batch_.emplace();
+  if (InAct())
+    view_.reset(new View{l_.page_, l_.current_, l_.thumb_, l_.order_, l_.previousOrder_, l_.last_, l_.before_,
+                         l_.hitEnd_, l_.wholeView_, l_.resumeHere_, l_.locatorText_, l_.savedRange_});
 }
 
 PageList::Reads::~Reads() {
   if (--l_.readDepth_ != 0) return;
   l_.batch_.reset();
+  if (view_ && std::uncaught_exceptions() > unwinding_) {
+    View& v = *view_;
+    l_.page_ = std::move(v.page);
+    l_.current_ = v.current;
+    l_.thumb_ = v.thumb;
+    l_.order_ = v.order;
+    l_.previousOrder_ = v.previousOrder;
+    l_.last_ = std::move(v.last);
+    l_.before_ = std::move(v.before);
+    l_.hitEnd_ = v.hitEnd;
+    l_.wholeView_ = v.wholeView;
+    l_.resumeHere_ = v.resumeHere;
+    l_.locatorText_ = std::move(v.locatorText);
+    l_.savedRange_ = std::move(v.savedRange);
+  }
   l_.sayWarnings();
 }
 
@@ -485,12 +518,14 @@ void PageList::locate(LocateBy reason) {
 }
 
 bool PageList::watchRow() {
+  watchFailed_ = false;
   if (page_.empty()) return false;
   const int sel = control().selected();
   if (sel >= 1 && sel <= rows()) current_ = sel;
   file_.watch();
   file_.reget(page_[current_ - 1].pos);
   if (st::errorCode() != st::NoError) {
+    watchFailed_ = LastRead() == Exists::Failed;
     loadRowRecord();
     return false;
   }

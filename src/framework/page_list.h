@@ -26,6 +26,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,9 +124,11 @@ class PageList {
   void putRange() { restoreRange(); }
   // The highlighted row becomes current and its record is read again by its
   // position with the change watch armed. False when the page is empty or
-  // the record is gone (then the buffer is left as the row had it and the
-  // caller must not act on it).
+  // the record is gone or could not be read (then the buffer is left as
+  // the row had it and the caller must not act on it); watchFailed() tells
+  // a read that failed (a lock) from a record another station removed.
   bool watchRow();
+  bool watchFailed() const { return watchFailed_; }
   // Copies the current row's record into the buffer (nothing when empty).
   void loadRowRecord();
   // Runs `f` with the current row's records in the buffers (cleared ones
@@ -206,6 +209,12 @@ class PageList {
 
    private:
     PageList& l_;
+    // What the view stood at when the outermost stretch began: a read that
+    // stops the window's act (act.h) leaves the view as it was, so the rows
+    // shown and the records behind them still agree.
+    struct View;
+    std::unique_ptr<View> view_;
+    int unwinding_ = 0;
   };
 
  protected:
@@ -270,6 +279,13 @@ class PageList {
   int thumb_ = 0;
   bool hitEnd_ = false;  // the last scroll ran into an end of the view
   bool failed_ = false;
+  bool watchFailed_ = false;
+  // The error of the read that failed the list, said by warning 35 however
+  // many reads come between.
+  struct Failure {
+    int code = 0;
+    std::string file, fileCode, fileText;
+  } failure_;
   std::vector<ThumbTable> thumbs_;  // per order
   std::string locatorText_;         // code page; the incremental locator's text
   bool skipJoins_ = false;          // a walk over the own record only

@@ -9,27 +9,6 @@ namespace tav::framework {
 
 namespace st = tav::store;
 
-namespace {
-struct FailedReads {
-  unsigned count = 0;
-  int code = 0;
-  std::string file, fileCode, fileText;
-};
-thread_local FailedReads tFailed;
-}  // namespace
-
-unsigned FailedReadCount() { return tFailed.count; }
-
-void NoteFailedRead() {
-  ++tFailed.count;
-  tFailed.code = st::errorCode();
-  tFailed.file = st::errorFile();
-  tFailed.fileCode = st::fileErrorCode();
-  tFailed.fileText = st::fileErrorText();
-}
-
-void RecallFailedRead() { st::setError(tFailed.code, tFailed.file, tFailed.fileCode, tFailed.fileText); }
-
 Image imageOf(const st::File& f) {
   const char* p = static_cast<const char*>(f.record());
   return Image(p, p + f.decl().recordSize);

@@ -25,14 +25,10 @@ using Image = std::vector<char>;
 // the record was found.
 inline bool ReadOk() { return tav::store::errorCode() == tav::store::NoError; }
 
-// The reads of ReadOrClear that failed on this thread (a lock another
-// station held past the wait, a broken file: not a record missing), counted
-// so that a refresh tells whether all its reads were made; the error of the
-// last of them is kept to be said.
-unsigned FailedReadCount();
-void NoteFailedRead();
-// The error state of the last failed read back as the thread's error.
-void RecallFailedRead();
+// The reads that failed on this thread (store::failedReads), and the
+// error state of the last of them back as the thread's error.
+inline unsigned FailedReadCount() { return tav::store::failedReads(); }
+inline void RecallFailedRead() { tav::store::recallFailedRead(); }
 
 // Reads `f` by `key` from the key fields already in its buffer. A record
 // not found leaves the buffer cleared, so no field of the record read
@@ -47,7 +43,6 @@ inline bool ReadOrClear(tav::store::File& f, const tav::store::Key& key) {
   const std::string file = st::errorFile(), fileCode = st::fileErrorCode(), fileText = st::fileErrorText();
   f.clear();
   st::setError(code, file, fileCode, fileText);
-  if (code != st::RecNotFoundErr && code != st::NoRecErr) NoteFailedRead();
   return false;
 }
 

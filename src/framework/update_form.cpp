@@ -9,6 +9,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "dictionary/warnings.h"
+#include "framework/act.h"
 #include "framework/checked_read.h"
 #include "framework/procedures.h"
 #include "framework/thumb.h"
@@ -166,6 +167,8 @@ void UpdateForm::linesSaved(const std::string& message) {
 // ---- the run ---------------------------------------------------------------------
 
 void UpdateForm::run() {
+  // A form started inside its caller's act has acts of its own.
+  NoAct own;
   request_ = received_ = Thr_Request;
   answer = kCancelled;
   Thr_Request = 0;
@@ -228,67 +231,110 @@ void UpdateForm::loop() {
     if (!ev) break;
     event_ = &*ev;
     ++eventNo_;
-    lists_.seen(*ev);
-    if (ev->is(Ev::CloseWindow)) {
-      closingCheck();
-      continue;
+    Act act;
+    try {
+      handleEvent(*ev);
+    } catch (const ActStopped& stop) {
+      actStopped(*ev, act, stop.said);
     }
-    if (watchRows && ev->kind == Ev::Accepted && w_.has(ev->control) &&
-        w_[ev->control].kind() == ui::Kind::Button) {
-      if (!lists_.byButton(ev->control)) lists_.watchAll();
-      rowsWatched();
+  }
+}
+
+void UpdateForm::actStopped(const ui::Event& ev, const Act& act, bool said) {
+  // Nothing the act read or worked out stays: every buffer as the act
+  // found it, the user's typed edits included.
+  act.putBack();
+  if (ev.is(Ev::OpenWindow)) {
+    // Nothing typed yet: the window goes back to its caller, as a list
+    // that cannot be read does, rather than show what it could not read.
+    if (!said) {
+      RecallFailedRead();
+      tav::dict::ShowWarningText(35, st::errorFile());
     }
-    if (handle(*ev)) continue;
-    if (ev->kind == Ev::Accepted && IsHelpButton(ev->control)) {
-      ShowHelp();
-      continue;
-    }
-    if (lists_.handle(*ev)) continue;
-    if (lookupEvent(*ev)) continue;
-    switch (ev->kind) {
-      case Ev::OpenWindow:
-        opened();
-        refreshForm();
-        selectFirst();
-        break;
-      case Ev::GainFocus:
-        // Also when a message about a failed refresh has just closed.
-        forced_ = true;
-        quietFailure_ = true;
-        refreshForm();
-        quietFailure_ = false;
-        break;
-      case Ev::NewSelection:
-        if (ui::Control* c = w_.find(ev->control); c && c->kind() == ui::Kind::Sheet) refreshForm();
-        break;
-      case Ev::Sized:
-        if (ev->control.empty()) w_.post(Ev::User, {}, kRefreshEvent);
-        break;
-      case Ev::User:
-        if (ev->code == kRefreshEvent) refreshForm();
-        break;
-      case Ev::Rejected:
-        ui::beep();
-        w_.select(ev->control);
-        break;
-      case Ev::AlertKey:
-        if (ev->key == Key::Esc)
-          cancel();
-        else if (ev->key == historyKey && historyKey != Key::None)
-          historyAt(ev->control);
-        break;
-      case Ev::Accepted:
-        if (ev->control == okId)
-          pressOk();
-        else if (ev->control == cancelId)
-          cancel();
-        break;
-      case Ev::Completed:
-        if (completed()) save();
-        break;
-      default:
-        break;
-    }
+    answer = kCancelled;
+    w_.close();
+    return;
+  }
+  // The refresh that a message's closing brings (the window gains the
+  // focus again) fails on the same lock: it is not said again.
+  const bool quiet = said || (ev.is(Ev::GainFocus) && refreshFailed_);
+  refreshFailed_ = true;
+  w_.display();
+  if (!quiet) {
+    RecallFailedRead();
+    SayReadFailed();
+  }
+  failureSaidAt_ = eventNo_;
+  // The field whose value led to the read, for the user to try again; it
+  // also stops OK's pass over the fields.
+  if (ev.kind == Ev::Accepted && w_.has(ev.control) && w_[ev.control].kind() != ui::Kind::Button)
+    w_.select(ev.control);
+  else if (ev.is(Ev::Completed))
+    selectFirst();
+}
+
+void UpdateForm::handleEvent(const ui::Event& ev) {
+  lists_.seen(ev);
+  if (ev.is(Ev::CloseWindow)) {
+    closingCheck();
+    return;
+  }
+  if (watchRows && ev.kind == Ev::Accepted && w_.has(ev.control) && w_[ev.control].kind() == ui::Kind::Button) {
+    if (!lists_.byButton(ev.control)) lists_.watchAll();
+    rowsWatched();
+  }
+  if (handle(ev)) return;
+  if (ev.kind == Ev::Accepted && IsHelpButton(ev.control)) {
+    ShowHelp();
+    return;
+  }
+  if (lists_.handle(ev)) return;
+  if (lookupEvent(ev)) return;
+  switch (ev.kind) {
+    case Ev::OpenWindow:
+      opened();
+      refreshForm();
+      selectFirst();
+      break;
+    case Ev::GainFocus:
+      // Also when a message about a failed refresh has just closed.
+      forced_ = true;
+      quietFailure_ = true;
+      refreshForm();
+      quietFailure_ = false;
+      break;
+    case Ev::NewSelection:
+      if (ui::Control* c = w_.find(ev.control); c && c->kind() == ui::Kind::Sheet) refreshForm();
+      break;
+    case Ev::Sized:
+      if (ev.control.empty()) w_.post(Ev::User, {}, kRefreshEvent);
+      break;
+    case Ev::User:
+      if (ev.code == kRefreshEvent) refreshForm();
+      break;
+    case Ev::Rejected:
+      ui::beep();
+      w_.select(ev.control);
+      break;
+    case Ev::AlertKey:
+      if (ev.key == Key::Esc)
+        cancel();
+      else if (ev.key == historyKey && historyKey != Key::None)
+        historyAt(ev.control);
+      break;
+    case Ev::Accepted:
+      if (ev.control == okId)
+        pressOk();
+      else if (ev.control == cancelId)
+        cancel();
+      break;
+    case Ev::Completed:
+      // The save keeps its own answer to a failed read (its transaction and
+      // messages); what completed() reads is part of the act.
+      if (completed()) save();
+      break;
+    default:
+      break;
   }
 }
 
@@ -403,7 +449,7 @@ bool UpdateForm::begin() {
 }
 
 void UpdateForm::abortTransaction() {
-  ui::message("Transaksjonen er avbrudt! Forsøk igjen eller avbryt", "Advarsel", ui::Icon::Exclamation);
+  ui::message("Transaksjonen er avbrudt! Forsøk igjen eller avbryt");
   st::rollback();
 }
 
@@ -424,6 +470,7 @@ bool UpdateForm::finish() {
 }
 
 void UpdateForm::save() {
+  NoAct saving;
   if (history) *history = imageOf(file_);
   if (saveEntry) {
     saveThroughEntry();
@@ -693,6 +740,7 @@ void UpdateForm::removeNumbered() {
 // ---- save without closing --------------------------------------------------------------
 
 bool UpdateForm::saveWithoutClosing() {
+  NoAct saving;
   if (request_ == kChange && !saveEntry) return changeWithoutClosing();
   if (request_ != kInsert) return false;
   // An entry stores a new record with everything that goes with it, or

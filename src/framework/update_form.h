@@ -41,6 +41,8 @@
 
 namespace tav::framework {
 
+class Act;
+
 // A form's history record: one for the program, shared by every thread.
 using HistoryRecord = tav::Shared<Image>;
 
@@ -250,6 +252,10 @@ class UpdateForm {
 
  private:
   void loop();
+  // One event: one act (see act.h).
+  void handleEvent(const tav::ui::Event& ev);
+  // A read failed inside the act of `ev` (said already when `said`).
+  void actStopped(const tav::ui::Event& ev, const Act& act, bool said);
   void save();
   bool begin();
   bool finish();  // upkeep and commit; false: rolled back

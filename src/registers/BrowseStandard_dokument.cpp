@@ -57,7 +57,10 @@ class Standard_dokumentList final : public fw::Browse {
     if (ev.accepted("DOKUMENT_BUTTON")) {
       // The current document's template; on an empty list the cleared buffer
       // passes a blank name.
-      if (!list().watchRow()) S_D.clear();
+      if (!list().watchRow()) {
+        if (list().watchFailed()) return true;  // a lock, said: no document
+        S_D.clear();
+      }
       tav::shell::OpenDocumentMaximized(static_cast<int32_t>(window().handle()), "Open", S_D.BREVMAL.clip());
       if (!list().empty()) list().loadRowRecord();
       return true;

@@ -103,7 +103,7 @@ TEST_F(FormForventetTest, AvailableBudgetColoursAndTheOverBudgetQuestion) {
 }
 
 // A record of the tests that cannot be read (another station's lock, a
-// broken file) is not a missing one: the save's failure is said instead.
+// broken file) is not a missing one: the failed read is said instead.
 TEST_F(FormForventetTest, MissingRecordsAreRefusedInOrder) {
   AddProject("100");
   AddLine("100", "21", 100000, 0);
@@ -113,7 +113,7 @@ TEST_F(FormForventetTest, MissingRecordsAreRefusedInOrder) {
     const char* konto;
     int kontrakt, endring;
     const char* unreadable;  // the file whose reads fail ("" none)
-    const char* message;     // "" the save's failure
+    const char* message;     // "" the failed read
     const char* focus;
   } cases[] = {
       {"29", 3, 4, "", "Angitt budsjettkonto finnes IKKE!", "FOR_KONTO_NR"},
@@ -154,8 +154,10 @@ TEST_F(FormForventetTest, MissingRecordsAreRefusedInOrder) {
       Answer(c.message, Button_Ok);
     } else {
       ui::Request m = drv->waitMessage();
-      EXPECT_EQ(m.text.rfind("Feil ved lagring av posten: ", 0), 0u) << m.text;
-      EXPECT_NE(m.text.find("|Forsøk en gang til eller avbryt"), std::string::npos) << m.text;
+      EXPECT_EQ(m.title, "Record Retrieval Error");
+      EXPECT_NE(m.text.find(std::string("attempting to access a record from the ") + c.unreadable + " file."),
+                std::string::npos)
+          << m.text;
       drv->answer(m, Button_Ok);
       rename(std::string(c.unreadable) + "_away", c.unreadable);
       drv->settle(w);

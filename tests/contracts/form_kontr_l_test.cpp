@@ -1,6 +1,7 @@
 // The contract-line form: the available budget and its colours, the
 // over-budget question, the checks at OK, the change controls, the delete
 // guard and the contract asked for when a new line has none.
+#include "other_station_lock.h"
 #include "contracts/contract_windows.h"
 
 namespace fwtest {
@@ -138,7 +139,7 @@ TEST_F(FormKontr_LTest, OkRefusesAMissingBudgetLineOrChangeOrder) {
 
 // A read refused for another reason than a missing record (another
 // station's lock, a file that cannot be read) says nothing of the account:
-// neither the look-up's picker nor "finnes IKKE", but the save's failure,
+// neither the look-up's picker nor "finnes IKKE", but the failed read,
 // and the form stays open for another OK.
 TEST_F(FormKontr_LTest, AnAccountThatCannotBeReadIsNotAMissingOne) {
   AddProject("100");
@@ -168,8 +169,8 @@ TEST_F(FormKontr_LTest, AnAccountThatCannotBeReadIsNotAMissingOne) {
   };
   const auto saveFailure = [this] {
     ui::Request m = drv->waitMessage();
-    EXPECT_EQ(m.text.rfind("Feil ved lagring av posten: ", 0), 0u) << m.text;
-    EXPECT_NE(m.text.find("|Forsøk en gang til eller avbryt"), std::string::npos) << m.text;
+    EXPECT_EQ(m.title, "Record Retrieval Error");
+    EXPECT_NE(m.text.find("attempting to access a record from the Budsjett file."), std::string::npos) << m.text;
     EXPECT_EQ(m.text.find("finnes IKKE"), std::string::npos) << m.text;
     drv->answer(m, Button_Ok);
   };
@@ -225,7 +226,8 @@ TEST_F(FormKontr_LTest, ARefreshThatCannotReadTheBudgetLineKeepsWhatItShowedAndA
     ASSERT_EQ(sqlite3_exec(other, on ? "BEGIN EXCLUSIVE" : "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(other);
   };
-  const char* locked = "Feil ved lagring av posten: File Is Locked|Forsøk en gang til eller avbryt";
+  // The refresh's first read meets the lock.
+  const std::string locked = tav::testing::LockedRead("Endring");
   Outcome out;
   Win w = OpenLine(out, fw::kInsert, 1, "2310");
   drv->set(w, "K_L_BELOP", "100");

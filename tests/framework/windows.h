@@ -71,6 +71,7 @@ class TestForm final : public fw::UpdateForm {
     field(w.root(), "LEV_POSTNR", LEV.POSTNR, "@s4");
     w.button("POSTNR_BUTTON", "...");
     w.string("LOC_POSTSTED", tav::ui::bind(place), "@s20");
+    w.string("PAD_POSTADRESSE", tav::ui::bind(PAD.POSTADRESSE), "@s30");  // the look-up file's buffer
     actionMessage(w.root());
     auto& row = w.row();
     row.button(okId, "OK").defaultButton();

@@ -1,6 +1,8 @@
 // The per-thread error state of the store.
 #include "platform/store/error.h"
 
+#include <utility>
+
 #include "platform/store/internal.h"
 
 namespace tav::store {
@@ -15,6 +17,13 @@ struct ErrorState {
 };
 
 thread_local ErrorState tError;
+
+struct FailedReads {
+  unsigned count = 0;
+  ErrorState last;
+  ReadFailureHook hook = nullptr;
+};
+thread_local FailedReads tFailed;
 
 }  // namespace
 
@@ -35,6 +44,23 @@ void setError(int code, const std::string& file, const std::string& fileCode,
   // read locks of a batch held. The end of a walk and a key not found are
   // what reads expect.
   if (code != NoError && code != NoRecErr && code != RecNotFoundErr) endThreadBatch();
+}
+
+unsigned failedReads() { return tFailed.count; }
+
+void recallFailedRead() {
+  const ErrorState& e = tFailed.last;
+  setError(e.code, e.file, e.fileCode, e.fileText);
+}
+
+ReadFailureHook setReadFailureHook(ReadFailureHook hook) { return std::exchange(tFailed.hook, hook); }
+
+void readEnded() {
+  const int code = tError.code;
+  if (code == NoError || code == NoRecErr || code == RecNotFoundErr) return;
+  ++tFailed.count;
+  tFailed.last = tError;
+  if (tFailed.hook) tFailed.hook();
 }
 
 void clearError() {

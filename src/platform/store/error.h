@@ -35,6 +35,23 @@ void setError(int code, const std::string& file = "", const std::string& fileCod
               const std::string& fileText = "");
 void clearError();
 
+// ---- reads that failed ----
+// A read fails when it ends in anything but its record, a record not found
+// (35) or a walk's end (33): a lock another station held past the wait, a
+// broken file. Such a read says nothing about the record, so the layers
+// above must never take it for a missing one. Every read of the store
+// (get, reget, the walks, exists, records) counts its failure on the
+// calling thread and keeps that failure's error state.
+unsigned failedReads();
+// The error state of the last failed read back as the thread's error.
+void recallFailedRead();
+// Called on the reading thread right after a read failed, with the error
+// state set and the store's own state settled: it may throw, and the
+// exception leaves the read as the failure left it. Returns the hook it
+// replaces; nullptr for none.
+using ReadFailureHook = void (*)();
+ReadFailureHook setReadFailureHook(ReadFailureHook hook);
+
 // The standard text of a code ("Record Not Found" and the like).
 std::string standardErrorText(int code);
 

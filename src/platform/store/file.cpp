@@ -495,6 +495,7 @@ void File::send(std::string_view) {
 }
 
 uint64_t File::records() {
+  const uint64_t n = [&]() -> uint64_t {
   Guard g(*impl_);
   TableHandle* th = handle(*this);
   if (!th) return 0;
@@ -508,6 +509,9 @@ uint64_t File::records() {
   sqlite3_reset(st);
   th->conn->endRead(began);
   if (rc == SQLITE_ROW) clearError();
+  return n;
+  }();
+  readEnded();
   return n;
 }
 
@@ -547,6 +551,7 @@ void File::clear(int how) {
 // ---- reading --------------------------------------------------------------------
 
 void File::get(const Key& key) {
+  [&] {
   Guard g(*impl_);
   if (!validKey(*this, key)) return;
   TableHandle* th = handle(*this);
@@ -573,6 +578,8 @@ void File::get(const Key& key) {
   }
   sqlite3_reset(st);
   th->conn->endRead(began);
+  }();
+  readEnded();
 }
 
 Position File::position() const {
@@ -581,6 +588,7 @@ Position File::position() const {
 }
 
 void File::reget(Position pos) {
+  [&] {
   Guard g(*impl_);
   TableHandle* th = handle(*this);
   if (!th) return;
@@ -604,6 +612,8 @@ void File::reget(Position pos) {
   }
   sqlite3_reset(st);
   th->conn->endRead(began);
+  }();
+  readEnded();
 }
 
 void File::watch() {

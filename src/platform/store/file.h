@@ -7,7 +7,8 @@
 //
 // Every operation sets the calling thread's error state (see error.h):
 // 0 on success, or one of the legacy codes (2, 5, 32, 33, 35, 40, 46, 47, 52,
-// 89, 90). No operation throws.
+// 89, 90). No operation throws, except a read whose failure the thread's
+// read-failure hook answers with an exception (error.h).
 //
 // Where a file lives: its name variable holds a full path, a directory and a
 // disk name ("/x/data\Budsjett.TPS"; '/' and '\' both separate). All files of

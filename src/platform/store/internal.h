@@ -380,6 +380,9 @@ TableHandle* handle(File& f);
 // A read of a record has just set the file's current record: with the watch
 // armed, that version becomes the one this station knows.
 void noteRead(File& f, TableHandle* th);
+// The end of a public read, once its guard is released: counts a failed
+// read and calls the thread's read-failure hook (which may throw).
+void readEnded();
 // False (error set) when the key is not one of the file's.
 bool validKey(File& f, const Key& key);
 

@@ -50,6 +50,7 @@ sqlite3_stmt* probeStmt(TableHandle* th, int key, int prefix) {
 }  // namespace
 
 bool File::exists(const Key& key, int prefix) {
+  const bool found = [&] {
   Guard g(*impl_);
   if (!validKey(*this, key)) return false;
   TableHandle* th = handle(*this);
@@ -73,6 +74,9 @@ bool File::exists(const Key& key, int prefix) {
     sqlError(th->conn, rc, label());
   }
   th->conn->endRead(began);
+  return found;
+  }();
+  readEnded();
   return found;
 }
 

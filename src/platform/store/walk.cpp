@@ -206,32 +206,50 @@ void startWalk(File& f, int key, Cursor::State state) {
 }  // namespace
 
 void File::set() {
-  Guard g(*impl_);
-  startWalk(*this, -1, Cursor::State::Start);
+  {
+    Guard g(*impl_);
+    startWalk(*this, -1, Cursor::State::Start);
+  }
+  readEnded();
 }
 
 void File::set(const Key& key) {
-  Guard g(*impl_);
-  if (validKey(*this, key)) startWalk(*this, key.index(), Cursor::State::Start);
+  {
+    Guard g(*impl_);
+    if (validKey(*this, key)) startWalk(*this, key.index(), Cursor::State::Start);
+  }
+  readEnded();
 }
 
 void File::setAt(const Key& key) {
-  Guard g(*impl_);
-  if (validKey(*this, key)) startWalk(*this, key.index(), Cursor::State::At);
+  {
+    Guard g(*impl_);
+    if (validKey(*this, key)) startWalk(*this, key.index(), Cursor::State::At);
+  }
+  readEnded();
 }
 
 void File::setAfter(const Key& key, Position pos) {
-  Guard g(*impl_);
-  if (!validKey(*this, key)) return;
-  startWalk(*this, key.index(), Cursor::State::After);
-  if (errorCode() != NoError) return;
-  // The anchor is what a read of the record would have left: its bytes and
-  // its _id, so equal keys continue in _id order on either side.
-  std::memcpy(impl_->cursor.anchor.data(), record(), decl().recordSize);
-  impl_->cursor.anchorId = pos;
+  [&] {
+    Guard g(*impl_);
+    if (!validKey(*this, key)) return;
+    startWalk(*this, key.index(), Cursor::State::After);
+    if (errorCode() != NoError) return;
+    // The anchor is what a read of the record would have left: its bytes and
+    // its _id, so equal keys continue in _id order on either side.
+    std::memcpy(impl_->cursor.anchor.data(), record(), decl().recordSize);
+    impl_->cursor.anchorId = pos;
+  }();
+  readEnded();
 }
 
-void File::next() { walk(*this, true); }
-void File::previous() { walk(*this, false); }
+void File::next() {
+  walk(*this, true);
+  readEnded();
+}
+void File::previous() {
+  walk(*this, false);
+  readEnded();
+}
 
 }  // namespace tav::store

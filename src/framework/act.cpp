@@ -1,0 +1,64 @@
+#include "framework/act.h"
+
+#include <cstring>
+
+#include "dictionary/files.h"
+#include "platform/store/error.h"
+#include "platform/store/file.h"
+
+namespace tav::framework {
+
+namespace st = tav::store;
+
+namespace {
+
+thread_local Act* tAct = nullptr;
+
+void readFailed() { Act::stopCurrent(false); }
+
+bool sharedFile(int i) { return i == tav::dict::File_Saksbeh || i == tav::dict::File_Datasett; }
+
+}  // namespace
+
+Act::Act() : outer_(tAct), hook_(st::setReadFailureHook(&readFailed)) {
+  kept_.reserve(tav::dict::FileCount);
+  for (int i = 0; i < tav::dict::FileCount; ++i) {
+    // Another thread's work lives in a shared buffer: never put back.
+    if (sharedFile(i)) continue;
+    st::File& f = tav::dict::FileOf(i);
+    const char* r = static_cast<const char*>(f.record());
+    Kept k{i, std::vector<char>(r, r + f.decl().recordSize), {}};
+    if (f.memo() && f.decl().memoSize) k.memo.assign(f.memo(), f.memo() + f.decl().memoSize);
+    kept_.push_back(std::move(k));
+  }
+  tAct = this;
+}
+
+Act::~Act() {
+  tAct = outer_;
+  st::setReadFailureHook(hook_);
+}
+
+void Act::putBack() const {
+  for (const Kept& k : kept_) {
+    st::File& f = tav::dict::FileOf(k.file);
+    std::memcpy(f.record(), k.rec.data(), k.rec.size());
+    if (!k.memo.empty()) std::memcpy(f.memo(), k.memo.data(), k.memo.size());
+  }
+}
+
+void Act::stopCurrent(bool said) {
+  Act* a = tAct;
+  if (!a || a->stopped_ || st::inTransaction()) return;
+  a->stopped_ = true;
+  throw ActStopped{said};
+}
+
+NoAct::NoAct() : outer_(tAct) { tAct = nullptr; }
+NoAct::~NoAct() { tAct = outer_; }
+
+bool InAct() { return tAct != nullptr; }
+
+void StopActSaid() { Act::stopCurrent(true); }
+
+}  // namespace tav::framework

@@ -1,0 +1,77 @@
+// The acts of an update form: the handling of one event (a refresh, one
+// accepted field, a button).
+//
+// A read that fails (a lock another station holds past the wait, a broken
+// file) says nothing about the record it looked for. Window code that went
+// on after it would work from a buffer the failure left cleared or stale,
+// and what it worked out (a code blanked, a total, an enabled button) would
+// be shown and saved. So inside an act the first failed read stops the act:
+// the read throws ActStopped, nothing after it runs, and the form puts every
+// buffer of the thread's files back as the act found them (the user's typed
+// edits are already in them then) and says the failure once.
+//
+// Reads inside a save's transaction never stop an act: the save has its own
+// answer to a failure (its rollback and message). A window started inside
+// an act (a picker, a sub-form) runs without it, under NoAct; when it
+// closed because a read failed there (warning 35 said), StopActSaid()
+// stops the act that started it, with nothing more said.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tav::framework {
+
+// Thrown by a read that failed inside an act (and by StopActSaid()).
+struct ActStopped {
+  bool said = false;  // the failure has been told already
+};
+
+class Act {
+ public:
+  // Images every record buffer of the thread's files (not the ones all
+  // threads share) and makes a failed read throw.
+  Act();
+  ~Act();
+  Act(const Act&) = delete;
+  Act& operator=(const Act&) = delete;
+
+  // Every buffer back as the act found it.
+  void putBack() const;
+
+  // Stops the thread's act (throws ActStopped{said}); once an act is
+  // stopped, reads fail plainly again (the unwinding may read). Nothing
+  // when no act runs, or inside a transaction.
+  static void stopCurrent(bool said);
+
+ private:
+  struct Kept {
+    int file;
+    std::vector<char> rec, memo;
+  };
+  std::vector<Kept> kept_;
+  Act* outer_;
+  void (*hook_)();
+  bool stopped_ = false;
+};
+
+// No act on this thread for a scope: a nested window's run, a save.
+class NoAct {
+ public:
+  NoAct();
+  ~NoAct();
+  NoAct(const NoAct&) = delete;
+  NoAct& operator=(const NoAct&) = delete;
+
+ private:
+  Act* outer_;
+};
+
+// Whether an act runs on this thread.
+bool InAct();
+
+// A window started inside an act closed on a failed read it has said:
+// stops the act (throws ActStopped{true}). Without an act it does nothing.
+void StopActSaid();
+
+}  // namespace tav::framework

@@ -1,0 +1,133 @@
+// A read refused for another station's lock, inside a window's act: the
+// act stops where the read failed, nothing it read or worked out stays, the
+// user is told once, and nothing is written.
+#include "fixture.h"
+#include "other_station_lock.h"
+#include "windows.h"
+
+namespace fwtest {
+namespace {
+
+using namespace tav::dict;
+using tav::testing::LockedRead;
+using tav::testing::OtherStationLock;
+
+class ActTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    formSetup = {};
+    AddLever("S01", "Første", "0150");
+    AddPostAdr("0150", "Oslo");
+    AddPostAdr("5003", "Bergen");
+  }
+  void Said(const std::string& text) {
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text, text);
+    drv->answer(m, ui::Button::Ok);
+  }
+  static std::string Stored() {
+    Open(LEV);
+    LEV.clear();
+    LEV.LEVER_NR = "S01";
+    LEV.get(LEV.LEVER_KEY1);
+    return LEV.NAVN.clip() + "/" + LEV.POSTNR.clip();
+  }
+};
+
+TEST_F(ActTest, AFailedReadStopsTheActPutsTheBuffersBackAndIsSaidOnce) {
+  auto outcome = std::make_shared<Outcome>();
+  tav::START([o = outcome] {
+    OpenFiles files{File_Lever};
+    LEV.clear();
+    LEV.LEVER_NR = "S01";
+    LEV.get(LEV.LEVER_KEY1);
+    Thr_Request = fw::kChange;
+    TestFormRun();
+    o->response = Thr_Response;
+  });
+  Win f = drv->waitWindow("Skjema test");
+  ASSERT_EQ(drv->value(f, "LOC_POSTSTED"), "Oslo");
+  OtherStationLock other(root + "/felles/Tavrik.db");
+  drv->set(f, "LEV_NAVN", "Endret");
+  other.hold();
+
+  // The field's look-up, then a refresh (the window gains the focus): each
+  // is said once, as a read, and leaves the buffers as they were.
+  drv->set(f, "LEV_POSTNR", "5003");
+  Said(LockedRead("PostAdr"));
+  drv->settle(f);
+  EXPECT_FALSE(drv->pending()) << "said once";
+  EXPECT_EQ(drv->focus(f), "LEV_POSTNR");
+  drv->activate(f);
+  drv->settle(f);
+  EXPECT_FALSE(drv->pending()) << "the refresh after the message says nothing more";
+  for (const char* id : {"LOC_POSTSTED", "PAD_POSTADRESSE"}) EXPECT_EQ(drv->value(f, id), "Oslo") << id;
+  EXPECT_EQ(drv->value(f, "LEV_POSTNR"), "5003") << "the typed edit stays";
+  EXPECT_EQ(drv->value(f, "LEV_NAVN"), "Endret");
+
+  // OK reads again before anything is checked or saved: nothing written.
+  drv->press(f, "OK");
+  Said(LockedRead("PostAdr"));
+  drv->settle(f);
+  EXPECT_FALSE(drv->pending());
+  EXPECT_TRUE(drv->isOpen(f));
+  other.release();
+  EXPECT_EQ(Stored(), "Første/0150");
+
+  // Once the lock is gone the same OK saves what was typed.
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  EXPECT_EQ(outcome->response, fw::kCompleted);
+  EXPECT_EQ(Stored(), "Endret/5003");
+}
+
+// A list that cannot be read closes its window with warning 35, which names
+// the error the failed read met, not what later reads left behind.
+TEST_F(ActTest, AListThatCannotBeReadSaysTheLockInWarning35) {
+  tav::START([] {
+    Thr_Request = 0;
+    TestBrowseRun();
+  });
+  Win b = drv->waitWindow("Tabell test");
+  OtherStationLock other(root + "/felles/Tavrik.db");
+  other.hold();
+  drv->set(b, "LOC_FILTER", "Navn");  // a refill from the top
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.title, "Record Retrieval Error");
+  EXPECT_EQ(m.text,
+            "Error: (File Is Locked (32)) attempting to access a record from the Lever file.  Returning to "
+            "previous window.");
+  drv->answer(m, ui::Button::Ok);
+  drv->waitClosed(b);
+}
+
+// A re-read of the highlighted row refused for a lock is said once, and
+// the button does nothing: no form, no question.
+TEST_F(ActTest, AListButtonWhoseRowCannotBeReadSaysSoAndDoesNothing) {
+  for (const char* button : {"CHANGE_3", "DELETE_3"}) {
+    SCOPED_TRACE(button);
+    tav::START([] {
+      Thr_Request = 0;
+      TestBrowseRun();
+    });
+    Win b = drv->waitWindow("Tabell test");
+    OtherStationLock other(root + "/felles/Tavrik.db");
+    other.hold();
+    drv->press(b, button);
+    Said(LockedRead("Lever"));
+    drv->settle(b);
+    EXPECT_FALSE(drv->pending());
+    EXPECT_EQ(drv->windows().size(), 1u) << "no form opened";
+    other.release();
+    drv->press(b, "CHANGE_3");
+    Win f = drv->waitWindow("Skjema test");
+    drv->press(f, "CANCEL");
+    drv->waitClosed(f);
+    drv->press(b, "CLOSE");
+    drv->waitClosed(b);
+  }
+}
+
+}  // namespace
+}  // namespace fwtest
