@@ -45,8 +45,7 @@ class Varsel_LForm final : public fw::UpdateForm {
     transactionFiles = {File_Varsel_L, File_Varsel};
 
     lookup(codeLookup(InPass::Skipped, "V_L_STANDARD", "CALLLOOKUP_STANDARD", V_L.STANDARD, STD.STANDARD,
-                      STD.STANDARD_KEY,
-                      [] { fw::CallProcedure("BrowseStandard"); }));
+                      STD.STANDARD_KEY, [] { fw::CallProcedure("BrowseStandard"); }));
     Lookup type(InPass::Skipped);
     type.field = "V_L_TYPE";
     type.button = "CALLLOOKUP";

@@ -49,8 +49,7 @@ class KontraktForm final : public fw::UpdateForm {
 
     lookup(partyLookup());
     lookup(codeLookup(InPass::Skipped, "KON_STANDARD", "CALLLOOKUP_STANDARD", KON.STANDARD, STD.STANDARD,
-                      STD.STANDARD_KEY,
-                      [] { fw::CallProcedure("BrowseStandard"); }));
+                      STD.STANDARD_KEY, [] { fw::CallProcedure("BrowseStandard"); }));
 
     fw::BrowseList& l = addList(K_L, "BROWSE_2");
     l.ids = {"BROWSE_2", "INSERT_3", "CHANGE_3", "DELETE_3"};

@@ -31,8 +31,7 @@ class SaksbehForm final : public fw::UpdateForm {
     deleteEntry = DeleteCascadeSaksbeh;
     snapshot = SnapshotLinksSaksbeh;
     lookup(codeLookup(InPass::Skipped, "SBH_AVDELING", "AVDELING_BUTTON", SBH.AVDELING, AVD.AVDELINGSNAVN,
-                      AVD.AVDELING_KEY,
-                      [] { tav::framework::CallProcedure("BrowseAvdeling"); }));
+                      AVD.AVDELING_KEY, [] { tav::framework::CallProcedure("BrowseAvdeling"); }));
     lookup(sectionLookup());
   }
 
