@@ -44,7 +44,7 @@ class VarselForm final : public fw::UpdateForm {
     transaction = true;
     transactionFiles = {File_Varsel, File_Varsel_L};
 
-    Lookup contract;
+    Lookup contract(InPass::Skipped);
     contract.field = "VAR_KONTRAKT_NR";
     contract.button = "CALLLOOKUP";
     contract.blank = [] { return VAR.KONTRAKT_NR == 0; };
@@ -64,7 +64,7 @@ class VarselForm final : public fw::UpdateForm {
     };
     lookup(contract);
 
-    Lookup change;
+    Lookup change(InPass::Skipped);
     change.field = "VAR_ENDRING_NR";
     change.button = "CALLLOOKUP_2";
     change.blank = [] { return VAR.ENDRING_NR == 0; };

@@ -44,9 +44,9 @@ class Varsel_LForm final : public fw::UpdateForm {
     transaction = true;
     transactionFiles = {File_Varsel_L, File_Varsel};
 
-    lookup(codeLookup("V_L_STANDARD", "CALLLOOKUP_STANDARD", V_L.STANDARD, STD.STANDARD, STD.STANDARD_KEY,
-                      [] { fw::CallProcedure("BrowseStandard"); }));
-    Lookup type;
+    lookup(codeLookup(InPass::Skipped, "V_L_STANDARD", "CALLLOOKUP_STANDARD", V_L.STANDARD, STD.STANDARD,
+                      STD.STANDARD_KEY, [] { fw::CallProcedure("BrowseStandard"); }));
+    Lookup type(InPass::Skipped);
     type.field = "V_L_TYPE";
     type.button = "CALLLOOKUP";
     // The picker lists the types of the notice's standard.

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "alerts/alerts.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
@@ -127,6 +131,14 @@ class Varsel_TypeForm final : public fw::UpdateForm {
   }
 
   bool handle(const ui::Event& ev) override {
+    // The standard is one of its list's, checked also when OK accepts every
+    // field once more: a type whose standard has left the register is not
+    // saved under it.
+    if (ev.accepted("V_T_STANDARD")) {
+      const std::vector<std::string>& names = window()["V_T_STANDARD"].state().itemValues;
+      if (std::find(names.begin(), names.end(), V_T.STANDARD.clip()) == names.end()) window().select("V_T_STANDARD");
+      return true;
+    }
     if (window().acceptingAll()) return false;
     if (ev.accepted("V_T_VARSEL") || ev.accepted("V_T_ABSOLUTT")) {
       refreshForm();

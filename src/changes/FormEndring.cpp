@@ -65,15 +65,10 @@ class EndringForm final : public fw::UpdateForm {
     transactionFiles = {File_Forventet, File_Kontr_L, File_Fakt_L, File_Varsel, File_Endring};
     numbering = {&END.ENDRING_KEY, 1};
     rememberKey = "FormEndring";
-    UpdateForm::Lookup type = codeLookup("END_ENDRING_TYPE", "ENDRING_TYPE_BUTTON", END.ENDRING_TYPE,
-                                         E_T.ENDRING_TYPE, E_T.ENDRING_TYPE_KEY,
-                                         [] { fw::CallProcedure("BrowseEndring_Type"); });
-    type.inPass = true;
-    lookup(type);
-    UpdateForm::Lookup ansvarlig =
-        codeLookup("END_ANSVARLIG_IDENT", "ANSVARLIG_BUTTON", END.ANSVARLIG_IDENT, SBH.IDENT, SBH.SAKSBEH_KEY,
-                   [] { fw::CallProcedure("BrowseSaksbeh"); });
-    lookup(ansvarlig);
+    lookup(codeLookup(InPass::Runs, "END_ENDRING_TYPE", "ENDRING_TYPE_BUTTON", END.ENDRING_TYPE, E_T.ENDRING_TYPE,
+                      E_T.ENDRING_TYPE_KEY, [] { fw::CallProcedure("BrowseEndring_Type"); }));
+    lookup(codeLookup(InPass::Skipped, "END_ANSVARLIG_IDENT", "ANSVARLIG_BUTTON", END.ANSVARLIG_IDENT, SBH.IDENT,
+                      SBH.SAKSBEH_KEY, [] { fw::CallProcedure("BrowseSaksbeh"); }));
   }
 
  private:

@@ -70,10 +70,9 @@ class Kontr_LForm final : public fw::UpdateForm {
     tav::changes::TransferForNextForm = 0;
     project_ = K_L.OPPDRAG_NR.clip();
 
-    Lookup konto;
+    Lookup konto(InPass::Runs);
     konto.field = "K_L_KONTO_NR";
     konto.button = "CALLLOOKUP";
-    konto.inPass = true;
     konto.blank = [] { return K_L.KONTO_NR.blank(); };
     konto.start = [] {
       BUD.OPPDRAG_NR = K_L.OPPDRAG_NR;

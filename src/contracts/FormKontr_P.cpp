@@ -41,7 +41,7 @@ class Kontr_PForm final : public fw::UpdateForm {
     deleteEntry = DeleteCascadeKontr_P;
     snapshot = SnapshotLinksKontr_P;
     firstControl = "K_P_KONTR_P_NR";
-    lookup(codeLookup("K_P_POSTNR", "POSTNR_BUTTON", K_P.POSTNR, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
+    lookup(codeLookup(InPass::Skipped, "K_P_POSTNR", "POSTNR_BUTTON", K_P.POSTNR, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
                       [] { fw::CallProcedure("BrowsePostAdr"); }));
   }
 

@@ -48,8 +48,8 @@ class KontraktForm final : public fw::UpdateForm {
     firstControl = "KON_KONTRAKT_NR";
 
     lookup(partyLookup());
-    lookup(codeLookup("KON_STANDARD", "CALLLOOKUP_STANDARD", KON.STANDARD, STD.STANDARD, STD.STANDARD_KEY,
-                      [] { fw::CallProcedure("BrowseStandard"); }));
+    lookup(codeLookup(InPass::Skipped, "KON_STANDARD", "CALLLOOKUP_STANDARD", KON.STANDARD, STD.STANDARD,
+                      STD.STANDARD_KEY, [] { fw::CallProcedure("BrowseStandard"); }));
 
     fw::BrowseList& l = addList(K_L, "BROWSE_2");
     l.ids = {"BROWSE_2", "INSERT_3", "CHANGE_3", "DELETE_3"};
@@ -117,7 +117,7 @@ class KontraktForm final : public fw::UpdateForm {
   // number tab lists every project's parties, and a contract moved out of
   // its project would leave its totals behind.
   Lookup partyLookup() {
-    Lookup p;
+    Lookup p(InPass::Runs);
     p.field = "KON_KONTR_P_NR";
     p.button = "CALLLOOKUP";
     p.blank = [] { return KON.KONTR_P_NR.blank(); };

@@ -412,7 +412,7 @@ bool UpdateForm::lookupEvent(const ui::Event& ev) {
   if (!ev.is(Ev::Accepted)) return false;
   for (const Lookup& l : lookups_) {
     if (ev.control == l.field) {
-      if (w_.acceptingAll() && !l.inPass) return false;
+      if (w_.acceptingAll() && l.inPass == InPass::Skipped) return false;
       if ((!l.blank() || l.required) && !l.found()) {
         // A read that failed (a lock another station holds) is no reason
         // to pick another record: the user tries again.

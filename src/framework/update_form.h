@@ -76,12 +76,18 @@ class UpdateForm {
     std::string fullText;
   };
 
+  // Whether a look-up also runs while OK accepts every field once more
+  // before the save. Each form's rules differ field by field, so every
+  // look-up says which it keeps: there is no default.
+  enum class InPass { Runs, Skipped };
+
   // A code field checked against another file's key.
   struct Lookup {
+    explicit Lookup(InPass pass) : inPass(pass) {}
+    InPass inPass;
     std::string field;   // the code field's control id
     std::string button;  // the "..." button beside it ("" none)
     bool required = false;
-    bool inPass = false;                // also while OK accepts every field
     std::function<bool()> blank;        // the field is blank
     std::function<bool()> found;        // reads the other file by the field's value
     std::function<void()> start;        // the field's value into the other file's buffer
@@ -91,7 +97,7 @@ class UpdateForm {
   // The usual look-up: `code` (a field of this form's record or a variable)
   // must be a value of `key` (whose first component is `keyField`).
   template <size_t N, size_t M>
-  static Lookup codeLookup(std::string field, std::string button, tav::Str<N>& code,
+  static Lookup codeLookup(InPass pass, std::string field, std::string button, tav::Str<N>& code,
                            tav::Str<M>& keyField, const tav::store::Key& key,
                            std::function<void()> picker);
 
@@ -304,10 +310,10 @@ class UpdateForm {
 };
 
 template <size_t N, size_t M>
-UpdateForm::Lookup UpdateForm::codeLookup(std::string field, std::string button, tav::Str<N>& code,
+UpdateForm::Lookup UpdateForm::codeLookup(InPass pass, std::string field, std::string button, tav::Str<N>& code,
                                           tav::Str<M>& keyField, const tav::store::Key& key,
                                           std::function<void()> picker) {
-  Lookup l;
+  Lookup l(pass);
   l.field = std::move(field);
   l.button = std::move(button);
   l.blank = [&code] { return code.blank(); };

@@ -37,7 +37,7 @@ class GruppeForm final : public fw::UpdateForm {
     // The number is one byte: past 255 the lowest free one.
     numbering = {&GRU.GRUPPE_KEY, 2, 255, "Alle gruppenummer for denne gruppetypen er i bruk."};
 
-    Lookup name;
+    Lookup name(InPass::Skipped);
     name.field = "GRU_NAVN";
     name.button = "NAVN_BUTTON";
     name.blank = [] { return GRU.NAVN.blank(); };

@@ -30,7 +30,7 @@ class MedarbeiderForm final : public fw::UpdateForm {
     deleteEntry = DeleteCascadeMedarbeider;
     snapshot = SnapshotLinksMedarbeider;
     rememberKey = "FormMedarbeider";
-    lookup(codeLookup("MED_IDENT", "IDENT_BUTTON", MED.IDENT, SBH.IDENT, SBH.SAKSBEH_KEY,
+    lookup(codeLookup(InPass::Skipped, "MED_IDENT", "IDENT_BUTTON", MED.IDENT, SBH.IDENT, SBH.SAKSBEH_KEY,
                       [] { fw::CallProcedure("BrowseSaksbeh"); }));
   }
 

@@ -48,15 +48,15 @@ class OppdragForm final : public fw::UpdateForm {
                         File_Medarbeider, File_Kontrakt, File_Kontr_P, File_Kontr_L,        File_Gruppetype,
                         File_Gruppe,    File_Framdrift, File_Forventet, File_Finans,        File_Faktura,
                         File_Fakt_L,    File_Endring,  File_Budsjett_Perioder, File_Budsjett};
-    lookup(codeLookup("OPP_POSTNUMMER", "POSTNR_BUTTON", OPP.POSTNUMMER, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
-                      [] { fw::CallProcedure("BrowsePostAdr"); }));
-    lookup(codeLookup("OPP_OPPDRAG_ART", "ART_BUTTON", OPP.OPPDRAG_ART, O_A.OPPDR_A_NR, O_A.OPDR_A_KEY,
-                      [] { fw::CallProcedure("BrowseOppdr_a"); }));
-    Lookup officer = codeLookup("OPP_SAKSBEH", "SAKSBEH_BUTTON", OPP.SAKSBEH, SBH.IDENT, SBH.SAKSBEH_KEY,
-                                [] { fw::CallProcedure("BrowseSaksbeh"); });
+    lookup(codeLookup(InPass::Skipped, "OPP_POSTNUMMER", "POSTNR_BUTTON", OPP.POSTNUMMER, PAD.POSTNUMMER,
+                      PAD.POSTADR_KEY1, [] { fw::CallProcedure("BrowsePostAdr"); }));
+    lookup(codeLookup(InPass::Skipped, "OPP_OPPDRAG_ART", "ART_BUTTON", OPP.OPPDRAG_ART, O_A.OPPDR_A_NR,
+                      O_A.OPDR_A_KEY, [] { fw::CallProcedure("BrowseOppdr_a"); }));
+    Lookup officer = codeLookup(InPass::Skipped, "OPP_SAKSBEH", "SAKSBEH_BUTTON", OPP.SAKSBEH, SBH.IDENT,
+                                SBH.SAKSBEH_KEY, [] { fw::CallProcedure("BrowseSaksbeh"); });
     officer.required = true;
     lookup(officer);
-    lookup(codeLookup("OPP_KUNDE_NR", "KUNDE_BUTTON", OPP.KUNDE_NR, KUN.KUNDE_NR, KUN.KUNDER_KEY,
+    lookup(codeLookup(InPass::Skipped, "OPP_KUNDE_NR", "KUNDE_BUTTON", OPP.KUNDE_NR, KUN.KUNDE_NR, KUN.KUNDER_KEY,
                       [] { fw::CallProcedure("BrowseKunder"); }));
   }
 

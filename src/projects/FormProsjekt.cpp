@@ -84,21 +84,19 @@ class ProsjektForm final : public fw::UpdateForm {
       return EntryResult{r.response, r.reread, r.close};
     };
 
-    Lookup leader = codeLookup("PRO_PROSJEKTLEDER", "PROSJEKTLEDER_BUTTON", PRO.PROSJEKTLEDER, SBH.IDENT,
-                               SBH.SAKSBEH_KEY, [] { fw::CallProcedure("BrowseSaksbeh"); });
-    leader.inPass = true;
-    lookup(leader);
-    lookup(codeLookup("OPP_POSTNUMMER", "POSTNUMMER_BUTTON", OPP.POSTNUMMER, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
-                      [] { fw::CallProcedure("BrowsePostAdr"); }));
-    lookup(codeLookup("OPP_OPPDRAG_ART", "OPPDRAG_ART_BUTTON", OPP.OPPDRAG_ART, O_A.OPPDR_A_NR, O_A.OPDR_A_KEY,
-                      [] { fw::CallProcedure("BrowseOppdr_a"); }));
-    lookup(codeLookup("OPP_KUNDE_NR", "KUNDE_NR_BUTTON", OPP.KUNDE_NR, KUN.KUNDE_NR, KUN.KUNDER_KEY,
+    lookup(codeLookup(InPass::Runs, "PRO_PROSJEKTLEDER", "PROSJEKTLEDER_BUTTON", PRO.PROSJEKTLEDER, SBH.IDENT,
+                      SBH.SAKSBEH_KEY, [] { fw::CallProcedure("BrowseSaksbeh"); }));
+    lookup(codeLookup(InPass::Skipped, "OPP_POSTNUMMER", "POSTNUMMER_BUTTON", OPP.POSTNUMMER, PAD.POSTNUMMER,
+                      PAD.POSTADR_KEY1, [] { fw::CallProcedure("BrowsePostAdr"); }));
+    lookup(codeLookup(InPass::Skipped, "OPP_OPPDRAG_ART", "OPPDRAG_ART_BUTTON", OPP.OPPDRAG_ART, O_A.OPPDR_A_NR,
+                      O_A.OPDR_A_KEY, [] { fw::CallProcedure("BrowseOppdr_a"); }));
+    lookup(codeLookup(InPass::Skipped, "OPP_KUNDE_NR", "KUNDE_NR_BUTTON", OPP.KUNDE_NR, KUN.KUNDE_NR, KUN.KUNDER_KEY,
                       [] { fw::CallProcedure("BrowseKunder"); }));
-    lookup(codeLookup("PRO_INDEKS_TYPE", "INDEKS_TYPE_BUTTON", PRO.INDEKS_TYPE, I_T.INDEKS_TYPE, I_T.I_TYPE,
-                      [] { fw::CallProcedure("BrowseI_Type"); }));
+    lookup(codeLookup(InPass::Skipped, "PRO_INDEKS_TYPE", "INDEKS_TYPE_BUTTON", PRO.INDEKS_TYPE, I_T.INDEKS_TYPE,
+                      I_T.I_TYPE, [] { fw::CallProcedure("BrowseI_Type"); }));
     // The account plan's key is longer: its first 4 characters come back.
-    lookup(codeLookup("PRO_KTO_RESERVE", "KTO_RESERVE_BUTTON", PRO.KTO_RESERVE, KPL.KONTO_NR, KPL.KONTO_PL_KEY,
-                      [] { fw::CallProcedure("BrowseKonto_Pl"); }));
+    lookup(codeLookup(InPass::Skipped, "PRO_KTO_RESERVE", "KTO_RESERVE_BUTTON", PRO.KTO_RESERVE, KPL.KONTO_NR,
+                      KPL.KONTO_PL_KEY, [] { fw::CallProcedure("BrowseKonto_Pl"); }));
 
     fw::BrowseList& members = addList(MED, "MEDARBEIDER_LIST");
     members_ = &members;

@@ -37,7 +37,7 @@ class ProsjektdeltakerForm final : public fw::UpdateForm {
     deleteEntry = DeleteCascadeProsjektdeltaker;
     snapshot = SnapshotLinksProsjektdeltaker;
     rememberKey = "FormProsjektdeltaker";
-    lookup(codeLookup("P_D_POSTNR", "POSTNR_BUTTON", P_D.POSTNR, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
+    lookup(codeLookup(InPass::Skipped, "P_D_POSTNR", "POSTNR_BUTTON", P_D.POSTNR, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
                       [] { fw::CallProcedure("BrowsePostAdr"); }));
   }
 

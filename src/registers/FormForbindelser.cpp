@@ -41,7 +41,8 @@ class ForbindelseForm final : public fw::UpdateForm {
     updateEntry = UpdateCascadeForbindelser;
     deleteEntry = DeleteCascadeForbindelser;
     snapshot = SnapshotLinksForbindelser;
-    lookup(codeLookup("FRB_POSTNR", "CALLLOOKUP", FRB.POSTNR, PAD.POSTNUMMER, PAD.POSTADR_KEY1, BrowsePostAdr));
+    lookup(codeLookup(InPass::Skipped, "FRB_POSTNR", "CALLLOOKUP", FRB.POSTNR, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
+                      BrowsePostAdr));
   }
 
  private:

@@ -42,9 +42,9 @@ class KundeForm final : public fw::UpdateForm {
     updateEntry = UpdateCascadeKunder;
     deleteEntry = DeleteCascadeKunder;
     snapshot = SnapshotLinksKunder;
-    lookup(codeLookup("KUN_POSTNR", "POSTNR_BUTTON", KUN.POSTNR, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
+    lookup(codeLookup(InPass::Skipped, "KUN_POSTNR", "POSTNR_BUTTON", KUN.POSTNR, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
                       BrowsePostAdr));
-    lookup(codeLookup("KUN_FAK_POSTNR", "FAK_POSTNR_BUTTON", KUN.FAK_POSTNR, PAD.POSTNUMMER,
+    lookup(codeLookup(InPass::Skipped, "KUN_FAK_POSTNR", "FAK_POSTNR_BUTTON", KUN.FAK_POSTNR, PAD.POSTNUMMER,
                       PAD.POSTADR_KEY1, BrowsePostAdr));
   }
 

@@ -52,9 +52,9 @@ class LeverandForm final : public fw::UpdateForm {
     deleteEntry = DeleteCascadeLever;
     snapshot = SnapshotLinksLever;
     firstControl = "URL_BUTTON";
-    lookup(codeLookup("LEV_POSTNR", "POSTNR_BUTTON", LEV.POSTNR, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
+    lookup(codeLookup(InPass::Skipped, "LEV_POSTNR", "POSTNR_BUTTON", LEV.POSTNR, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
                       BrowsePostAdr));
-    lookup(codeLookup("LEV_FAK_POSTNR", "FAK_POSTNR_BUTTON", LEV.FAK_POSTNR, PAD.POSTNUMMER,
+    lookup(codeLookup(InPass::Skipped, "LEV_FAK_POSTNR", "FAK_POSTNR_BUTTON", LEV.FAK_POSTNR, PAD.POSTNUMMER,
                       PAD.POSTADR_KEY1, BrowsePostAdr));
   }
 

@@ -38,10 +38,8 @@ class SeksjonForm final : public fw::UpdateForm {
     updateEntry = UpdateCascadeSeksjon;
     deleteEntry = DeleteCascadeSeksjon;
     snapshot = SnapshotLinksSeksjon;
-    Lookup department = codeLookup("SEK_AVDELINGSNAVN", "CALLLOOKUP", SEK.AVDELINGSNAVN, AVD.AVDELINGSNAVN,
-                                   AVD.AVDELING_KEY, BrowseAvdeling);
-    department.inPass = true;
-    lookup(department);
+    lookup(codeLookup(InPass::Runs, "SEK_AVDELINGSNAVN", "CALLLOOKUP", SEK.AVDELINGSNAVN, AVD.AVDELINGSNAVN,
+                      AVD.AVDELING_KEY, BrowseAvdeling));
   }
 
  private:

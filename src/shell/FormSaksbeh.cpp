@@ -30,8 +30,8 @@ class SaksbehForm final : public fw::UpdateForm {
     updateEntry = UpdateCascadeSaksbeh;
     deleteEntry = DeleteCascadeSaksbeh;
     snapshot = SnapshotLinksSaksbeh;
-    lookup(codeLookup("SBH_AVDELING", "AVDELING_BUTTON", SBH.AVDELING, AVD.AVDELINGSNAVN, AVD.AVDELING_KEY,
-                      [] { tav::framework::CallProcedure("BrowseAvdeling"); }));
+    lookup(codeLookup(InPass::Skipped, "SBH_AVDELING", "AVDELING_BUTTON", SBH.AVDELING, AVD.AVDELINGSNAVN,
+                      AVD.AVDELING_KEY, [] { tav::framework::CallProcedure("BrowseAvdeling"); }));
     lookup(sectionLookup());
   }
 
@@ -39,7 +39,7 @@ class SaksbehForm final : public fw::UpdateForm {
   // A section is found by its department and its name together; choosing
   // one sets both fields, so the department may change with it.
   static Lookup sectionLookup() {
-    Lookup l;
+    Lookup l(InPass::Skipped);
     l.field = "SBH_SEKSJON";
     l.button = "SEKSJON_BUTTON";
     l.blank = [] { return SBH.SEKSJON.blank(); };

@@ -98,6 +98,32 @@ TEST_F(TypesTest, OthersAddTypesButOnlyTheAdministratorChangesThem) {
   EXPECT_EQ(Types(), "NS 8405/Daglig:3 Dager/0 NS 8405/Olas:0 Dager/0 NS 8405/Ukentlig:2 Uker/10 NS 8406/Annen:1 År/0");
 }
 
+// A type whose standard has left the register is saved only under one of
+// the register's: OK keeps the form on the standard until one is chosen.
+TEST_F(TypesTest, ATypeIsSavedOnlyUnderAStandardOfTheRegister) {
+  Win w = StartList();
+  Open(STD);
+  STD.clear();
+  STD.STANDARD = "NS 8405";
+  STD.get(STD.STANDARD_KEY);
+  STD.erase();
+  Stored("Standard");
+  const std::string before = Types();
+  drv->choose(w, "LIST", 1);
+  ASSERT_EQ(Current(w, "LIST"), "Daglig");
+  drv->press(w, "CHANGE");
+  Win f = drv->waitWindow("Varseltype");
+  drv->set(f, "V_T_FRIST", "4");
+  drv->press(f, "OK");
+  EXPECT_TRUE(drv->isOpen(f));
+  EXPECT_EQ(drv->focus(f), "V_T_STANDARD");
+  EXPECT_EQ(Types(), before);
+  drv->set(f, "V_T_STANDARD", "NS 8406");
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  EXPECT_EQ(Types(), "NS 8405/Ukentlig:2 Uker/10 NS 8406/Annen:1 År/0 NS 8406/Daglig:4 Dager/0");
+}
+
 TEST_F(TypesTest, ThePickerHandsBackTheChosenType) {
   auto o = std::make_shared<Outcome>();
   tav::START([o] {

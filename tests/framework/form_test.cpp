@@ -309,6 +309,45 @@ TEST_F(FormTest, APostcodeIsLookedUpAndPickedWhenMissing) {
   EXPECT_EQ(Response(f), fw::kCancelled);  // the picker's answer is not the form's
 }
 
+// OK accepts every field once more: a look-up that runs there looks the
+// stored code up again and, left without a choice, stops the save; one that
+// is skipped there lets the save go on whatever the code.
+TEST_F(FormTest, OkRunsOnlyTheLookUpsMarkedToRunInItsPass) {
+  struct Case {
+    fw::UpdateForm::InPass pass;
+    bool pickerOpens;
+  };
+  for (const Case c : {Case{fw::UpdateForm::InPass::Runs, true}, Case{fw::UpdateForm::InPass::Skipped, false}}) {
+    SCOPED_TRACE(c.pickerOpens ? "runs" : "skipped");
+    formSetup.postcodeInPass = c.pass;
+    {
+      Open(LEV);
+      LEV.clear();
+      LEV.LEVER_NR = "S01";
+      LEV.get(LEV.LEVER_KEY1);
+      LEV.NAVN = "Første";
+      LEV.POSTNR = "0200";  // in no postal code's record
+      LEV.put();
+    }
+    Win f = Call(fw::kChange, "S01");
+    drv->set(f, "LEV_NAVN", "Endret");
+    drv->press(f, "OK");
+    if (c.pickerOpens) {
+      Win p = drv->waitWindow("Velg postnummer");
+      drv->closeBox(p);  // no choice
+      drv->waitClosed(p);
+      EXPECT_TRUE(drv->isOpen(f));
+      EXPECT_EQ(drv->focus(f), "LEV_POSTNR");
+      EXPECT_EQ(Name("S01"), "Første");
+      drv->press(f, "CANCEL");
+      EXPECT_EQ(Response(f), fw::kCancelled);
+    } else {
+      EXPECT_EQ(Response(f), fw::kCompleted);
+      EXPECT_EQ(Name("S01"), "Endret");
+    }
+  }
+}
+
 TEST_F(FormTest, TheTransactionFrame) {
   formSetup.transaction = true;
   formSetup.transactionSeconds = 0;

@@ -27,6 +27,8 @@ struct FormSetup {
   bool checkOnInsert = true;
   bool primeName = false;
   bool required = false;  // the postcode must be given
+  // Whether the postcode's look-up runs again when OK accepts every field.
+  fw::UpdateForm::InPass postcodeInPass = fw::UpdateForm::InPass::Skipped;
 };
 inline FormSetup formSetup;
 inline fw::HistoryRecord testHistory;
@@ -54,8 +56,8 @@ class TestForm final : public fw::UpdateForm {
     historyKey = tav::ui::Key::CtrlApostrophe;
     history = &testHistory;
     actionInStatus = true;
-    Lookup l = codeLookup("LEV_POSTNR", "POSTNR_BUTTON", LEV.POSTNR, PAD.POSTNUMMER, PAD.POSTADR_KEY1,
-                          CodePicker);
+    Lookup l = codeLookup(s.postcodeInPass, "LEV_POSTNR", "POSTNR_BUTTON", LEV.POSTNR, PAD.POSTNUMMER,
+                          PAD.POSTADR_KEY1, CodePicker);
     l.required = s.required;
     lookup(l);
   }

@@ -3,7 +3,9 @@
 // screen (offscreen) over a demo data set, with real key and mouse events.
 // The picker left with "Lukk" keeps the window open on the field with what
 // was typed, and the act is not carried out; a choice goes on with the act.
-// The stored record is read back from the data file.
+// A look-up that runs again in OK's pass over every field stops every OK
+// while its code is missing. The stored record is read back from the data
+// file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "app/procedures.h"
+#include "changes/windows.h"
 #include "contracts/windows.h"
 #include "demo/demo.h"
 #include "dictionary/files.h"
@@ -37,6 +40,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
 #include "projects/around_project.h"
+#include "projects/projects.h"
 #include "input/qt/demo_screen.h"
 #include "qt_offscreen.h"
 
@@ -57,7 +61,7 @@ constexpr int kNoLines = 9000;
 
 // What the cases open, found once the data set is there.
 struct Records {
-  st::Position member = 0, assignment = 0, participant = 0;
+  st::Position member = 0, assignment = 0, participant = 0, change = 0, projectAt = 0, contractAt = 0;
   std::string project;  // the first contract line's
   int contract = 0;     // that line's contract
 } records;
@@ -116,10 +120,14 @@ class LookupOnScreen : public tav::testing::DemoScreen {
     std::string error;
     ASSERT_TRUE(tav::testing::startDemo(dir, 2, error)) << error;
 
-    OpenFiles f{File_Gruppe, File_Oppdrag, File_Prosjektdeltaker, File_Kontr_L, File_Kontrakt, File_Faktura};
+    OpenFiles f{File_Gruppe,  File_Oppdrag,  File_Prosjektdeltaker, File_Kontr_L,
+                File_Kontrakt, File_Faktura, File_Endring,           File_Prosjekt};
     records.member = FirstAt(GRU, GRU.GRUPPE_KEY);
     records.assignment = FirstAt(OPP, OPP.OPPDRAG_KEY1);
     records.participant = FirstAt(P_D, P_D.PROSJEKTDELTAGER_KEY);
+    records.change = FirstAt(END, END.ENDRING_KEY);
+    records.projectAt = FirstAt(PRO, PRO.PROSJEKT_KEY);
+    ASSERT_TRUE(records.change && records.projectAt);
     ASSERT_NE(FirstAt(K_L, K_L.KONTR_L_KEY), 0);
     records.project = K_L.OPPDRAG_NR.clip();
     records.contract = K_L.KONTRAKT_NR.get();
@@ -130,6 +138,7 @@ class LookupOnScreen : public tav::testing::DemoScreen {
     KON.KONTRAKT_NR = records.contract;
     KON.get(KON.KONTR_KEY);
     ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    records.contractAt = KON.position();
     for (int n : {kNoLines, kNoLines + 1}) {
       KON.KONTRAKT_NR = n;
       KON.TEKST = "Uten linjer";
@@ -156,10 +165,15 @@ class LookupOnScreen : public tav::testing::DemoScreen {
     DemoScreen::TearDown();
   }
 
-  // Types the case's value, clicks its act, and leaves the picker that
-  // opens with "Lukk" (choose false) or "Velg".
-  void run(const Case& c, bool choose) {
-    SCOPED_TRACE(std::string(c.what) + (choose ? ", a choice" : ", Lukk"));
+  // How the typed value is left: its act clicked and the picker that opens
+  // left with "Lukk" or "Velg"; or Tab, the picker left with "Lukk", and
+  // then the act clicked twice, each picker it opens left with "Lukk".
+  enum class Road { Lukk, Choice, TabThenActTwice };
+
+  // Types the case's value and goes its road.
+  void run(const Case& c, Road road) {
+    const bool choose = road == Road::Choice;
+    SCOPED_TRACE(std::string(c.what) + (choose ? ", a choice" : road == Road::Lukk ? ", Lukk" : ", Tab then the act"));
     const std::string before = c.stored();
     ASSERT_NE(before, c.typed);
     std::set<ui::WindowHandle> old;
@@ -205,7 +219,10 @@ class LookupOnScreen : public tav::testing::DemoScreen {
 
     QWidget* act = backend.control(h, c.act);
     ASSERT_NE(act, nullptr);
-    QTest::mouseClick(act, Qt::LeftButton);
+    if (road == Road::TabThenActTwice)
+      QTest::keyClick(field, Qt::Key_Tab);
+    else
+      QTest::mouseClick(act, Qt::LeftButton);
 
     // Every window that opens besides the form is a picker.
     std::set<ui::WindowHandle> pickers;
@@ -228,14 +245,28 @@ class LookupOnScreen : public tav::testing::DemoScreen {
     QTest::mouseClick(leave, Qt::LeftButton);
 
     auto alive = [&] { return backend.widget(h) && backend.widget(h)->isVisible(); };
-    if (!choose) {
-      // Back on the field, the act not carried out.
+    // Back on the field after the picker's "Lukk", the act not carried out.
+    auto backOnField = [&](size_t pickersOpened) {
       spinUntil([&] { return !picker() && settled() && (!alive() || QApplication::focusWidget() == field); });
-      EXPECT_EQ(pickers.size(), 1u);
+      EXPECT_EQ(pickers.size(), pickersOpened);
       ASSERT_TRUE(alive()) << "the act went on";
       EXPECT_EQ(QApplication::focusWidget(), field);
       EXPECT_EQ(field->text().toStdString(), c.typed);
       EXPECT_EQ(c.stored(), before);
+    };
+    if (road == Road::Lukk) return backOnField(1);
+    if (road == Road::TabThenActTwice) {
+      backOnField(1);
+      if (::testing::Test::HasFatalFailure()) return;
+      for (size_t opened = 2; opened <= 3; ++opened) {
+        SCOPED_TRACE("the act clicked again");
+        QTest::mouseClick(act, Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return (p = picker()) != nullptr && pickers.size() == opened && settled(); }))
+            << "no picker opened";
+        QTest::mouseClick(buttonText(p, "Lukk"), Qt::LeftButton);
+        backOnField(opened);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
       return;
     }
     std::vector<std::string> said;
@@ -355,11 +386,36 @@ const Case kCases[] = {
 };
 
 TEST_F(LookupOnScreen, APickerLeftWithLukkKeepsTheWindowOnTheFieldAndTheActUndone) {
-  for (const Case& c : kCases) run(c, false);
+  for (const Case& c : kCases) run(c, Road::Lukk);
 }
 
 TEST_F(LookupOnScreen, APickersChoiceIsStoredByTheActThatOpenedIt) {
-  for (const Case& c : kCases) run(c, true);
+  for (const Case& c : kCases) run(c, Road::Choice);
+}
+
+// The look-ups that run again in OK's pass over every field: a code left
+// missing with "Lukk" is looked up at every OK, whose picker's "Lukk" stops
+// the save; the window stays on the field and nothing is stored.
+const Case kInOkPass[] = {
+    {"the contract's party", CHANGE_AT(File_Kontrakt, KON, contractAt, tav::contracts::FormKontrakt),
+     "KON_KONTR_P_NR", "99999", "OK", STORED_AT(File_Kontrakt, KON, contractAt, KONTR_P_NR)},
+    {"the project's leader",
+     [] {
+       OpenFiles f{File_Prosjekt, File_Oppdrag};
+       PRO.reget(records.projectAt);
+       OPP.clear();
+       OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
+       OPP.get(OPP.OPPDRAG_KEY1);
+       Thr_Request = fw::kChange;
+       tav::projects::FormProsjekt();
+     },
+     "PRO_PROSJEKTLEDER", "ZZZ", "OK", STORED_AT(File_Prosjekt, PRO, projectAt, PROSJEKTLEDER)},
+    {"the change order's type", CHANGE_AT(File_Endring, END, change, tav::changes::FormEndring), "END_ENDRING_TYPE",
+     "ZZZ", "OK", STORED_AT(File_Endring, END, change, ENDRING_TYPE)},
+};
+
+TEST_F(LookupOnScreen, ALookUpOfOksPassStopsEveryOkWhileItsCodeIsMissing) {
+  for (const Case& c : kInOkPass) run(c, Road::TabThenActTwice);
 }
 
 }  // namespace

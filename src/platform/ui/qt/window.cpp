@@ -955,19 +955,10 @@ void QtWindow::connectControl(const ControlState& c, QWidget* w) {
       break;
     case Kind::Combo: {
       auto* cb = static_cast<QComboBox*>(w);
-      auto post = [this, cb, id] {
-        Input in;
-        in.ev.kind = Ev::Accepted;
-        in.ev.control = id;
-        in.value = cb->currentText().toStdString();
-        send(std::move(in));
-      };
-      connect(cb, &QComboBox::activated, this, post);
-      connect(cb->lineEdit(), &QLineEdit::editingFinished, this, [cb, post] {
-        if (!cb->lineEdit()->isModified()) return;
-        cb->lineEdit()->setModified(false);
-        post();
-      });
+      // A choice from its list; the box also reports one when it is left
+      // showing one of its choices, whoever put the text there.
+      connect(cb, &QComboBox::activated, this, [this, cb, id] { commitCombo(id, cb); });
+      connect(cb->lineEdit(), &QLineEdit::editingFinished, this, [this, cb, id] { commitCombo(id, cb); });
       cb->lineEdit()->installEventFilter(this);
       break;
     }
@@ -1165,6 +1156,10 @@ void QtWindow::applyState(const ControlState& c) {
     case Kind::DropList:
     case Kind::Combo: {
       auto* cb = static_cast<QComboBox*>(w);
+      // Text typed into a combo since its last hand-over is newer than any
+      // value on its way here; it goes to the procedure when the box is left.
+      const QString typed = cb->currentText();
+      const bool pending = c.kind == Kind::Combo && typed != comboHandedOver(cb);
       QStringList items;
       for (auto& s : c.items) items << qs(s);
       if (c.kind == Kind::DropList && items.join(QString()).contains(QLatin1Char('\t'))) {
@@ -1182,8 +1177,13 @@ void QtWindow::applyState(const ControlState& c) {
         for (size_t i = 0; i < c.itemValues.size(); ++i)
           if (c.itemValues[i] == c.value) at = static_cast<int>(i);
         cb->setCurrentIndex(at);
-      } else if (cb->currentText() != qs(c.value)) {
-        cb->setEditText(qs(c.value));
+      } else {
+        // What the procedure shows counts as handed over, so that showing it
+        // is never taken for typing. New choices leave the typing standing.
+        const QString v = qs(c.value);
+        const QString text = pending ? typed : v;
+        if (cb->currentText() != text) cb->setEditText(text);
+        setComboHandedOver(cb, v);
       }
       break;
     }
@@ -1410,6 +1410,21 @@ void QtWindow::commitEntry(const std::string& id, QLineEdit* e) {
   sendTyped(id, e->text());
 }
 
+// The text an editable combo last handed over, or last showed for the
+// procedure: kept on the box itself, so a box built anew starts from nothing.
+QString QtWindow::comboHandedOver(const QComboBox* cb) { return cb->property("tavHandedOver").toString(); }
+
+void QtWindow::setComboHandedOver(QComboBox* cb, const QString& text) { cb->setProperty("tavHandedOver", text); }
+
+// Not its line edit's modified flag: the completion from the box's choices
+// ("E" showing "Endring") clears that flag, though the text is the user's.
+void QtWindow::commitCombo(const std::string& id, QComboBox* cb) {
+  const QString text = cb->currentText();
+  if (text == comboHandedOver(cb)) return;
+  setComboHandedOver(cb, text);
+  sendTyped(id, text);
+}
+
 void QtWindow::commitMemo(const std::string& id, QPlainTextEdit* m) {
   if (!m->document()->isModified()) return;
   m->document()->setModified(false);
@@ -1438,10 +1453,7 @@ void QtWindow::commitTyped(const std::string& target, bool leaveEditors) {
         commitMemo(c.id, static_cast<QPlainTextEdit*>(w));
         break;
       case Kind::Combo:
-        if (QLineEdit* e = static_cast<QComboBox*>(w)->lineEdit(); e && e->isModified()) {
-          e->setModified(false);
-          sendTyped(c.id, static_cast<QComboBox*>(w)->currentText());
-        }
+        commitCombo(c.id, static_cast<QComboBox*>(w));
         break;
       case Kind::Spin:
         // The digits typed become its value (and its valueChanged posts

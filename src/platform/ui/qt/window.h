@@ -14,6 +14,7 @@
 
 class QAction;
 class QBoxLayout;
+class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -104,6 +105,11 @@ class QtWindow final : public QObject {
   void sendTyped(const std::string& id, const QString& value);
   void commitEntry(const std::string& id, QLineEdit* e);
   void commitMemo(const std::string& id, QPlainTextEdit* m);
+  // An editable combo hands over its text when it differs from what it
+  // last handed over or last showed for the procedure.
+  void commitCombo(const std::string& id, QComboBox* cb);
+  static QString comboHandedOver(const QComboBox* cb);
+  static void setComboHandedOver(QComboBox* cb, const QString& text);
   void build();
   void buildMenus(QMenuBar* bar);
   void buildMenu(QMenu* menu, const std::string& parent);

@@ -21,6 +21,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/thread/thread.h"
 #include "platform/ui/qt/backend.h"
@@ -259,6 +260,128 @@ TEST(QtTyping, WhatIsTypedReachesTheProcedureBeforeTheNextAct) {
       }
       ASSERT_TRUE(proc.wait());
     }
+  ui::setBackend(nullptr);
+}
+
+// An editable combo completes what is typed from its choices ("E" shows
+// "Endring"). What it shows when the user leaves it is handed over, however
+// the text got there and however the box is left; what the procedure itself
+// put there is never handed back as if typed.
+struct ComboSeen {
+  std::mutex m;
+  std::vector<std::string> log;  // "COMBO=<value>" for each hand-over, else the control acted on
+  ui::WindowHandle window = 0;
+};
+
+void comboProcedure(ComboSeen& seen, std::string shown) {
+  std::string combo = shown, after;
+  ui::Window w("Kombinasjon");
+  w.prompt("COMBO_PROMPT", "Type:");
+  w.combo("COMBO", ui::bind(combo), "@s50").choices({"Endring", "Tillegg"});
+  w.prompt("AFTER_PROMPT", "Neste:");
+  w.entry("AFTER", ui::bind(after), "@s20");
+  ui::ListFormat f;
+  f.add({"Navn", 20});
+  w.list("LIST", f, 3).rows({{ui::Cell{"Brev"}}, {ui::Cell{"Svar"}}});
+  auto& buttons = w.row();
+  buttons.button("NY", "&Ny");
+  buttons.button("OK", "OK").defaultButton();
+  while (auto ev = w.accept()) {
+    std::lock_guard<std::mutex> g(seen.m);
+    if (ev->is(Ev::OpenWindow)) seen.window = w.handle();
+    if (ev->accepted("COMBO"))
+      seen.log.push_back("COMBO=" + combo);
+    else if (ev->kind == Ev::Accepted || ev->kind == Ev::NewSelection)
+      seen.log.push_back(ev->control);
+    // The procedure shows a value of its own: the user's next leaving of
+    // the box must not hand it back.
+    if (ev->accepted("NY")) combo = "Tillegg";
+  }
+}
+
+TEST(QtTyping, AComboHandsOverWhatItShowsWhenLeftHoweverTheTextCame) {
+  app();
+  ui::qt::QtBackend backend;
+  ui::setBackend(&backend);
+  enum class Leave { List, Button, Tab, Enter };
+  struct Case {
+    const char* what;
+    std::string shown;  // what the procedure shows in the box at first
+    const char* typed;  // "" blanks the box; null types nothing: the box is only clicked into
+    Leave leave;
+    std::vector<std::string> log;
+    bool down = false;  // the next choice taken with the Down key
+  };
+  const Case cases[] = {
+      {"completed, then a click into the list", "", "E", Leave::List, {"COMBO=Endring", "LIST"}},
+      {"completed, then a click on a button", "", "E", Leave::Button, {"COMBO=Endring", "NY"}},
+      {"completed, then Tab", "", "E", Leave::Tab, {"COMBO=Endring"}},
+      {"completed, then Enter", "", "E", Leave::Enter, {"COMBO=Endring", "OK"}},
+      {"the whole word, then a click on a button", "", "Endring", Leave::Button, {"COMBO=Endring", "NY"}},
+      {"a type that does not complete", "", "Xy", Leave::Button, {"COMBO=Xy", "NY"}},
+      {"what was shown blanked", "Endring", "", Leave::Button, {"COMBO=", "NY"}},
+      {"nothing typed over what the procedure showed", "Endring", nullptr, Leave::Button, {"NY"}},
+      {"the next choice taken with the Down key", "Endring", nullptr, Leave::Button, {"COMBO=Tillegg", "NY"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComboSeen seen;
+    tav::testing::Started proc([&seen, shown = c.shown] { comboProcedure(seen, shown); });
+    ui::WindowHandle h = 0;
+    ASSERT_TRUE(spinUntil([&] {
+      std::lock_guard<std::mutex> g(seen.m);
+      h = seen.window;
+      return h != 0 && backend.widget(h) && backend.widget(h)->isVisible();
+    }));
+    QWidget* top = backend.widget(h);
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    auto* box = qobject_cast<QComboBox*>(ctl(backend, h, "COMBO"));
+    ASSERT_TRUE(spinUntil([&] { return box->currentText().toStdString() == c.shown; }));
+    clickInto(box->lineEdit());
+    if (c.typed) {
+      QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+      if (*c.typed)
+        QTest::keyClicks(box->lineEdit(), c.typed);
+      else
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+    }
+    if (c.down) QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+    switch (c.leave) {
+      case Leave::List: {
+        auto* view = qobject_cast<ui::qt::ListBox*>(ctl(backend, h, "LIST"))->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+        break;
+      }
+      case Leave::Button:
+        QTest::mouseClick(ctl(backend, h, "NY"), Qt::LeftButton);
+        break;
+      case Leave::Tab:
+        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        break;
+      case Leave::Enter:
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        break;
+    }
+    auto log = [&] {
+      std::lock_guard<std::mutex> g(seen.m);
+      return seen.log;
+    };
+    EXPECT_TRUE(spinUntil([&] { return log() == c.log; }, 3000)) << ::testing::PrintToString(log());
+    if (c.leave == Leave::Button) {
+      // The procedure's own value is shown; going through the box again
+      // without typing hands nothing over.
+      ASSERT_TRUE(spinUntil([&] { return box->currentText() == "Tillegg"; }));
+      clickInto(box->lineEdit());
+      clickInto(ctl(backend, h, "AFTER"));
+      QTest::mouseClick(ctl(backend, h, "OK"), Qt::LeftButton);
+      std::vector<std::string> then = c.log;
+      then.push_back("OK");
+      EXPECT_TRUE(spinUntil([&] { return log() == then; }, 3000)) << ::testing::PrintToString(log());
+    }
+    top->close();
+    ASSERT_TRUE(proc.wait());
+  }
   ui::setBackend(nullptr);
 }
 
