@@ -1,5 +1,6 @@
 #include "budget/save.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <initializer_list>
@@ -10,6 +11,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
 #include "dictionary/open.h"
+#include "dictionary/relations.h"
 #include "dictionary/warnings.h"
 #include "platform/store/error.h"
 
@@ -18,11 +20,9 @@ namespace tav::budget {
 namespace st = tav::store;
 
 const int kEconomyFiles[] = {
-    dict::File_Budsjett, dict::File_Budsjett_Perioder, dict::File_Endring,
-    dict::File_Fakt_L,   dict::File_Faktura,           dict::File_Forventet,
-    dict::File_Konto_Pl, dict::File_Kontr_L,           dict::File_Kontrakt,
-    dict::File_Oppdrag,  dict::File_Prosjekt,          dict::File_Varsel,
-    dict::File_Varsel_L,
+    dict::File_Budsjett, dict::File_Budsjett_Perioder, dict::File_Fakt_L,
+    dict::File_Faktura,  dict::File_Forventet,         dict::File_Konto_Pl,
+    dict::File_Kontr_L,  dict::File_Oppdrag,           dict::File_Prosjekt,
 };
 const int kEconomyFileCount = sizeof kEconomyFiles / sizeof kEconomyFiles[0];
 
@@ -163,12 +163,26 @@ void ShowChanged(int flag) {
     dict::ShowWarningText(15, "Record Changed by Another Station");
 }
 
-// The economy's files and `more`: the files one save's transaction joins.
-std::vector<File*> Joined(const std::vector<int>& more = {}) {
-  std::vector<File*> files;
-  for (int i = 0; i < kEconomyFileCount; ++i) files.push_back(&dict::FileOf(kEconomyFiles[i]));
-  for (int i : more) files.push_back(&dict::FileOf(i));
-  return files;
+// The files one save opens and its transaction joins: the economy's, the
+// record's file with those its cascades reach (-1: none) and `more`, each
+// once.
+std::vector<int> SaveFiles(int file, const std::vector<int>& more) {
+  std::vector<int> files(kEconomyFiles, kEconomyFiles + kEconomyFileCount);
+  if (file >= 0) {
+    files.push_back(file);
+    for (int below : dict::FilesBelow(file, false)) files.push_back(below);
+  }
+  files.insert(files.end(), more.begin(), more.end());
+  std::vector<int> once;
+  for (int f : files)
+    if (std::find(once.begin(), once.end(), f) == once.end()) once.push_back(f);
+  return once;
+}
+
+std::vector<File*> Joined(const std::vector<int>& files) {
+  std::vector<File*> joined;
+  for (int i : files) joined.push_back(&dict::FileOf(i));
+  return joined;
 }
 
 // Begins a save's transaction, its upkeep state and messages fresh; false
@@ -218,10 +232,11 @@ bool IsKeptTotal(int file, int field) {
 }
 
 SaveResult RunSave(const SaveSteps& s) {
-  dict::OpenFiles files(kEconomyFiles, kEconomyFileCount);
-  dict::OpenFiles more(s.moreFiles.data(), static_cast<int>(s.moreFiles.size()));
+  const std::vector<int> needed = SaveFiles(s.file, s.moreFiles);
+  dict::OpenFiles files(needed.data(), static_cast<int>(needed.size()));
+  if (!files.opened()) return {};  // a file locked by another station: said
   File& f = dict::FileOf(s.file);
-  const std::vector<File*> joined = Joined(s.moreFiles);
+  const std::vector<File*> joined = Joined(needed);
 
   // The version the form started from: what this station last read under
   // watch or wrote itself, or else the form's opening copy.
@@ -303,9 +318,10 @@ SaveResult RunSave(const SaveSteps& s) {
 }
 
 bool RunWork(const std::function<bool()>& work, const std::vector<int>& moreFiles) {
-  dict::OpenFiles files(kEconomyFiles, kEconomyFileCount);
-  dict::OpenFiles more(moreFiles.data(), static_cast<int>(moreFiles.size()));
-  if (!Begin(Joined(moreFiles))) return false;
+  const std::vector<int> needed = SaveFiles(-1, moreFiles);
+  dict::OpenFiles files(needed.data(), static_cast<int>(needed.size()));
+  if (!files.opened()) return false;  // a file locked by another station: said
+  if (!Begin(Joined(needed))) return false;
   const bool done = work();
   if (done) SettleAddedPerioder();
   if (!done || UpkeepFailed()) {

@@ -27,8 +27,11 @@ struct SaveResult {
   bool close = false;   // the user answered No to "save again?": close unsaved
 };
 
-// The files a save of a contract line, invoice line, invoice, contract or
-// expected change may write, directly or through its cascades and upkeep.
+// The files every save of the economy opens: those the upkeep of a budget
+// line's totals reads and writes (the line and its periods, the invoices
+// and invoice lines summed into them, the expected changes and contract
+// lines that keep a line, the account plan, the project and its
+// assignment for the reserve line).
 extern const int kEconomyFiles[];
 extern const int kEconomyFileCount;
 
@@ -75,8 +78,9 @@ struct SaveSteps {
   // Upkeep that runs before the record is written, and after it.
   std::function<void()> before;
   std::function<void()> after;
-  // Files beyond the economy's that the write, its cascades or the upkeep
-  // touch (a project's member, financing and group files): opened and
+  // Files beyond the economy's and those of the record's own cascades (its
+  // file and the files below it) that the save or its upkeep touch (the
+  // change orders and contracts a contract line's totals read): opened and
   // joined to the same transaction.
   std::vector<int> moreFiles;
   // The message after a failed upkeep; empty: "Transaksjonen er avbrudt!
@@ -92,14 +96,19 @@ struct SaveSteps {
 bool IsKeptTotal(int file, int field);
 
 // Runs one save as described above. A Yes to warning 16 or 18 (save again)
-// runs the whole save again in a new transaction.
+// runs the whole save again in a new transaction. Every file the save
+// touches is opened before its transaction begins, so no open waits inside
+// it; a file another station keeps locked while a window of the thread
+// holds unsaved input refuses the save, with nothing written and the lock
+// said (dictionary/open.h).
 SaveResult RunSave(const SaveSteps& steps);
 
 // A save of records that no form holds (several period rows, a comment, a
 // reserve run): the same transaction, upkeep state and messages, with
 // `work` in place of the record's write. `work` answers false to refuse
 // (its reason said); a refusal or a failed write rolls everything back.
-// True when committed. `moreFiles` join the transaction as SaveSteps's do.
+// True when committed. `moreFiles` join the transaction as SaveSteps's do;
+// the files are opened before it begins, as RunSave opens them.
 bool RunWork(const std::function<bool()>& work, const std::vector<int>& moreFiles = {});
 
 // ---- the budget's save entries ----

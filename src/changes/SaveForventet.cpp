@@ -60,6 +60,7 @@ SaveResult SaveForventet(int request, const dict::ForventetRecord& old, ReplaceQ
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Forventet;
+  s.moreFiles = {dict::File_Endring, dict::File_Kontrakt};
   s.flag = 1;
   s.added = &old;
   s.old = &old;

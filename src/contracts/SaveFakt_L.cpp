@@ -59,6 +59,7 @@ SaveResult SaveFakt_L(int request, const dict::Fakt_LRecord& old) {
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Fakt_L;
+  s.moreFiles = {dict::File_Endring, dict::File_Kontrakt};
   s.old = &old;
   s.stored = &was;
   s.unchanged = std::memcmp(&line, &old, sizeof line) == 0;

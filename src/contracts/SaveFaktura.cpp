@@ -70,6 +70,7 @@ SaveResult SaveFaktura(int request, const dict::FakturaRecord& old) {
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Faktura;
+  s.moreFiles = {dict::File_Kontrakt};
   s.added = &old;
   s.old = &old;
   s.stored = &was;

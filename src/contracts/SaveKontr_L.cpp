@@ -97,6 +97,7 @@ SaveResult SaveKontr_L(int request, const dict::Kontr_LRecord& old,
   SaveSteps s;
   s.request = request;
   s.file = dict::File_Kontr_L;
+  s.moreFiles = {dict::File_Endring, dict::File_Kontrakt};
   s.old = &old;
   s.stored = &was;
   s.record = &line;

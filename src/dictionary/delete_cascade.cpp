@@ -44,6 +44,12 @@ int DeleteCascade(int file) {
   const st::Position pos = f.position();
   auto below = FilesBelow(file, true);
   OpenFiles opened(below.data(), static_cast<int>(below.size()));
+  // A child file another station keeps locked: nothing deleted, the lock
+  // said by the open.
+  if (!opened.opened()) {
+    SaveErrorState();
+    return 1;
+  }
 
   // Delete what is stored at the position, never what the buffer happens to
   // hold: a record gone meanwhile is an error, not a delete of something else.

@@ -7,6 +7,14 @@
 // and so one counter each for all threads; a lock makes "test the counter,
 // open, count" and "count down, close" one step each, so a thread never
 // closes the file under another that has just counted it.
+//
+// A file that another station keeps locked past the wait cannot be opened.
+// While no window of the thread holds unsaved input, that ends the program
+// as every unrepairable failure does. While one does (UnsavedInput), ending
+// would lose what the user typed: the open step fails instead, as an act
+// that can be tried again. It says the lock once (warning 30), gives back
+// what it counted and leaves the thread's error state at 32; the procedure
+// that asked does not go on (opened() is false).
 #pragma once
 
 #include <cstdint>
@@ -22,11 +30,32 @@ namespace tav::dict {
 // be repaired ends the program after a standard warning; on return the file
 // is open.
 void OpenDataFile(tav::store::File& file);
+// The same, except that a file still locked after "Recover=10" ends
+// nothing: false, with the thread's error state at 32 and nothing said.
+bool TryOpenDataFile(tav::store::File& file);
+
+// Marks the calling thread as having a window that holds unsaved input (an
+// update form open for an insert or a change) for the object's life, when
+// `held`. Nests: a form called from such a form keeps the mark.
+class UnsavedInput {
+ public:
+  explicit UnsavedInput(bool held);
+  ~UnsavedInput();
+  UnsavedInput(const UnsavedInput&) = delete;
+  UnsavedInput& operator=(const UnsavedInput&) = delete;
+  // Whether a window of the calling thread holds unsaved input.
+  static bool held();
+
+ private:
+  bool held_;
+};
 
 // The open step and close step for one file (FileIndex). Open: if the
-// counter is 0, OpenDataFile; then count 1 up. Close: count 1 down and close
-// the file when it was the last user.
-void OpenCounted(int file);
+// counter is 0, open the file (OpenDataFile, or TryOpenDataFile while the
+// thread holds unsaved input); then count 1 up. False, with nothing
+// counted, when the file stayed locked. Close: count 1 down and close the
+// file when it was the last user.
+bool OpenCounted(int file);
 void CloseCounted(int file);
 // The counter of `file` as this thread sees it (program-wide for the two
 // shared files).
@@ -34,7 +63,10 @@ int32_t UseCount(int file);
 
 // A procedure's files: the open step on construction, the close step (in the
 // same order) on destruction or close(). If the program ends in the middle of
-// the open step, the files already counted are counted down again.
+// the open step, the files already counted are counted down again. A file
+// that stayed locked while the thread holds unsaved input (see above) is
+// said with warning 30, the files already counted are counted down again,
+// the error state is left at 32 and opened() is false: the caller stops.
 class OpenFiles {
  public:
   OpenFiles(std::initializer_list<int> files);

@@ -7,8 +7,15 @@
 
 namespace tav::dict {
 
-void OpenDataFile(tav::store::File& file) {
-  namespace st = tav::store;
+namespace {
+
+namespace st = tav::store;
+
+// Opens the file, repairing what can be repaired. Failures that cannot be
+// repaired end the program here, but for the error still left after the
+// last open (a lock that outlasted "Recover=10" among them): false, with
+// the thread's error state describing it.
+bool OpenRepaired(st::File& file) {
   const std::string path = file.path();
 
   file.open();
@@ -21,17 +28,17 @@ void OpenDataFile(tav::store::File& file) {
   switch (st::errorCode()) {
     case st::NoError:
     case st::IsOpenErr:
-      return;
+      return true;
     case st::NoFileErr:
       file.create();
       if (st::errorCode() != st::NoError) ShowWarningText(4, path);  // ends the program
       file.open();
       if (st::errorCode() != st::NoError && st::errorCode() != st::IsOpenErr)
         ShowWarningText(5, path);  // ends the program
-      return;
+      return true;
     case st::BadFileErr:
       ShowWarningText(1, path);  // ends the program
-      return;
+      return true;
     case st::BadKeyErr:
       ShowWarningText(2, path);  // No ends the program
       file.build();
@@ -41,10 +48,22 @@ void OpenDataFile(tav::store::File& file) {
     default:
       break;
   }
-  if (st::errorCode() != st::NoError && st::errorCode() != st::IsOpenErr) {
-    ShowWarningText(30, path);
-    Messages().halt("Disk Error");
-  }
+  return st::errorCode() == st::NoError || st::errorCode() == st::IsOpenErr;
+}
+
+}  // namespace
+
+void OpenDataFile(st::File& file) {
+  if (OpenRepaired(file)) return;
+  ShowWarningText(30, file.path());
+  Messages().halt("Disk Error");
+}
+
+bool TryOpenDataFile(st::File& file) {
+  if (OpenRepaired(file)) return true;
+  if (st::errorCode() == st::IsLockedErr) return false;
+  ShowWarningText(30, file.path());
+  Messages().halt("Disk Error");
 }
 
 }  // namespace tav::dict

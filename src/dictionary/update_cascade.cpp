@@ -49,6 +49,12 @@ int UpdateCascade(int file, int flag) {
   st::File& f = FileOf(file);
   auto below = FilesBelow(file, false);
   OpenFiles opened(below.data(), static_cast<int>(below.size()));
+  // A child file another station keeps locked: nothing written, the lock
+  // said by the open.
+  if (!opened.opened()) {
+    SaveErrorState();
+    return 1;
+  }
 
   const st::Position pos = f.position();
   f.put();

@@ -1,13 +1,19 @@
 #include <mutex>
+#include <string>
 
 #include "dictionary/open.h"
+#include "dictionary/warnings.h"
+#include "platform/store/error.h"
 #include "platform/store/read_batch.h"
 
 namespace tav::dict {
 
+namespace st = tav::store;
+
 namespace {
 
 thread_local int32_t perThread[FileCount] = {};
+thread_local int unsavedInput = 0;  // windows of this thread that hold it
 
 struct SharedCounter {
   std::mutex m;
@@ -21,9 +27,35 @@ SharedCounter* sharedCounter(int file) {
   return nullptr;
 }
 
+// Opens a file for its first user on this thread.
+bool OpenFirst(int file) {
+  if (unsavedInput == 0) {
+    OpenDataFile(FileOf(file));
+    return true;
+  }
+  return TryOpenDataFile(FileOf(file));
+}
+
+// The thread's error state, kept over the close steps that clear it.
+struct KeptError {
+  int code = st::errorCode();
+  std::string file = st::errorFile(), fileCode = st::fileErrorCode(), fileText = st::fileErrorText();
+  void restore() const { st::setError(code, file, fileCode, fileText); }
+};
+
 }  // namespace
 
-void OpenCounted(int file) {
+UnsavedInput::UnsavedInput(bool held) : held_(held) {
+  if (held_) ++unsavedInput;
+}
+
+UnsavedInput::~UnsavedInput() {
+  if (held_) --unsavedInput;
+}
+
+bool UnsavedInput::held() { return unsavedInput > 0; }
+
+bool OpenCounted(int file) {
   if (SharedCounter* c = sharedCounter(file)) {
     std::unique_lock<std::mutex> g(c->m, std::try_to_lock);
     if (!g.owns_lock()) {
@@ -32,12 +64,13 @@ void OpenCounted(int file) {
       tav::store::pauseReadBatch();
       g.lock();
     }
-    if (c->n == 0) OpenDataFile(FileOf(file));
+    if (c->n == 0 && !OpenFirst(file)) return false;
     ++c->n;
-    return;
+    return true;
   }
-  if (perThread[file] == 0) OpenDataFile(FileOf(file));
+  if (perThread[file] == 0 && !OpenFirst(file)) return false;
   ++perThread[file];
+  return true;
 }
 
 void CloseCounted(int file) {
@@ -71,16 +104,29 @@ OpenFiles::OpenFiles(const int* files, int count) {
 OpenFiles::~OpenFiles() { close(); }
 
 void OpenFiles::open() {
-  // Each open checks its table's schema: one read transaction for them all.
-  tav::store::ReadBatch reads;
-  int done = 0;
-  try {
-    for (; done < count_; ++done) OpenCounted(files_[done]);
-  } catch (...) {
-    for (int i = 0; i < done; ++i) CloseCounted(files_[i]);
-    throw;
+  int done = 0;  // the files counted
+  {
+    // Each open checks its table's schema: one read transaction for them all.
+    tav::store::ReadBatch reads;
+    try {
+      while (done < count_ && OpenCounted(files_[done])) ++done;
+    } catch (...) {
+      for (int i = 0; i < done; ++i) CloseCounted(files_[i]);
+      throw;
+    }
   }
-  opened_ = true;
+  if (done == count_) {
+    opened_ = true;
+    return;
+  }
+  // files_[done] stayed locked. It is said with nothing counted and no read
+  // lock held: the user takes their time, and another thread may open the
+  // shared files meanwhile.
+  const KeptError lock;
+  for (int i = 0; i < done; ++i) CloseCounted(files_[i]);
+  lock.restore();
+  ShowWarningText(30, FileOf(files_[done]).path());
+  lock.restore();
 }
 
 void OpenFiles::close() {

@@ -71,6 +71,12 @@ void Browse::runWindow() {
   if (setsDataFileNames) tav::shell::SetDataFileNames();
   {
     tav::dict::OpenFiles opened(files.data(), static_cast<int>(files.size()));
+    // A file another station keeps locked, met while the caller holds
+    // unsaved input: the browse does not open, the caller goes on as it was.
+    if (!opened.opened()) {
+      Thr_Response = kCancelled;
+      return;
+    }
     // A window may have renamed its controls in its constructor.
     list_.ids.list = ids.list;
     list_.ids.insert = ids.insert;

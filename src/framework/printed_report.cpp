@@ -212,6 +212,7 @@ void PrintedReport::withoutProgressWindow(bool on) { gDirect = on; }
 bool PrintedReport::run() {
   failed_ = false;
   dict::OpenFiles open(files.data(), static_cast<int>(files.size()));
+  if (!open.opened()) return false;  // a file locked by another station; said
   bool any = false, cancelled = false;
   auto slice = [&] {
     tav::store::ReadBatch reads;

@@ -177,6 +177,12 @@ void UpdateForm::run() {
                        !tav::shell::CheckAccess(accessProject(), tav::dict::Glo_Ident.clip(), right);
   if (!refused) {
     tav::dict::OpenFiles opened(files.data(), static_cast<int>(files.size()));
+    // A file another station keeps locked, met while the caller holds
+    // unsaved input: this form does not open, the caller goes on as it was.
+    if (!opened.opened()) {
+      Thr_Response = kCancelled;
+      return;
+    }
     bool go = request_ != kDelete || deleteGuard();
     if (go && snapshot) snapshot();
     takeSavedCopy();
@@ -213,6 +219,7 @@ void UpdateForm::run() {
         for (auto& [id, f] : fields_) w_[id].alert(historyKey);
       // Esc is the Cancel button, from any control.
       w_.alert(Key::Esc);
+      const tav::dict::UnsavedInput holding(request_ == kInsert || request_ == kChange);
       loop();
     }
     // An insert that ended unsaved takes its number back.

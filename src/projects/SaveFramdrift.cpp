@@ -25,7 +25,8 @@ tav::budget::SaveResult SaveFramdrift(int request, const FramdriftRecord& old) {
   s.stored = &was;
   s.record = &phase;
   s.duplicateText = [] { return std::string("Fra:Framdrift_Key"); };
-  s.moreFiles = {File_Framdrift};
+  // Taking a phase's totals out reads its contracts' change orders.
+  s.moreFiles = {File_Endring};
   if (request == 3) s.before = [&was] { ReverseTotalsFramdrift(was); };
   return tav::budget::RunSave(s);
 }

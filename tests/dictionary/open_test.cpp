@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dictionary/files.h"
+#include "other_station_lock.h"
 #include "platform/store/error.h"
 #include "test_data_set.h"
 
@@ -185,6 +186,54 @@ TEST_F(Opening, AnOpenStepThatEndsTheProgramLeavesNoCounterRaised) {
   EXPECT_THROW((OpenFiles{File_Prosjekt, File_Budsjett}), ProgramHalted);
   EXPECT_EQ(UseCount(File_Prosjekt), 0);
   EXPECT_FALSE(PRO.isOpen());
+}
+
+// A file another station keeps locked past the wait and "Recover=10" ends
+// the program, unless a window of the thread holds unsaved input: then the
+// open step fails, says the lock once, and gives back what it counted.
+TEST_F(Opening, AFileStillLockedEndsTheProgramUnlessAWindowHoldsUnsavedInput) {
+  // The assignment files live in another database than the budget's: the
+  // first two open, the third meets the lock.
+  OpenDataFile(BUD);
+  BUD.close();
+  OpenFiles before{File_Prosjekt};
+  tav::testing::OtherStationLock other(set.database(st::Directory::Data));
+  const std::string lockText =
+      "File (" + BUD.path() + ") could not be opened.  Error: File Is Locked (32).";
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "unsaved input" : "none");
+    box.m.reset();
+    other.hold();
+    {
+      UnsavedInput input(held);
+      EXPECT_EQ(UnsavedInput::held(), held);
+      if (held) {
+        OpenFiles step{File_Prosjekt, File_Oppdrag, File_Budsjett, File_Kontr_L};
+        EXPECT_FALSE(step.opened());
+        EXPECT_EQ(st::errorCode(), st::IsLockedErr);
+      } else {
+        EXPECT_THROW((OpenFiles{File_Prosjekt, File_Oppdrag, File_Budsjett, File_Kontr_L}), ProgramHalted);
+      }
+    }
+    EXPECT_FALSE(UnsavedInput::held());
+    other.release();
+    auto shown = box.m.shown();
+    ASSERT_EQ(shown.size(), 1u) << "said once";
+    EXPECT_EQ(shown[0].title, "File Access Error");
+    EXPECT_EQ(shown[0].text, lockText);
+    EXPECT_EQ(box.m.halts(), held ? std::vector<std::string>{} : std::vector<std::string>{"Disk Error"});
+    // What the step counted is given back; what was open before stays so.
+    EXPECT_EQ(UseCount(File_Prosjekt), 1);
+    EXPECT_TRUE(PRO.isOpen());
+    for (int f : {File_Oppdrag, File_Budsjett, File_Kontr_L}) EXPECT_EQ(UseCount(f), 0) << DeclOf(f).label;
+    EXPECT_FALSE(OPP.isOpen());
+    EXPECT_FALSE(BUD.isOpen());
+  }
+  // Once the lock is gone the same step opens.
+  UnsavedInput input(true);
+  OpenFiles step{File_Budsjett};
+  EXPECT_TRUE(step.opened());
+  EXPECT_TRUE(BUD.isOpen());
 }
 
 }  // namespace

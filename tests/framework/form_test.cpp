@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include "fixture.h"
+#include "framework/procedures.h"
+#include "other_station_lock.h"
 #include "platform/ui/services.h"
 #include "windows.h"
 
@@ -379,6 +381,74 @@ TEST_F(FormTest, TheTransactionFrame) {
   EXPECT_EQ(Response(f), fw::kCompleted);
   EXPECT_EQ(Name("S03"), "Tredje");
   EXPECT_EQ(Codes(), "0150=Oslo 5003=Bergen 9999=Upkeep");
+}
+
+// A form holding typed input that starts a window of a file it does not
+// hold, while another station keeps that file's database locked: the
+// window does not open, the lock is said once, and the form goes on with
+// what was typed and its thread's counters as they were.
+TEST_F(FormTest, AWindowAFormStartsUnderALockIsRefusedAndTheFormGoesOn) {
+  struct Seen {
+    int typesBefore = -1, typesAfter = -1, leverBefore = -1, leverAfter = -1, error = -1;
+  };
+  struct Case {
+    const char* what;
+    void (*start)();
+    const char* caption;
+    const char* close;
+  } cases[] = {
+      {"picker", [] { fw::RunPicker(TypeListRun); }, "Tabell indekstyper", "CLOSE"},
+      {"sub-form",
+       [] {
+         Thr_Request = fw::kInsert;
+         TypeFormRun();
+       },
+       "Skjema indekstype", "CANCEL"},
+  };
+  tav::testing::OtherStationLock other(root + "/felles/Tavrik.db");
+  const std::string lockText = "File (" + I_T.path() + ") could not be opened.  Error: File Is Locked (32).";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto seen = std::make_shared<Seen>();
+    formSetup.call = [seen, start = c.start] {
+      seen->typesBefore = UseCount(File_I_Type);
+      seen->leverBefore = UseCount(File_Lever);
+      start();
+      seen->error = st::errorCode();
+      seen->typesAfter = UseCount(File_I_Type);
+      seen->leverAfter = UseCount(File_Lever);
+    };
+    const std::string nr = std::string("T-") + c.what;
+    Win f = Call(fw::kInsert);
+    drv->set(f, "LEV_LEVER_NR", nr);
+    drv->set(f, "LEV_NAVN", "Skrevet");
+    other.hold();
+    drv->press(f, "CALL_BUTTON");
+    ui::Request m = drv->waitMessage();
+    // The other station is done before the user has read the message.
+    other.release();
+    EXPECT_EQ(m.title, "File Access Error");
+    EXPECT_EQ(m.text, lockText);
+    drv->answer(m, Ok);
+    drv->settle(f);
+    EXPECT_FALSE(drv->pending()) << "said once";
+    EXPECT_FALSE(drv->halted());
+    EXPECT_EQ(drv->windows(), std::vector<Win>{f});
+    EXPECT_EQ(drv->value(f, "LEV_NAVN"), "Skrevet");
+    EXPECT_EQ(seen->error, st::IsLockedErr);
+    EXPECT_EQ(seen->typesBefore, 0);
+    EXPECT_EQ(seen->typesAfter, 0);
+    EXPECT_EQ(seen->leverAfter, seen->leverBefore);
+
+    // Asked again once the lock is gone, the window opens.
+    drv->press(f, "CALL_BUTTON");
+    Win callee = drv->waitWindow(c.caption);
+    drv->press(callee, c.close);
+    drv->waitClosed(callee);
+    drv->press(f, "OK");
+    EXPECT_EQ(Response(f), fw::kCompleted);
+    EXPECT_EQ(Name(nr), "Skrevet");
+  }
 }
 
 }  // namespace

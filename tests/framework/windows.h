@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "dictionary/files.h"
@@ -29,6 +30,9 @@ struct FormSetup {
   bool required = false;  // the postcode must be given
   // Whether the postcode's look-up runs again when OK accepts every field.
   fw::UpdateForm::InPass postcodeInPass = fw::UpdateForm::InPass::Skipped;
+  // What the form's "Kall" button does, on the form's thread (a window of
+  // another file started from the form).
+  std::function<void()> call;
 };
 inline FormSetup formSetup;
 inline fw::HistoryRecord testHistory;
@@ -74,6 +78,7 @@ class TestForm final : public fw::UpdateForm {
     w.button("POSTNR_BUTTON", "...");
     w.string("LOC_POSTSTED", tav::ui::bind(place), "@s20");
     w.string("PAD_POSTADRESSE", tav::ui::bind(PAD.POSTADRESSE), "@s30");  // the look-up file's buffer
+    w.button("CALL_BUTTON", "Kall");
     actionMessage(w.root());
     auto& row = w.row();
     row.button(okId, "OK").defaultButton();
@@ -82,6 +87,11 @@ class TestForm final : public fw::UpdateForm {
   }
   bool prime() override {
     if (formSetup.primeName) tav::dict::LEV.NAVN = "Ny leverandør";
+    return true;
+  }
+  bool handle(const tav::ui::Event& ev) override {
+    if (!ev.accepted("CALL_BUTTON") || !formSetup.call) return false;
+    formSetup.call();
     return true;
   }
   void refresh() override {
@@ -231,6 +241,25 @@ class TypeList final : public fw::EditInPlaceBrowse {
 inline void TypeListRun() {
   TypeList l;
   l.run();
+}
+
+// One index type as an update form.
+class TypeForm final : public fw::UpdateForm {
+ public:
+  TypeForm() : UpdateForm("Skjema indekstype", tav::dict::I_T) { files = {tav::dict::File_I_Type}; }
+
+ private:
+  void build(tav::ui::Window& w) override {
+    field(w.root(), "I_T_INDEKS_TYPE", "Type:", tav::dict::I_T.INDEKS_TYPE, "@s4");
+    auto& row = w.row();
+    row.button(okId, "OK").defaultButton();
+    row.button(cancelId, "Avbryt");
+  }
+};
+
+inline void TypeFormRun() {
+  TypeForm f;
+  f.run();
 }
 
 }  // namespace fwtest

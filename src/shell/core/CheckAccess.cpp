@@ -10,6 +10,8 @@ using namespace tav::dict;
 
 uint8_t CheckAccess(std::string_view project, std::string_view ident, std::string_view right) {
   OpenFiles files{File_Medarbeider, File_Oppdrag, File_Prosjekt, File_Saksbeh};
+  // A file another station keeps locked refuses the act; the open said why.
+  if (!files.opened()) return 0;
   Str<8> prj;
   prj = project;
   Str<10> who;
