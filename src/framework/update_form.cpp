@@ -183,12 +183,15 @@ void UpdateForm::run() {
       Thr_Response = kCancelled;
       return;
     }
-    bool go = request_ != kDelete || deleteGuard();
-    if (go && snapshot) snapshot();
+    bool go = request_ != kDelete || beforeWindow([this] { return deleteGuard(); });
+    // The links a key change carries on to the record's children: a read of
+    // them that failed would leave children behind.
+    const auto snapshotTaken = [this] { return !snapshot || beforeWindow([this] { snapshot(); return true; }); };
+    go = go && snapshotTaken();
     takeSavedCopy();
     if (go && request_ == kInsert) {
       answer = kCompleted;
-      go = prime() && answer != kCancelled;
+      go = beforeWindow([this] { return prime(); }) && answer != kCancelled;
       answer = kCancelled;
       takeSavedCopy();
       // The number is taken at once: the record is on file from here on.
@@ -197,7 +200,7 @@ void UpdateForm::run() {
       // record's children are found by: taken before the number, a write
       // through the update entry would move every child of number 0 onto it.
       if (go && numbering.key) {
-        if (snapshot) snapshot();
+        go = snapshotTaken();
         takeSavedCopy();
       }
     }
@@ -227,6 +230,23 @@ void UpdateForm::run() {
     closeUpkeep();
   }
   Thr_Response = answer ? answer : kCancelled;
+}
+
+bool UpdateForm::beforeWindow(const std::function<bool()>& step) {
+  // A guard or a new record's values read where nothing is typed yet: a
+  // read refused for a lock is no answer ("no contracts", a blank default),
+  // so the form refuses to open, having said why.
+  Act act;
+  try {
+    return step();
+  } catch (const ActStopped& stop) {
+    act.putBack();
+    if (!stop.said) {
+      RecallFailedRead();
+      SayReadFailed();
+    }
+    return false;
+  }
 }
 
 void UpdateForm::loop() {

@@ -258,6 +258,9 @@ class UpdateForm {
 
  private:
   void loop();
+  // A step before the window opens (the delete's guard, the priming) as an
+  // act: false when it refused or a read in it failed (said).
+  bool beforeWindow(const std::function<bool()>& step);
   // One event: one act (see act.h).
   void handleEvent(const tav::ui::Event& ev);
   // A read failed inside the act of `ev` (said already when `said`).

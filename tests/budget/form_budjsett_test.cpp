@@ -39,6 +39,14 @@ class FormBudjsettTest : public WindowTest {
     Open(KON);
     Open(FOR);
     Open(B_P);
+    // The account groups a line's account falls in: the form keeps a group
+    // that is not among them.
+    Open(K_G);
+    for (const char* g : {"1", "2", "3", "4"}) {
+      K_G.clear();
+      K_G.KTO_GRUPPE = g;
+      K_G.add();
+    }
   }
   static std::string Trim(std::string s) {
     s.erase(0, s.find_first_not_of(' '));
@@ -921,6 +929,59 @@ TEST_F(FormBudjsettTest, ANewPeriodRowPassedOverWithTheArrowsIsNotStored) {
   EXPECT_EQ(All(B_P, B_P.BUDSJETT_PERIODER_KEY1,
                 [] { return std::to_string(B_P.PERIODE.get()) + ":" + std::to_string(B_P.BUDSJETT_1.get()); }),
             (std::vector<std::string>{"1:300", "1:300", "1:300"}));
+}
+
+// The group's drop list is checked against the groups it was filled with
+// when the form opened, not by a read at OK: a group not among them keeps
+// the focus in its field, and nothing is saved.
+TEST_F(FormBudjsettTest, CodesNotInTheDropListsAreJudgedAgainstTheListsAtOk) {
+  AddProject({"100"});
+  Open(MVA);
+  MVA.clear();
+  MVA.MVAKODE = "1";
+  MVA.add();
+  struct Case {
+    const char* group;
+    const char* code;
+    bool saved;
+    const char* storedCode;
+  } cases[] = {
+      {"1", "1", true, "1"},   // both listed
+      {"9", "1", false, "1"},  // a group not listed stops OK on the group
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + "/" + c.code);
+    Open(BUD);
+    BUD.clear();
+    BUD.OPPDRAG_NR = "100";
+    BUD.KONTO_NR = "20";
+    BUD.get(BUD.BUDSJETT_KEY);
+    if (st::errorCode() == 0) BUD.erase();
+    BUD.clear();
+    BUD.OPPDRAG_NR = "100";
+    BUD.KONTO_NR = "20";
+    BUD.KTO_GRUPPE = c.group;
+    BUD.MVAKODE = c.code;
+    BUD.add();
+    Outcome out;
+    Win w = Call(out, fw::kChange, "100", "20");
+    drv->set(w, "BUD_BUDSJETT_1", "500");
+    drv->press(w, "OK");
+    if (c.saved) {
+      drv->waitClosed(w);
+    } else {
+      drv->settle(w);
+      EXPECT_EQ(drv->focus(w), "BUD_KTO_GRUPPE");
+      drv->press(w, "CANCEL");
+      drv->settle(w);
+      if (drv->pending()) Answer("Do you want to save the changes to this record?", Button_No);
+      drv->waitClosed(w);
+    }
+    Finish(out);
+    BUD.get(BUD.BUDSJETT_KEY);
+    EXPECT_EQ(BUD.BUDSJETT_1.get(), c.saved ? 500 : 0);
+    EXPECT_EQ(BUD.MVAKODE.clip(), c.storedCode);
+  }
 }
 
 }  // namespace

@@ -82,6 +82,33 @@ TEST_F(ActTest, AFailedReadStopsTheActPutsTheBuffersBackAndIsSaidOnce) {
   EXPECT_EQ(Stored(), "Endret/5003");
 }
 
+// A new record's values read before the window opens: a read refused for
+// a lock is no value, so the form does not open, having said why.
+TEST_F(ActTest, APrimingReadThatFailsKeepsTheFormFromOpening) {
+  formSetup.primeReads = true;
+  auto outcome = std::make_shared<Outcome>();
+  auto opened = std::make_shared<std::atomic<bool>>(false), held = std::make_shared<std::atomic<bool>>(false);
+  tav::START([o = outcome, opened, held] {
+    OpenFiles files{File_Lever, File_PostAdr};  // open before the other station takes its lock
+    *opened = true;
+    while (!*held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    LEV.clear();
+    Thr_Request = fw::kInsert;
+    TestFormRun();
+    o->response = Thr_Response;
+    o->done = true;
+  });
+  OtherStationLock other(root + "/felles/Tavrik.db");
+  ASSERT_TRUE(tav::testing::WaitUntil([&] { return opened->load(); }));
+  other.hold();
+  *held = true;
+  Said(LockedRead("PostAdr"));
+  ASSERT_TRUE(tav::testing::WaitUntil([&] { return outcome->done.load(); }));
+  EXPECT_EQ(outcome->response, fw::kCancelled);
+  EXPECT_FALSE(drv->pending());
+  EXPECT_TRUE(drv->windows().empty());
+}
+
 // A list that cannot be read closes its window with warning 35, which names
 // the error the failed read met, not what later reads left behind.
 TEST_F(ActTest, AListThatCannotBeReadSaysTheLockInWarning35) {

@@ -27,6 +27,7 @@ struct FormSetup {
   bool checkAccess = false;
   bool checkOnInsert = true;
   bool primeName = false;
+  bool primeReads = false;  // a new record's postcode read from its register
   bool required = false;  // the postcode must be given
   // Whether the postcode's look-up runs again when OK accepts every field.
   fw::UpdateForm::InPass postcodeInPass = fw::UpdateForm::InPass::Skipped;
@@ -86,7 +87,13 @@ class TestForm final : public fw::UpdateForm {
     row.button("HJELP", "Hjelp");
   }
   bool prime() override {
-    if (formSetup.primeName) tav::dict::LEV.NAVN = "Ny leverandør";
+    using namespace tav::dict;
+    if (formSetup.primeName) LEV.NAVN = "Ny leverandør";
+    if (formSetup.primeReads) {
+      PAD.POSTNUMMER = "0150";
+      PAD.get(PAD.POSTADR_KEY1);
+      LEV.POSTNR = PAD.POSTNUMMER;
+    }
     return true;
   }
   bool handle(const tav::ui::Event& ev) override {
