@@ -102,7 +102,8 @@ class ShellTest : public ::testing::Test {
     fs::remove_all(root_);
   }
 
-  // The shared data-set record names this fixture's three directories.
+  // The shared data-set record names this fixture's three directories, and
+  // it is the data set in force.
   void UseDataSet(const std::string& name = "Test") {
     tav::dict::DAT.clear();
     tav::dict::DAT.DATASETT_NAVN = name;
