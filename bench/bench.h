@@ -16,6 +16,7 @@
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "platform/store/error.h"
 #include "shell/core/paths.h"
 
@@ -41,6 +42,7 @@ inline void nameFiles(const std::string& dir) {
   DAT.DATAKATALOG = dir;
   DAT.FELLESFILER = dir;
   DAT.OPPDRAGFILER = dir;
+  tav::dict::PutDatasettInForce();
   GLO_PROGRAMPATH = dir;
   tav::shell::SetDataFileNames();
 }

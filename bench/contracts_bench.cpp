@@ -33,6 +33,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/messages.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "framework/ui_messages.h"
 #include "platform/store/error.h"
 #include "platform/thread/thread.h"
@@ -72,6 +73,7 @@ bool Fixture(std::string& dir) {
   DAT.DATAKATALOG = dir + "/data";
   DAT.FELLESFILER = dir + "/felles";
   DAT.OPPDRAGFILER = dir + "/oppdrag";
+  tav::dict::PutDatasettInForce();
   GLO_PROGRAMPATH = dir + "/program";
   GLO_TEMPPATH = dir + "/program";
   Glo_Ident = "VEVOZU";

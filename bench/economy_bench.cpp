@@ -31,6 +31,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/messages.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "platform/store/error.h"
 
 namespace {
@@ -68,6 +69,7 @@ void SetFileNames(const std::string& dir) {
     dict::FileNameOf(i) = dir + "/" + sub + "\\" + d.diskName;
   }
   DAT.DATAKATALOG = dir + "/data";
+  tav::dict::PutDatasettInForce();
 }
 
 const std::initializer_list<int> kFiles = {

@@ -13,6 +13,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/messages.h"
+#include "dictionary/shared.h"
 #include "framework/ui_messages.h"
 #include "platform/os/document.h"
 #include "platform/store/error.h"
@@ -50,6 +51,7 @@ std::string DataSet() {
   DAT.DATASETT_NAVN = "Bench";
   DAT.DATAKATALOG = dir;
   DAT.DOKUMENTFILER = dir;
+  tav::dict::PutDatasettInForce();
   GLO_PROGRAMPATH = dir;
   GLO_XLSX = 1;
   if (fs::exists(dir + "/complete")) return dir;

@@ -32,6 +32,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "framework/ui_messages.h"
 #include "platform/store/error.h"
 #include "platform/thread/thread.h"
@@ -76,6 +77,7 @@ void nameFiles(const std::string& dir) {
   DAT.DATAKATALOG = dir + "/data";
   DAT.FELLESFILER = dir + "/felles";
   DAT.OPPDRAGFILER = dir + "/oppdrag";
+  tav::dict::PutDatasettInForce();
   GLO_PROGRAMPATH = dir;
   tav::shell::SetDataFileNames();
 }

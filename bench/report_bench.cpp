@@ -22,6 +22,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "framework/printed_report.h"
 #include "framework/ui_messages.h"
 #include "platform/print/preview.h"
@@ -65,6 +66,7 @@ bool fixture() {
   DAT.DATAKATALOG = dir();
   DAT.FELLESFILER = dir();
   DAT.OPPDRAGFILER = dir();
+  tav::dict::PutDatasettInForce();
   GLO_PROGRAMPATH = dir();
   tav::shell::SetDataFileNames();
   const std::initializer_list<st::File*> files = {&OPP, &PRO, &FIN, &FRA, &BUD, &K_L};

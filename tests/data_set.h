@@ -5,6 +5,7 @@
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "shell/core/paths.h"
 
 namespace tav::testing {
@@ -19,6 +20,7 @@ inline void UseDataSet(const std::filesystem::path& dir) {
   DAT.DATAKATALOG = (dir / "data").string();
   DAT.FELLESFILER = (dir / "felles").string();
   DAT.OPPDRAGFILER = (dir / "oppdrag").string();
+  tav::dict::PutDatasettInForce();
   GLO_PROGRAMPATH = (dir / "program").string();
   tav::shell::SetDataFileNames();
 }

@@ -3,6 +3,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
@@ -122,7 +123,7 @@ class VarselForm final : public fw::UpdateForm {
     w.prompt("VAR_ANSVARLIG_PROMPT", "Ansvarlig:");
     ui::Control& a = w.row("ANSVARLIG_ROW");
     a.string("VAR_ANSVARLIG", ui::bind(VAR.ANSVARLIG), "@s10");
-    a.string("SBH_NAVN", ui::bind(SBH.NAVN), "@s30");
+    a.string("SBH_NAVN", ui::bind(sbh_.NAVN), "@s30");
     w.string("END_TEKST", ui::bind(END.TEKST), "@s60");
     field(w.root(), "VAR_TEKST", "Tekst:", VAR.TEKST, "@s150");
     w.prompt("VAR_IVARETATT_DATO_PROMPT", "Ivaretatt Dato:");
@@ -165,9 +166,7 @@ class VarselForm final : public fw::UpdateForm {
     OPP.get(OPP.OPPDRAG_KEY1);
     if (!fw::ReadOk()) OPP.clear();
     VAR.ANSVARLIG = PRO.PROSJEKTLEDER;
-    SBH.IDENT = VAR.ANSVARLIG;
-    SBH.get(SBH.SAKSBEH_KEY);
-    if (!fw::ReadOk()) SBH.clear();
+    ReadSaksbeh(VAR.ANSVARLIG, sbh_);
   }
 
   bool handle(const ui::Event& ev) override {
@@ -187,6 +186,7 @@ class VarselForm final : public fw::UpdateForm {
   }
 
   fw::CalendarButton handled_{"CALENDAR", ui::bind(VAR.IVARETATT_DATO), "Velg en dato", "Velg en dato fra kalender"};
+  SaksbehRecord sbh_{};  // SBH: the responsible case officer, as shown
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "dictionary/shared.h"
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
@@ -92,7 +93,7 @@ class Varsel_LForm final : public fw::UpdateForm {
     w.prompt("V_L_ANSVARLIG_PROMPT", "Ansvarlig:");
     ui::Control& a = w.row("ANSVARLIG_ROW");
     a.string("V_L_ANSVARLIG", ui::bind(V_L.ANSVARLIG), "@s10");
-    a.string("SBH_NAVN", ui::bind(SBH.NAVN), "@s30");
+    a.string("SBH_NAVN", ui::bind(sbh_.NAVN), "@s30");
     a.string("V_L_REG_DATO", ui::bind(V_L.REG_DATO), "@d5.B");
     a.string("V_L_REG_IDENT", ui::bind(V_L.REG_IDENT), "@s10");
 
@@ -171,9 +172,7 @@ class Varsel_LForm final : public fw::UpdateForm {
     window()["ABSOLUTT_GROUP"].hide(V_T.ABSOLUTT == 0);
     V_L.ANSVARLIG = OPP.SAKSBEH;
     LOC_VARSLES_FRA = V_L.FRIST - V_T.VARSELDAGER;
-    SBH.IDENT = V_L.ANSVARLIG;
-    SBH.get(SBH.SAKSBEH_KEY);
-    if (!fw::ReadOk()) SBH.clear();
+    ReadSaksbeh(V_L.ANSVARLIG, sbh_);
     KON.OPPDRAG_NR = V_L.OPPDRAG_NR;
     KON.KONTRAKT_NR = VAR.KONTRAKT_NR.get();
     KON.get(KON.KONTR_KEY);
@@ -253,6 +252,7 @@ class Varsel_LForm final : public fw::UpdateForm {
   fw::CalendarButton received_{"CALENDAR_DATO", ui::bind(V_L.DATO), "Velg en dato", "Velg en dato fra kalender"};
   fw::CalendarButton deadline_{"CALENDAR_FRIST", ui::bind(V_L.FRIST), "Velg en dato", "Velg en dato fra kalender"};
   fw::CalendarButton handled_{"CALENDAR_IVARETATT", ui::bind(V_L.IVARETATT_DATO), "Velg en dato", "Velg en dato fra kalender"};
+  SaksbehRecord sbh_{};  // SBH: the responsible case officer, as shown
 };
 
 }  // namespace

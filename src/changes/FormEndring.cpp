@@ -8,6 +8,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
@@ -222,7 +223,7 @@ class EndringForm final : public fw::UpdateForm {
 
   void fileDialog(Str<400>& member, const char* title) {
     std::string path = member.clip();
-    if (path.empty()) path = DAT.DOKUMENTFILER.clip();
+    if (path.empty()) path = DatasettInForce().DOKUMENTFILER.clip();
     if (ui::fileDialog(title, path, kDokFilter)) member = path;
   }
 

@@ -7,6 +7,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/long_range.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "platform/os/paths.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
@@ -17,7 +18,7 @@ namespace tav::contracts {
 namespace st = tav::store;
 using namespace tav::budget;
 
-std::string IntegritetLogPath() { return DAT.DATAKATALOG.clip() + "\\Logfile.txt"; }
+std::string IntegritetLogPath() { return tav::dict::DatasettInForce().DATAKATALOG.clip() + "\\Logfile.txt"; }
 
 void IntegritetRun::write(const std::string& utf8) {
   if (!log) return;

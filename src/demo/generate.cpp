@@ -10,6 +10,7 @@
 #include "demo/economy.h"
 #include "demo/generator.h"
 #include "dictionary/files.h"
+#include "dictionary/shared.h"
 #include "platform/ini/ini.h"
 #include "platform/store/error.h"
 #include "shell/startup.h"
@@ -41,6 +42,7 @@ void fillDatasett(const Directories& d) {
   Put(DAT.DOKUMENTFILER, d.documents);
   Put(DAT.TEGNINGSFILER, d.drawings);
   Put(DAT.BILDEFILER, d.pictures);
+  tav::dict::PutDatasettInForce();
 }
 
 // One transaction over all four directories of the demo (a file of each).

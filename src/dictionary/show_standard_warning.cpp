@@ -1,6 +1,7 @@
 #include <string>
 
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "dictionary/warnings.h"
 #include "platform/store/error.h"
 #include "platform/text/types.h"
@@ -157,6 +158,12 @@ int ShowStandardWarning(int number, std::string_view text, std::string_view /*se
 
   std::string t(clipView(text));
   std::string shown = (number == 15 && (code == 0 || code == 89)) ? kShort15 : fill(w->text, t, e);
+  // Under a hold on a shared file a notice waits for the hold's end: the
+  // file is never kept while the user reads.
+  if (Holding() && w->buttons == Button_Ok && w->after == After::Returns) {
+    SayAfterHold(w->title, shown, w->icon);
+    return Button_Ok;
+  }
   int answer = Messages().message(w->title, shown, w->icon, w->buttons, w->defaultButton);
 
   if (w->after == After::Halts || (w->after == After::HaltsOnNo && answer == Button_No))

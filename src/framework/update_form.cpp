@@ -8,6 +8,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "dictionary/warnings.h"
 #include "framework/act.h"
 #include "framework/checked_read.h"
@@ -82,6 +83,36 @@ void putBack(st::File& f, const Image& rec, const std::string& memo) {
 
 }  // namespace
 
+// The form's own image in the shared buffer for a scope: the file held,
+// the image in its buffer, and the form's record the one a write writes.
+// saved() takes the record's position as written and hands the record back
+// to where the caller looks for it; takeBack() refills the image from the
+// buffer (a write that read the record again). When the scope ends the
+// hold goes, and a warning said under it is shown.
+class UpdateForm::InBuffer {
+ public:
+  explicit InBuffer(UpdateForm& f) : f_(f), hold_(f.file_) {
+    if (!f_.own_) return;
+    restore(f_.file_, f_.recordImage());
+    f_.file_.setCurrent(f_.ownAt_);
+  }
+  void saved() {
+    if (!f_.own_) return;
+    f_.ownAt_ = f_.file_.position();
+    if (f_.from_ && f_.from_ != &f_.file_) {
+      restore(*f_.from_, f_.recordImage());
+      f_.from_->setCurrent(f_.ownAt_);
+    }
+  }
+  void takeBack() {
+    if (f_.own_) std::memcpy(f_.own_, f_.file_.record(), f_.file_.decl().recordSize);
+  }
+
+ private:
+  UpdateForm& f_;
+  tav::dict::Hold hold_;
+};
+
 UpdateForm::UpdateForm(std::string caption, st::File& file) : w_(std::move(caption)), file_(file), lists_(w_) {
   lists_.refreshWindow = [this] { refreshForm(); };
 }
@@ -104,13 +135,31 @@ void UpdateForm::track(const std::string& id, int fieldIndex) {
 // the buttons beside it.
 ui::Control& UpdateForm::actionMessage(ui::Control& parent) { return parent.string(actionId, "").width(40); }
 
+Image UpdateForm::recordImage() const {
+  if (!own_) return imageOf(file_);
+  const char* p = static_cast<const char*>(own_);
+  return Image(p, p + file_.decl().recordSize);
+}
+
 bool UpdateForm::changed() const {
-  return imageOf(file_) != saved_ || memoOf(file_) != savedMemo_;
+  return recordImage() != saved_ || memoOf(file_) != savedMemo_;
 }
 
 void UpdateForm::takeSavedCopy() {
-  saved_ = imageOf(file_);
+  saved_ = recordImage();
   savedMemo_ = memoOf(file_);
+}
+
+void UpdateForm::takeOwnRecord() {
+  st::File& from = from_ ? *from_ : file_;
+  tav::dict::Hold h(file_);
+  std::memcpy(own_, from.record(), file_.decl().recordSize);
+  ownAt_ = request_ == kInsert ? 0 : from.position();
+  if (!ownAt_) return;
+  // The record as stored, watched for another station's change.
+  file_.watch();
+  file_.reget(ownAt_);
+  if (st::errorCode() == st::NoError) std::memcpy(own_, file_.record(), file_.decl().recordSize);
 }
 
 void UpdateForm::selectFirst() {
@@ -128,7 +177,9 @@ void UpdateForm::refreshForm() {
   std::vector<Kept> kept;
   for (int i : files) {
     st::File& f = tav::dict::FileOf(i);
-    if (&f != &file_) kept.push_back({&f, imageOf(f), memoOf(f)});
+    // A buffer every thread shares is nobody's to put back: the form shows
+    // copies of what it reads there.
+    if (&f != &file_ && !f.decl().shared) kept.push_back({&f, imageOf(f), memoOf(f)});
   }
   refreshReadsFrom_ = FailedReadCount();
   refresh();
@@ -151,7 +202,7 @@ void UpdateForm::refreshForm() {
 
 bool UpdateForm::refreshReadFailed() const { return FailedReadCount() != refreshReadsFrom_; }
 
-void UpdateForm::takeOpeningCopy() { opening_ = imageOf(file_); }
+void UpdateForm::takeOpeningCopy() { opening_ = recordImage(); }
 
 void UpdateForm::showAction(const std::string& text) {
   if (w_.has(actionId)) w_[actionId].text(text);
@@ -173,6 +224,9 @@ void UpdateForm::run() {
   answer = kCancelled;
   Thr_Request = 0;
   Thr_Response = 0;
+  // Before anything can wait for the user, while the caller's record is
+  // where it left it.
+  if (own_) takeOwnRecord();
   const bool refused = checkAccess && (request_ != kInsert || checkOnInsert) &&
                        !tav::shell::CheckAccess(accessProject(), tav::dict::Glo_Ident.clip(), right);
   if (!refused) {
@@ -186,7 +240,13 @@ void UpdateForm::run() {
     bool go = request_ != kDelete || beforeWindow([this] { return deleteGuard(); });
     // The links a key change carries on to the record's children: a read of
     // them that failed would leave children behind.
-    const auto snapshotTaken = [this] { return !snapshot || beforeWindow([this] { snapshot(); return true; }); };
+    const auto snapshotTaken = [this] {
+      return !snapshot || beforeWindow([this] {
+               InBuffer in(*this);
+               snapshot();
+               return true;
+             });
+    };
     go = go && snapshotTaken();
     takeSavedCopy();
     if (go && request_ == kInsert) {
@@ -195,7 +255,12 @@ void UpdateForm::run() {
       answer = kCancelled;
       takeSavedCopy();
       // The number is taken at once: the record is on file from here on.
-      if (go && numbering.key) go = addNumbered();
+      if (go && numbering.key) {
+        InBuffer in(*this);
+        go = addNumbered();
+        in.takeBack();
+        if (go) in.saved();
+      }
       // The number is part of what "unchanged" means, and of the links the
       // record's children are found by: taken before the number, a write
       // through the update entry would move every child of number 0 onto it.
@@ -226,7 +291,10 @@ void UpdateForm::run() {
       loop();
     }
     // An insert that ended unsaved takes its number back.
-    if (numbered_ && answer != kCompleted && request_ == kInsert) removeNumbered();
+    if (numbered_ && answer != kCompleted && request_ == kInsert) {
+      InBuffer in(*this);
+      removeNumbered();
+    }
     closeUpkeep();
   }
   Thr_Response = answer ? answer : kCancelled;
@@ -421,7 +489,7 @@ void UpdateForm::historyAt(const std::string& id) {
   if (it == fields_.end() || !history) return;
   Image h = history->get();
   if (h.size() != file_.decl().recordSize) h = clearedImage(file_);
-  copyField(file_.record(), h.data(), file_.decl().fields[it->second]);
+  copyField(record(), h.data(), file_.decl().fields[it->second]);
   w_.display();
 }
 
@@ -498,15 +566,20 @@ bool UpdateForm::finish() {
 
 void UpdateForm::save() {
   NoAct saving;
-  if (history) *history = imageOf(file_);
+  if (history) *history = recordImage();
   if (saveEntry) {
     saveThroughEntry();
     return;
   }
   if (request_ == kInsert) {
     if (!begin()) return;
-    addRecord();
-    const int e = st::errorCode();
+    int e;
+    {
+      InBuffer in(*this);
+      addRecord();
+      e = st::errorCode();
+      if (e == st::NoError) in.saved();
+    }
     if (e == st::NoError) {
       if (!finish()) {
         answer = kCancelled;
@@ -534,7 +607,12 @@ void UpdateForm::save() {
       if (!begin()) return;
       {
         ui::WaitCursor busy;
-        if (changed()) r = updateEntry ? updateEntry(updateFlag) : 1;
+        if (changed()) {
+          InBuffer in(*this);
+          r = updateEntry ? updateEntry(updateFlag) : 1;
+          if (r == 0) in.saved();
+          if (r == 2) in.takeBack();
+        }
       }
       if (r == 0) {
         if (!finish()) {
@@ -574,6 +652,7 @@ void UpdateForm::save() {
       if (!begin()) return;
       {
         ui::WaitCursor busy;
+        InBuffer in(*this);
         r = deleteEntry ? deleteEntry() : 1;
       }
       if (r == 0) {
@@ -605,7 +684,11 @@ void UpdateForm::save() {
 
 UpdateForm::EntryResult UpdateForm::callEntry(int request) {
   ui::WaitCursor busy;
-  return saveEntry(request, opening_.data());
+  InBuffer in(*this);
+  const EntryResult r = saveEntry(request, opening_.data());
+  if (r.response == kCompleted) in.saved();
+  if (r.reread) in.takeBack();
+  return r;
 }
 
 void UpdateForm::saveThroughEntry() {
@@ -779,7 +862,9 @@ bool UpdateForm::saveWithoutClosing() {
       return false;
     }
   } else {
+    InBuffer in(*this);
     addRecord();
+    if (st::errorCode() == st::NoError) in.saved();
   }
   const int e = st::errorCode();
   if (!viaEntry && e != st::NoError) {
@@ -791,7 +876,10 @@ bool UpdateForm::saveWithoutClosing() {
   request_ = received_ = kChange;
   answer = kCancelled;
   showAction(changeText);
-  if (snapshot) snapshot();
+  if (snapshot) {
+    InBuffer in(*this);
+    snapshot();
+  }
   takeSavedCopy();
   // What the next save compares with is the record as now stored.
   takeOpeningCopy();
@@ -800,20 +888,28 @@ bool UpdateForm::saveWithoutClosing() {
 }
 
 bool UpdateForm::changeWithoutClosing() {
-  if (history) *history = imageOf(file_);
+  if (history) *history = recordImage();
   for (;;) {
     if (!begin()) return false;
     int r = 0;
     {
       ui::WaitCursor busy;
-      if (changed()) r = updateEntry ? updateEntry(updateFlag) : 1;
+      if (changed()) {
+        InBuffer in(*this);
+        r = updateEntry ? updateEntry(updateFlag) : 1;
+        if (r == 0) in.saved();
+        if (r == 2) in.takeBack();
+      }
     }
     if (r == 0) {
       if (!finish()) {
         selectFirst();
         return false;
       }
-      if (snapshot) snapshot();
+      if (snapshot) {
+        InBuffer in(*this);
+        snapshot();
+      }
       takeSavedCopy();
       takeOpeningCopy();
       savedWithoutClosing();

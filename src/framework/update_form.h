@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/shared.h"
 #include "framework/browse_list.h"
 #include "framework/record.h"
 #include "framework/requests.h"
@@ -186,11 +187,30 @@ class UpdateForm {
   BrowseList& addList(tav::store::File& file, std::string listId);
   ListSet& lists() { return lists_; }
 
+  // ---- a record every thread shares ----
+  // A form over a file whose buffer every thread shares (Saksbeh, Datasett)
+  // works on an image of its own: `image` (a record of the file's layout,
+  // alive as long as the form) is what its fields are bound to, what it
+  // shows, compares with the saved copy and saves, whatever another thread
+  // reads into the shared buffer meanwhile. It starts from the record its
+  // caller left in `from` (the caller's own structure of the file on this
+  // thread; by default the shared buffer), read again for a change or a
+  // delete. The image goes into the shared buffer only under the file's
+  // hold, around the link snapshot and each write through the file's
+  // entries, on the record the form opened; a write that read the record
+  // again (another station changed it) refills the image, and the record
+  // as saved goes back into `from`, where the caller looks for it. Called
+  // in the constructor.
+  void ownRecord(void* image, tav::store::File* from = nullptr) {
+    own_ = image;
+    from_ = from;
+  }
+
   // ---- for build() ----
   // An entry bound to a field of the record (history key and first field).
   template <class T>
   tav::ui::Control& field(tav::ui::Control& parent, std::string id, T& member, std::string picture = {}) {
-    track(id, fieldOf(file_, member));
+    track(id, fieldIndexOf(member));
     return parent.entry(std::move(id), tav::ui::bind(member), std::move(picture));
   }
   // The same with its prompt before it (id "<id>_PROMPT"), as a form row.
@@ -201,7 +221,7 @@ class UpdateForm {
     return field(parent, std::move(id), member, std::move(picture));
   }
   tav::ui::Control& checkField(tav::ui::Control& parent, std::string id, std::string text, tav::Byte& member) {
-    track(id, fieldOf(file_, member));
+    track(id, fieldIndexOf(member));
     return parent.check(std::move(id), std::move(text), tav::ui::bind(member));
   }
   // A control of the window that shows field `fieldIndex` of the record.
@@ -238,9 +258,9 @@ class UpdateForm {
   const Image& openingCopy() const { return opening_; }
   template <class T>
   void renewOpening(const T& member) {
-    const int f = fieldOf(file_, member);
+    const int f = fieldIndexOf(member);
     if (f >= 0 && opening_.size() == file_.decl().recordSize)
-      copyField(opening_.data(), file_.record(), file_.decl().fields[f]);
+      copyField(opening_.data(), record(), file_.decl().fields[f]);
   }
   // Saves a new record without closing the window, outside any transaction:
   // the request becomes a change (a later Cancel no longer deletes a
@@ -257,6 +277,18 @@ class UpdateForm {
   bool hasSavedLines() const { return linesSaved_; }
 
  private:
+  // The record the form shows: its own image or the file's buffer.
+  void* record() const { return own_ ? own_ : file_.record(); }
+  Image recordImage() const;
+  template <class T>
+  int fieldIndexOf(const T& member) const {
+    return fieldAt(file_.decl(), record(), &member, sizeof(T));
+  }
+  // The own image at the form's start, from where the caller left it.
+  void takeOwnRecord();
+  // The own image in the shared buffer, on the form's record, under the
+  // file's hold, for a scope (nothing for a form on the buffer itself).
+  class InBuffer;
   void loop();
   // A step before the window opens (the delete's guard, the priming) as an
   // act: false when it refused or a read in it failed (said).
@@ -310,24 +342,34 @@ class UpdateForm {
   std::map<std::string, int> fields_;  // control id -> field index
   std::string firstField_;
   std::vector<Lookup> lookups_;
+  void* own_ = nullptr;                  // the own image (ownRecord)
+  tav::store::File* from_ = nullptr;     // where the caller left the record
+  tav::store::Position ownAt_ = 0;       // the record the form opened (0: a new one)
 };
 
 template <size_t N, size_t M>
 UpdateForm::Lookup UpdateForm::codeLookup(InPass pass, std::string field, std::string button, tav::Str<N>& code,
                                           tav::Str<M>& keyField, const tav::store::Key& key,
                                           std::function<void()> picker) {
+  // In a file every thread shares, the key is set and read under the
+  // file's hold, and a choice is taken from this thread's copy of it.
   Lookup l(pass);
   l.field = std::move(field);
   l.button = std::move(button);
   l.blank = [&code] { return code.blank(); };
-  l.start = [&code, &keyField] { keyField = code; };
+  l.start = [&code, &keyField, &key] {
+    tav::dict::Hold h(key.file());
+    tav::dict::ForgetPick(key.file());
+    keyField = code;
+  };
   l.found = [&code, &keyField, &key] {
+    tav::dict::Hold h(key.file());
     keyField = code;
     key.file().get(key);
     return tav::store::errorCode() == tav::store::NoError;
   };
   l.picker = std::move(picker);
-  l.take = [&code, &keyField] { code = keyField; };
+  l.take = [&code, &keyField, &key] { code = tav::dict::PickedField(key.file(), keyField); };
   return l;
 }
 

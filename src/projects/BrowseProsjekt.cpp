@@ -7,6 +7,7 @@
 #include "contracts/integrity_window.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "dictionary/warnings.h"
 #include "framework/browse.h"
 #include "framework/procedures.h"
@@ -520,27 +521,22 @@ class ProsjektBrowse final : public fw::Browse {
   // ---- FillProsjektlederList ---------------------------------------------------------
 
   void fillProsjektlederList() {
-    std::vector<std::pair<std::string, std::string>> rows;
-    SBH.set(SBH.SAKSBEH_KEY);
-    for (;;) {
-      SBH.next();
-      if (st::errorCode() == st::NoRecErr) break;
-      if (!Found()) {
-        ShowWarningText(35, "Saksbeh");
-        window().post(Ev::CloseWindow);
-        return;
-      }
-      rows.emplace_back(SBH.IDENT.clip(), SBH.NAVN.clip());
+    std::vector<SaksbehRecord> officers;
+    if (!SaksbehRows(officers)) {
+      ShowWarningText(35, "Saksbeh");
+      window().post(Ev::CloseWindow);
+      return;
     }
     leaders_.clear();
     std::vector<std::string> texts;
-    for (auto& [ident, navn] : rows) {
+    for (const SaksbehRecord& o : officers) {
+      const std::string ident = o.IDENT.clip(), navn = o.NAVN.clip();
       leaders_.push_back(ident);
       std::string shown = ident;
       shown.resize(10, ' ');
       texts.push_back(shown + "  " + navn);
     }
-    if (rows.empty()) Glo_Prosjektleder = "";
+    if (officers.empty()) Glo_Prosjektleder = "";
     window()["GLO_PROSJEKTLEDER"].choices(texts, leaders_);
   }
 

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "dictionary/files.h"
+#include "dictionary/shared.h"
 #include "platform/ui/services.h"
 #include "projects/projects.h"
 
@@ -11,7 +12,7 @@ using namespace tav::dict;
 bool ChooseProsjektBilde() {
   std::string file = PRO.BILDEFILE.clip();
   // The data set's own record is the one in use.
-  if (file.empty()) file = DAT.BILDEFILER.clip();
+  if (file.empty()) file = DatasettInForce().BILDEFILER.clip();
   if (!tav::ui::fileDialog("Velg en billedfile", file,
                            "Bit-map|*.bmp|Jpge-files|*.jpg|All Files|*.*|Gif-files|*.gif|Wndows Meta-file|*.wmf"))
     return false;

@@ -2,6 +2,7 @@
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
@@ -92,10 +93,9 @@ class FramdriftForm final : public fw::UpdateForm {
   // Set after the saved copy, so the form asks before it closes unsaved.
   void opened() override {
     if (request() != fw::kInsert) return;
-    SBH.IDENT = PRO.PROSJEKTLEDER;
-    SBH.get(SBH.SAKSBEH_KEY);
-    if (st::errorCode() != st::NoError) SBH.clear();
-    FRA.ANSVARLIG = SBH.NAVN.clip();
+    SaksbehRecord leader;
+    ReadSaksbeh(PRO.PROSJEKTLEDER, leader);
+    FRA.ANSVARLIG = leader.NAVN.clip();
     FRA.MILEPEL = "Nei";
     FRA.START = tav::Today();
     FRA.SLUTT = tav::Today();

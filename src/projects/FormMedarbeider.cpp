@@ -1,6 +1,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "dictionary/shared.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
 #include "platform/store/error.h"
@@ -41,7 +42,7 @@ class MedarbeiderForm final : public fw::UpdateForm {
     ui::Control& r = w.row("IDENT_ROW");
     field(r, "MED_IDENT", MED.IDENT, "@s10").upper().tip("Saksbehandler Ident");
     r.button("IDENT_BUTTON", "...").tip("Tabell saksbehandlere");
-    r.string("SBH_NAVN", ui::bind(SBH.NAVN), "@s30");
+    r.string("SBH_NAVN", ui::bind(sbh_.NAVN), "@s30");
     ui::Control& b = w.row("BUTTON_ROW");
     actionMessage(b);
     b.button(okId, "OK").defaultButton();
@@ -49,11 +50,9 @@ class MedarbeiderForm final : public fw::UpdateForm {
     b.button("HELP", "").icon("Help.ico");
   }
 
-  void refresh() override {
-    SBH.IDENT = MED.IDENT;
-    SBH.get(SBH.SAKSBEH_KEY);
-    if (tav::store::errorCode() != tav::store::NoError) SBH.clear();
-  }
+  void refresh() override { ReadSaksbeh(MED.IDENT, sbh_); }
+
+  SaksbehRecord sbh_{};  // SBH: the member's case officer, as shown
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "dictionary/shared.h"
 #include "framework/calendar_button.h"
+#include "framework/checked_read.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
 #include "framework/record.h"
@@ -96,7 +98,7 @@ class OppdragForm final : public fw::UpdateForm {
     ui::Control& sb = g.row("SAKSBEH_ROW");
     field(sb, "OPP_SAKSBEH", OPP.SAKSBEH, "@s10").required().upper();
     sb.button("SAKSBEH_BUTTON", "...");
-    sb.string("SBH_NAVN", ui::bind(SBH.NAVN), "@s30");
+    sb.string("SBH_NAVN", ui::bind(sbh_.NAVN), "@s30");
     g.prompt("OPP_MOTTATT_DATO_PROMPT", "Mottatt dato:");
     ui::Control& m = g.row("MOTTATT_ROW");
     field(m, "OPP_MOTTATT_DATO", OPP.MOTTATT_DATO, "@d05.B");
@@ -128,8 +130,7 @@ class OppdragForm final : public fw::UpdateForm {
   void refresh() override {
     O_A.OPPDR_A_NR = OPP.OPPDRAG_ART;
     ReadOrClear(O_A, O_A.OPDR_A_KEY);
-    SBH.IDENT = OPP.SAKSBEH;
-    ReadOrClear(SBH, SBH.SAKSBEH_KEY);
+    ReadSaksbeh(OPP.SAKSBEH, sbh_);
     KUN.KUNDE_NR = OPP.KUNDE_NR;
     ReadOrClear(KUN, KUN.KUNDER_KEY);
     PAD.POSTNUMMER = KUN.POSTNR;
@@ -161,6 +162,7 @@ class OppdragForm final : public fw::UpdateForm {
   fw::CalendarButton received_{"MOTTATT_CALENDAR", ui::bind(OPP.MOTTATT_DATO), "Velg en dato"};
   fw::CalendarButton finished_{"FERDIG_CALENDAR", ui::bind(OPP.FERDIG_DATO), "Velg en dato"};
   Str<20> LOC_KUNDEPOSTSTED;
+  SaksbehRecord sbh_{};  // SBH: the responsible case officer, as shown
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "dictionary/shared.h"
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
@@ -102,10 +103,13 @@ class ProsjektForm final : public fw::UpdateForm {
     members_ = &members;
     members.ids = {"MEDARBEIDER_LIST", "INSERT_MED", "CHANGE_MED", "DELETE_MED"};
     members.addOrder({&MED.MEDARBEIDER_KEY, 1, [] { MED.OPPDRAG_NR = PRO.OPPDRAG_NR; }});
-    members.join(SBH, SBH.SAKSBEH_KEY, [] { SBH.IDENT = MED.IDENT; });
+    // Each member's case officer is read into a copy for the row: the
+    // case officers' buffer is every thread's.
     members.formatRow = [] {
-      return ui::Row{ui::Cell{MED.IDENT.clip()}, ui::Cell{SBH.NAVN.clip()}, ui::Cell{MED.OPPDRAG_NR.clip()},
-                     ui::Cell{SBH.IDENT.clip()}};
+      SaksbehRecord officer;
+      ReadSaksbeh(MED.IDENT, officer);
+      return ui::Row{ui::Cell{MED.IDENT.clip()}, ui::Cell{officer.NAVN.clip()}, ui::Cell{MED.OPPDRAG_NR.clip()},
+                     ui::Cell{officer.IDENT.clip()}};
     };
     members.form = [] { fw::CallProcedure("FormMedarbeider"); };
 
@@ -377,11 +381,7 @@ class ProsjektForm final : public fw::UpdateForm {
     window()["PRO_SATS_MVA"].choices(texts, values);
   }
 
-  void readLeader() {
-    SBH.IDENT = PRO.PROSJEKTLEDER;
-    SBH.get(SBH.SAKSBEH_KEY);
-    if (!Found()) SBH.clear();
-  }
+  void readLeader() { ReadSaksbeh(PRO.PROSJEKTLEDER, leader_); }
 
   void rowsWatched() override { readLeader(); }
 
@@ -389,7 +389,7 @@ class ProsjektForm final : public fw::UpdateForm {
     ui::Window& w = window();
     // 1: the leader's name.
     readLeader();
-    LOC_PROSJEKTLEDER_NAVN = SBH.NAVN.clip();
+    LOC_PROSJEKTLEDER_NAVN = leader_.NAVN.clip();
     // 2: periods only for a periodised budget.
     if (!PRO.PERIODISERT_BUDSJETT) PRO.ANTALL_PERIODER = 0;
     w["PRO_ANTALL_PERIODER"].disable(!PRO.PERIODISERT_BUDSJETT);
@@ -660,6 +660,7 @@ class ProsjektForm final : public fw::UpdateForm {
   fw::CalendarButton calOpprinnelig_{"OPPRINNELIG_CALENDAR", ui::bind(PRO.DATO_OPPRINNELIG_BUDSJETT)};
   fw::CalendarButton calGodkjent_{"GODKJENT_CALENDAR", ui::bind(PRO.DATO_GODKJENT_BUDSJETT)};
   Str<30> LOC_PROSJEKTLEDER_NAVN;
+  SaksbehRecord leader_{};  // SBH: the leader, read for its name
   Str<20> LOC_PROSJEKTPOSTADRESSE;
   Str<20> LOC_KUNDEPOSTSTED;
   long long LOC_DISPONERT = 0;  // shown only: in 64 bits, never wrapped

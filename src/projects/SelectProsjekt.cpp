@@ -3,6 +3,7 @@
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "framework/browse.h"
 #include "platform/store/error.h"
 #include "projects/projects.h"
@@ -68,14 +69,13 @@ class ProsjektPicker final : public fw::Browse {
   void fillLeaders(ui::Window& w) {
     std::vector<std::string> texts;
     leaders_.clear();
-    SBH.set(SBH.SAKSBEH_KEY);
-    for (;;) {
-      SBH.next();
-      if (tav::store::errorCode() != tav::store::NoError) break;
-      leaders_.push_back(SBH.IDENT.clip());
-      std::string ident = SBH.IDENT.clip();
+    std::vector<SaksbehRecord> officers;
+    SaksbehRows(officers);  // a walk that fails lists the officers read before it
+    for (const SaksbehRecord& o : officers) {
+      leaders_.push_back(o.IDENT.clip());
+      std::string ident = o.IDENT.clip();
       ident.resize(10, ' ');
-      texts.push_back(ident + "  " + SBH.NAVN.clip());
+      texts.push_back(ident + "  " + o.NAVN.clip());
     }
     if (leaders_.empty()) Glo_Prosjektleder = "";
     w["GLO_PROSJEKTLEDER"].choices(texts, leaders_);

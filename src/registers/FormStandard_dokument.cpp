@@ -2,6 +2,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "dictionary/warnings.h"
 #include "framework/update_form.h"
 #include "platform/ui/services.h"
@@ -69,7 +70,7 @@ class Standard_dokumentForm final : public fw::UpdateForm {
   }
 
   void chooseFile() {
-    std::string path = !S_D.BREVMAL.blank() ? S_D.BREVMAL.clip() : DAT.DOKUMENTFILER.clip();
+    std::string path = !S_D.BREVMAL.blank() ? S_D.BREVMAL.clip() : DatasettInForce().DOKUMENTFILER.clip();
     if (!ui::fileDialog("Velg en file", path, "Dokument-filer|*.doc|All Files|*.*", ui::FileMode::Open)) return;
     S_D.BREVMAL = path;
     window().display();

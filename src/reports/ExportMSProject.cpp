@@ -3,6 +3,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "platform/os/paths.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
@@ -47,8 +48,8 @@ std::string Task(const std::string (&fields)[15]) {
 }
 
 std::string DefaultName() {
-  const std::string dir = DAT.DOKUMENTFILER.clip();
-  return (dir.empty() ? DAT.DATAKATALOG.clip() : dir) + "\\Tavrik2MSProj.txt";
+  const std::string dir = DatasettInForce().DOKUMENTFILER.clip();
+  return (dir.empty() ? DatasettInForce().DATAKATALOG.clip() : dir) + "\\Tavrik2MSProj.txt";
 }
 
 // The schedule of the thread's project into `name`; the number of task
@@ -178,7 +179,7 @@ void ExportMSProject() {
     if (ev->accepted("LOC_FILNAVN")) {
       // Refilled from the document directory alone, blank or not: unlike the
       // name the window opens with.
-      if (LOC_FILNAVN.blank()) LOC_FILNAVN = DAT.DOKUMENTFILER.clip() + "\\Tavrik2MSProj.txt";
+      if (LOC_FILNAVN.blank()) LOC_FILNAVN = DatasettInForce().DOKUMENTFILER.clip() + "\\Tavrik2MSProj.txt";
     } else if (ev->accepted("VELGFIL")) {
       std::string chosen = LOC_FILNAVN.clip();
       if (ui::fileDialog("Velg en eksportfile", chosen, "Tekst filer|*.txt|Alle filer|*.*", ui::FileMode::Save))

@@ -3,6 +3,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
 #include "platform/ui/services.h"
@@ -39,7 +40,7 @@ void ExportProsjektrapport() {
   if (!OpenExcelBook(templ, ExcelOutputFile, book)) return;
   {
     ui::WaitCursor wait;
-    book.text(1, 1, DAT.DATASETT_NAVN.clip());
+    book.text(1, 1, DatasettInForce().DATASETT_NAVN.clip());
     int row = 3;
     PRO.clear();
     PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;

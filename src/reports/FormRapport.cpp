@@ -4,6 +4,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "dictionary/shared.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
 #include "platform/os/program.h"
@@ -98,7 +99,7 @@ class RapportForm final : public fw::UpdateForm {
   bool handle(const ui::Event& ev) override {
     if (ev.accepted("RAPPFILE_BUTTON")) {
       // The data directory stands in for a fixed start folder.
-      std::string path = RAP.RAPPFILE.blank() ? DAT.DATAKATALOG.clip() : RAP.RAPPFILE.clip();
+      std::string path = RAP.RAPPFILE.blank() ? DatasettInForce().DATAKATALOG.clip() : RAP.RAPPFILE.clip();
       if (ui::fileDialog("Velg en rapportfile", path, "Rapportfiler|*.txr")) {
         RAP.RAPPFILE = path;
         window().display();

@@ -6,6 +6,7 @@
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "platform/office/document.h"
 #include "platform/os/paths.h"
 #include "platform/ui/services.h"
@@ -27,7 +28,7 @@ bool MakeWordDocument(std::string& document, std::string_view templatePath, Word
   const std::string templ(clipView(templatePath));
   if (templ.empty()) return false;
   if (clipView(document).empty())
-    document = tav::dict::DAT.DOKUMENTFILER.clip() + (tav::dict::GLO_DOCX ? "\\$Default.docx" : "\\$Default.doc");
+    document = tav::dict::DatasettInForce().DOKUMENTFILER.clip() + (tav::dict::GLO_DOCX ? "\\$Default.docx" : "\\$Default.doc");
   document = std::string(clipView(document));
 
   // The template is only read: a read-only one will do.

@@ -2,6 +2,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "dictionary/warnings.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
@@ -74,7 +75,7 @@ void MergeEndringsbrev(char letter) {
     PRO.OPPDRAG_NR = END.OPPDRAG_NR;
     Read(PRO, PRO.PROSJEKT_KEY);
     const std::string own = PRO.DATAKAT.clip();
-    file = (own.empty() ? DAT.DOKUMENTFILER.clip() : own) + "\\" + END.OPPDRAG_NR.str() + "-Endr. " +
+    file = (own.empty() ? DatasettInForce().DOKUMENTFILER.clip() : own) + "\\" + END.OPPDRAG_NR.str() + "-Endr. " +
            Trimmed(ChangeNumber()) + (ordering ? "-B " : "-H ") + formatPicture("@d11", Today()) + (GLO_DOCX ? ".docx" : ".doc");
   }
   // The change order is written first, as the form holds it: a plain write,

@@ -5,6 +5,7 @@
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "dictionary/warnings.h"
 #include "framework/printed_report.h"
 #include "platform/expr/expr.h"
@@ -64,12 +65,16 @@ bool AskOptions(int32_t& dato) {
 }
 
 // The records the filters see, under their prefixes; the case officer is
-// this thread's own copy.
+// this thread's own copy, the data set the one in force.
 expr::Bindings BindFilterNames() {
   expr::Bindings b;
   b.add(expr::bindRecord(OppdragDecl, [] { return static_cast<const void*>(static_cast<const OppdragRecord*>(&OPP)); }));
   b.add(expr::bindRecord(ProsjektDecl, [] { return static_cast<const void*>(static_cast<const ProsjektRecord*>(&PRO)); }));
-  b.add(expr::bindRecord(DatasettDecl, [] { return static_cast<const void*>(static_cast<const DatasettRecord*>(&DAT)); }));
+  b.add(expr::bindRecord(DatasettDecl, [] {
+    thread_local DatasettRecord inForce;
+    inForce = DatasettInForce();
+    return static_cast<const void*>(&inForce);
+  }));
   b.add(expr::bindRecord(RapportDecl, [] { return static_cast<const void*>(static_cast<const RapportRecord*>(&RAP)); }));
   b.add(expr::bindRecord(SaksbehDecl, [] { return static_cast<const void*>(&ReportSaksbeh()); }));
   b.add(expr::bindRecord(FinansDecl, [] { return static_cast<const void*>(static_cast<const FinansRecord*>(&FIN)); }));
@@ -107,7 +112,7 @@ void ReportTertial() {
   pages.pageHeader = [&](int page) {
     fw::ReportBand b;
     b.field(72, 0, "@n_7", page, normal)
-        .text(0, 4, DAT.DATASETT_NAVN.clip(), Arial(12, true), print::Align::Left, 80)
+        .text(0, 4, DatasettInForce().DATASETT_NAVN.clip(), Arial(12, true), print::Align::Left, 80)
         .text(0, 9, avdeling, bold)
         .text(0, 14, sakstype, bold)
         .text(0, 18, "Oppdrag nr:", normal)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "platform/ini/ini.h"
 #include "reports/run_rapport.h"
 
@@ -19,9 +20,9 @@ bool WriteReportIni(std::string* error) {
   // they were typed into the catalogue.
   const std::string library = RAP.RAPPFILE.clip().empty() ? GLO_STANDARDRAPPORTFILE.get().str()
                                                           : RAP.RAPPFILE.str();
-  const std::string data = DAT.DATAKATALOG.clip() + "\\";
-  const std::string assignment = DAT.OPPDRAGFILER.clip() + "\\";
-  const std::string common = DAT.FELLESFILER.clip() + "\\";
+  const std::string data = DatasettInForce().DATAKATALOG.clip() + "\\";
+  const std::string assignment = DatasettInForce().OPPDRAGFILER.clip() + "\\";
+  const std::string common = DatasettInForce().FELLESFILER.clip() + "\\";
   std::vector<ini::IniKey> keys = {
       {"Run", "LIBRARY", library},
       {"Run", "REPORT", RAP.RAPPORTNAVN.str()},

@@ -2,6 +2,7 @@
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "platform/text/date.h"
 #include "platform/text/picture.h"
 
@@ -11,7 +12,7 @@ using namespace tav::dict;
 
 std::string DocumentDirectory() {
   const std::string own = PRO.DATAKAT.clip();
-  return own.empty() ? DAT.DOKUMENTFILER.clip() : own;
+  return own.empty() ? DatasettInForce().DOKUMENTFILER.clip() : own;
 }
 
 std::string DefaultBookName(std::string_view stem) {

@@ -1,6 +1,7 @@
 // What the reports print of the organisation and of the user who runs them.
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "platform/ini/ini.h"
 #include "platform/store/error.h"
 #include "reports/run_rapport.h"
@@ -12,7 +13,7 @@ using namespace tav::dict;
 
 std::string OrganisationName() {
   std::string name = ini::GetIni("RAPPORT", "Organisasjon", "", shell::DataSetIniPath());
-  if (name.empty()) name = DAT.DATASETT_NAVN.clip();
+  if (name.empty()) name = DatasettInForce().DATASETT_NAVN.clip();
   return name.substr(0, 40);
 }
 

@@ -1,6 +1,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "framework/browse.h"
 #include "framework/procedures.h"
 #include "platform/store/error.h"
@@ -61,7 +62,7 @@ void BrowseDatasett() {
   // and no settings are in force yet.
   const bool atStartup = GLO_OPPSTARTDATASETT == 1;
   if (!atStartup) SaveInnstillinger();
-  const DatasettRecord inForce = DAT;
+  const DatasettRecord inForce = DatasettInForce();
   const bool dataSetOpen = DAT.isOpen();
   {
     // Open until the choice has been read again below.
@@ -71,6 +72,9 @@ void BrowseDatasett() {
     list.run();
     if (Thr_Response == fw::kCompleted) {
       DAT.get(DAT.DATASETT_KEY);
+      // The chosen data set is in force from here: its settings, and the
+      // paths of the next procedure to start.
+      PutDatasettInForce();
       LoadInnstillinger();
     } else if (!atStartup) {
       // The settings in force belong to the data set in force: without a
@@ -80,6 +84,7 @@ void BrowseDatasett() {
       DAT.DATASETT_NAVN = inForce.DATASETT_NAVN;
       DAT.get(DAT.DATASETT_KEY);
       if (tav::store::errorCode() != tav::store::NoError) static_cast<DatasettRecord&>(DAT) = inForce;
+      PutDatasettInForce();
     }
   }
   // The frame holds the data-set file open for the whole run; a use count

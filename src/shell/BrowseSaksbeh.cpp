@@ -1,8 +1,10 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "framework/browse.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
+#include "shell/core/paths.h"
 #include "shell/windows.h"
 
 namespace tav::shell {
@@ -12,16 +14,22 @@ using namespace tav::dict;
 namespace fw = tav::framework;
 using ui::Ev;
 
+// The list reads, locates and filters in this thread's own structure of the
+// case-officer file, where the form finds the record it starts from; the
+// shared buffer gets the choice of a picker and what the form saves.
 class SaksbehList final : public fw::Browse {
  public:
-  SaksbehList() : Browse("Tabell saksbehandlere", SBH) {
+  SaksbehList() : Browse("Tabell saksbehandlere", ThreadSaksbeh()), own_(ThreadSaksbeh()) {
     LOC_FILTER.clear();
     files = {File_Saksbeh};
-    fw::SortOrder byIdent{&SBH.SAKSBEH_KEY, 0, {}, false, false};
+    fw::SortOrder byIdent{&own_.SAKSBEH_KEY, 0, {}, false, false};
     byIdent.incremental = 30;
     addOrder(byIdent);
     firstControl = ids.filter;
   }
+
+  // A picker that ended with a choice.
+  bool chose() const { return selecting() && response == fw::kCompleted; }
 
  private:
   void build(ui::Window& w) override {
@@ -42,7 +50,7 @@ class SaksbehList final : public fw::Browse {
     buttons.button("HELP", "&Hjelp").tip("Hjelp for dette vindu");
   }
 
-  ui::Row formatRow() override { return {ui::Cell{SBH.IDENT.clip()}, ui::Cell{SBH.NAVN.clip()}}; }
+  ui::Row formatRow() override { return {ui::Cell{own_.IDENT.clip()}, ui::Cell{own_.NAVN.clip()}}; }
 
   void form() override { FormSaksbeh(); }
 
@@ -50,7 +58,7 @@ class SaksbehList final : public fw::Browse {
   // nobody learns passwords by filtering for them.
   bool keep() override {
     if (filter_.blank()) return true;
-    SaksbehRecord r = SBH;
+    SaksbehRecord r = own_;
     r.PASSORD.clear();
     return filter_.keeps(&r, sizeof r);
   }
@@ -67,13 +75,13 @@ class SaksbehList final : public fw::Browse {
     }
     if (ev.is(Ev::Drag, ids.list)) {
       // The whole record, read again, is what the other list receives.
-      list().dragRow([] { return SaksbehDragText(SBH); });
+      list().dragRow([this] { return SaksbehDragText(own_); });
       return true;
     }
     if (ev.is(Ev::Drop, ids.list)) {
       // A case officer from another list, shown in the form to be added.
       if (auto r = SaksbehFromDragText(ev.text)) {
-        static_cast<SaksbehRecord&>(SBH) = *r;
+        static_cast<SaksbehRecord&>(own_) = *r;
         afterUpdate(fw::kInsert, update(fw::kInsert));
       }
       return true;
@@ -81,6 +89,7 @@ class SaksbehList final : public fw::Browse {
     return false;
   }
 
+  Saksbeh_File& own_;
   Str<200> LOC_FILTER;
   fw::FreeTextFilter filter_;
 };
@@ -88,8 +97,18 @@ class SaksbehList final : public fw::Browse {
 }  // namespace
 
 void BrowseSaksbeh() {
+  // The list's own structure opens the file of the data set in force.
+  SetDataFileNames();
+  OpenThreadSaksbeh own;
+  {
+    // A picker opens at the ident its caller put in the shared buffer.
+    Hold h(SBH);
+    ThreadSaksbeh().IDENT = SBH.IDENT;
+  }
   SaksbehList list;
   list.run();
+  // The choice lands in the shared buffer, and the caller takes its copy.
+  if (list.chose()) Pick(SBH, &static_cast<SaksbehRecord&>(ThreadSaksbeh()));
 }
 
 }  // namespace tav::shell

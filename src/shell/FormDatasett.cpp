@@ -42,7 +42,10 @@ std::string buttonOf(const Directory& d) { return std::string(d.id) + "_BUTTON";
 
 class DatasettForm final : public fw::UpdateForm {
  public:
-  DatasettForm() : UpdateForm("Datasett", DAT) {
+  // The data set is the form's own image of the record, taken from the
+  // shared buffer where the list left it.
+  DatasettForm() : UpdateForm("Datasett", tav::dict::DAT) {
+    ownRecord(&dat_);
     files = {File_Datasett};
     // Start-up may need a data set before anybody has logged in; at any
     // other time only the administrator edits data sets.
@@ -65,11 +68,11 @@ class DatasettForm final : public fw::UpdateForm {
   void build(ui::Window& w) override {
     w.help("Skjema datasett").icon("Tavrik.ico");
     w.prompt("DAT_DATASETT_NAVN_PROMPT", "Datasett navn:");
-    field(w.root(), "DAT_DATASETT_NAVN", DAT.DATASETT_NAVN, "@s50").required().width(40);
+    field(w.root(), "DAT_DATASETT_NAVN", dat_.DATASETT_NAVN, "@s50").required().width(40);
     for (const Directory& d : kDirectories) {
       w.prompt(std::string(d.id) + "_PROMPT", d.prompt);
       ui::Control& row = w.row(std::string(d.id) + "_ROW");
-      field(row, d.id, DAT.*d.field, "@s200").required(d.required).width(40);
+      field(row, d.id, dat_.*d.field, "@s200").required(d.required).width(40);
       row.button(buttonOf(d), "...");
       if (d.field == &DatasettRecord::DATAKATALOG) row.button("EXPLORER_BUTTON", "").icon("Explorer.ico").tip("Åpne explorer");
     }
@@ -87,15 +90,15 @@ class DatasettForm final : public fw::UpdateForm {
     if (!ev.is(Ev::Accepted)) return false;
     for (const Directory& d : kDirectories) {
       if (ev.control != buttonOf(d)) continue;
-      std::string dir = (DAT.*d.field).clip();
+      std::string dir = (dat_.*d.field).clip();
       if (ui::fileDialog(d.dialogTitle, dir, {}, ui::FileMode::Directory)) {
-        DAT.*d.field = dir;
+        dat_.*d.field = dir;
         window().display();
       }
       return true;
     }
     if (ev.control == "EXPLORER_BUTTON") {
-      tav::os::openDirectory(DAT.DATAKATALOG.clip());
+      tav::os::openDirectory(dat_.DATAKATALOG.clip());
       return true;
     }
     return false;
@@ -105,7 +108,7 @@ class DatasettForm final : public fw::UpdateForm {
   // user may have it made. The first that is still missing keeps the form.
   bool completed() override {
     for (const Directory& d : kDirectories) {
-      const Str<200>& dir = DAT.*d.field;
+      const Str<200>& dir = dat_.*d.field;
       if (!d.required && dir.blank()) continue;
       if (EnsureDirectory(dir.clip()) == 1) continue;
       ui::beep();
@@ -114,6 +117,8 @@ class DatasettForm final : public fw::UpdateForm {
     }
     return true;
   }
+
+  DatasettRecord dat_{};  // DAT: the data set on the form
 };
 
 }  // namespace

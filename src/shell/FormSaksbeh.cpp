@@ -1,6 +1,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "dictionary/shared.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
 #include "platform/store/error.h"
@@ -16,7 +17,11 @@ using ui::Ev;
 
 class SaksbehForm final : public fw::UpdateForm {
  public:
-  SaksbehForm() : UpdateForm("Saksbehandler", SBH) {
+  // The officer is the form's own image of the record: another thread's read
+  // of the shared buffer never reaches what the form shows and saves. It
+  // starts from the record the list of this thread left.
+  SaksbehForm() : UpdateForm("Saksbehandler", tav::dict::SBH) {
+    ownRecord(&sbh_, &ThreadSaksbeh());
     LOC_KONTROLL.clear();
     LOC_PASSORD_VED_START.clear();
     files = {File_Avdeling, File_Saksbeh, File_Seksjon};
@@ -30,7 +35,7 @@ class SaksbehForm final : public fw::UpdateForm {
     updateEntry = UpdateCascadeSaksbeh;
     deleteEntry = DeleteCascadeSaksbeh;
     snapshot = SnapshotLinksSaksbeh;
-    lookup(codeLookup(InPass::Skipped, "SBH_AVDELING", "AVDELING_BUTTON", SBH.AVDELING, AVD.AVDELINGSNAVN,
+    lookup(codeLookup(InPass::Skipped, "SBH_AVDELING", "AVDELING_BUTTON", sbh_.AVDELING, AVD.AVDELINGSNAVN,
                       AVD.AVDELING_KEY, [] { tav::framework::CallProcedure("BrowseAvdeling"); }));
     lookup(sectionLookup());
   }
@@ -38,14 +43,14 @@ class SaksbehForm final : public fw::UpdateForm {
  private:
   // A section is found by its department and its name together; choosing
   // one sets both fields, so the department may change with it.
-  static Lookup sectionLookup() {
+  Lookup sectionLookup() {
     Lookup l(InPass::Skipped);
     l.field = "SBH_SEKSJON";
     l.button = "SEKSJON_BUTTON";
-    l.blank = [] { return SBH.SEKSJON.blank(); };
-    l.start = [] {
-      SEK.AVDELINGSNAVN = SBH.AVDELING;
-      SEK.SEKSJONSNAVN = SBH.SEKSJON;
+    l.blank = [this] { return sbh_.SEKSJON.blank(); };
+    l.start = [this] {
+      SEK.AVDELINGSNAVN = sbh_.AVDELING;
+      SEK.SEKSJONSNAVN = sbh_.SEKSJON;
     };
     l.found = [start = l.start] {
       start();
@@ -53,9 +58,9 @@ class SaksbehForm final : public fw::UpdateForm {
       return tav::store::errorCode() == tav::store::NoError;
     };
     l.picker = [] { tav::framework::CallProcedure("BrowseSeksjon"); };
-    l.take = [] {
-      SBH.AVDELING = SEK.AVDELINGSNAVN;
-      SBH.SEKSJON = SEK.SEKSJONSNAVN;
+    l.take = [this] {
+      sbh_.AVDELING = SEK.AVDELINGSNAVN;
+      sbh_.SEKSJON = SEK.SEKSJONSNAVN;
     };
     return l;
   }
@@ -67,24 +72,24 @@ class SaksbehForm final : public fw::UpdateForm {
   }
 
   void build(ui::Window& w) override {
-    LOC_KONTROLL = SBH.PASSORD;
-    LOC_PASSORD_VED_START = SBH.PASSORD;
+    LOC_KONTROLL = sbh_.PASSORD;
+    LOC_PASSORD_VED_START = sbh_.PASSORD;
     w.help("Skjema Saksbehandler").icon("Tavrik.ico");
     w.prompt("SBH_IDENT_PROMPT", "Ident:");
-    field(w.root(), "SBH_IDENT", SBH.IDENT, "@s10").upper().required();
+    field(w.root(), "SBH_IDENT", sbh_.IDENT, "@s10").upper().required();
     w.prompt("SBH_NAVN_PROMPT", "Navn:");
-    field(w.root(), "SBH_NAVN", SBH.NAVN, "@s30").required();
-    field(w.root(), "SBH_STILLING", "Stilling:", SBH.STILLING, "@s20");
+    field(w.root(), "SBH_NAVN", sbh_.NAVN, "@s30").required();
+    field(w.root(), "SBH_STILLING", "Stilling:", sbh_.STILLING, "@s20");
     w.prompt("SBH_AVDELING_PROMPT", "Avdeling:");
     ui::Control& department = w.row("AVDELING_ROW");
-    field(department, "SBH_AVDELING", SBH.AVDELING, "@s60");
+    field(department, "SBH_AVDELING", sbh_.AVDELING, "@s60");
     department.button("AVDELING_BUTTON", "...").tip("Tabell avdelinger");
     w.prompt("SBH_SEKSJON_PROMPT", "Seksjon:");
     ui::Control& section = w.row("SEKSJON_ROW");
-    field(section, "SBH_SEKSJON", SBH.SEKSJON, "@s60");
+    field(section, "SBH_SEKSJON", sbh_.SEKSJON, "@s60");
     section.button("SEKSJON_BUTTON", "...").tip("Tabell seksjoner");
     w.prompt("SBH_PASSORD_PROMPT", "Passord:");
-    field(w.root(), "SBH_PASSORD", SBH.PASSORD, "@s10").upper().password();
+    field(w.root(), "SBH_PASSORD", sbh_.PASSORD, "@s10").upper().password();
     w.prompt("LOC_KONTROLL_PROMPT", "Kontroll Passord:");
     w.entry("LOC_KONTROLL", ui::bind(LOC_KONTROLL), "@s10").upper().password();
     ui::Control& buttons = w.row("BUTTON_ROW");
@@ -99,17 +104,18 @@ class SaksbehForm final : public fw::UpdateForm {
     // Only the officer himself or the administrator; anybody else's OK does
     // nothing at all.
     const Str<10> user = Glo_Ident.get();
-    if (!(user == kAdministratorIdent) && !(user == SBH.IDENT)) return false;
-    if (SBH.PASSORD == LOC_PASSORD_VED_START) return true;
+    if (!(user == kAdministratorIdent) && !(user == sbh_.IDENT)) return false;
+    if (sbh_.PASSORD == LOC_PASSORD_VED_START) return true;
     return passwordConfirmed();
   }
 
   bool passwordConfirmed() {
-    if (SBH.PASSORD == LOC_KONTROLL) return true;
+    if (sbh_.PASSORD == LOC_KONTROLL) return true;
     window().select("SBH_PASSORD");
     return false;
   }
 
+  SaksbehRecord sbh_{};           // SBH: the case officer on the form
   Str<20> LOC_KONTROLL;           // the password typed again
   Str<32> LOC_PASSORD_VED_START;  // the password when the form opened
 };

@@ -1,5 +1,6 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "platform/store/error.h"
 #include "shell/frame.h"
 
@@ -12,7 +13,7 @@ std::string FrameTitle() {
   OPP.get(OPP.OPPDRAG_KEY1);
   // A number that names no assignment shows with blank place and case.
   if (tav::store::errorCode() != tav::store::NoError) OPP.clear();
-  return "Lumo Fenvald [" + DAT.DATASETT_NAVN.clip() + ": " + GLO_OPPDRAG_NR.clip() + "-" + OPP.STED.clip() +
+  return "Lumo Fenvald [" + DatasettInForce().DATASETT_NAVN.clip() + ": " + GLO_OPPDRAG_NR.clip() + "-" + OPP.STED.clip() +
          ", " + OPP.SAK.clip() + "]";
 }
 

@@ -1,6 +1,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "platform/store/error.h"
 #include "shell/core/paths.h"
 #include "shell/startup.h"
@@ -9,7 +10,10 @@ namespace tav::shell {
 
 using namespace tav::dict;
 
+// The login leaves the officer in the shared buffer; each look at it is
+// made under the file's hold.
 bool LoginFindIdent() {
+  Hold h(SBH);
   SBH.IDENT = Glo_Ident.get();
   SBH.get(SBH.SAKSBEH_KEY);
   if (tav::store::errorCode() != tav::store::NoError) SBH.clear();
@@ -19,6 +23,7 @@ bool LoginFindIdent() {
 }
 
 bool LoginRegisterEmpty() {
+  Hold h(SBH);
   SBH.clear();
   SBH.set(SBH.SAKSBEH_KEY);
   SBH.next();
@@ -29,6 +34,7 @@ bool LoginRegisterEmpty() {
 }
 
 LoginCheck LoginAccepts(std::string_view password) {
+  Hold h(SBH);
   if (SBH.IDENT.blank()) return LoginCheck::UnknownIdent;
   Str<20> typed;
   typed = password;

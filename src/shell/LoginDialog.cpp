@@ -1,5 +1,6 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "framework/procedures.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
@@ -35,6 +36,7 @@ bool LoginDialog() {
   // With no known ident the stored password is blank, so any typed one
   // differs from it.
   auto passwordDiffers = [&] {
+    Hold h(SBH);
     return SBH.IDENT.blank() ? !LOC_PASSORD.blank() : LoginAccepts(LOC_PASSORD.clip()) != LoginCheck::Accepted;
   };
 
@@ -54,7 +56,7 @@ bool LoginDialog() {
         // told why, and where the data set lies.
         if (LoginRegisterEmpty())
           ui::message("Datasettet har ingen saksbehandlere, så ingen kan melde seg på.|Datakatalog: " +
-                          DAT.DATAKATALOG.clip(),
+                          DatasettInForce().DATAKATALOG.clip(),
                       "Advarsel!", ui::Icon::Exclamation);
       } else if (LoginAccepts(LOC_PASSORD.clip()) != LoginCheck::Accepted) {
         refuse("LOC_PASSORD");

@@ -1,6 +1,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/messages.h"
+#include "dictionary/shared.h"
 #include "platform/ini/ini.h"
 #include "platform/os/paths.h"
 #include "platform/store/error.h"
@@ -114,6 +115,7 @@ StartupResult RunStartup(MainState& state, const StartupOptions& options, const 
     DAT.get(DAT.DATASETT_KEY);
   }
   if (anyDirectoryBlank()) return {StartupEnd::Halt, "Alle kataloger må være angitt!", {}};
+  PutDatasettInForce();
 
   // 7 - 9. Settings, period list, data-file paths.
   LoadInnstillinger();

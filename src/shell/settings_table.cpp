@@ -5,6 +5,7 @@
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "platform/os/printer.h"
 #include "platform/text/types.h"
 #include "shell/settings.h"
@@ -14,7 +15,7 @@ namespace tav::shell {
 using namespace tav::dict;
 
 std::string UserIniPath() { return GLO_TEMPPATH.clip() + "\\Tavrik.ini"; }
-std::string DataSetIniPath() { return DAT.DATAKATALOG.clip() + "\\Tavrik.ini"; }
+std::string DataSetIniPath() { return DatasettInForce().DATAKATALOG.clip() + "\\Tavrik.ini"; }
 
 namespace detail {
 

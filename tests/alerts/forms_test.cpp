@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "dictionary/shared.h"
 #include "fixture.h"
 #include "platform/os/document.h"
 #include "platform/os/program.h"
@@ -333,6 +334,38 @@ TEST_F(FormsTest, AFailedCaseDeleteLeavesTheCaseAndItsNotices) {
   EXPECT_EQ(outcome->response, fw::kCancelled);
   EXPECT_EQ(Cases(), cases);
   EXPECT_EQ(Notices(), notices);
+}
+
+TEST_F(FormsTest, TheResponsiblesNameStaysWhenAnotherThreadReadsAnOfficer) {
+  Open(SBH);
+  for (auto [ident, name] : {std::pair{"LEDER", "Lea Leder"}, {"ANNEN", "Ola Annen"}}) {
+    SBH.clear();
+    SBH.IDENT = ident;
+    SBH.NAVN = name;
+    SBH.add();
+    Stored("Saksbeh");
+  }
+  AddCase({"24001001", 1, "S1", "Tett tak"});
+  Win f = Call(tav::alerts::FormVarsel, fw::kChange,
+               [] {
+                 VAR.OPPDRAG_NR = "24001001";
+                 VAR.NR = 1;
+                 VAR.get(VAR.VARSEL_KEY);
+               },
+               "Varsel sak");
+  EXPECT_EQ(drv->value(f, "SBH_NAVN"), "Lea Leder");
+  // Another window reads another officer into the buffer every thread shares.
+  const tav::ThreadId t = tav::START([] {
+    OpenFiles files{File_Saksbeh};
+    SaksbehRecord other;
+    Str<10> ident;
+    ident = "ANNEN";
+    ReadSaksbeh(ident, other);
+  });
+  ASSERT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  drv->set(f, "VAR_TEKST", "Tett tak nå");  // the form shows its values again
+  EXPECT_EQ(drv->value(f, "SBH_NAVN"), "Lea Leder");
+  CancelNo(f);
 }
 
 }  // namespace

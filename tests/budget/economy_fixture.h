@@ -18,6 +18,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/messages.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "platform/store/error.h"
 #include "platform/store/file.h"
 
@@ -67,6 +68,7 @@ class EconomyDataSet {
       dict::FileNameOf(i) = dir(decl.directory) + "\\" + decl.diskName;
     }
     DAT.DATAKATALOG = dir(Directory::Data);
+    tav::dict::PutDatasettInForce();
     dict::Glo_Ident = "TEST";
     dict::SetMessageService(&messages);
     // The files of the economy, created empty by their first open.

@@ -7,6 +7,7 @@
 #include "changes/letter.h"
 #include "changes/window_fixture.h"
 #include "changes/windows.h"
+#include "dictionary/shared.h"
 #include "framework/procedures.h"
 #include "platform/text/date.h"
 #include "wait_until.h"
@@ -327,6 +328,7 @@ TEST_F(FormEndringTest, TemplateAndLetterFilesComeFromTheirDialogsAndTheStandard
   AddProject("100");
   AddEndring("100", 1, "Sluk");
   DAT.DOKUMENTFILER = "/dok";
+  tav::dict::PutDatasettInForce();
   const tav::testing::StandIn standInBrowseStandarddokument("BrowseStandard_dokument", [] {
     S_D.BREVMAL = std::string("/maler/") + Glo_Dokumenttype.get().clip() + ".docx";
     Thr_Request = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "platform/store/error.h"
 #include "test_data_set.h"
 
@@ -200,6 +201,33 @@ TEST_F(Warnings, ASavedErrorIsShownOnceThenTheCurrentOne) {
   EXPECT_EQ(last().text,
             "An error (Creates Duplicate Key (40)) was experienced when attempting to update a "
             "record from the file.  Probable Cause: Budsjett.");
+}
+
+// A notice said while a file every thread shares is held waits for the
+// hold's end, so the file is never kept while the user reads; a question
+// cannot wait and is asked at once.
+TEST_F(Warnings, UnderAHoldOnASharedFileANoticeWaitsForTheHoldsEnd) {
+  st::setError(st::RecordChangedErr);
+  {
+    Hold outer(SBH);
+    {
+      Hold inner(SBH);
+      EXPECT_TRUE(Holding());
+      EXPECT_EQ(ShowWarningText(15, "Saksbeh"), Button_Ok);
+    }
+    EXPECT_TRUE(box.m.shown().empty()) << "the outer hold still keeps the file";
+    box.m.answer(Button_No);
+    EXPECT_EQ(ShowWarning(16), Button_No);
+    ASSERT_EQ(box.m.shown().size(), 1u);
+    EXPECT_EQ(last().title, "Record Update Error");
+  }
+  EXPECT_FALSE(Holding());
+  ASSERT_EQ(box.m.shown().size(), 2u);
+  EXPECT_EQ(last().text, "This record was changed by another station.");
+  {
+    Hold perThread(BUD);  // a per-thread file is never held
+    EXPECT_FALSE(Holding());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The standard documents: the list follows the program-wide document type,
 // a new document takes it, the template file is chosen and opened, and a
 // delete asks without the form.
+#include "dictionary/shared.h"
 #include "framework/fixture.h"
 #include "framework/requests.h"
 #include "platform/os/document.h"
@@ -39,6 +40,7 @@ class Standard_dokumentTest : public WindowTest {
     tav::os::setDocumentService(&documents);
     FileName_Datasett = GLO_PROGRAMPATH.clip() + "\\Datasett.tps";
     DAT.DOKUMENTFILER = root + "/dokumenter";
+    tav::dict::PutDatasettInForce();
     Glo_Dokumenttype = "";
     for (auto [type, name] : {std::pair{"", "Notat"}, {"Endring", "Endringsbrev"}, {"endring", "Purring"},
                               {"Varsel", "Svarbrev"}}) {

@@ -1,5 +1,6 @@
 // The budget-by-period workbook: a block per budget line with a column per
 // period, a block of sums, and the chart of one account's block.
+#include "dictionary/shared.h"
 #include "reports/export_fixture.h"
 #include "reports/exports.h"
 
@@ -14,6 +15,7 @@ class BudsjettPerioderTest : public ExportTest {
   void SetUp() override {
     ExportTest::SetUp();
     DAT.DATASETT_NAVN = "Byggeprosjekter AS";
+    tav::dict::PutDatasettInForce();
     GLO_KONTO_NR = "";
   }
   void TearDown() override {

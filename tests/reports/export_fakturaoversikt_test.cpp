@@ -1,5 +1,6 @@
 // The invoice overviews: a row per invoice (or per invoice line) of the
 // range, the amount split off on the input-VAT account only.
+#include "dictionary/shared.h"
 #include "reports/export_fixture.h"
 #include "reports/exports.h"
 
@@ -27,6 +28,7 @@ class FakturaoversiktTest : public ExportTest {
   void SetUp() override {
     ExportTest::SetUp();
     DAT.DATASETT_NAVN = "Byggeprosjekter AS";
+    tav::dict::PutDatasettInForce();
     Project("24003001");
     Add(PRO);
     Party("P1", "Graveren AS");

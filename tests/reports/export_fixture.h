@@ -13,6 +13,7 @@
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "framework/fixture.h"
 #include "platform/office/cell.h"
 #include "platform/office/fake_converter.h"
@@ -43,6 +44,7 @@ class ExportTest : public fwtest::WindowTest {
     GLO_XLSX = 1;
     FileName_Datasett = root + "/program\\Datasett.tps";
     DAT.DOKUMENTFILER = root + "/dok";
+    tav::dict::PutDatasettInForce();
     std::filesystem::create_directories(root + "/dok");
     // The office suite's converter, by default a stand-in that copies (a
     // converted file then reads back as the one converted).

@@ -1,6 +1,7 @@
 // The economy overview workbook: a row per budget line with its contract
 // and change sums, the VAT lines taking the VAT of the change lines before
 // them, the project's row below, and Cancel.
+#include "dictionary/shared.h"
 #include "reports/export_fixture.h"
 #include "reports/exports.h"
 
@@ -14,6 +15,7 @@ class OkonomiTest : public ExportTest {
   void SetUp() override {
     ExportTest::SetUp();
     DAT.DATASETT_NAVN = "Byggeprosjekter AS";
+    tav::dict::PutDatasettInForce();
     Project("24002001", "Hallen", "Ny hall");
   }
   static void Line(const std::string& konto, bool inn, bool ut, double sats, int32_t b2 = 0, double kontrakt = 0,

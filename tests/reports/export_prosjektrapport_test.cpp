@@ -1,5 +1,6 @@
 // The project report workbook: one row per project of the range, the
 // expected amounts VAT-adjusted per budget line, and the paid invoices.
+#include "dictionary/shared.h"
 #include "reports/export_fixture.h"
 #include "reports/exports.h"
 #include "reports/office_templates.h"
@@ -14,6 +15,7 @@ class ProsjektrapportTest : public ExportTest {
   void SetUp() override {
     ExportTest::SetUp();
     DAT.DATASETT_NAVN = "Byggeprosjekter AS";
+    tav::dict::PutDatasettInForce();
     // 24001001: stored totals, budget lines with every VAT case, invoices.
     Project("24001001", "Skolen", "Tilbygg");
     PRO.STYRINGSMAAL = 1000.5;

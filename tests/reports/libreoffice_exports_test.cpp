@@ -3,6 +3,7 @@
 // LibreOffice (scripts/setup installs it with TAVRIK_OFFICE=1).
 #include <fstream>
 
+#include "dictionary/shared.h"
 #include "platform/office/soffice.h"
 #include "reports/export_fixture.h"
 #include "reports/exports.h"
@@ -24,6 +25,7 @@ class LibreOfficeExportTest : public ExportTest {
     if (soffice.empty()) GTEST_SKIP() << "soffice is not installed: LibreOffice conversions not checked";
     ExportTest::SetUp();
     DAT.DATASETT_NAVN = "Demo";
+    tav::dict::PutDatasettInForce();
     // The program converts with the real office suite, which takes its time.
     drv.reset();
     drv = std::make_unique<fwtest::Driver>(std::chrono::minutes(4));

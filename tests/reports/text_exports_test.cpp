@@ -2,6 +2,7 @@
 // take them: Windows-1252, CR LF, their separators and quoting.
 #include <fstream>
 
+#include "dictionary/shared.h"
 #include "platform/os/paths.h"
 #include "reports/export_fixture.h"
 #include "reports/text_exports.h"
@@ -266,6 +267,7 @@ TEST_F(TextExportTest, ScheduleFieldsAreCutAndTheDefaultNameComesBack) {
 TEST_F(TextExportTest, ScheduleNameWithoutDocumentDirectory) {
   DAT.DOKUMENTFILER = "";
   DAT.DATAKATALOG = root + "/data";
+  tav::dict::PutDatasettInForce();
   Win w = OpenSchedule();
   EXPECT_EQ(drv->value(w, "LOC_FILNAVN"), root + "/data\\Tavrik2MSProj.txt");
   drv->set(w, "LOC_FILNAVN", "");

@@ -1,6 +1,8 @@
 // The data sets end to end: choosing one (its settings follow), the form's
 // saves with their directory checks, and who may edit them when.
+#include "dictionary/shared.h"
 #include "platform/ini/ini.h"
+#include "shell/core/paths.h"
 #include "shell/settings.h"
 #include "shell/windows.h"
 #include "window_fixture.h"
@@ -43,6 +45,7 @@ class DatasettTest : public ShellWindowTest {
     DAT.clear();
     DAT.DATASETT_NAVN = name;
     DAT.get(DAT.DATASETT_KEY);
+    PutDatasettInForce();
   }
   std::vector<std::string> Names() {
     return All(DAT, DAT.DATASETT_KEY, [] { return DAT.DATASETT_NAVN.clip() + ":" + DAT.DOKUMENTFILER.clip(); });
@@ -83,6 +86,20 @@ TEST_F(DatasettTest, ChoosingSavesTheSettingsInForceAndLoadsTheChosenOnes) {
   EXPECT_EQ(DAT.DATASETT_NAVN.clip(), "Arkiv");
   EXPECT_EQ(DAT.DATAKATALOG.clip(), archive);
   EXPECT_EQ(GLO_SATS_MVA.load(), 12.0);
+}
+
+// The list moves the data sets through the shared buffer; a procedure that
+// starts meanwhile on another thread names its files from the data set in
+// force, until a choice puts another in force.
+TEST_F(DatasettTest, TheDataFilesFollowTheDataSetInForceNotTheHighlightedOne) {
+  Win w = Browse();
+  drv->choose(w, "BROWSE_1", 1);  // Arkiv
+  tav::shell::SetDataFileNames();
+  EXPECT_EQ(FileName_Budsjett.clip(), root + "/data\\Budsjett.TPS");
+  drv->press(w, "SELECT_2");
+  Finish();
+  tav::shell::SetDataFileNames();
+  EXPECT_EQ(FileName_Budsjett.clip(), archive + "\\Budsjett.TPS");
 }
 
 TEST_F(DatasettTest, WithoutAChoiceTheDataSetInForceStays) {

@@ -11,6 +11,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/messages.h"
+#include "dictionary/shared.h"
 #include "platform/store/error.h"
 #include "platform/store/file.h"
 
@@ -90,6 +91,7 @@ class ShellTest : public ::testing::Test {
     tav::dict::GLO_TEMPPATH = temp;
     tav::dict::SetMessageService(&messages);
     tav::dict::DAT.clear();
+    tav::dict::PutDatasettInForce();  // none in force
   }
 
   void TearDown() override {
@@ -100,13 +102,15 @@ class ShellTest : public ::testing::Test {
     fs::remove_all(root_);
   }
 
-  // The shared data-set record names this fixture's three directories.
+  // The shared data-set record names this fixture's three directories, and
+  // it is the data set in force.
   void UseDataSet(const std::string& name = "Test") {
     tav::dict::DAT.clear();
     tav::dict::DAT.DATASETT_NAVN = name;
     tav::dict::DAT.DATAKATALOG = data;
     tav::dict::DAT.FELLESFILER = common;
     tav::dict::DAT.OPPDRAGFILER = assignment;
+    tav::dict::PutDatasettInForce();
   }
 
   std::string userIni() const { return temp + "Tavrik.ini"; }

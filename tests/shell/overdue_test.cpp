@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "dictionary/shared.h"
 #include "fixture.h"
 #include "platform/text/date.h"
 #include "seed.h"
@@ -135,6 +136,7 @@ TEST_F(OverdueTest, PromptsFlagsAndProject) {
     std::string dir = data + "/" + std::to_string(&c - cases);
     fs::create_directories(dir);
     DAT.DATAKATALOG = dir;
+    tav::dict::PutDatasettInForce();
     SetDataFileNames();
     AddAlertType("Frist", "", 0);
     c.seed();

@@ -1,5 +1,6 @@
 #include <set>
 
+#include "dictionary/shared.h"
 #include "fixture.h"
 #include "shell/directories.h"
 #include "shell/core/paths.h"
@@ -58,6 +59,7 @@ TEST_F(ShellTest, SetDataFileNamesUsesDirectoriesAsStored) {
   DAT.FELLESFILER = common + "   ";  // padding goes
   DAT.DATAKATALOG = data + "\\";    // a separator stays: doubled
   DAT.OPPDRAGFILER = "";           // blank: the root
+  tav::dict::PutDatasettInForce();
   FileName_Datasett = prog + "\\Datasett.tps";
   SetDataFileNames();
   EXPECT_EQ(nameOf(File_Kunder), common + "\\Kunder.tps");
@@ -67,6 +69,7 @@ TEST_F(ShellTest, SetDataFileNamesUsesDirectoriesAsStored) {
 
   // Cut at 200 characters.
   DAT.DATAKATALOG = std::string(195, 'd');
+  tav::dict::PutDatasettInForce();
   SetDataFileNames();
   EXPECT_EQ(nameOf(File_Saksbeh), std::string(195, 'd') + "\\Saks");
 }

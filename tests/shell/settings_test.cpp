@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "dictionary/shared.h"
 #include "fixture.h"
 #include "platform/ini/ini.h"
 #include "platform/os/printer.h"
@@ -185,6 +186,7 @@ TEST_F(SettingsTest, TheDataSetInTheSharedRecordPicksItsFile) {
   fs::create_directories(data + "2");
   PutIni("Avgift", "Kto_MVA_Inn", "2711", data + "2/Tavrik.ini");
   DAT.DATAKATALOG = data + "2";
+  tav::dict::PutDatasettInForce();
   LoadInnstillinger();
   EXPECT_EQ(GLO_KTO_MVA_INN.clip(), "2711");
   GLO_KTO_MVA_INN = "2712";
@@ -195,6 +197,7 @@ TEST_F(SettingsTest, TheDataSetInTheSharedRecordPicksItsFile) {
 
 TEST_F(SettingsTest, AnUnwritableDirectoryIsPassedOverSilently) {
   DAT.DATAKATALOG = data + "/finnes-ikke";
+  tav::dict::PutDatasettInForce();
   LoadInnstillinger();
   SaveInnstillinger();
   EXPECT_FALSE(fs::exists(data + "/finnes-ikke"));

@@ -55,6 +55,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/messages.h"
 #include "dictionary/open.h"
+#include "dictionary/shared.h"
 #include "platform/store/error.h"
 #include "projects/projects.h"
 #include "stress/chains.h"
@@ -119,6 +120,7 @@ void UseDataSet(const std::string& root, const std::string& ident) {
     dict::FileNameOf(i) = DataSetDir(root, decl.directory) + "\\" + decl.diskName;
   }
   DAT.DATAKATALOG = DataSetDir(root, st::Directory::Data);
+  tav::dict::PutDatasettInForce();
   dict::Glo_Ident = ident;
   dict::SetMessageService(&gMessages);
 }
@@ -143,12 +145,14 @@ tav::contracts::IntegritetResult Integrity(const std::string& dir) {
     const std::string log = dir + "-" + std::to_string(run);
     fs::create_directories(log);
     DAT.DATAKATALOG = log;
+    tav::dict::PutDatasettInForce();
     const auto r = tav::contracts::RunIntegritetstest(o);
     all.brokenOff = all.brokenOff || r.brokenOff;
     all.corrections += r.corrections;
     if (r.corrections == 0) fs::remove_all(log);
   }
   DAT.DATAKATALOG = data;
+  tav::dict::PutDatasettInForce();
   gMessages.reset();
   return all;
 }

@@ -616,6 +616,22 @@ void File::reget(Position pos) {
   readEnded();
 }
 
+void File::setCurrent(Position pos) {
+  Guard g(*impl_);
+  impl_->curId = pos;
+  impl_->curRev = 0;
+  impl_->watchArmed = false;
+  clearError();
+}
+
+Hold::Hold(File& f) : m_(f.impl().shared ? &f.impl().mu : nullptr) {
+  if (m_) lockShared(*m_);
+}
+
+Hold::~Hold() {
+  if (m_) m_->unlock();
+}
+
 void File::watch() {
   Guard g(*impl_);
   impl_->watchArmed = true;

@@ -3,7 +3,8 @@
 // A File is one instance of a declared data file: a record buffer (the
 // caller's byte-exact struct), an optional memo buffer, an open state and a
 // current position. Per-thread files have one File per thread; shared files
-// have one File for the program, and its operations serialise on a lock.
+// have one File for the program, and its operations serialise on a lock,
+// which a Hold keeps over a sequence of them.
 //
 // Every operation sets the calling thread's error state (see error.h):
 // 0 on success, or one of the legacy codes (2, 5, 32, 33, 35, 40, 46, 47, 52,
@@ -107,6 +108,10 @@ class File {
   void get(const Key& key);     // first record with the buffer's key values; 35 if none
   Position position() const;    // of the record last read or written
   void reget(Position pos);     // read the record at pos again; 35 if gone
+  // Makes the record at `pos` the current one without reading it: the
+  // buffer stays as it is, and the next put() or erase() writes that record,
+  // checked as they always are (89 or 35 when it is no longer there).
+  void setCurrent(Position pos);
 
   // ---- the watch ----
   // Arms the watch: the next read of a record sets the version of it that
@@ -157,6 +162,25 @@ class File {
   char* memo_;
   FileName* name_;
   std::unique_ptr<Impl> impl_;
+};
+
+// Keeps a file that every thread shares (a shared FileDecl) to the calling
+// thread while it lives: another thread's calls on it, and its own holds,
+// wait until it ends. Over a short sequence (set the key, read, copy the
+// record out; a walk copying its rows) the buffer and the current record
+// stay what this thread made them. Holds nest on one thread. For a
+// per-thread file it does nothing. A thread that must wait first gives up
+// its read batch, as every call on a shared file does. Never hold a file
+// across a wait for the user, nor while opening or closing it.
+class Hold {
+ public:
+  explicit Hold(File& f);
+  ~Hold();
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  std::recursive_mutex* m_;
 };
 
 // A key of a file; held by the file's structure (BUD.BUDSJETT_KEY).

@@ -353,16 +353,21 @@ bool batching();
 // Ends the calling thread's read batch transaction, if any.
 void endThreadBatch();
 
-// Locks a shared file for one operation; per-thread files need no lock. A
-// thread that must wait for the file first gives up its read batch's locks:
-// the holder may be about to commit, and would wait for them.
+// The lock of a shared file, as every call and every Hold on it takes it: a
+// thread that must wait for the file first gives up its read batch's locks,
+// as the holder may be about to commit and would wait for them.
+inline void lockShared(std::recursive_mutex& m) {
+  if (!m.try_lock()) {
+    endThreadBatch();
+    m.lock();
+  }
+}
+
+// Locks a shared file for one operation; per-thread files need no lock.
 class Guard {
  public:
   explicit Guard(File::Impl& i) : m_(i.shared ? &i.mu : nullptr) {
-    if (m_ && !m_->try_lock()) {
-      endThreadBatch();
-      m_->lock();
-    }
+    if (m_) lockShared(*m_);
   }
   ~Guard() {
     if (m_) m_->unlock();

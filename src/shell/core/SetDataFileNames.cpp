@@ -1,5 +1,6 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/shared.h"
 #include "shell/core/paths.h"
 
 namespace tav::shell {
@@ -58,9 +59,12 @@ std::span<const DataFilePath> DataFilePaths() { return kPaths; }
 void SetDataFileNames() {
   // Raw code-page bytes throughout: a path is as long as its characters, and
   // Str cuts at 200 as the variables always did.
-  const std::string assignment(DAT.OPPDRAGFILER.rawClip());
-  const std::string common(DAT.FELLESFILER.rawClip());
-  const std::string data(DAT.DATAKATALOG.rawClip());
+  // The data set in force, as it was chosen: the data-set window may be
+  // moving the shared buffer through its list on another thread.
+  const DatasettRecord inForce = DatasettInForce();
+  const std::string assignment(inForce.OPPDRAGFILER.rawClip());
+  const std::string common(inForce.FELLESFILER.rawClip());
+  const std::string data(inForce.DATAKATALOG.rawClip());
   const std::string program(GLO_PROGRAMPATH.get().rawClip());
   for (const DataFilePath& p : kPaths) {
     const std::string* dir = p.dir == DataDir::Assignment ? &assignment

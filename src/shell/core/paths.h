@@ -19,8 +19,9 @@ struct DataFilePath {
 std::span<const DataFilePath> DataFilePaths();
 
 // Sets every file-name variable of the table to the clipped directory
-// (DAT.OPPDRAGFILER, DAT.FELLESFILER, DAT.DATAKATALOG of the shared data-set
-// record, or GLO_PROGRAMPATH) followed by the stored name, cut at 200
+// (DAT.OPPDRAGFILER, DAT.FELLESFILER, DAT.DATAKATALOG of the data set in
+// force, dict::DatasettInForce(), or GLO_PROGRAMPATH) followed by the stored
+// name, cut at 200
 // characters. Tests nothing and opens nothing; files already open keep the
 // file they opened.
 void SetDataFileNames();

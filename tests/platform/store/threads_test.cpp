@@ -105,6 +105,8 @@ struct SharedPerson : File, PersonRecord {
   Key PERSON_KEY1{*this, 0};
 };
 
+// Each thread holds the shared file over its sequence (clear, fill, add;
+// get and copy out): no other thread's call comes in between.
 TEST(StoreThreads, SharedFileServesEveryThreadThroughItsOwnConnection) {
   Files f;
   SharedPerson s(&f.personName);
@@ -113,18 +115,31 @@ TEST(StoreThreads, SharedFileServesEveryThreadThroughItsOwnConnection) {
   for (int t = 0; t < 4; ++t)
     ts.emplace_back([&, t] {
       for (int i = 0; i < 25; ++i) {
-        // The legacy programs take no lock of their own around a shared
-        // file's buffer; here the test does, to check the writes themselves.
-        static std::mutex m;
-        std::lock_guard<std::mutex> g(m);
-        s.clear();
-        s.NR = std::to_string(t * 100 + i);
-        s.add();
-        EXPECT_EQ(errorCode(), 0);
+        const std::string nr = std::to_string(t * 100 + i);
+        {
+          Hold h(s);
+          s.clear();
+          s.NR = nr;
+          s.NAVN = "Person " + nr;
+          s.add();
+          EXPECT_EQ(errorCode(), 0);
+        }
+        PersonRecord copy;
+        {
+          Hold h(s);
+          s.clear();
+          s.NR = nr;
+          s.get(s.PERSON_KEY1);
+          EXPECT_EQ(errorCode(), 0);
+          copy = s;
+        }
+        EXPECT_EQ(copy.NAVN.clip(), "Person " + nr);
       }
     });
   for (auto& t : ts) t.join();
   EXPECT_EQ(s.records(), 100u);
+  s.set(s.PERSON_KEY1);
+  for (s.next(); errorCode() == 0; s.next()) EXPECT_EQ(s.NAVN.clip(), "Person " + s.NR.clip());
   s.close();
 }
 

@@ -58,6 +58,18 @@ TEST(StoreWatch, AWriteIsCheckedAgainstTheVersionLastReadUnderWatchOrWrittenHere
     f.person.NAVN = "mine";
     f.person.put();
   };
+  // setCurrent: the record "1" was read under watch, another read since.
+  Position one = 0;
+  const auto readTwo = [&one](Files& f) {
+    one = f.person.position();
+    addPerson(f.person, "2", "two");
+    readPlain(f.person, "2");
+  };
+  const auto putOne = [&one, put](Files& f) {
+    f.person.setCurrent(one);
+    f.person.NR = "1";  // the buffer holds the record to write again
+    put(f);
+  };
   const Case cases[] = {
       {"nobody else wrote", [](Files&) {}, put, NoError, "mine"},
       {"they changed it", [](Files& f) { theyChange(f, "1", "theirs"); }, put, RecordChangedErr,
@@ -112,6 +124,18 @@ TEST(StoreWatch, AWriteIsCheckedAgainstTheVersionLastReadUnderWatchOrWrittenHere
          f.person.putRead();
        },
        NoError, "posted"},
+      {"made current again after another read, the record is written, checked as read", readTwo, putOne,
+       NoError, "mine"},
+      {"made current again, they changed it", [&](Files& f) {
+         readTwo(f);
+         theyChange(f, "1", "theirs");
+       },
+       putOne, RecordChangedErr, "theirs"},
+      {"made current again, they erased it", [&](Files& f) {
+         readTwo(f);
+         theyErase(f, "1");
+       },
+       putOne, RecordChangedErr, ""},
       {"an unwatched station overwrites, as before",
        [](Files& f) {
          // Another instance of this thread that never watched.

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "demo/demo.h"
+#include "dictionary/shared.h"
 #include "framework/fixture.h"
 #include "framework/printed_report.h"
 #include "platform/print/measure.h"
@@ -69,6 +70,7 @@ class ReportsPdfTest : public ReportTest {
     DAT.DATAKATALOG = demo + "/data";
     DAT.FELLESFILER = demo + "/felles";
     DAT.OPPDRAGFILER = demo + "/oppdrag";
+    tav::dict::PutDatasettInForce();
     tav::demo::SetDemoFileNames(demo);
     root_ = demo;
   }
