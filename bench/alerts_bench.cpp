@@ -25,6 +25,7 @@
 #include "platform/text/date.h"
 #include "shell/core/paths.h"
 #include "shell/startup.h"
+#include "run.h"
 
 namespace {
 
@@ -232,4 +233,4 @@ BENCHMARK(BM_CheckOverdue)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tav::bench::BenchMain(argc, argv); }

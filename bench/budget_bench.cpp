@@ -32,6 +32,7 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/headless.h"
 #include "shell/core/paths.h"
+#include "run.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ BENCHMARK(TotalsCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 int main(int argc, char** argv) {
   tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int errors = tav::bench::RunBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return errors > 0 ? 1 : 0;
 }

@@ -27,6 +27,7 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/headless.h"
 #include "shell/core/paths.h"
+#include "run.h"
 
 namespace {
 
@@ -309,6 +310,7 @@ BENCHMARK(Forced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(NextOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 int main(int argc, char** argv) {
+  int errors = 0;
   tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
   {
@@ -317,8 +319,8 @@ int main(int argc, char** argv) {
     nameFiles(benchDir("changes"));
     OpenFiles files{File_Budsjett, File_Endring, File_Fakt_L,  File_Faktura,  File_Forventet, File_Kontr_L,
                     File_Kontr_P,  File_Kontrakt, File_Oppdrag, File_Prosjekt, File_Varsel};
-    benchmark::RunSpecifiedBenchmarks();
+    errors = tav::bench::RunBenchmarks();
     tav::thread::closeAll(std::chrono::seconds(10));
   }
-  return 0;
+  return errors > 0 ? 1 : 0;
 }

@@ -17,8 +17,9 @@
 //                   invoice browse until the browse shows the invoice's new
 //                   line sum (median); plain: one transaction writing the
 //                   same totals and reading the sum again.
-// The data set is the economy benchmark's (run economy_bench first), copied
-// once into $TMPDIR/tavrik-bench/contracts with the large project added.
+// The data set is the economy's (economy_data.h, made here when no
+// benchmark made it before), copied once into $TMPDIR/tavrik-bench/contracts
+// with the large project added.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -34,11 +35,13 @@
 #include "dictionary/messages.h"
 #include "dictionary/open.h"
 #include "dictionary/shared.h"
+#include "economy_data.h"
 #include "framework/ui_messages.h"
 #include "platform/store/error.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/headless.h"
 #include "shell/core/paths.h"
+#include "run.h"
 
 namespace {
 
@@ -57,17 +60,19 @@ constexpr const char* kOther = "20003001";
 constexpr int kLargeInvoices = 10'000;
 constexpr int kPage = 10;
 
-void Must(const char* what) {
-  if (st::errorCode() == 0) return;
-  std::fprintf(stderr, "contracts_bench: %s failed: %d %s\n", what, st::errorCode(), st::errorText().c_str());
-  std::exit(1);
-}
+using tav::bench::economy::Must;
 
-// The economy's data set copied, with the large project added.
-bool Fixture(std::string& dir) {
-  const std::string economy = tav::bench::benchDir("economy");
-  if (!fs::exists(economy + "/complete")) return false;
+// The economy's data set copied, with the large project added, named as the
+// data set in force; `dir` is where. A failure ends the process.
+void Fixture(std::string& dir) {
   dir = tav::bench::benchDir("contracts");
+  const bool made = fs::exists(dir + "/complete");
+  if (!made) {
+    tav::bench::economy::Build();
+    fs::remove_all(dir);
+    fs::copy(tav::bench::economy::Dir(), dir, fs::copy_options::recursive);
+    fs::remove(dir + "/complete");
+  }
   DAT.clear();
   DAT.DATASETT_NAVN = "Bench";
   DAT.DATAKATALOG = dir + "/data";
@@ -77,14 +82,8 @@ bool Fixture(std::string& dir) {
   GLO_PROGRAMPATH = dir + "/program";
   GLO_TEMPPATH = dir + "/program";
   Glo_Ident = "VEVOZU";
-  if (fs::exists(dir + "/complete")) {
-    tav::shell::SetDataFileNames();
-    return true;
-  }
-  fs::remove_all(dir);
-  fs::copy(economy, dir, fs::copy_options::recursive);
-  fs::remove(dir + "/complete");
   tav::shell::SetDataFileNames();
+  if (made) return;
   OpenFiles files{File_Oppdrag, File_Prosjekt, File_Kontrakt, File_Kontr_P, File_Faktura};
   st::begin({&OPP, &PRO, &KON, &K_P, &FAK}, 30);
   OPP.clear();
@@ -134,7 +133,6 @@ bool Fixture(std::string& dir) {
   Must("commit");
   std::FILE* f = std::fopen((dir + "/complete").c_str(), "w");
   if (f) std::fclose(f);
-  return true;
 }
 
 // Plain SQLite over the same database: per range (project; project and
@@ -235,7 +233,7 @@ struct Screen {
 
 void OpenFaktura(benchmark::State& state, const char* nr) {
   std::string dir;
-  if (!Fixture(dir)) return state.SkipWithError("run economy_bench first: it builds the data set");
+  Fixture(dir);
   Plain plain(dir);
   Screen screen;
   Timing t;
@@ -259,7 +257,7 @@ void OpenFakturaLarge(benchmark::State& s) { OpenFaktura(s, kLarge); }
 
 void PageDown(benchmark::State& state) {
   std::string dir;
-  if (!Fixture(dir)) return state.SkipWithError("run economy_bench first: it builds the data set");
+  Fixture(dir);
   Plain plain(dir);
   Screen screen;
   const auto w = screen.open(kLarge, tav::contracts::BrowseFaktura, "Tabell Faktura");
@@ -282,7 +280,7 @@ void PageDown(benchmark::State& state) {
 // A range changed in the open browse, alternating between two values.
 void Range(benchmark::State& state, const char* tab, const char* entry, const char* a, const char* b) {
   std::string dir;
-  if (!Fixture(dir)) return state.SkipWithError("run economy_bench first: it builds the data set");
+  Fixture(dir);
   Plain plain(dir);
   Screen screen;
   const auto w = screen.open(kLarge, tav::contracts::BrowseFaktura, "Tabell Faktura");
@@ -314,7 +312,7 @@ void RangeContract(benchmark::State& s) { Range(s, "KONTRAKTTAB", "LOC_KONTRAKT_
 
 void FilterNothing(benchmark::State& state) {
   std::string dir;
-  if (!Fixture(dir)) return state.SkipWithError("run economy_bench first: it builds the data set");
+  Fixture(dir);
   Plain plain(dir);
   Screen screen;
   const auto w = screen.open(kLarge, tav::contracts::BrowseFaktura, "Tabell Faktura");
@@ -338,7 +336,7 @@ void FilterNothing(benchmark::State& state) {
 
 void OpenKontrakt(benchmark::State& state) {
   std::string dir;
-  if (!Fixture(dir)) return state.SkipWithError("run economy_bench first: it builds the data set");
+  Fixture(dir);
   Plain plain(dir);
   Screen screen;
   Timing t;
@@ -362,7 +360,7 @@ void OpenKontrakt(benchmark::State& state) {
 // invoice browse until the browse shows the invoice's new line sum.
 void SaveLine(benchmark::State& state) {
   std::string dir;
-  if (!Fixture(dir)) return state.SkipWithError("run economy_bench first: it builds the data set");
+  Fixture(dir);
   sqlite3* db = nullptr;
   sqlite3_open_v2((dir + "/data/Tavrik.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   sqlite3_create_collation_v2(db, "TAVNOCASE", SQLITE_UTF8, nullptr, tav::bench::collateNoCase, nullptr);
@@ -422,4 +420,4 @@ BENCHMARK(FilterNothing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 BENCHMARK(OpenKontrakt)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(SaveLine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tav::bench::BenchMain(argc, argv); }

@@ -21,6 +21,7 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/headless.h"
 #include "reports/exports.h"
+#include "run.h"
 
 namespace {
 
@@ -184,4 +185,4 @@ BENCHMARK(InvoiceLineOverview)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tav::bench::BenchMain(argc, argv); }

@@ -32,6 +32,7 @@
 #include "platform/ui/headless.h"
 #include "registers/registers.h"
 #include "shell/core/paths.h"
+#include "run.h"
 
 namespace {
 
@@ -271,7 +272,7 @@ BENCHMARK(ViewPageDown)->Unit(benchmark::kMillisecond)->Iterations(2000);
 int main(int argc, char** argv) {
   tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int errors = tav::bench::RunBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return errors > 0 ? 1 : 0;
 }

@@ -36,6 +36,7 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/headless.h"
 #include "shell/core/paths.h"
+#include "run.h"
 
 namespace {
 
@@ -490,7 +491,7 @@ BENCHMARK(BareResetAll)->Unit(benchmark::kMillisecond)->Iterations(100);
 int main(int argc, char** argv) {
   tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int errors = tav::bench::RunBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return errors > 0 ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include "bench.h"
 #include "platform/office/templates.h"
 #include "platform/office/workbook.h"
+#include "run.h"
 
 namespace {
 
@@ -83,4 +84,4 @@ BENCHMARK(StreamRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tav::bench::BenchMain(argc, argv); }

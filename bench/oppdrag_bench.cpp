@@ -28,6 +28,7 @@
 #include "platform/ui/headless.h"
 #include "projects/around_project.h"
 #include "shell/core/paths.h"
+#include "run.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ BENCHMARK(FilterOne)->Unit(benchmark::kMillisecond)->Iterations(20);
 int main(int argc, char** argv) {
   tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int errors = tav::bench::RunBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return errors > 0 ? 1 : 0;
 }

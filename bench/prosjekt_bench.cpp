@@ -39,6 +39,7 @@
 #include "platform/ui/headless.h"
 #include "projects/projects.h"
 #include "shell/core/paths.h"
+#include "run.h"
 
 namespace {
 
@@ -441,7 +442,7 @@ BENCHMARK(BudgetTab)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int errors = tav::bench::RunBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return errors > 0 ? 1 : 0;
 }

@@ -31,6 +31,7 @@
 #include "platform/ui/headless.h"
 #include "reports/printed.h"
 #include "shell/core/paths.h"
+#include "run.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ BENCHMARK(Okonomi)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 int main(int argc, char** argv) {
   tav::thread::onThreadEnd(st::releaseThreadConnection);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int errors = tav::bench::RunBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return errors > 0 ? 1 : 0;
 }

@@ -22,6 +22,7 @@
 
 #include "dictionary/files.h"
 #include "platform/store/error.h"
+#include "run.h"
 
 namespace {
 
@@ -458,10 +459,10 @@ void summary(const char* what, const Result& r, double goal) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  const int errors = tav::bench::RunBenchmarks();
   benchmark::Shutdown();
   std::printf("\n");
   summary("key walk over 1,000,000 records", gWalk, 1.5);
   summary("100,000 adds in one transaction", gAdd, 2.0);
-  return 0;
+  return errors > 0 ? 1 : 0;
 }

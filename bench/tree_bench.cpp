@@ -13,6 +13,7 @@
 
 #include "platform/ui/headless.h"
 #include "platform/ui/window.h"
+#include "run.h"
 
 namespace {
 
@@ -111,4 +112,4 @@ BENCHMARK(CollapseAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tav::bench::BenchMain(argc, argv); }

@@ -241,6 +241,13 @@ int EditInPlaceManager::Run(int request) {
         if (end == End::Kept) w.cancelClose();
         break;
       case Ev::Rejected:
+        // Esc answers No whatever the editor holds: a value the picture
+        // refuses (it comes as Rejected, still carrying its key) is given
+        // up with the rest of the row, never a reason to keep editing.
+        if (ev->key == Key::Esc && ev->control == list_->control().id()) {
+          end = discard();
+          break;
+        }
         ui::beep();
         break;
       default:

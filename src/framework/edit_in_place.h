@@ -10,6 +10,9 @@
 // (completed) or 2, and may leave a row move (2008 next, 2009 previous) in
 // the navigation variable for the caller's dispatch to follow.
 //
+// Esc answers No whatever the editor holds, a value its picture refuses
+// included: the row goes back to the stored record (a new row goes).
+//
 // While a row is edited its values live in the manager's row image (the
 // list's row fields); the file's buffer holds the record until a save moves
 // the paired fields in. "Nothing typed" means every pair's row value equals

@@ -8,9 +8,10 @@
 namespace tav::reports {
 namespace {
 
-// A workbook broken off holds only what was written until then: said before
-// it opens, or in place of where a finished one lies when nothing here opens
-// it, or the user would take the part for the whole. True when it is to open.
+// A workbook broken off (by the user's Cancel, or by a cell past the sheet's
+// end) holds only what was written until then: said before it opens, or in
+// place of where a finished one lies when nothing here opens it, or the user
+// would take the part for the whole. True when it is to open.
 bool SayBrokenOff(const std::string& target) {
   const bool opens = tav::os::documentService().canOpen(target);
   ui::message("Eksporten ble avbrutt. Arbeidsboka inneholder bare en del av rapporten:|" + target +
@@ -38,7 +39,7 @@ bool CloseExcelBook(ExcelBook& book) {
     }
   }
   book.work_.reset();
-  if (saved && book.brokenOff_ && !SayBrokenOff(book.target_)) return true;
+  if (saved && (book.brokenOff_ || book.failed_) && !SayBrokenOff(book.target_)) return true;
   if (saved) tav::shell::OpenWrittenFile(book.target_);
   return saved;
 }

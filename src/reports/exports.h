@@ -94,8 +94,9 @@ bool OpenExcelBook(std::string_view templatePath, Str<200>& target, ExcelBook& b
 std::string MakeCellRef(int row, int column);
 
 // Saves the workbook under its chosen name and opens it for the user (one
-// broken off is said to hold only part of the export first). False when it
-// could not be saved (the user has been told; the old file stays).
+// broken off, by Cancel or by a refused cell, is said to hold only part of
+// the export first). False when it could not be saved (the user has been
+// told; the old file stays).
 bool CloseExcelBook(ExcelBook& book);
 
 // The exports, started by RunRapport with the report catalogue's criteria

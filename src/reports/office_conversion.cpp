@@ -50,7 +50,9 @@ bool ConvertWaiting(const office::Conversion& how, std::string_view source, std:
                     std::string_view format, std::string_view file, std::string* why) {
   office::ConvertResult r;
   {
-    ui::WaitCursor busy;
+    // Up to minutes: a click made meanwhile ("Skriv ut" again) would act on
+    // what was on screen before the wait, so it is dropped.
+    ui::WaitCursor busy(ui::WaitCursor::Input::Dropped);
     r = office::convertFile(how, source, target, format);
   }
   if (r.outcome == office::Converted::Done) return true;

@@ -23,8 +23,9 @@ bool FindConverter(std::string_view program, office::Conversion& how, std::strin
 std::string ConversionFailure(const office::Conversion& how, const office::ConvertResult& result,
                               std::string_view file);
 // Converts `source` into `target` in `format` ("xls") under the wait
-// cursor, the converter taking its time. False with why not, naming `file`
-// (the one the user knows of), in *why.
+// cursor, the converter taking its time; the calling thread's windows take
+// no input meanwhile. False with why not, naming `file` (the one the user
+// knows of), in *why.
 bool ConvertWaiting(const office::Conversion& how, std::string_view source, std::string_view target,
                     std::string_view format, std::string_view file, std::string* why);
 // The converter `looked` for is not there.

@@ -161,6 +161,10 @@ TEST_F(ExcelBookTest, PastTheLastRowStopsWithAMessage) {
   EXPECT_EQ(m.title, "Advarsel!");
   EXPECT_NE(m.text.find("Eksporten stopper her."), std::string::npos) << m.text;
   drv->answer(m, ui::Button::Ok);
+  // What came before is saved, and said to be only part of the report.
+  m = drv->waitMessage();
+  EXPECT_EQ(m.text, "Eksporten ble avbrutt. Arbeidsboka inneholder bare en del av rapporten:|" + Out("last.xlsx"));
+  drv->answer(m, ui::Button::Ok);
   Finish();
   EXPECT_TRUE(*after);
   Read("last.xlsx");

@@ -138,29 +138,52 @@ TEST_F(XlsWorkbookTest, AUsersOwnXlsTemplateIsUsedWhenThere) {
 }
 
 // The .xls sheet ends at row 65 536 and column 256: a cell past either is
-// refused as one past the newer sheet's end is, with the limit named.
-TEST_F(XlsWorkbookTest, PastTheOlderSheetsEndStopsWithAMessage) {
+// refused as one past the newer sheet's end is, with the limit named. What
+// was written before it is converted over the chosen file, and the close
+// says the workbook holds only part of the report, as a Cancel's does.
+TEST_F(XlsWorkbookTest, PastTheOlderSheetsEndStopsWithAMessageAndKeepsWhatCameBefore) {
   struct Case {
     int row, column;
     std::string said;
+    bool program;  // a program here opens workbooks
   } cases[] = {
-      {65537, 1, "Rad 65537"},
-      {1, 257, "Kolonne 257"},
+      {65537, 1, "Rad 65537", true},
+      {1, 257, "Kolonne 257", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
-    Make("", "grense.xls", c.row, c.column);
+    documents.clear();
+    if (!c.program) documents.noProgramFor(".xls");
+    std::ofstream(Out("grense.xls")) << "the old workbook";
+    thread = tav::START([c] {
+      tav::reports::ExcelBook book;
+      Str<200> target;
+      target = "x";
+      if (!tav::reports::OpenExcelBook("", target, book)) return;
+      book.number(1, 1, 1);
+      book.number(65536, 256, 2);
+      book.number(c.row, c.column, 3);
+      book.number(4, 1, 4);  // nothing more is written
+      tav::reports::CloseExcelBook(book);
+    });
+    Save("grense.xls");
     ui::Request m = drv->waitMessage();
     EXPECT_EQ(m.text, c.said + " ligger utenfor arket: et regneark i Xls-format har høyst 65 536 rader og 256 "
                                "kolonner.|Slå på «Excel Xlsx-format» på fanen «Innstillinger» i Rapporter for å få "
                                "med hele rapporten.|Eksporten stopper her.");
     drv->answer(m, ui::Button::Ok);
+    m = drv->waitMessage();
+    EXPECT_EQ(m.text, "Eksporten ble avbrutt. Arbeidsboka inneholder bare en del av rapporten:|" + Out("grense.xls") +
+                          (c.program ? "" : "|Det finnes ikke noe program her som kan åpne den."));
+    EXPECT_EQ(m.title, "Informasjon");
+    drv->answer(m, ui::Button::Ok);
     Finish();
+    EXPECT_EQ(Opened(), c.program ? std::vector<std::string>{Out("grense.xls")} : std::vector<std::string>{});
+    Read("grense.xls");
+    EXPECT_EQ(At(1, 1), "1");
+    EXPECT_EQ(At(65536, 256), "2");
+    EXPECT_EQ(At(4, 1), "");
   }
-  Make("", "kant.xls", 65536, 256);
-  Finish();
-  Read("kant.xls");
-  EXPECT_EQ(Cell(65536, 256).value, "42");
 }
 
 // No converter, one that fails, one that leaves nothing: the message names

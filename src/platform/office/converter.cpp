@@ -83,7 +83,9 @@ std::string lastWords(const std::string& log) {
 }
 
 // Starts the converter in a process group of its own, so that what it
-// starts in turn can be ended with it. 0 with *error when it cannot start.
+// starts in turn can be ended with it, in `dir`. The program and `log` are
+// absolute paths: the child is in `dir` before it opens or runs them. 0
+// with *error when it cannot start.
 pid_t spawn(const std::vector<std::string>& args, const std::string& dir, const std::string& log,
             std::string* error) {
   std::vector<std::string> copy = args;
@@ -200,7 +202,10 @@ ConvertResult convertFile(const Conversion& how, std::string_view source, std::s
   while (profile.size() > 1 && profile.back() == '/') profile.pop_back();
   const ProfileLock profileLock(profile);
   const std::string from = fs::absolute(tav::os::nativePath(source), ec).string();
-  const std::vector<std::string> args = {how.program,
+  // The converter starts in the work directory (spawn), so nothing it is
+  // handed may be relative to where this process stands: not the program,
+  // not its output directory, not its log.
+  const std::vector<std::string> args = {fs::absolute(tav::os::nativePath(how.program), ec).string(),
                                          "--headless",
                                          "--norestore",
                                          "-env:UserInstallation=" + fileUrl(fs::absolute(profile, ec).string()),
@@ -231,8 +236,14 @@ bool isZipPackage(std::string_view path) {
 }
 
 std::unique_ptr<WorkDirectory> WorkDirectory::beside(std::string_view file, std::string* error) {
-  const fs::path p(tav::os::nativePath(file));
-  std::string templ = (p.parent_path().empty() ? fs::path(".") : p.parent_path()).string() + "/.tavrik-XXXXXX";
+  // Absolute, so that the converter, started in it, finds what lies in it.
+  std::error_code ec;
+  const fs::path p = fs::absolute(tav::os::nativePath(file), ec);
+  if (ec) {
+    *error = ec.message();
+    return nullptr;
+  }
+  std::string templ = p.parent_path().string() + "/.tavrik-XXXXXX";
   if (!::mkdtemp(templ.data())) {
     *error = std::strerror(errno);
     return nullptr;

@@ -46,8 +46,9 @@ struct ConvertResult {
 
 // Converts `source` into `target` in `format` (the converter's name for it:
 // "xls", "doc", "xlsx", "docx"). On Done the target was replaced by the
-// converted file; otherwise the target is as it was. Paths may use '\' or
-// '/'. Blocks the calling thread until done or the limit.
+// converted file; otherwise the target is as it was. Paths (the program's
+// too) may use '\' or '/' and be relative to the current directory. Blocks
+// the calling thread until done or the limit.
 ConvertResult convertFile(const Conversion& how, std::string_view source, std::string_view target,
                           std::string_view format);
 

@@ -144,6 +144,7 @@ void Driver::notify(const Notice& n) {
   switch (n.type) {
     case Notice::Beep: ++beeps_; break;
     case Notice::WaitCursor: waitCursor_ += n.n ? 1 : -1; break;
+    case Notice::HoldInput: break;  // the driver acts only once the thread takes input again
     case Notice::SetClipboard: clipboard_ = n.text; break;
     case Notice::ClipboardAction: break;
     case Notice::FrameStatus: frameStatus_[n.n] = n.text; break;

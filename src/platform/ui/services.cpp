@@ -122,10 +122,24 @@ std::optional<int32_t> calendar(std::string_view title, int32_t date) {
 
 void beep() { tell(Notice{Notice::Beep}); }
 
-WaitCursor::WaitCursor() { tell(Notice{Notice::WaitCursor, 0, 1}); }
+// The input is held before the cursor shows and given back after it is
+// gone, so no click made under the wait cursor gets through.
+WaitCursor::WaitCursor(Input input) : dropped_(input == Input::Dropped) {
+  if (dropped_) tell(Notice{Notice::HoldInput, 0, 1});
+  try {
+    tell(Notice{Notice::WaitCursor, 0, 1});
+  } catch (...) {
+    if (dropped_) tell(Notice{Notice::HoldInput, 0, 0});
+    throw;
+  }
+}
 WaitCursor::~WaitCursor() {
   try {
     tell(Notice{Notice::WaitCursor, 0, 0});
+  } catch (...) {
+  }
+  try {
+    if (dropped_) tell(Notice{Notice::HoldInput, 0, 0});
   } catch (...) {
   }
 }

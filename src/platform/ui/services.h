@@ -43,12 +43,24 @@ std::optional<int32_t> calendar(std::string_view title, int32_t date);
 
 void beep();
 // The wait cursor over the program while at least one is alive on any thread.
+//
+// What the user does meanwhile in the calling thread's windows waits in the
+// thread's mailbox and is acted on when the wait is over, as typing ahead
+// during a moment's work should be. A wait of another program that may
+// last minutes (an office conversion) is made with `Input::Dropped`: while
+// it lasts the thread's windows take no input at all, and a click or key
+// made on them is dropped, never acted on afterwards, when it would no
+// longer mean what the user meant by it. Windows of other threads work on.
 class WaitCursor {
  public:
-  WaitCursor();
+  enum class Input { Queued, Dropped };
+  explicit WaitCursor(Input input = Input::Queued);
   ~WaitCursor();
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  bool dropped_;
 };
 
 std::string clipboard();

@@ -598,55 +598,72 @@ TEST_F(Typing, AnAmountTypedAsItIsShownIsStoredAsThatAmount) {
   for (const Case& c : cases) run(c);
 }
 
-// The period list of a budget line, edited in place with real keys: each
-// amount column opens on what the list shows, keeps the row's other cells
-// as the list shows them, and stores an amount typed as the list shows it.
-TEST_F(Typing, AnAmountTypedInThePeriodListAsTheListShowsItIsStored) {
-  std::string nr, konto;
-  {
-    OpenFiles f{File_Budsjett_Perioder};
-    ASSERT_TRUE(First(B_P, B_P.BUDSJETT_PERIODER_KEY1)) << "the demo has no period rows";
-    nr = B_P.OPPDRAG_NR.clip();
-    konto = B_P.KONTO_NR.clip();
+// The budget form on the line of the demo's first period row, its period
+// list in front and the window idle, for typing into the list in place.
+class PeriodList : public Typing {
+ protected:
+  enum Col { Aar = 0, Periode = 1, B1 = 2, B2 = 3, Paalopt = 4 };
+  void SetUp() override {
+    Typing::SetUp();
+    {
+      OpenFiles f{File_Budsjett_Perioder};
+      ASSERT_TRUE(First(B_P, B_P.BUDSJETT_PERIODER_KEY1)) << "the demo has no period rows";
+      nr = B_P.OPPDRAG_NR.clip();
+      konto = B_P.KONTO_NR.clip();
+    }
+    std::set<ui::WindowHandle> old;
+    for (ui::WindowHandle h : backend.windows()) old.insert(h);
+    form = std::make_unique<tav::testing::Started>([nr = nr, konto = konto] {
+      OpenFiles f{File_Budsjett, File_Forventet};
+      BUD.clear();
+      BUD.OPPDRAG_NR = nr;
+      BUD.KONTO_NR = konto;
+      BUD.get(BUD.BUDSJETT_KEY);
+      Thr_Oppdrag_Nr = nr;
+      Thr_Request = fw::kChange;
+      tav::budget::FormBudjsett();
+    });
+    ASSERT_TRUE(spinUntil([&] {
+      for (ui::WindowHandle w : backend.windows())
+        if (!old.count(w) && backend.widget(w)->isVisible() && backend.control(w, "PERIODELISTE")) h = w;
+      return h != 0;
+    }));
+    top = backend.widget(h);
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(h, "PERIODELISTE"));
+    ASSERT_NE(box, nullptr);
+    showPage(box);
+    view = box->view();
+    model = view->model();
+    // The window has taken in all the screen told it (the tab shown, the
+    // list's lines, its sizes), so nothing of that ends the row edited next.
+    ASSERT_TRUE(spinUntil([&] {
+      QCoreApplication::processEvents();
+      auto mailbox = tav::thread::mailboxOf(backend.owner(h));
+      return model->rowCount() >= 1 && top->isEnabled() && mailbox && mailbox->idle();
+    }));
+    aar = cell(Aar).toStdString();
+    periode = cell(Periode).toInt();
   }
-  std::set<ui::WindowHandle> old;
-  for (ui::WindowHandle h : backend.windows()) old.insert(h);
-  tav::testing::Started form([nr, konto] {
-    OpenFiles f{File_Budsjett, File_Forventet};
-    BUD.clear();
-    BUD.OPPDRAG_NR = nr;
-    BUD.KONTO_NR = konto;
-    BUD.get(BUD.BUDSJETT_KEY);
-    Thr_Oppdrag_Nr = nr;
-    Thr_Request = fw::kChange;
-    tav::budget::FormBudjsett();
-  });
-  ui::WindowHandle h = 0;
-  ASSERT_TRUE(spinUntil([&] {
-    for (ui::WindowHandle w : backend.windows())
-      if (!old.count(w) && backend.widget(w)->isVisible() && backend.control(w, "PERIODELISTE")) h = w;
-    return h != 0;
-  }));
-  QWidget* top = backend.widget(h);
-  top->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-  auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(h, "PERIODELISTE"));
-  ASSERT_NE(box, nullptr);
-  showPage(box);
-  ui::qt::ListView* view = box->view();
-  QAbstractItemModel* model = view->model();
-  // The window has taken in all the screen told it (the tab shown, the
-  // list's lines, its sizes), so nothing of that ends the row edited next.
-  ASSERT_TRUE(spinUntil([&] {
-    QCoreApplication::processEvents();
-    auto mailbox = tav::thread::mailboxOf(backend.owner(h));
-    return model->rowCount() >= 1 && top->isEnabled() && mailbox && mailbox->idle();
-  }));
-  const auto cell = [&](int column) { return model->index(0, column).data().toString().trimmed(); };
-  const std::string aar = cell(0).toStdString();
-  const int periode = cell(1).toInt();
-  enum Col { B1 = 2, B2 = 3, Paalopt = 4 };
-  const auto stored = [&](int column) {
+  void TearDown() override {
+    if (h) {
+      top->close();
+      EXPECT_TRUE(spinUntil([&] {
+        // Nothing of the line itself was changed; should the form still ask, it keeps nothing.
+        if (QMessageBox* m = openMessage()) m->done(QMessageBox::No);
+        return !backend.widget(h) || !backend.widget(h)->isVisible();
+      }));
+    }
+    if (form) EXPECT_TRUE(form->wait());
+    form.reset();
+    Typing::TearDown();
+  }
+  // What the first row shows in `column`.
+  QString cell(int column) const { return model->index(0, column).data().toString().trimmed(); }
+  // The first row's stored record, read back from its file ("(none)" when
+  // it is not there), in the record's bytes: every field compared.
+  std::string storedRow() const {
     OpenFiles f{File_Budsjett_Perioder};
     B_P.clear();
     B_P.OPPDRAG_NR = nr;
@@ -654,9 +671,36 @@ TEST_F(Typing, AnAmountTypedInThePeriodListAsTheListShowsItIsStored) {
     B_P.AAR = aar;
     B_P.PERIODE = periode;
     B_P.get(B_P.BUDSJETT_PERIODER_KEY1);
-    if (st::errorCode() != 0) return std::string("(none)");
+    if (st::errorCode() != 0) return "(none)";
+    return std::string(static_cast<const char*>(B_P.record()), B_P.decl().recordSize);
+  }
+  // An amount of the first row as stored, whole.
+  std::string stored(int column) const {
+    if (storedRow() == "(none)") return "(none)";
     return Whole(column == B1 ? B_P.BUDSJETT_1.get() : column == B2 ? B_P.BUDSJETT_2.get() : B_P.PAALOPT.get());
-  };
+  }
+  // Double-clicks the first row's cell in `column` and waits for its editor.
+  QLineEdit* EditCell(int column) {
+    const QModelIndex at = model->index(0, column);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+    if (!spinUntil([&] { return view->editor() && view->editor()->isVisible() && view->editor()->hasFocus(); }))
+      return nullptr;
+    return view->editor();
+  }
+
+  std::string nr, konto, aar;
+  int periode = 0;
+  ui::WindowHandle h = 0;
+  QWidget* top = nullptr;
+  ui::qt::ListView* view = nullptr;
+  QAbstractItemModel* model = nullptr;
+  std::unique_ptr<tav::testing::Started> form;
+};
+
+// Each amount column opens on what the list shows, keeps the row's other
+// cells as the list shows them, and stores an amount typed as the list
+// shows it.
+TEST_F(PeriodList, AnAmountTypedAsTheListShowsItIsStored) {
   struct Amount {
     int column;
     const char* typed;
@@ -666,12 +710,10 @@ TEST_F(Typing, AnAmountTypedInThePeriodListAsTheListShowsItIsStored) {
     SCOPED_TRACE(a.typed);
     QStringList before;
     for (int k : {B1, B2, Paalopt}) before << cell(k);
-    const QModelIndex at = model->index(0, a.column);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
-    ASSERT_TRUE(spinUntil([&] { return view->editor() && view->editor()->isVisible() && view->editor()->hasFocus(); }));
-    QLineEdit* editor = view->editor();
+    QLineEdit* editor = EditCell(a.column);
+    ASSERT_NE(editor, nullptr);
     // The editor stands in the cell clicked and shows what the list showed.
-    EXPECT_TRUE(view->visualRect(at).contains(editor->geometry().center()));
+    EXPECT_TRUE(view->visualRect(model->index(0, a.column)).contains(editor->geometry().center()));
     EXPECT_EQ(editor->text().trimmed(), before[a.column - B1]);
     int k = 0;
     for (int col : {B1, B2, Paalopt}) EXPECT_EQ(cell(col), before[k++]) << "column " << col << " while editing";
@@ -682,13 +724,42 @@ TEST_F(Typing, AnAmountTypedInThePeriodListAsTheListShowsItIsStored) {
     EXPECT_TRUE(spinUntil([&] { return !view->editor() && cell(a.column) == QLatin1String(a.typed); }))
         << cell(a.column).toStdString();
   }
-  top->close();
-  ASSERT_TRUE(spinUntil([&] {
-    // Nothing of the line itself was changed; should the form still ask, it keeps nothing.
-    if (QMessageBox* m = openMessage()) m->done(QMessageBox::No);
-    return !backend.widget(h) || !backend.widget(h)->isVisible();
-  }));
-  ASSERT_TRUE(form.wait());
+}
+
+// Esc answers No whatever the editor holds: a value the column refuses
+// (past what the field holds) as well as one it takes. The editor closes,
+// the row shows what it showed, and the stored record is as it was.
+TEST_F(PeriodList, EscLeavesTheRowAsStoredWhateverTheEditorHolds) {
+  struct Case {
+    int column;
+    const char* typed;
+  } cases[] = {
+      {B1, "99.999.999.999"},  // past a LONG: refused
+      {Periode, "300"},        // past a BYTE: refused
+      {B2, "4.321"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string before = storedRow();
+    ASSERT_NE(before, "(none)");
+    QStringList shown;
+    for (int k = Aar; k <= Paalopt; ++k) shown << cell(k);
+    QLineEdit* editor = EditCell(c.column);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([&] { return !view->editor(); })) << "the editor stayed open";
+    const auto mailbox = tav::thread::mailboxOf(backend.owner(h));
+    ASSERT_TRUE(mailbox && mailbox->waitIdle(std::chrono::seconds(5)));
+    QCoreApplication::processEvents();
+    for (int k = Aar; k <= Paalopt; ++k) EXPECT_EQ(cell(k), shown[k]) << "column " << k;
+    EXPECT_TRUE(storedRow() == before) << "the stored row changed";
+    // The row can be edited again at once.
+    ASSERT_NE(EditCell(c.column), nullptr);
+    QTest::keyClick(view->editor(), Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([&] { return !view->editor(); }));
+  }
 }
 
 }  // namespace

@@ -67,6 +67,36 @@ TEST_F(ConverterTest, OnlyAnOutputThatIsThereReplacesTheTarget) {
   EXPECT_NE(readFile(path("bin/convert.runs")).find("/profile%20dir\n"), std::string::npos);
 }
 
+// The converter starts in a work directory of its own: a program, source
+// or target named relative to where the process stands is still found
+// there, not taken for a converter that is missing.
+TEST_F(ConverterTest, RelativePathsAreTakenFromWhereTheProcessStands) {
+  writeFakeConverter(path("bin/convert"), Fake::Copy);
+  fs::create_directories(path("work/sub"));
+  struct Here {
+    fs::path was = fs::current_path();
+    ~Here() { fs::current_path(was); }
+  } here;
+  fs::current_path(path("work"));
+  struct Case {
+    std::string program, source, target, written;
+  } cases[] = {
+      {"../bin/convert", "bok.xlsx", "Bok.xls", "work/Bok.xls"},
+      {"..\\bin\\convert", "..\\work\\bok.xlsx", "sub\\Bok.xls", "work/sub/Bok.xls"},
+      {path("bin/convert"), "./bok.xlsx", "../work/Bok.xls", "work/Bok.xls"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + " " + c.target);
+    writeFile(path("work/bok.xlsx"), "the new workbook");
+    writeFile(path(c.written), "the old one");
+    const ConvertResult r = convertFile({c.program, "profil", std::chrono::seconds(30)}, c.source, c.target, "xls");
+    EXPECT_EQ(r.outcome, Converted::Done) << r.detail;
+    EXPECT_EQ(readFile(path(c.written)), "the new workbook");
+    fs::remove(path(c.written));
+    EXPECT_EQ(WorkNames(), (std::vector<std::string>{"bok.xlsx", "profil", "profil.lock", "sub"}));
+  }
+}
+
 // A process that has ended: gone, or a zombie no one has reaped yet.
 bool Ended(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -365,6 +367,15 @@ void QtBackend::doNotify(Notice n) {
         QApplication::restoreOverrideCursor();
       }
       break;
+    case Notice::HoldInput:
+      if (n.n) {
+        if (dropping_.empty()) qApp->installEventFilter(this);
+        ++dropping_[n.thread];
+      } else if (auto it = dropping_.find(n.thread); it != dropping_.end() && --it->second <= 0) {
+        dropping_.erase(it);
+        if (dropping_.empty()) qApp->removeEventFilter(this);
+      }
+      break;
     case Notice::SetClipboard:
       QGuiApplication::clipboard()->setText(QString::fromStdString(n.text));
       break;
@@ -391,6 +402,101 @@ void QtBackend::doNotify(Notice n) {
       if (QMdiArea* area = mdiArea()) arrange(area, n.n);
       break;
   }
+}
+
+// ---- input dropped during a long wait ------------------------------------------------------
+
+namespace {
+
+// The widget an input event made on a window system's window is for: under
+// the pointer, or the focus for a key.
+QWidget* inputWidget(QWindow* window, QEvent* e) {
+  QWidget* top = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->windowHandle() == window) top = t;
+  if (!top) return nullptr;
+  QPointF at(-1, -1);
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+      at = static_cast<QSinglePointEvent*>(e)->position();
+      break;
+    case QEvent::ContextMenu:
+      at = static_cast<QContextMenuEvent*>(e)->pos();
+      break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      at = static_cast<QDropEvent*>(e)->position();
+      break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+      if (QWidget* f = QApplication::focusWidget(); f && f->window() == top) return f;
+      return top;
+    default:
+      return top;
+  }
+  QWidget* under = top->childAt(at.toPoint());
+  return under ? under : top;
+}
+
+}  // namespace
+
+QtWindow* QtBackend::windowOf(QWidget* w) const {
+  for (QWidget* p = w; p; p = p->parentWidget()) {
+    for (auto& [h, win] : windows_)
+      if (win->top() == p) return win.get();
+    // A box or dialog is a window of its own (a question the user must be
+    // able to answer); a popup belongs to the window it opened from.
+    if (p->isWindow() && p->windowType() != Qt::Popup) return nullptr;
+  }
+  return nullptr;
+}
+
+bool QtBackend::eventFilter(QObject* o, QEvent* e) {
+  if (dropping_.empty()) return false;
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close:
+      break;
+    default:
+      return false;
+  }
+  QWidget* target = nullptr;
+  if (o->isWidgetType())
+    target = static_cast<QWidget*>(o);
+  else if (auto* window = qobject_cast<QWindow*>(o))
+    target = inputWidget(window, e);
+  QtWindow* w = target ? windowOf(target) : nullptr;
+  if (!w || !dropsInput(w->owner())) return false;
+  switch (e->type()) {
+    case QEvent::Close:  // the close box: the window stays
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:  // nothing is dropped here
+      e->ignore();
+      break;
+    default:
+      // A key taken here (ShortcutOverride accepted) is no shortcut either.
+      e->accept();
+      break;
+  }
+  return true;
 }
 
 }  // namespace tav::ui::qt

@@ -72,6 +72,9 @@ class QtBackend final : public QObject, public Backend {
   // windows take no input until as many releases as holds have come.
   void hold(ThreadId t);
   void release(ThreadId t);
+  // Whether the thread's windows drop what the user does in them now (a
+  // long wait's HoldInput notice).
+  bool dropsInput(ThreadId t) const { return dropping_.count(t) != 0; }
   // Makes the window the one the user works in (GUI thread).
   void activate(WindowHandle h);
   // The window the user works in now; 0 while a question or another
@@ -99,6 +102,14 @@ class QtBackend final : public QObject, public Backend {
   void doClose(WindowHandle h);
   void doRequest(Request r);
   void doNotify(Notice n);
+  // While a thread waits with its input dropped (HoldInput), what the user
+  // does in its windows is eaten here, before any widget or window sees it:
+  // at the window system's window, so that a click neither moves the focus
+  // nor activates, and at the widget, for input sent to a widget directly.
+  bool eventFilter(QObject* o, QEvent* e) override;
+  // The procedure window `w` belongs to (a popup of one included); null for
+  // a box or dialog of its own, which a question stands in.
+  QtWindow* windowOf(QWidget* w) const;
   // Only each thread's newest window, with no question pending, takes input.
   void restack(ThreadId t);
   QWidget* dialogParent() const;
@@ -117,6 +128,7 @@ class QtBackend final : public QObject, public Backend {
 
   std::map<WindowHandle, std::unique_ptr<QtWindow>> windows_;
   std::map<ThreadId, int> asking_;  // open requests per thread
+  std::map<ThreadId, int> dropping_;  // threads whose windows drop input, with their holds
   std::map<ThreadId, QPointer<QWidget>> questions_;  // the box or dialog a thread waits on
   WindowHandle current_ = 0;
   bool frameActive_ = false;
