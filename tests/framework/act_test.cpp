@@ -26,6 +26,14 @@ class ActTest : public WindowTest {
     EXPECT_EQ(m.text, text);
     drv->answer(m, ui::Button::Ok);
   }
+  // The suppliers' list on a thread of its own.
+  Win Browse() {
+    tav::START([] {
+      Thr_Request = 0;
+      TestBrowseRun();
+    });
+    return drv->waitWindow("Tabell test");
+  }
   static std::string Stored() {
     Open(LEV);
     LEV.clear();
@@ -112,11 +120,7 @@ TEST_F(ActTest, APrimingReadThatFailsKeepsTheFormFromOpening) {
 // A list that cannot be read closes its window with warning 35, which names
 // the error the failed read met, not what later reads left behind.
 TEST_F(ActTest, AListThatCannotBeReadSaysTheLockInWarning35) {
-  tav::START([] {
-    Thr_Request = 0;
-    TestBrowseRun();
-  });
-  Win b = drv->waitWindow("Tabell test");
+  Win b = Browse();
   OtherStationLock other(root + "/felles/Tavrik.db");
   other.hold();
   drv->set(b, "LOC_FILTER", "Navn");  // a refill from the top
@@ -134,11 +138,7 @@ TEST_F(ActTest, AListThatCannotBeReadSaysTheLockInWarning35) {
 TEST_F(ActTest, AListButtonWhoseRowCannotBeReadSaysSoAndDoesNothing) {
   for (const char* button : {"CHANGE_3", "DELETE_3"}) {
     SCOPED_TRACE(button);
-    tav::START([] {
-      Thr_Request = 0;
-      TestBrowseRun();
-    });
-    Win b = drv->waitWindow("Tabell test");
+    Win b = Browse();
     OtherStationLock other(root + "/felles/Tavrik.db");
     other.hold();
     drv->press(b, button);
