@@ -270,7 +270,7 @@ class Desk : public tav::testing::FramedScreen {
       std::lock_guard<std::mutex> g(m_);
       cameInUse_.push_back(title.toStdString());
     };
-    QObject::connect(&app(), &QGuiApplication::focusWindowChanged, &backend, [this, note](QWindow* w) {
+    QObject::connect(&app(), &QGuiApplication::focusWindowChanged, &watching_, [this, note](QWindow* w) {
       QWidget* frame = backend.frame();
       if (frame && w == frame->windowHandle()) {
         if (QMdiSubWindow* s = backend.mdiArea()->activeSubWindow()) note(s->windowTitle());
@@ -278,7 +278,7 @@ class Desk : public tav::testing::FramedScreen {
         note(w->title());
       }
     });
-    QObject::connect(backend.mdiArea(), &QMdiArea::subWindowActivated, &backend, [note](QMdiSubWindow* s) {
+    QObject::connect(backend.mdiArea(), &QMdiArea::subWindowActivated, &watching_, [note](QMdiSubWindow* s) {
       if (s) note(s->windowTitle());
     });
   }
@@ -289,6 +289,10 @@ class Desk : public tav::testing::FramedScreen {
   std::map<std::string, ui::WindowHandle> handles_;
   std::map<std::string, int> gains_;
   std::vector<std::string> cameInUse_;
+  // The watchers' context, declared after what they write: it goes first,
+  // and with it the connections, before the backend's windows close as it
+  // is destroyed and the MDI area activates sub-windows on the way.
+  QObject watching_;
 };
 
 }  // namespace
