@@ -220,16 +220,25 @@ class Desk : public tav::testing::FramedScreen {
     QWidget* w = backend.widget(handle(caption));
     ASSERT_NE(w, nullptr) << caption;
     serverTime().advance(w);
-    // A window manager activates a top-level window clicked on; a click
-    // made inside the program never reaches one (and offscreen there is
-    // none), so the test asks for the activation the click would give.
-    if (qobject_cast<QMdiSubWindow*>(w)) {
-      if (!w->window()->isActiveWindow()) w->window()->activateWindow();
-      QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 8));
-    } else {
-      w->activateWindow();
-      QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
+    // A window manager activates a top-level window clicked on, and the
+    // click reaches it once it is active; a click made inside the program
+    // never reaches one (and offscreen there is none), so the test asks for
+    // the activation the click would give and waits until the window came
+    // in use (the program may hand it on at once) before it clicks.
+    QWidget* top = w->window();
+    if (!top->isActiveWindow()) {
+      bool came = false;
+      QMetaObject::Connection c = QObject::connect(&app(), &QGuiApplication::focusWindowChanged, &watching_,
+                                                   [&](QWindow* f) { came = came || f == top->windowHandle(); });
+      top->activateWindow();
+      const bool active = spinUntil([&] { return came; });
+      QObject::disconnect(c);
+      ASSERT_TRUE(active) << caption << " never became active";
     }
+    if (qobject_cast<QMdiSubWindow*>(w))
+      QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 8));
+    else
+      QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
   }
   // The frame's windows, bottom first, by caption.
   std::vector<std::string> stacking() {
@@ -331,7 +340,8 @@ TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
       desk.forget();
       desk.clickOn("Tabell kaller");
       // The click reached the caller, which hands it on to its question.
-      ASSERT_TRUE(spinUntil([&] { return desk.cameInUse("Tabell kaller"); }));
+      ASSERT_TRUE(desk.cameInUse("Tabell kaller"));
+      EXPECT_TRUE(spinUntil([&] { return desk.box() && desk.box()->isActiveWindow(); })) << "now in " << desk.current();
       ASSERT_TRUE(desk.quiet());
       EXPECT_EQ(desk.gains("Tabell kaller"), callerGains) << "the caller waits behind its question";
       QMessageBox* box = desk.box();
@@ -346,6 +356,7 @@ TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
       desk.forget();
       desk.clickOn("Tabell kaller");
       ASSERT_TRUE(spinUntil([&] { return desk.cameInUse("Tabell kaller"); }));
+      EXPECT_TRUE(spinUntil([&] { return desk.current() == "Velg noe"; })) << "now in " << desk.current();
       ASSERT_TRUE(desk.quiet());
       EXPECT_EQ(desk.current(), "Velg noe");
       desk.click("Velg noe", "OK");
