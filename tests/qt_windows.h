@@ -75,6 +75,12 @@ inline std::string waitRows(QWidget* w, const QStringList& expected, int rows = 
 // constructor returns; the frame closes after whatever a derived class
 // closed in its destructor. The frame is empty unless `dress` adds to it,
 // and `seen` sees each event it takes.
+//
+// The backend goes last, and its windows still close then, activating and
+// emitting as they go: whatever a callback captures (`dress`, `seen`, a
+// connection to the backend, its widgets or the application) must outlive
+// the screen, or the connection must have a context object that goes first
+// (a member of the derived class, declared after the members it uses).
 class FramedScreen {
  public:
   explicit FramedScreen(std::function<void(tav::ui::Window&)> dress = {},

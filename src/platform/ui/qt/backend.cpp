@@ -54,10 +54,38 @@ void QtBackend::watchActivation() {
   watching_ = true;
   connect(qApp, &QApplication::focusChanged, this, [this] { scheduleReview(); });
   connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { scheduleReview(); });
+  // Back from another program: a window brought forward while the user was
+  // there may have been refused by the window system, and what the user came
+  // back to is then their choice.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+    if (s == Qt::ApplicationActive && awaited_ && awaitedFromAway_) {
+      awaited_ = 0;
+      scheduleReview();
+    }
+  });
+  qApp->installEventFilter(this);
+}
+
+bool QtBackend::eventFilter(QObject* o, QEvent* e) {
+  if (awaited_ && e->spontaneous()) {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::NonClientAreaMouseButtonPress:
+      case QEvent::KeyPress:
+        awaited_ = 0;
+        scheduleReview();
+        break;
+      default:
+        break;
+    }
+  }
+  return QObject::eventFilter(o, e);
 }
 
 QtBackend::~QtBackend() {
   if (backend() == this) setBackend(nullptr);
+  if (watching_ && qApp) qApp->removeEventFilter(this);
   windows_.clear();
 }
 
@@ -242,10 +270,12 @@ void QtBackend::activate(WindowHandle h) {
 void QtBackend::bringForward(QtWindow* w) {
   QWidget* top = w->top();
   if (!top || !top->isVisible()) return;
-  // The window system activates it a moment later; until then what is
-  // active on the way there hears nothing.
+  // The window system activates it once it gets to it, however long that
+  // takes on a busy machine; until then what is active on the way there
+  // (the window the system falls back on as another closes, the window
+  // still active) hears nothing. See review().
   awaited_ = w->handle();
-  awaitedSince_.start();
+  awaitedFromAway_ = QGuiApplication::applicationState() != Qt::ApplicationActive;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(top)) {
     if (QMdiArea* area = sub->mdiArea()) {
       if (area->activeSubWindow() != sub) area->setActiveSubWindow(sub);
@@ -256,6 +286,7 @@ void QtBackend::bringForward(QtWindow* w) {
     top->raise();
     top->activateWindow();
   }
+  scheduleReview();
 }
 
 void QtBackend::scheduleReview() {
@@ -283,9 +314,15 @@ void QtBackend::review() {
     for (auto& [h, w] : windows_)
       if (w->top() == active && w->kind() != WindowKind::Frame) cand = w.get();
   }
-  if (awaited_ && (cand ? cand->handle() : 0) != awaited_ && find(awaited_) && awaitedSince_.elapsed() < 1000) {
-    QTimer::singleShot(20, this, [this] { scheduleReview(); });
-    return;
+  // A window brought forward is waited for until it is active, gone or
+  // hidden, or until the user acts in the program (eventFilter) or comes
+  // back to it from another program: each change of activation brings a
+  // review. The wait is on what the window system does, never on a clock,
+  // so a busy machine neither gives the window on the way the activation
+  // nor drops the click that follows.
+  if (awaited_ && (cand ? cand->handle() : 0) != awaited_) {
+    QtWindow* a = find(awaited_);
+    if (a && a->top() && a->top()->isVisible()) return;
   }
   awaited_ = 0;
   if (cand) {

@@ -19,10 +19,11 @@
 // activation on to it, so a called form stays above its caller. When a
 // window closes, its caller (the newest window left on its thread) is
 // activated, or, for a thread's last window, the window active before it;
-// when a question closes, the asking thread's window is.
+// when a question closes, the asking thread's window is. A window brought
+// forward is waited for until the window system activates it, on no clock;
+// the user acting in the program ends the wait.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -125,6 +126,9 @@ class QtBackend final : public QObject, public Backend {
   void scheduleReview();
   void review();
   void watchActivation();
+  // The user acting in any window of the program ends the wait for a
+  // window brought forward: what they act in is their choice.
+  bool eventFilter(QObject* o, QEvent* e) override;
 
   std::map<WindowHandle, std::unique_ptr<QtWindow>> windows_;
   std::map<ThreadId, int> asking_;  // open requests per thread
@@ -134,8 +138,8 @@ class QtBackend final : public QObject, public Backend {
   bool frameActive_ = false;
   bool reviewPending_ = false;
   bool watching_ = false;
-  WindowHandle awaited_ = 0;  // brought forward, not yet active
-  QElapsedTimer awaitedSince_;
+  WindowHandle awaited_ = 0;   // brought forward, not yet active
+  bool awaitedFromAway_ = false;  // asked for while another program had the user
   std::vector<WindowHandle> activated_;  // windows in the order they were last active, latest last
   std::map<std::string, QRect> positions_;
   WindowHandle frame_ = 0;

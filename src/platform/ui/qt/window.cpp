@@ -1386,7 +1386,15 @@ void QtWindow::setInputEnabled(bool on) {
     mw->menuBar()->setEnabled(on);
     for (QToolBar* t : mw->findChildren<QToolBar*>()) t->setEnabled(on);
   } else if (body_) {
+    // A sub-window that waits stays the frame's window in use: left without
+    // the focus, the frame would give it, when it is active again (the user
+    // clicking this window's title bar), to the first control of another
+    // thread's window, which the MDI area would then activate.
+    auto* sub = qobject_cast<QMdiSubWindow*>(top_.data());
+    const QWidget* had = sub ? sub->window()->focusWidget() : nullptr;
+    const bool keepFocus = !on && had && body_->isAncestorOf(had);
     body_->setEnabled(on);
+    if (keepFocus) sub->setFocus(Qt::OtherFocusReason);
     // An in-place edit goes on where it was when the window waited.
     if (on)
       for (auto& [id, w] : widgets_)

@@ -30,6 +30,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #endif
 
 namespace ui = tav::ui;
@@ -40,6 +41,22 @@ namespace {
 using tav::testing::app;
 using tav::testing::spinUntil;
 
+#if TAVRIK_XCB
+// The program's connection to the X server; null on another platform.
+xcb_connection_t* xcb() {
+  if (QGuiApplication::platformName() != "xcb") return nullptr;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+  const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(r);
+  return a;
+}
+#endif
+
 // The window Qt shows focused is the window manager's active window and
 // has the server's input focus (always so without a window system of
 // windows of their own). Until the three agree an activation is still on
@@ -48,17 +65,9 @@ using tav::testing::spinUntil;
 // there and Qt never hears of it.
 bool windowManagerAgrees() {
 #if TAVRIK_XCB
-  if (QGuiApplication::platformName() != "xcb") return true;
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* c = xcb();
   if (!c) return true;
-  static const xcb_atom_t activeAtom = [c] {
-    const char name[] = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return a;
-  }();
+  static const xcb_atom_t activeAtom = internAtom(c, "_NET_ACTIVE_WINDOW");
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   xcb_get_property_reply_t* r =
       xcb_get_property_reply(c, xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
@@ -75,6 +84,34 @@ bool windowManagerAgrees() {
 #else
   return true;
 #endif
+}
+
+// Activates the top-level window `top` as the window manager does when the
+// user clicks it (offscreen, where there is none, as the program would).
+// Not through Qt: with a window of the program's standing above `top` (a
+// question the window asked) Qt sets the server's input focus itself,
+// stamped with the last time it heard, and the server drops that when the
+// manager moved the focus since, as it may on a busy machine (Qt's own
+// activation of a question just shown reaching the manager late).
+void activateAsUser(QWidget* top) {
+#if TAVRIK_XCB
+  if (xcb_connection_t* c = xcb()) {
+    static const xcb_atom_t activeAtom = internAtom(c, "_NET_ACTIVE_WINDOW");
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(top->winId());
+    ev.type = activeAtom;
+    ev.data.data32[0] = 2;  // asked by the user
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    return;
+  }
+#endif
+  top->activateWindow();
 }
 
 #if TAVRIK_XCB
@@ -94,15 +131,10 @@ class ServerTime : public QAbstractNativeEventFilter {
     return false;
   }
   void advance(QWidget* w) {
-    if (QGuiApplication::platformName() != "xcb" || !w) return;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return;
+    xcb_connection_t* c = xcb();
+    if (!c || !w) return;
     if (!atom_) {
-      const char name[] = "_TAVRIK_TEST_TIME";
-      xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-      atom_ = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-      std::free(r);
+      atom_ = internAtom(c, "_TAVRIK_TEST_TIME");
       app().installNativeEventFilter(this);
     }
     const int before = heard_;
@@ -220,16 +252,25 @@ class Desk : public tav::testing::FramedScreen {
     QWidget* w = backend.widget(handle(caption));
     ASSERT_NE(w, nullptr) << caption;
     serverTime().advance(w);
-    // A window manager activates a top-level window clicked on; a click
-    // made inside the program never reaches one (and offscreen there is
-    // none), so the test asks for the activation the click would give.
-    if (qobject_cast<QMdiSubWindow*>(w)) {
-      if (!w->window()->isActiveWindow()) w->window()->activateWindow();
-      QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 8));
-    } else {
-      w->activateWindow();
-      QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
+    // A window manager activates a top-level window clicked on, and the
+    // click reaches it once it is active; a click made inside the program
+    // never reaches one (and offscreen there is none), so the test has the
+    // manager give the activation the click would give and waits until the
+    // window came in use (the program may hand it on at once) before it clicks.
+    QWidget* top = w->window();
+    if (!top->isActiveWindow()) {
+      bool came = false;
+      QMetaObject::Connection c = QObject::connect(&app(), &QGuiApplication::focusWindowChanged, &watching_,
+                                                   [&](QWindow* f) { came = came || f == top->windowHandle(); });
+      activateAsUser(top);
+      const bool active = spinUntil([&] { return came; });
+      QObject::disconnect(c);
+      ASSERT_TRUE(active) << caption << " never became active";
     }
+    if (qobject_cast<QMdiSubWindow*>(w))
+      QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 8));
+    else
+      QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
   }
   // The frame's windows, bottom first, by caption.
   std::vector<std::string> stacking() {
@@ -270,7 +311,7 @@ class Desk : public tav::testing::FramedScreen {
       std::lock_guard<std::mutex> g(m_);
       cameInUse_.push_back(title.toStdString());
     };
-    QObject::connect(&app(), &QGuiApplication::focusWindowChanged, &backend, [this, note](QWindow* w) {
+    QObject::connect(&app(), &QGuiApplication::focusWindowChanged, &watching_, [this, note](QWindow* w) {
       QWidget* frame = backend.frame();
       if (frame && w == frame->windowHandle()) {
         if (QMdiSubWindow* s = backend.mdiArea()->activeSubWindow()) note(s->windowTitle());
@@ -278,7 +319,7 @@ class Desk : public tav::testing::FramedScreen {
         note(w->title());
       }
     });
-    QObject::connect(backend.mdiArea(), &QMdiArea::subWindowActivated, &backend, [note](QMdiSubWindow* s) {
+    QObject::connect(backend.mdiArea(), &QMdiArea::subWindowActivated, &watching_, [note](QMdiSubWindow* s) {
       if (s) note(s->windowTitle());
     });
   }
@@ -289,6 +330,10 @@ class Desk : public tav::testing::FramedScreen {
   std::map<std::string, ui::WindowHandle> handles_;
   std::map<std::string, int> gains_;
   std::vector<std::string> cameInUse_;
+  // The watchers' context, declared after what they write: it goes first,
+  // and with it the connections, before the backend's windows close as it
+  // is destroyed and the MDI area activates sub-windows on the way.
+  QObject watching_;
 };
 
 }  // namespace
@@ -327,7 +372,8 @@ TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
       desk.forget();
       desk.clickOn("Tabell kaller");
       // The click reached the caller, which hands it on to its question.
-      ASSERT_TRUE(spinUntil([&] { return desk.cameInUse("Tabell kaller"); }));
+      ASSERT_TRUE(desk.cameInUse("Tabell kaller"));
+      EXPECT_TRUE(spinUntil([&] { return desk.box() && desk.box()->isActiveWindow(); })) << "now in " << desk.current();
       ASSERT_TRUE(desk.quiet());
       EXPECT_EQ(desk.gains("Tabell kaller"), callerGains) << "the caller waits behind its question";
       QMessageBox* box = desk.box();
@@ -342,6 +388,7 @@ TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
       desk.forget();
       desk.clickOn("Tabell kaller");
       ASSERT_TRUE(spinUntil([&] { return desk.cameInUse("Tabell kaller"); }));
+      EXPECT_TRUE(spinUntil([&] { return desk.current() == "Velg noe"; })) << "now in " << desk.current();
       ASSERT_TRUE(desk.quiet());
       EXPECT_EQ(desk.current(), "Velg noe");
       desk.click("Velg noe", "OK");
