@@ -63,6 +63,12 @@ void QtBackend::watchActivation() {
       scheduleReview();
     }
   });
+  filterInput();
+}
+
+void QtBackend::filterInput() {
+  if (filtering_ || !qApp) return;
+  filtering_ = true;
   qApp->installEventFilter(this);
 }
 
@@ -80,12 +86,13 @@ bool QtBackend::eventFilter(QObject* o, QEvent* e) {
         break;
     }
   }
+  if (dropInput(o, e)) return true;
   return QObject::eventFilter(o, e);
 }
 
 QtBackend::~QtBackend() {
   if (backend() == this) setBackend(nullptr);
-  if (watching_ && qApp) qApp->removeEventFilter(this);
+  if (filtering_ && qApp) qApp->removeEventFilter(this);
   windows_.clear();
 }
 
@@ -406,11 +413,10 @@ void QtBackend::doNotify(Notice n) {
       break;
     case Notice::HoldInput:
       if (n.n) {
-        if (dropping_.empty()) qApp->installEventFilter(this);
+        filterInput();
         ++dropping_[n.thread];
       } else if (auto it = dropping_.find(n.thread); it != dropping_.end() && --it->second <= 0) {
         dropping_.erase(it);
-        if (dropping_.empty()) qApp->removeEventFilter(this);
       }
       break;
     case Notice::SetClipboard:
@@ -493,7 +499,7 @@ QtWindow* QtBackend::windowOf(QWidget* w) const {
   return nullptr;
 }
 
-bool QtBackend::eventFilter(QObject* o, QEvent* e) {
+bool QtBackend::dropInput(QObject* o, QEvent* e) {
   if (dropping_.empty()) return false;
   switch (e->type()) {
     case QEvent::MouseButtonPress:

@@ -103,11 +103,16 @@ class QtBackend final : public QObject, public Backend {
   void doClose(WindowHandle h);
   void doRequest(Request r);
   void doNotify(Notice n);
-  // While a thread waits with its input dropped (HoldInput), what the user
-  // does in its windows is eaten here, before any widget or window sees it:
-  // at the window system's window, so that a click neither moves the focus
-  // nor activates, and at the widget, for input sent to a widget directly.
+  // What the user does anywhere in the program, before any widget or
+  // window sees it. It ends the wait for a window brought forward (what they
+  // act in is their choice). And while a thread waits with its input dropped
+  // (HoldInput), what the user does in its windows is eaten: at the window
+  // system's window, so that a click neither moves the focus nor activates,
+  // and at the widget, for input sent to a widget directly.
   bool eventFilter(QObject* o, QEvent* e) override;
+  bool dropInput(QObject* o, QEvent* e);
+  // The filter on the application, once.
+  void filterInput();
   // The procedure window `w` belongs to (a popup of one included); null for
   // a box or dialog of its own, which a question stands in.
   QtWindow* windowOf(QWidget* w) const;
@@ -126,9 +131,6 @@ class QtBackend final : public QObject, public Backend {
   void scheduleReview();
   void review();
   void watchActivation();
-  // The user acting in any window of the program ends the wait for a
-  // window brought forward: what they act in is their choice.
-  bool eventFilter(QObject* o, QEvent* e) override;
 
   std::map<WindowHandle, std::unique_ptr<QtWindow>> windows_;
   std::map<ThreadId, int> asking_;  // open requests per thread
@@ -138,6 +140,7 @@ class QtBackend final : public QObject, public Backend {
   bool frameActive_ = false;
   bool reviewPending_ = false;
   bool watching_ = false;
+  bool filtering_ = false;
   WindowHandle awaited_ = 0;   // brought forward, not yet active
   bool awaitedFromAway_ = false;  // asked for while another program had the user
   std::vector<WindowHandle> activated_;  // windows in the order they were last active, latest last
