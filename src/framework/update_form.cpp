@@ -261,6 +261,7 @@ void UpdateForm::actStopped(const ui::Event& ev, const Act& act, bool said) {
   // frame dragged). They are not said again.
   const bool brought = ev.is(Ev::GainFocus) || ev.is(Ev::Sized) || (ev.is(Ev::User) && ev.code == kRefreshEvent);
   const bool quiet = said || (brought && refreshFailed_);
+  const bool pass = w_.acceptingAll();
   refreshFailed_ = true;
   w_.display();
   if (!quiet) {
@@ -272,8 +273,9 @@ void UpdateForm::actStopped(const ui::Event& ev, const Act& act, bool said) {
   // also stops OK's pass over the fields.
   if (isField(ev)) {
     w_.select(ev.control);
-    // Its accept did not happen: OK does it first (pressOk).
-    if (!w_.acceptingAll()) unaccepted_ = ev.control;
+    // The user's accept did not happen: OK does it first (pressOk). One of
+    // OK's pass is made again by the next OK's pass.
+    if (!pass) unaccepted_ = ev.control;
   } else if (ev.is(Ev::Completed)) {
     selectFirst();
   }

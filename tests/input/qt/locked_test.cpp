@@ -59,6 +59,9 @@ namespace {
 
 // An assignment that no project has yet.
 #define FREE_ASSIGNMENT "18001001"
+// A budget line with its VAT code and input VAT at a rate, the expected
+// amount following the budget.
+#define VAT_LINE "MVAKODE <> '' AND AVG_MVA_INN = 1 AND AVG_MVA_SATS > 0 AND FORV_ENDR = 1"
 
 fs::path& dataSet() {
   static fs::path dir;
@@ -216,7 +219,7 @@ const Road kRoads[] = {
      {"BUD_MVAKODE", "MVA_BESKRIVELSE", "BUD_AVG_MVA_INN", "BUD_AVG_MVA_SATS", "BUD_BUDSJETT_2", "LOC_DISPONERT"},
      {Do::Click, "OK"},
      "",
-     {"data", "Budsjett", "MVAKODE <> '' AND AVG_MVA_INN = 1 AND AVG_MVA_SATS > 0 AND FORV_ENDR = 1"},
+     {"data", "Budsjett", VAT_LINE " AND KTO_GRUPPE = '3'"},
      {{"BUDSJETT_2", "2400000"}, {"GODKJ_DATO_2", ""}, {"FORVENTET", ""}}},
     {"invoice with lines: its text typed, then the lines' tab",
      CHANGE(File_Faktura, FAK, tav::contracts::FormFaktura),
@@ -340,7 +343,12 @@ class LockedOnScreen : public tav::testing::DemoScreen {
     std::string error;
     ASSERT_TRUE(tav::testing::startDemo(dir, 3, error)) << error;
     dataSet() = dir / "demo";
-    OpenFiles f{File_Oppdrag};
+    OpenFiles f{File_Oppdrag, File_Budsjett};
+    // The line's group chosen over the one its account gives.
+    BUD.reget(Stored{"data", "Budsjett", VAT_LINE}.find());
+    BUD.KTO_GRUPPE = "3";
+    BUD.put();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
     OPP.clear();
     OPP.OPPDRAG_NR = FREE_ASSIGNMENT;
     OPP.STED = "Gamle skolen";
