@@ -273,8 +273,8 @@ void UpdateForm::actStopped(const ui::Event& ev, const Act& act, bool said) {
   // also stops OK's pass over the fields.
   if (isField(ev)) {
     w_.select(ev.control);
-    // The user's accept did not happen: OK does it first (pressOk). One of
-    // OK's pass is made again by the next OK's pass.
+    // The user's accept did not happen: OK does it first (pressOk). An
+    // accept of OK's own pass is made again by the next OK's pass.
     if (!pass) unaccepted_ = ev.control;
   } else if (ev.is(Ev::Completed)) {
     selectFirst();
