@@ -145,6 +145,7 @@ void Browse::loop() {
         w_.select(firstControl.empty() ? ids.list : firstControl);
         break;
       case Ev::GainFocus:
+        if (lists_.focusGivenBack(*ev)) break;
         lists_.gainFocus();
         refreshWindow(true);
         break;

@@ -1,6 +1,7 @@
 #include "framework/browse_list.h"
 
 #include <optional>
+#include <utility>
 
 #include "dictionary/globals.h"
 #include "framework/checked_read.h"
@@ -383,6 +384,11 @@ void ListSet::sayWatchFailed() {
   if (failureSaidAt_ == events_) return;
   failureSaidAt_ = events_;
   SayReadFailed();
+  focusBack_ = true;
+}
+
+bool ListSet::focusGivenBack(const ui::Event& ev) {
+  return ev.is(Ev::GainFocus) && std::exchange(focusBack_, false);
 }
 
 bool ListSet::watchAll(const BrowseList* except) {
@@ -393,6 +399,10 @@ bool ListSet::watchAll(const BrowseList* except) {
 
 void ListSet::seen(const ui::Event& ev) {
   ++events_;
+  // The user acted again before the focus came back: the next time the
+  // window gains the focus is one of its own.
+  if (!ev.is(Ev::GainFocus) && !ev.is(Ev::Selected) && !ev.is(Ev::Sized) && !ev.is(Ev::User) && !ev.is(Ev::Timer))
+    focusBack_ = false;
   if (ev.kind != Ev::NewSelection || ev.row != 0 || ev.key != Key::None) return;
   if (BrowseList* l = byList(ev.control)) l->posted_ = false;
 }

@@ -230,6 +230,11 @@ class ListSet {
   bool watchAll(const BrowseList* except = nullptr);
   // A row's re-read failed (a lock): said once for the event being handled.
   void sayWatchFailed();
+  // `ev` is the focus that the message of sayWatchFailed() gave back when
+  // it closed. The window refreshes nothing for it: nothing was done, and
+  // with the lock still held its lists could not be read, which would close
+  // it over an act that did nothing.
+  bool focusGivenBack(const tav::ui::Event& ev);
   // Every event, first: a list's own posted new selection has arrived.
   void seen(const tav::ui::Event& ev);
   // The events of the lists and their buttons; true when taken.
@@ -245,6 +250,7 @@ class ListSet {
   bool resetAll_ = false;
   bool regained_ = false;
   unsigned events_ = 0, failureSaidAt_ = ~0u;
+  bool focusBack_ = false;  // sayWatchFailed()'s message owes the focus back
 };
 
 }  // namespace tav::framework

@@ -350,9 +350,13 @@ void UpdateForm::actStopped(const ui::Event& ev, const Act& act, bool said) {
     w_.close();
     return;
   }
-  // The refresh that a message's closing brings (the window gains the
-  // focus again) fails on the same lock: it is not said again.
-  const bool quiet = said || (ev.is(Ev::GainFocus) && refreshFailed_);
+  // The refreshes that the window brings itself after a failed act fail
+  // on the same lock: the one of the message's closing (the window gains
+  // the focus again) and those of a new size (a tab that shows a list, a
+  // frame dragged). They are not said again.
+  const bool brought = ev.is(Ev::GainFocus) || ev.is(Ev::Sized) || (ev.is(Ev::User) && ev.code == kRefreshEvent);
+  const bool quiet = said || (brought && refreshFailed_);
+  const bool pass = w_.acceptingAll();
   refreshFailed_ = true;
   w_.display();
   if (!quiet) {
@@ -362,14 +366,24 @@ void UpdateForm::actStopped(const ui::Event& ev, const Act& act, bool said) {
   failureSaidAt_ = eventNo_;
   // The field whose value led to the read, for the user to try again; it
   // also stops OK's pass over the fields.
-  if (ev.kind == Ev::Accepted && w_.has(ev.control) && w_[ev.control].kind() != ui::Kind::Button)
+  if (isField(ev)) {
     w_.select(ev.control);
-  else if (ev.is(Ev::Completed))
+    // The user's accept did not happen: OK does it first (pressOk). An
+    // accept of OK's own pass is made again by the next OK's pass.
+    if (!pass) unaccepted_ = ev.control;
+  } else if (ev.is(Ev::Completed)) {
     selectFirst();
+  }
+}
+
+bool UpdateForm::isField(const ui::Event& ev) {
+  return ev.kind == Ev::Accepted && w_.has(ev.control) && w_[ev.control].kind() != ui::Kind::Button;
 }
 
 void UpdateForm::handleEvent(const ui::Event& ev) {
   lists_.seen(ev);
+  // The user accepts the field again: this act owes what the stopped one did.
+  if (isField(ev) && ev.control == unaccepted_ && !w_.acceptingAll()) unaccepted_.clear();
   if (ev.is(Ev::CloseWindow)) {
     closingCheck();
     return;
@@ -448,6 +462,16 @@ void UpdateForm::pressOk() {
   if (refreshFailed_ && (received_ == kInsert || received_ == kChange)) {
     refreshForm();
     if (refreshFailed_) return;
+  }
+  // A field whose accept a failed read stopped still owes what its accept
+  // does (its look-up, what it reads and fills in; OK's pass does only part
+  // of it): done now, as the user's own accept. A field it selects (a
+  // look-up left without a choice, a refusal) stops the OK.
+  if (!unaccepted_.empty()) {
+    const ui::Event again{Ev::Accepted, unaccepted_};
+    const unsigned selected = w_.selections();
+    handleEvent(again);
+    if (w_.selections() != selected) return;
   }
   if (!checks()) return;
   if (received_ == kInsert || received_ == kChange)

@@ -297,6 +297,8 @@ class UpdateForm {
   void handleEvent(const tav::ui::Event& ev);
   // A read failed inside the act of `ev` (said already when `said`).
   void actStopped(const tav::ui::Event& ev, const Act& act, bool said);
+  // `ev` is the accept of a field (not of a button).
+  bool isField(const tav::ui::Event& ev);
   void save();
   bool begin();
   bool finish();  // upkeep and commit; false: rolled back
@@ -330,6 +332,7 @@ class UpdateForm {
   bool forced_ = false;
   bool refreshFailed_ = false;     // the last refresh met a failed read
   bool quietFailure_ = false;      // this refresh does not say it again
+  std::string unaccepted_;         // a field whose accept a failed read stopped
   unsigned refreshReadsFrom_ = 0;  // FailedReadCount() when refresh() began
   const tav::ui::Event* event_ = nullptr;  // the event being handled
   unsigned eventNo_ = 0, failureSaidAt_ = 0;  // the events handled; the one a failed read was said for

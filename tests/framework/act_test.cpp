@@ -146,6 +146,12 @@ TEST_F(ActTest, AListButtonWhoseRowCannotBeReadSaysSoAndDoesNothing) {
     drv->settle(b);
     EXPECT_FALSE(drv->pending());
     EXPECT_EQ(drv->windows().size(), 1u) << "no form opened";
+    // The focus the message gives back reads nothing: the list is not read
+    // under the lock, so nothing more is said and the window stays.
+    drv->activate(b);
+    drv->settle(b);
+    EXPECT_FALSE(drv->pending());
+    EXPECT_TRUE(drv->isOpen(b));
     other.release();
     drv->press(b, "CHANGE_3");
     Win f = drv->waitWindow("Skjema test");
@@ -154,6 +160,40 @@ TEST_F(ActTest, AListButtonWhoseRowCannotBeReadSaysSoAndDoesNothing) {
     drv->press(b, "CLOSE");
     drv->waitClosed(b);
   }
+}
+
+// A field whose accept a lock stopped owes what its accept does: OK does
+// it first, as the user's own accept. Here the postcode's look-up, which
+// OK's pass skips: an unknown code opens the picker, and left without a
+// choice it stops the OK with nothing written.
+TEST_F(ActTest, OkFirstDoesTheAcceptALockStopped) {
+  tav::START([] {
+    OpenFiles files{File_Lever};
+    LEV.clear();
+    LEV.LEVER_NR = "S01";
+    LEV.get(LEV.LEVER_KEY1);
+    Thr_Request = fw::kChange;
+    TestFormRun();
+  });
+  Win f = drv->waitWindow("Skjema test");
+  {
+    OtherStationLock other(root + "/felles/Tavrik.db");
+    other.hold();
+    drv->set(f, "LEV_POSTNR", "9000");  // no postal code's
+    Said(LockedRead("PostAdr"));
+    drv->settle(f);
+    EXPECT_FALSE(drv->pending());
+  }
+  drv->press(f, "OK");
+  Win p = drv->waitWindow("Velg postnummer");
+  drv->closeBox(p);
+  drv->waitClosed(p);
+  drv->settle(f);
+  EXPECT_TRUE(drv->isOpen(f));
+  EXPECT_EQ(drv->focus(f), "LEV_POSTNR");
+  EXPECT_EQ(Stored(), "Første/0150");
+  drv->press(f, "CANCEL");
+  drv->waitClosed(f);
 }
 
 }  // namespace

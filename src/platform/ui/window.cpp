@@ -391,6 +391,7 @@ void Window::select(std::string_view id) {
   }
   pendingFocus_ = std::string(id);
   focus_ = pendingFocus_;
+  ++selections_;
   passActive_ = false;
   if (handOver_) handOver_->focus = focus_;
 }

@@ -294,6 +294,10 @@ class Window {
   void display();
   // Gives a control the focus; stops an accept-all pass.
   void select(std::string_view id);
+  // How many times select() was called: a handler that selected something
+  // (a look-up left without a choice, a refusal) wants the act behind it
+  // stopped.
+  unsigned selections() const { return selections_; }
   // The control that last had the focus.
   const std::string& focus() const { return focus_; }
   // Accepted for every visible, enabled input control in order, then
@@ -347,6 +351,7 @@ class Window {
   bool closePending_ = false;  // CloseWindow delivered; closes unless cancelled
   bool closeAsked_ = false;    // the thread was asked to close; not yet delivered
   std::string focus_, pendingFocus_;
+  unsigned selections_ = 0;
 
   // A value the user typed reaches the procedure ahead of the act that left
   // it (a button, menu or toolbar item, a tab, Esc, the close box). When
