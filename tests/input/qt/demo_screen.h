@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -88,6 +89,17 @@ inline bool startDemo(const std::filesystem::path& dir, int projects, std::strin
   tav::thread::onThreadEnd(tav::store::releaseThreadConnection);
   tav::app::RegisterAllProcedures();
   return true;
+}
+
+// startDemo in a folder of this run's own, named from `prefix` and the test
+// filter: ctest runs each test in a process of its own, side by side.
+inline bool startRunDemo(const std::string& prefix, int projects, std::filesystem::path& dir, std::string& error) {
+  app();
+  std::string run = prefix;
+  for (char ch : ::testing::GTEST_FLAG(filter))
+    if (std::isalnum(static_cast<unsigned char>(ch))) run += ch;
+  dir = freshArtifacts(run.substr(0, 80));
+  return startDemo(dir, projects, error);
 }
 
 // Closes what startDemo opened on the test's own thread.

@@ -333,15 +333,9 @@ std::string Text(QWidget* w) {
 class LockedOnScreen : public tav::testing::DemoScreen {
  protected:
   static void SetUpTestSuite() {
-    tav::testing::app();
-    // A data set of this run's own: ctest runs each test in a process of
-    // its own, side by side.
-    std::string run = "locked-";
-    for (char ch : ::testing::GTEST_FLAG(filter))
-      if (std::isalnum(static_cast<unsigned char>(ch))) run += ch;
-    const fs::path dir = tav::testing::freshArtifacts(run.substr(0, 80));
+    fs::path dir;
     std::string error;
-    ASSERT_TRUE(tav::testing::startDemo(dir, 3, error)) << error;
+    ASSERT_TRUE(tav::testing::startRunDemo("locked-", 3, dir, error)) << error;
     dataSet() = dir / "demo";
     OpenFiles f{File_Oppdrag, File_Budsjett};
     // The line's group chosen over the one its account gives.

@@ -110,15 +110,9 @@ struct Case {
 class LookupOnScreen : public tav::testing::DemoScreen {
  protected:
   static void SetUpTestSuite() {
-    tav::testing::app();
-    // A data set of this run's own: ctest runs each test in a process of its
-    // own, side by side.
-    std::string run = "lookup-";
-    for (char ch : ::testing::GTEST_FLAG(filter))
-      if (std::isalnum(static_cast<unsigned char>(ch))) run += ch;
-    const fs::path dir = tav::testing::freshArtifacts(run.substr(0, 80));
+    fs::path dir;
     std::string error;
-    ASSERT_TRUE(tav::testing::startDemo(dir, 2, error)) << error;
+    ASSERT_TRUE(tav::testing::startRunDemo("lookup-", 2, dir, error)) << error;
 
     OpenFiles f{File_Gruppe,  File_Oppdrag,  File_Prosjektdeltaker, File_Kontr_L,
                 File_Kontrakt, File_Faktura, File_Endring,           File_Prosjekt};
