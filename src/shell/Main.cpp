@@ -1,5 +1,6 @@
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "dictionary/globals.h"
@@ -32,9 +33,13 @@ constexpr size_t kBrowseStack = 25000;
 // a while.
 constexpr std::chrono::seconds kCloseWait{30};
 
-void UpdateFrameTitle(ui::Window& w) {
-  w.caption(FrameTitle());
+// False when the title could not read its assignment (another station's
+// lock) and should be asked again.
+bool UpdateFrameTitle(ui::Window& w) {
+  bool complete = true;
+  w.caption(FrameTitle(&complete));
   w.display();
+  return complete;
 }
 
 void build(ui::Window& w) {
@@ -120,14 +125,14 @@ void Main() {
   w.statusText(3, today());
   w.statusText(4, timeOfDay());
 
-  std::string shown;  // the project number the title shows
+  std::optional<std::string> shown;  // the project number the title shows
   while (auto ev = w.accept()) {
     // A project chosen on another thread reaches the title at the next
     // event, at the latest at the next tick.
     const std::string current = GLO_OPPDRAG_NR.clip();
     if (current != shown) {
       shown = current;
-      UpdateFrameTitle(w);
+      if (!UpdateFrameTitle(w)) shown.reset();  // asked again at the next event
     }
     switch (ev->kind) {
       case Ev::OpenWindow:

@@ -21,8 +21,12 @@ void Main();
 
 // The frame's caption: "Lumo Fenvald [<data set>: <project>-<place>, <case>]"
 // from the shared data-set record and GLO_OPPDRAG_NR; reads the frame
-// thread's Oppdrag buffer (cleared when the project is not found).
-std::string FrameTitle();
+// thread's Oppdrag buffer (cleared when the project is not found). A read
+// refused (another station's lock) says nothing of the assignment: the
+// caption keeps the place and case it last showed for that number, or
+// shows them blank for a number it has not shown, and `complete` (when
+// given) is set false for the caller to ask again later.
+std::string FrameTitle(bool* complete = nullptr);
 
 // The login window of start-up (StartupHooks::loginDialog).
 bool LoginDialog();

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "frame_fixture.h"
+#include "other_station_lock.h"
 #include "framework/procedures.h"
 #include "platform/os/document.h"
 #include "platform/os/paths.h"
@@ -277,6 +278,24 @@ TEST_F(FrameTest, TitleFollowsTheCurrentProject) {
 
   drv.activate(w);
   EXPECT_EQ(drv.window(w).statusTexts.at(2), tav::formatPicture("@d05.", tav::Today()));
+}
+
+// A read of the assignment refused for another station's lock is no
+// missing assignment: the title keeps its place and case, and a project
+// chosen meanwhile gets them once the lock is gone.
+TEST_F(FrameTest, TitleUnderAnotherStationsLock) {
+  Win w = open();
+  tav::testing::OtherStationLock lock(assignment + "/Tavrik.db");
+  lock.hold();
+  drv.activate(w);  // the frame reads its title again
+  EXPECT_EQ(drv.window(w).caption, kTitle);
+
+  GLO_OPPDRAG_NR = "24001001";
+  drv.tick(w);
+  EXPECT_EQ(drv.window(w).caption, "Lumo Fenvald [Hoved: 24001001-, ]");
+  lock.release();
+  drv.tick(w);
+  EXPECT_EQ(drv.window(w).caption, "Lumo Fenvald [Hoved: 24001001-Bjørvika, Kontorbygg]");
 }
 
 TEST_F(FrameTest, ClosingSavesBothSettingsFilesAndClosesTheOtherWindows) {
