@@ -368,9 +368,13 @@ void UpdateForm::actStopped(const ui::Event& ev, const Act& act, bool said) {
   // also stops OK's pass over the fields.
   if (isField(ev)) {
     w_.select(ev.control);
-    // The user's accept did not happen: OK does it first (pressOk). An
-    // accept of OK's own pass is made again by the next OK's pass.
-    if (!pass) unaccepted_ = ev.control;
+    // The user's accept did not happen: leaving the field again does it,
+    // and OK does it first (pressOk). An accept of OK's own pass is made
+    // again by the next OK's pass.
+    if (!pass) {
+      unaccepted_ = ev.control;
+      w_[ev.control].owe();
+    }
   } else if (ev.is(Ev::Completed)) {
     selectFirst();
   }
@@ -468,6 +472,7 @@ void UpdateForm::pressOk() {
   // of it): done now, as the user's own accept. A field it selects (a
   // look-up left without a choice, a refusal) stops the OK.
   if (!unaccepted_.empty()) {
+    w_[unaccepted_].owe(false);
     const ui::Event again{Ev::Accepted, unaccepted_};
     const unsigned selected = w_.selections();
     handleEvent(again);

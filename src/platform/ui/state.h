@@ -195,6 +195,9 @@ struct ControlState {
   int x = -1, y = -1, w = -1, h = -1;  // position hint in dialog units; layouts may ignore x, y
   bool hidden = false, disabled = false, required = false;
   bool upper = false, password = false, readOnly = false, isDefault = false;
+  // Entry, combo, memo: what it shows was typed, and the procedure did not
+  // take it (its act was stopped); leaving the control hands it over again.
+  bool owed = false;
   int32_t fontColor = kDefaultColor, backColor = kDefaultColor;
   std::string font;      // typeface; empty the window's
   int fontSize = 0;      // points; 0 the window's

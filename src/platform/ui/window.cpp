@@ -280,6 +280,7 @@ std::optional<Event> Window::apply(Input in) {
       break;
     case Ev::Accepted:
       if (c && in.value && in.shown != 0 && typedInto(c->kind())) handOver_ = HandOver{c->id(), tlsOpened, {}};
+      if (c && in.value) c->owe(false);
       if (c && in.value && !c->store(*in.value)) {
         ev.kind = Ev::Rejected;
         ev.text = *in.value;

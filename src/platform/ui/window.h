@@ -72,6 +72,9 @@ class Control {
   Control& upper(bool on = true);
   Control& password(bool on = true);
   Control& readOnly(bool on = true);
+  // What the control shows was typed but not taken: the screen hands it
+  // over again when the user leaves the control. Ends when it is handed over.
+  Control& owe(bool on = true);
   Control& defaultButton(bool on = true);
   Control& fontColor(int32_t rgb);
   Control& backColor(int32_t rgb);

@@ -183,10 +183,11 @@ void NewProject(st::Position) {
 
 // ---- the roads -------------------------------------------------------------------------
 
-// Type: clicked into, all selected, the text typed and Tab. Click: a button.
-// Tab: the tab of a sheet's page (the page's id) clicked. Resize: the
-// window made larger, as by its frame.
-enum class Do { Type, Click, Tab, Resize };
+// Type: clicked into, all selected, the text typed and Tab. Leave: clicked
+// into and left with Tab, nothing typed. Click: a button. Tab: the tab of a
+// sheet's page (the page's id) clicked. Resize: the window made larger, as
+// by its frame.
+enum class Do { Type, Leave, Click, Tab, Resize };
 struct Step {
   Do what;
   const char* control;  // in the newest window that has it
@@ -206,6 +207,9 @@ struct Road {
   // The columns the save after the lock changes, with their value ("" any);
   // no other column changes but the save's stamp.
   std::vector<std::pair<const char*, const char*>> changes;
+  // A field the lock stopped: once the lock is gone, leaving it again
+  // (nothing typed) does what its accept does; this control then shows this.
+  std::pair<const char*, const char*> leftShows{};
 };
 
 constexpr const char* kTyped = "Endret under låsen";
@@ -301,7 +305,8 @@ const Road kRoads[] = {
      {Do::Click, "OK"},
      "",
      {"oppdrag", "Oppdrag", "OPPDRAG_NR = '" FREE_ASSIGNMENT "'"},
-     {}},
+     {},
+     {"OPP_STED", "Gamle skolen"}},
     {"invoice line: its account typed again",
      InvoiceLine,
      {},
@@ -421,6 +426,11 @@ class LockedOnScreen : public tav::testing::DemoScreen {
         QTest::keyClick(c, Qt::Key_Tab);
         break;
       }
+      case Do::Leave:
+        showPage(c);
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(c, Qt::Key_Tab);
+        break;
       case Do::Click:
         showPage(c);
         QTest::mouseClick(c, Qt::LeftButton);
@@ -488,6 +498,11 @@ class LockedOnScreen : public tav::testing::DemoScreen {
     EXPECT_EQ(r.stored.read(at), before) << "stored under the lock";
 
     // Without it.
+    if (const auto& [id, text] = r.leftShows; id) {
+      take({Do::Leave, r.locked.control});
+      for (const Said& s : settle()) ADD_FAILURE() << "said on leaving: " << s.title << ": " << s.text;
+      EXPECT_EQ(Text(backend.control(windowWith(id), id)), text) << "left again after the lock";
+    }
     const ui::WindowHandle acted = take(r.after);
     const auto saidAfter = settle();
     for (const Said& s : saidAfter) ADD_FAILURE() << "said after the lock: " << s.title << ": " << s.text;

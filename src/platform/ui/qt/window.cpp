@@ -1075,6 +1075,7 @@ void QtWindow::applyState(const ControlState& c) {
         e->setText(v);
         e->setModified(false);
       }
+      if (c.owed) e->setModified(true);  // left again, it is handed over again
       const bool number = numberPicture(c.picture);
       e->setAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
       e->setEchoMode(c.password ? QLineEdit::Password : QLineEdit::Normal);
@@ -1088,6 +1089,7 @@ void QtWindow::applyState(const ControlState& c) {
         m->setPlainText(v);
         m->document()->setModified(false);
       }
+      if (c.owed) m->document()->setModified(true);
       m->setReadOnly(c.readOnly);
       break;
     }
@@ -1183,7 +1185,8 @@ void QtWindow::applyState(const ControlState& c) {
         const QString v = qs(c.value);
         const QString text = pending ? typed : v;
         if (cb->currentText() != text) cb->setEditText(text);
-        setComboHandedOver(cb, v);
+        // A text owed was never handed over, whatever it is.
+        setComboHandedOver(cb, c.owed ? QString(QChar(1)) : v);
       }
       break;
     }
@@ -1523,6 +1526,13 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
       const QWidget* popup = QApplication::activePopupWidget();
       if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason || !popup || popup->parentWidget() != m)
         commitMemo(controlOf(m), m);
+    }
+    // An entry whose text is owed (typed, not taken) is left without an
+    // edit since its last hand-over, which gives no editingFinished: it goes
+    // now. Text edited goes here too, and editingFinished then finds nothing.
+    if (auto* le = qobject_cast<QLineEdit*>(w); le && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+      const std::string id = controlOf(le);
+      if (const ControlState* s = state(id); s && s->kind == Kind::Entry) commitEntry(id, le);
     }
     return false;
   }
