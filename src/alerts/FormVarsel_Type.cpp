@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,8 +134,7 @@ class Varsel_TypeForm final : public fw::UpdateForm {
     // field once more: a type whose standard has left the register is not
     // saved under it.
     if (ev.accepted("V_T_STANDARD")) {
-      const std::vector<std::string>& names = window()["V_T_STANDARD"].state().itemValues;
-      if (std::find(names.begin(), names.end(), V_T.STANDARD.clip()) == names.end()) window().select("V_T_STANDARD");
+      if (!window()["V_T_STANDARD"].offers(V_T.STANDARD.clip())) window().select("V_T_STANDARD");
       return true;
     }
     if (window().acceptingAll()) return false;

@@ -1,6 +1,4 @@
-#include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -467,13 +465,7 @@ class BudsjettForm final : public fw::UpdateForm {
       return false;
     }
     window()[id].choices(texts, values);
-    listed_[id] = std::move(values);
     return true;
-  }
-  // Whether `code` is one of the codes the drop list `id` was filled with.
-  bool listed(const std::string& id, const std::string& code) const {
-    const auto it = listed_.find(id);
-    return it != listed_.end() && std::find(it->second.begin(), it->second.end(), code) != it->second.end();
   }
   bool fillDropLists() {
     if (!fill(MVA, MVA.MVAKODE_KEY, "MVAkode", "BUD_MVAKODE", [&] {
@@ -711,7 +703,7 @@ class BudsjettForm final : public fw::UpdateForm {
     } else if (id == "BUD_KTO_GRUPPE") {
       // A group that is not in the list keeps the focus in the field; a
       // blank one is left as it is.
-      if (!BUD.KTO_GRUPPE.blank() && !listed(id, BUD.KTO_GRUPPE.clip())) {
+      if (!BUD.KTO_GRUPPE.blank() && !window()[id].offers(BUD.KTO_GRUPPE.clip())) {
         ui::beep();
         window().select(id);
         return true;
@@ -720,7 +712,7 @@ class BudsjettForm final : public fw::UpdateForm {
     } else if (id == "BUD_MVAKODE") {
       // Against the codes listed when the form opened: no read, so a lock
       // met here never blanks the code.
-      if (!listed("BUD_MVAKODE", BUD.MVAKODE.clip())) BUD.MVAKODE = "";
+      if (!window()[id].offers(BUD.MVAKODE.clip())) BUD.MVAKODE = "";
       taken = false;
     } else if (id == "SUMMER_1") {
       if (SetLongOrSay(BUD.BUDSJETT_1, sum_.b1, "Bud:Budsjett_1")) {
@@ -792,7 +784,6 @@ class BudsjettForm final : public fw::UpdateForm {
   // Contracts plus expected, whole kroner: shown, never stored, so it is
   // kept past what a stored total holds.
   double disponert_ = 0;
-  std::map<std::string, std::vector<std::string>> listed_;  // drop list id -> its codes
   Str<60> melding_;
   bool readOnly_ = false;
   fw::CalendarButton dato1_{"CALENDAR_1", ui::bind(BUD.GODKJ_DATO), "Velg en dato"};

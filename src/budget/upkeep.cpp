@@ -234,9 +234,7 @@ KeepBuffer::KeepBuffer(File& f) : f_(f), pos_(f.position()) {
 KeepBuffer::~KeepBuffer() {
   // The error state belongs to whoever runs after us; a re-read must not
   // leave its own result there.
-  const int code = st::errorCode();
-  const std::string file = st::errorFile(), fcode = st::fileErrorCode(),
-                    ftext = st::fileErrorText();
+  const st::KeptError kept;
   bool reread = false;
   if (pos_ != 0) {
     f_.reget(pos_);
@@ -246,10 +244,7 @@ KeepBuffer::~KeepBuffer() {
     std::memcpy(f_.record(), bytes_.data(), bytes_.size());
     if (!memo_.empty()) std::memcpy(f_.memo(), memo_.data(), memo_.size());
   }
-  if (code == 0)
-    st::clearError();
-  else
-    st::setError(code, file, fcode, ftext);
+  kept.restore();
 }
 
 namespace {

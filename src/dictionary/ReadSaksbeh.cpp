@@ -9,16 +9,14 @@ bool ReadSaksbeh(const Str<10>& ident, SaksbehRecord& out) {
   Hold h(SBH);
   SBH.IDENT = ident;
   SBH.get(SBH.SAKSBEH_KEY);
-  if (st::errorCode() != st::NoError) {
-    const int code = st::errorCode();
-    const std::string file = st::errorFile(), fileCode = st::fileErrorCode(), fileText = st::fileErrorText();
+  const bool found = st::errorCode() == st::NoError;
+  if (!found) {
+    const st::KeptError e;
     SBH.clear();
-    st::setError(code, file, fileCode, fileText);
-    out = SBH;
-    return false;
+    e.restore();
   }
   out = SBH;
-  return true;
+  return found;
 }
 
 }  // namespace tav::dict

@@ -36,13 +36,6 @@ bool OpenFirst(int file) {
   return TryOpenDataFile(FileOf(file));
 }
 
-// The thread's error state, kept over the close steps that clear it.
-struct KeptError {
-  int code = st::errorCode();
-  std::string file = st::errorFile(), fileCode = st::fileErrorCode(), fileText = st::fileErrorText();
-  void restore() const { st::setError(code, file, fileCode, fileText); }
-};
-
 }  // namespace
 
 UnsavedInput::UnsavedInput(bool held) : held_(held) {
@@ -122,7 +115,8 @@ void OpenFiles::open() {
   // files_[done] stayed locked. It is said with nothing counted and no read
   // lock held: the user takes their time, and another thread may open the
   // shared files meanwhile.
-  const KeptError lock;
+  // The error state is kept over the close steps that clear it.
+  const st::KeptError lock;
   for (int i = 0; i < done; ++i) CloseCounted(files_[i]);
   lock.restore();
   ShowWarningText(30, FileOf(files_[done]).path());

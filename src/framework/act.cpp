@@ -16,16 +16,14 @@ thread_local Act* tAct = nullptr;
 
 void readFailed() { Act::stopCurrent(false); }
 
-bool sharedFile(int i) { return i == tav::dict::File_Saksbeh || i == tav::dict::File_Datasett; }
-
 }  // namespace
 
 Act::Act() : outer_(tAct), hook_(st::setReadFailureHook(&readFailed)) {
   kept_.reserve(tav::dict::FileCount);
   for (int i = 0; i < tav::dict::FileCount; ++i) {
     // Another thread's work lives in a shared buffer: never put back.
-    if (sharedFile(i)) continue;
     st::File& f = tav::dict::FileOf(i);
+    if (f.decl().shared) continue;
     const char* r = static_cast<const char*>(f.record());
     Kept k{i, std::vector<char>(r, r + f.decl().recordSize), {}};
     if (f.memo() && f.decl().memoSize) k.memo.assign(f.memo(), f.memo() + f.decl().memoSize);

@@ -91,7 +91,7 @@ int PageList::pageSize() { return std::max(1, control().items()); }
 void PageList::fail() {
   if (failed_) return;
   failed_ = true;
-  failure_ = {st::errorCode(), st::errorFile(), st::fileErrorCode(), st::fileErrorText()};
+  failure_ = st::KeptError();
   warnings_.push_back(35);
   if (readDepth_ == 0) sayWarnings();
 }
@@ -106,7 +106,7 @@ void PageList::sayWarnings() {
   said.swap(warnings_);
   for (int n : said) {
     if (n == 35) {
-      st::setError(failure_.code, failure_.file, failure_.fileCode, failure_.fileText);
+      failure_.restore();
       dict::ShowWarningText(35, file_.label());
       if (w_.isOpen()) w_.post(ui::Ev::CloseWindow);
     } else {

@@ -282,10 +282,7 @@ class PageList {
   bool watchFailed_ = false;
   // The error of the read that failed the list, said by warning 35 however
   // many reads come between.
-  struct Failure {
-    int code = 0;
-    std::string file, fileCode, fileText;
-  } failure_;
+  tav::store::KeptError failure_;
   std::vector<ThumbTable> thumbs_;  // per order
   std::string locatorText_;         // code page; the incremental locator's text
   bool skipJoins_ = false;          // a walk over the own record only

@@ -39,10 +39,9 @@ inline bool ReadOrClear(tav::store::File& f, const tav::store::Key& key) {
   namespace st = tav::store;
   f.get(key);
   if (ReadOk()) return true;
-  const int code = st::errorCode();
-  const std::string file = st::errorFile(), fileCode = st::fileErrorCode(), fileText = st::fileErrorText();
+  const st::KeptError e;
   f.clear();
-  st::setError(code, file, fileCode, fileText);
+  e.restore();
   return false;
 }
 

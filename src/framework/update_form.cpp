@@ -113,6 +113,29 @@ class UpdateForm::InBuffer {
   tav::dict::Hold hold_;
 };
 
+int UpdateForm::addOwnRecord() {
+  InBuffer in(*this);
+  addRecord();
+  const int e = st::errorCode();
+  if (e == st::NoError) in.saved();
+  return e;
+}
+
+int UpdateForm::writeChange() {
+  if (!changed()) return 0;
+  InBuffer in(*this);
+  const int r = updateEntry ? updateEntry(updateFlag) : 1;
+  if (r == 0) in.saved();
+  if (r == 2) in.takeBack();
+  return r;
+}
+
+void UpdateForm::takeSnapshot() {
+  if (!snapshot) return;
+  InBuffer in(*this);
+  snapshot();
+}
+
 UpdateForm::UpdateForm(std::string caption, st::File& file) : w_(std::move(caption)), file_(file), lists_(w_) {
   lists_.refreshWindow = [this] { refreshForm(); };
 }
@@ -175,11 +198,15 @@ void UpdateForm::refreshForm() {
     std::string memo;
   };
   std::vector<Kept> kept;
+  // Inside an act a failed read stops the act, and the act puts every
+  // buffer back; only a refresh where no act does (outside one, or inside a
+  // transaction) keeps copies of its own.
+  const bool actPutsBack = InAct() && !st::inTransaction();
   for (int i : files) {
     st::File& f = tav::dict::FileOf(i);
     // A buffer every thread shares is nobody's to put back: the form shows
     // copies of what it reads there.
-    if (&f != &file_ && !f.decl().shared) kept.push_back({&f, imageOf(f), memoOf(f)});
+    if (!actPutsBack && &f != &file_ && !f.decl().shared) kept.push_back({&f, imageOf(f), memoOf(f)});
   }
   refreshReadsFrom_ = FailedReadCount();
   refresh();
@@ -242,8 +269,7 @@ void UpdateForm::run() {
     // them that failed would leave children behind.
     const auto snapshotTaken = [this] {
       return !snapshot || beforeWindow([this] {
-               InBuffer in(*this);
-               snapshot();
+               takeSnapshot();
                return true;
              });
     };
@@ -602,13 +628,7 @@ void UpdateForm::save() {
   }
   if (request_ == kInsert) {
     if (!begin()) return;
-    int e;
-    {
-      InBuffer in(*this);
-      addRecord();
-      e = st::errorCode();
-      if (e == st::NoError) in.saved();
-    }
+    const int e = addOwnRecord();
     if (e == st::NoError) {
       if (!finish()) {
         answer = kCancelled;
@@ -636,12 +656,7 @@ void UpdateForm::save() {
       if (!begin()) return;
       {
         ui::WaitCursor busy;
-        if (changed()) {
-          InBuffer in(*this);
-          r = updateEntry ? updateEntry(updateFlag) : 1;
-          if (r == 0) in.saved();
-          if (r == 2) in.takeBack();
-        }
+        r = writeChange();
       }
       if (r == 0) {
         if (!finish()) {
@@ -885,18 +900,16 @@ bool UpdateForm::saveWithoutClosing() {
   // An entry stores a new record with everything that goes with it, or
   // nothing, and says why itself (a numbered record is already on file).
   const bool viaEntry = saveEntry && !numbered_;
+  int e = st::NoError;
   if (viaEntry) {
     if (callEntry(kInsert).response != kCompleted) {
       selectFirst();
       return false;
     }
   } else {
-    InBuffer in(*this);
-    addRecord();
-    if (st::errorCode() == st::NoError) in.saved();
+    e = addOwnRecord();
   }
-  const int e = st::errorCode();
-  if (!viaEntry && e != st::NoError) {
+  if (e != st::NoError) {
     warnAddFailed(e);
     selectFirst();
     return false;
@@ -905,10 +918,7 @@ bool UpdateForm::saveWithoutClosing() {
   request_ = received_ = kChange;
   answer = kCancelled;
   showAction(changeText);
-  if (snapshot) {
-    InBuffer in(*this);
-    snapshot();
-  }
+  takeSnapshot();
   takeSavedCopy();
   // What the next save compares with is the record as now stored.
   takeOpeningCopy();
@@ -923,22 +933,14 @@ bool UpdateForm::changeWithoutClosing() {
     int r = 0;
     {
       ui::WaitCursor busy;
-      if (changed()) {
-        InBuffer in(*this);
-        r = updateEntry ? updateEntry(updateFlag) : 1;
-        if (r == 0) in.saved();
-        if (r == 2) in.takeBack();
-      }
+      r = writeChange();
     }
     if (r == 0) {
       if (!finish()) {
         selectFirst();
         return false;
       }
-      if (snapshot) {
-        InBuffer in(*this);
-        snapshot();
-      }
+      takeSnapshot();
       takeSavedCopy();
       takeOpeningCopy();
       savedWithoutClosing();

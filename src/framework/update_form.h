@@ -289,6 +289,13 @@ class UpdateForm {
   // The own image in the shared buffer, on the form's record, under the
   // file's hold, for a scope (nothing for a form on the buffer itself).
   class InBuffer;
+  // The writes of the form's own record through InBuffer: a new record
+  // added (the store's error code), a change written through the update
+  // entry when there is one (its answer, 0 when unchanged), the link
+  // snapshot taken (nothing without one).
+  int addOwnRecord();
+  int writeChange();
+  void takeSnapshot();
   void loop();
   // A step before the window opens (the delete's guard, the priming) as an
   // act: false when it refused or a read in it failed (said).

@@ -46,6 +46,16 @@ void setError(int code, const std::string& file, const std::string& fileCode,
   if (code != NoError && code != NoRecErr && code != RecNotFoundErr) endThreadBatch();
 }
 
+KeptError::KeptError()
+    : code_(tError.code), file_(tError.file), fileCode_(tError.fileCode), fileText_(tError.fileText) {}
+
+void KeptError::restore() const {
+  if (code_ == NoError)
+    clearError();
+  else
+    setError(code_, file_, fileCode_, fileText_);
+}
+
 unsigned failedReads() { return tFailed.count; }
 
 void recallFailedRead() {

@@ -35,6 +35,18 @@ void setError(int code, const std::string& file = "", const std::string& fileCod
               const std::string& fileText = "");
 void clearError();
 
+// The thread's error state as it is now, put back by restore() after work
+// that changes it (a buffer cleared, a file closed, a record read again).
+class KeptError {
+ public:
+  KeptError();
+  void restore() const;
+
+ private:
+  int code_;
+  std::string file_, fileCode_, fileText_;
+};
+
 // ---- reads that failed ----
 // A read fails when it ends in anything but its record, a record not found
 // (35) or a walk's end (33): a lock another station held past the wait, a

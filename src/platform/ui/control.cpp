@@ -192,6 +192,10 @@ Control& Control::choices(std::vector<std::string> texts, std::vector<std::strin
   return *this;
 }
 
+bool Control::offers(std::string_view value) const {
+  return std::find(st_.itemValues.begin(), st_.itemValues.end(), value) != st_.itemValues.end();
+}
+
 Control& Control::choose(int tab) {
   need(st_.kind == Kind::Sheet, st_.id, "choose() is for sheets");
   if (st_.choice != tab) {

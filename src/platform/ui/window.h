@@ -98,6 +98,8 @@ class Control {
 
   // ---- drop list, combo ----
   Control& choices(std::vector<std::string> texts, std::vector<std::string> values = {});
+  // Whether `value` is one of the values the choices were given.
+  bool offers(std::string_view value) const;
 
   // ---- sheet ----
   int choice() const { return st_.choice; }  // the tab shown, 1-based
