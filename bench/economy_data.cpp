@@ -78,6 +78,28 @@ double Amount(int b, int j) { return 100 + (b * 31 + j * 17) % 900 + 0.5; }
 
 namespace {
 
+// A period row of a budget line.
+void AddPeriodRow(const std::string& nr, const char* konto, const char* aar, int per, double fakturert) {
+  B_P.clear();
+  B_P.OPPDRAG_NR = nr;
+  B_P.KONTO_NR = konto;
+  B_P.AAR = aar;
+  B_P.PERIODE = per;
+  B_P.BUDSJETT_2 = 25000;
+  B_P.FAKTURERT = fakturert;
+  B_P.add();
+}
+
+// The project's one financing line.
+void AddFinancing(const std::string& nr) {
+  FIN.clear();
+  FIN.OPPDRAG_NR = nr;
+  FIN.KONTO = "1";
+  FIN.LNR = 1;
+  FIN.BELOP = 20000000;
+  FIN.add();
+}
+
 // A project written directly, every total the sum of what is written.
 void WriteProject(int i) {
   const std::string nr = ProjectNr(i);
@@ -167,23 +189,11 @@ void WriteProject(int i) {
     if (periodised)
       for (const char* aar : {"2024", "2025"})
         for (int per = 1; per <= 12; ++per) {
-          B_P.clear();
-          B_P.OPPDRAG_NR = nr;
-          B_P.KONTO_NR = konto;
-          B_P.AAR = aar;
-          B_P.PERIODE = per;
-          B_P.BUDSJETT_2 = 25000;
-          B_P.FAKTURERT = period[std::string(konto) + "|" + aar + "|" + std::to_string(per)];
-          B_P.add();
+          AddPeriodRow(nr, konto, aar, per, period[std::string(konto) + "|" + aar + "|" + std::to_string(per)]);
           Must("add Budsjett_Perioder");
         }
   }
-  FIN.clear();
-  FIN.OPPDRAG_NR = nr;
-  FIN.KONTO = "1";
-  FIN.LNR = 1;
-  FIN.BELOP = 20000000;
-  FIN.add();
+  AddFinancing(nr);
   Must("add Finans");
   OPP.clear();
   OPP.OPPDRAG_NR = nr;
@@ -249,13 +259,7 @@ void WriteLiveProject() {
     budsjett += 600000;
     for (const char* aar : {"2024", "2025"})
       for (int per = 1; per <= 12; ++per) {
-        B_P.clear();
-        B_P.OPPDRAG_NR = nr;
-        B_P.KONTO_NR = kKonti[k];
-        B_P.AAR = aar;
-        B_P.PERIODE = per;
-        B_P.BUDSJETT_2 = 25000;
-        B_P.add();
+        AddPeriodRow(nr, kKonti[k], aar, per, 0);
       }
   }
   BUD.clear();
@@ -266,12 +270,7 @@ void WriteLiveProject() {
   PRO.BUDSJETT = budsjett;
   PRO.FORVENTET = budsjett;
   PRO.add();
-  FIN.clear();
-  FIN.OPPDRAG_NR = nr;
-  FIN.KONTO = "1";
-  FIN.LNR = 1;
-  FIN.BELOP = 20000000;
-  FIN.add();
+  AddFinancing(nr);
   Must("write project 0");
   st::commit();
   Must("commit project 0");
