@@ -377,9 +377,11 @@ TEST(StoreReadBatch, WaitingForASharedFileGivesUpTheBatchLocks) {
   shared.next();
   ASSERT_TRUE(readIntoBatch([&] { shared.reget(shared.position()); }));
   int added = -1;
+  std::atomic<bool> adding{false};
   std::thread writer([&] {
-    shared.clear();
+    shared.clear();  // takes the file too: not the hold looked for below
     shared.NR = "2";
+    adding = true;
     shared.add();  // holds the file while it waits for the reader's lock
     added = errorCode();
   });
@@ -387,6 +389,7 @@ TEST(StoreReadBatch, WaitingForASharedFileGivesUpTheBatchLocks) {
   // while this thread's batch holds the read lock the add waits for.
   std::recursive_mutex& file = shared.impl().mu;
   const bool held = tav::testing::WaitUntil([&] {
+    if (!adding) return false;
     if (!file.try_lock()) return true;
     file.unlock();
     return false;

@@ -126,7 +126,9 @@ TEST(ConversionOnScreen, WhatIsDoneInTheWaitingWindowMeanwhileIsDroppedNotDoneAf
 
   // Once it is over, the window takes input again.
   clickOn(print);
-  EXPECT_TRUE(spinUntil([&] { return converted == 2; }));
+  // The close comes after the wait has handed the window its input back:
+  // the hold's release reaches the screen after the conversion returns.
+  EXPECT_TRUE(spinUntil([&] { return converted == 2 && !backend.dropsInput(backend.owner(h)); }));
   EXPECT_EQ(printed, 2);
   top->close();
   otherTop->close();
