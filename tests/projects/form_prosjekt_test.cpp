@@ -55,10 +55,15 @@ class FormProsjektTest : public ProjectRecordsTest {
     PRO.FORVENTET = 500;
     PRO.add();
     ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+    AddAssignment(nr, "Bergen", leader);
+  }
+  // An assignment (with or without a project).
+  static void AddAssignment(const std::string& nr, const std::string& place, const std::string& officer) {
+    Open(OPP);
     OPP.clear();
     OPP.OPPDRAG_NR = nr;
-    OPP.STED = "Bergen";
-    OPP.SAKSBEH = leader;
+    OPP.STED = place;
+    OPP.SAKSBEH = officer;
     OPP.add();
     ASSERT_EQ(st::errorCode(), 0) << st::errorText();
   }
@@ -332,11 +337,7 @@ TEST_F(FormProsjektTest, AnAssignmentChangedByAnotherStationIsNotWrittenOver) {
 TEST_F(FormProsjektTest, ARenumberedProjectTakesItsAssignmentAlong) {
   AddProject("24000100", "ANNE");
   AddBudget("24000100", "10");
-  Open(OPP);
-  OPP.clear();
-  OPP.OPPDRAG_NR = "24000900";
-  OPP.STED = "Voss";
-  OPP.add();
+  AddAssignment("24000900", "Voss", "");
   Win f = Call(fw::kChange, "24000100");
   drv->set(f, "PRO_OPPDRAG_NR", "24000900");
   drv->press(f, "OK");
@@ -364,12 +365,7 @@ TEST_F(FormProsjektTest, ARenumberedProjectTakesItsAssignmentAlong) {
 // assignment (it is not refused as taken), and a later number given to the
 // project takes the same assignment along.
 TEST_F(FormProsjektTest, ANewProjectOnAFreeAssignmentChangesIt) {
-  Open(OPP);
-  OPP.clear();
-  OPP.OPPDRAG_NR = "24000900";
-  OPP.STED = "Voss";
-  OPP.SAKSBEH = "ANNE";
-  OPP.add();
+  AddAssignment("24000900", "Voss", "ANNE");
   Win f = Call(fw::kInsert);
   drv->set(f, "PRO_OPPDRAG_NR", "24000900");
   EXPECT_EQ(drv->value(f, "OPP_STED"), "Voss");
