@@ -9,18 +9,18 @@
 namespace tav::budget {
 
 // Runs `work`, then gives the form back its line as the user left it: the
-// record, the comment, and the line as the record last read, since the
-// form's OK writes the record last read. The line is read again without the
-// watch, so the version checked at OK stays the one the user saw (or the
-// one this station's own writes moved it to).
+// record, the comment, and the line as the current record with the version
+// its write is checked against, since the form's OK writes the record its
+// form read. Nothing is read for it, so no lock another station holds can
+// leave another line current.
 template <class F>
 auto KeepingLine(F work) {
   using namespace tav::dict;
   const BudsjettRecord line = BUD;
   const std::string kommentar = BUD.KOMMENTAR.clip();
-  const tav::store::Position at = BUD.position();
+  const tav::store::File::Current at = BUD.current();
   auto r = work();
-  if (at != 0) BUD.reget(at);
+  BUD.restoreCurrent(at);
   static_cast<BudsjettRecord&>(BUD) = line;
   BUD.KOMMENTAR = kommentar;
   return r;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "dictionary/globals.h"
@@ -225,26 +226,36 @@ bool SameKey(std::string_view a, std::string_view b) {
   return true;
 }
 
-KeepBuffer::KeepBuffer(File& f) : f_(f), pos_(f.position()) {
+KeepBuffer::KeepBuffer(File& f) : f_(f), at_(f.current()), unwinding_(std::uncaught_exceptions()) {
   const auto& d = f.decl();
   bytes_.assign(static_cast<const char*>(f.record()), d.recordSize);
   if (f.memo() && d.memoSize) memo_.assign(f.memo(), d.memoSize);
 }
 
-KeepBuffer::~KeepBuffer() {
+KeepBuffer::~KeepBuffer() noexcept(false) {
   // The error state belongs to whoever runs after us; a re-read must not
   // leave its own result there.
   const st::KeptError kept;
-  bool reread = false;
-  if (pos_ != 0) {
-    f_.reget(pos_);
+  bool reread = false, failed = false;
+  // A refused read would throw out of this destructor (inside a form's
+  // act): the buffer is given back first, and the act stopped after.
+  const st::ReadFailureHook hook = st::setReadFailureHook(nullptr);
+  if (at_.pos != 0) {
+    const unsigned failedBefore = st::failedReads();
+    f_.reget(at_.pos);
     reread = st::errorCode() == 0;
+    failed = st::failedReads() != failedBefore;
   }
-  if (!reread) {
-    std::memcpy(f_.record(), bytes_.data(), bytes_.size());
-    if (!memo_.empty()) std::memcpy(f_.memo(), memo_.data(), memo_.size());
-  }
+  st::setReadFailureHook(hook);
+  if (!reread) giveBack();
   kept.restore();
+  if (failed && hook && std::uncaught_exceptions() == unwinding_) hook();
+}
+
+void KeepBuffer::giveBack() {
+  std::memcpy(f_.record(), bytes_.data(), bytes_.size());
+  if (!memo_.empty()) std::memcpy(f_.memo(), memo_.data(), memo_.size());
+  f_.restoreCurrent(at_);
 }
 
 namespace {

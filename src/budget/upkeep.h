@@ -148,20 +148,25 @@ bool SameKey(const Str<N>& a, const Str<M>& b) {
   return SameKey(a.rawClip(), b.rawClip());
 }
 
-// Keeps a file's buffer (record and memo) and its position, and gives them
-// back at scope end: the record is read again at the kept position, so the
-// caller finds what is now on disk there; a buffer that held no stored
-// record gets its bytes back.
+// Keeps a file's buffer (record and memo) and its current record, and gives
+// them back at scope end: the record is read again at the kept position, so
+// the caller finds what is now on disk there; a buffer that held no stored
+// record, or whose re-read failed, gets its bytes and current record back.
+// A re-read refused inside a form's act stops the act once the buffer is
+// back (the scope was not already left by an exception).
 class KeepBuffer {
  public:
   explicit KeepBuffer(File& f);
-  ~KeepBuffer();
+  ~KeepBuffer() noexcept(false);
   KeepBuffer(const KeepBuffer&) = delete;
   KeepBuffer& operator=(const KeepBuffer&) = delete;
 
  private:
+  void giveBack();
+
   File& f_;
-  tav::store::Position pos_;
+  File::Current at_;
+  int unwinding_;  // exceptions in flight when the scope began
   std::string bytes_;
   std::string memo_;
 };

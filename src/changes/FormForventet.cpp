@@ -233,7 +233,7 @@ class ForventetForm final : public fw::UpdateForm {
   // Whether an expected change other than this one is filed on the new
   // account: the save spares their amount, so there is nothing to replace.
   bool othersOnAccount() {
-    const st::Position at = FOR.position();
+    const st::File::Current at = FOR.current();
     const ForventetRecord rec = FOR;
     const std::string memo = FOR.KOMMENTAR.clip();
     bool others = false;
@@ -248,7 +248,7 @@ class ForventetForm final : public fw::UpdateForm {
         break;
       }
     }
-    if (at) FOR.reget(at);
+    FOR.restoreCurrent(at);
     static_cast<ForventetRecord&>(FOR) = rec;
     FOR.KOMMENTAR = memo;
     return others;

@@ -25,7 +25,7 @@ Act::Act() : outer_(tAct), hook_(st::setReadFailureHook(&readFailed)) {
     st::File& f = tav::dict::FileOf(i);
     if (f.decl().shared) continue;
     const char* r = static_cast<const char*>(f.record());
-    Kept k{i, std::vector<char>(r, r + f.decl().recordSize), {}};
+    Kept k{i, std::vector<char>(r, r + f.decl().recordSize), {}, f.current()};
     if (f.memo() && f.decl().memoSize) k.memo.assign(f.memo(), f.memo() + f.decl().memoSize);
     kept_.push_back(std::move(k));
   }
@@ -42,6 +42,7 @@ void Act::putBack() const {
     st::File& f = tav::dict::FileOf(k.file);
     std::memcpy(f.record(), k.rec.data(), k.rec.size());
     if (!k.memo.empty()) std::memcpy(f.memo(), k.memo.data(), k.memo.size());
+    f.restoreCurrent(k.at);
   }
 }
 

@@ -8,7 +8,10 @@
 // be shown and saved. So inside an act the first failed read stops the act:
 // the read throws ActStopped, nothing after it runs, and the form puts every
 // buffer of the thread's files back as the act found them (the user's typed
-// edits are already in them then) and says the failure once.
+// edits are already in them then) and says the failure once. Which record
+// is current in each file goes back too: an act may have read other records
+// of a file on its way (a sub-form's list, a walk over a record's
+// neighbours), and a save writes the current record.
 //
 // Reads inside a save's transaction never stop an act: the save has its own
 // answer to a failure (its rollback and message). A window started inside
@@ -20,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/file.h"
+
 namespace tav::framework {
 
 // Thrown by a read that failed inside an act (and by StopActSaid()).
@@ -30,13 +35,13 @@ struct ActStopped {
 class Act {
  public:
   // Images every record buffer of the thread's files (not the ones all
-  // threads share) and makes a failed read throw.
+  // threads share), with its current record, and makes a failed read throw.
   Act();
   ~Act();
   Act(const Act&) = delete;
   Act& operator=(const Act&) = delete;
 
-  // Every buffer back as the act found it.
+  // Every buffer and current record back as the act found them.
   void putBack() const;
 
   // Stops the thread's act (throws ActStopped{said}); once an act is
@@ -48,6 +53,7 @@ class Act {
   struct Kept {
     int file;
     std::vector<char> rec, memo;
+    tav::store::File::Current at;
   };
   std::vector<Kept> kept_;
   Act* outer_;

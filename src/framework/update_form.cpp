@@ -83,22 +83,25 @@ void putBack(st::File& f, const Image& rec, const std::string& memo) {
 
 }  // namespace
 
-// The form's own image in the shared buffer for a scope: the file held,
-// the image in its buffer, and the form's record the one a write writes.
-// saved() takes the record's position as written and hands the record back
-// to where the caller looks for it; takeBack() refills the image from the
-// buffer (a write that read the record again). When the scope ends the
-// hold goes, and a warning said under it is shown.
+// The form's record for a write, for a scope: the file held, the own image
+// (when the form has one) in its buffer, and the record the form read the
+// one a write writes. The saves write the file's current record, and what
+// the form did meanwhile (a sub-form listing other records of the file, a
+// walk over the record's neighbours, an act a refused read stopped) may
+// have left another one current. saved() takes the record's position as
+// written and hands the record back to where the caller looks for it;
+// takeBack() refills the image from the buffer (a write that read the
+// record again). When the scope ends the hold goes, and a warning said
+// under it is shown.
 class UpdateForm::InBuffer {
  public:
   explicit InBuffer(UpdateForm& f) : f_(f), hold_(f.file_) {
-    if (!f_.own_) return;
-    restore(f_.file_, f_.recordImage());
-    f_.file_.setCurrent(f_.ownAt_);
+    if (f_.own_) restore(f_.file_, f_.recordImage());
+    if (f_.own_ || f_.ownAt_) f_.file_.setCurrent(f_.ownAt_);
   }
   void saved() {
-    if (!f_.own_) return;
     f_.ownAt_ = f_.file_.position();
+    if (!f_.own_) return;
     if (f_.from_ && f_.from_ != &f_.file_) {
       restore(*f_.from_, f_.recordImage());
       f_.from_->setCurrent(f_.ownAt_);
@@ -196,6 +199,7 @@ void UpdateForm::refreshForm() {
     st::File* file;
     Image rec;
     std::string memo;
+    st::File::Current at;
   };
   std::vector<Kept> kept;
   // Inside an act a failed read stops the act, and the act puts every
@@ -206,18 +210,22 @@ void UpdateForm::refreshForm() {
     st::File& f = tav::dict::FileOf(i);
     // A buffer every thread shares is nobody's to put back: the form shows
     // copies of what it reads there.
-    if (!actPutsBack && &f != &file_ && !f.decl().shared) kept.push_back({&f, imageOf(f), memoOf(f)});
+    if (!actPutsBack && &f != &file_ && !f.decl().shared) kept.push_back({&f, imageOf(f), memoOf(f), f.current()});
   }
   refreshReadsFrom_ = FailedReadCount();
   refresh();
   const bool failed = refreshReadFailed();
   if (failed)
-    for (const Kept& k : kept) putBack(*k.file, k.rec, k.memo);
+    for (const Kept& k : kept) {
+      putBack(*k.file, k.rec, k.memo);
+      k.file->restoreCurrent(k.at);
+    }
   lists_.reset(forced_);
   forced_ = false;
   w_.display();
-  const bool sayIt = failed && failureSaidAt_ != eventNo_ && !(refreshFailed_ && quietFailure_);
+  const bool sayIt = failed && failureSaidAt_ != eventNo_ && !((refreshFailed_ || lockSaid_) && quietFailure_);
   refreshFailed_ = failed;
+  if (!failed) lockSaid_ = false;
   if (!sayIt) return;
   RecallFailedRead();
   SayReadFailed();
@@ -253,7 +261,10 @@ void UpdateForm::run() {
   Thr_Response = 0;
   // Before anything can wait for the user, while the caller's record is
   // where it left it.
-  if (own_) takeOwnRecord();
+  if (own_)
+    takeOwnRecord();
+  else
+    ownAt_ = request_ == kInsert ? 0 : file_.position();
   const bool refused = checkAccess && (request_ != kInsert || checkOnInsert) &&
                        !tav::shell::CheckAccess(accessProject(), tav::dict::Glo_Ident.clip(), right);
   if (!refused) {
@@ -353,8 +364,13 @@ void UpdateForm::loop() {
     event_ = &*ev;
     ++eventNo_;
     Act act;
+    const unsigned locks = st::lockRefusals();
     try {
       handleEvent(*ev);
+      // A save (or any write) refused for another station's lock has said
+      // so: the refreshes the window brings itself on closing that message
+      // meet the same lock and say nothing more.
+      if (st::lockRefusals() != locks) lockSaid_ = true;
     } catch (const ActStopped& stop) {
       actStopped(*ev, act, stop.said);
     }
@@ -381,7 +397,7 @@ void UpdateForm::actStopped(const ui::Event& ev, const Act& act, bool said) {
   // the focus again) and those of a new size (a tab that shows a list, a
   // frame dragged). They are not said again.
   const bool brought = ev.is(Ev::GainFocus) || ev.is(Ev::Sized) || (ev.is(Ev::User) && ev.code == kRefreshEvent);
-  const bool quiet = said || (brought && refreshFailed_);
+  const bool quiet = said || (brought && (refreshFailed_ || lockSaid_));
   const bool pass = w_.acceptingAll();
   refreshFailed_ = true;
   w_.display();
@@ -498,10 +514,20 @@ void UpdateForm::pressOk() {
   // of it): done now, as the user's own accept. A field it selects (a
   // look-up left without a choice, a refusal) stops the OK.
   if (!unaccepted_.empty()) {
-    w_[unaccepted_].owe(false);
-    const ui::Event again{Ev::Accepted, unaccepted_};
+    const std::string owed = unaccepted_;
+    w_[owed].owe(false);
+    const ui::Event again{Ev::Accepted, owed};
     const unsigned selected = w_.selections();
-    handleEvent(again);
+    try {
+      handleEvent(again);
+    } catch (const ActStopped&) {
+      // Refused again: still owed, and the field is where the user tries
+      // again.
+      unaccepted_ = owed;
+      w_[owed].owe();
+      w_.select(owed);
+      throw;
+    }
     if (w_.selections() != selected) return;
   }
   if (!checks()) return;
@@ -517,10 +543,14 @@ void UpdateForm::closingCheck() {
   if (closing == Closing::None || !changed()) return;
   if (closing == Closing::Ask33) {
     switch (tav::dict::ShowWarning(33)) {
-      case tav::dict::Button_Yes:
+      case tav::dict::Button_Yes: {
+        // OK pressed for the user: the form's own handling of OK (a stamp,
+        // its checks) comes first, as for a click.
         w_.cancelClose();
-        pressOk();
+        const ui::Event ok{Ev::Accepted, okId};
+        handleEvent(ok);
         return;
+      }
       case tav::dict::Button_No:
         answer = kCancelled;
         return;

@@ -339,6 +339,7 @@ class UpdateForm {
   bool forced_ = false;
   bool refreshFailed_ = false;     // the last refresh met a failed read
   bool quietFailure_ = false;      // this refresh does not say it again
+  bool lockSaid_ = false;          // an act said another station's lock; no refresh since
   std::string unaccepted_;         // a field whose accept a failed read stopped
   unsigned refreshReadsFrom_ = 0;  // FailedReadCount() when refresh() began
   const tav::ui::Event* event_ = nullptr;  // the event being handled
@@ -354,7 +355,7 @@ class UpdateForm {
   std::vector<Lookup> lookups_;
   void* own_ = nullptr;                  // the own image (ownRecord)
   tav::store::File* from_ = nullptr;     // where the caller left the record
-  tav::store::Position ownAt_ = 0;       // the record the form opened (0: a new one)
+  tav::store::Position ownAt_ = 0;       // the record the form read (0: a new one), the one its saves write
 };
 
 template <size_t N, size_t M>

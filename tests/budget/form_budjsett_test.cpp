@@ -5,11 +5,13 @@
 #include <thread>
 
 #include "budget/save.h"
+#include "budget/upkeep.h"
 #include "budget/windows.h"
 #include "contracts/oracle.h"
 #include "framework/fixture.h"
 #include "framework/procedures.h"
 #include "framework/requests.h"
+#include "other_station_lock.h"
 #include "platform/text/date.h"
 #include "wait_until.h"
 #include "stand_in.h"
@@ -904,6 +906,92 @@ TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine
   EXPECT_EQ(Totals("100"), (std::pair{1500, 0}));
 }
 
+
+// The invoice form lists budget lines through the form's own buffer; the
+// read that takes the form back to its line is refused by another
+// station's lock. OK afterwards writes the line the form read, under the
+// account typed, and never the line the invoice form left current.
+TEST_F(FormBudjsettTest, AnInvoiceFormClosedUnderALockLeavesOkWritingTheFormsLine) {
+  AddProject({"100", false, true});
+  AddLine("100", "20", 1000, 0, 0, 0, false);
+  AddLine("100", "30", 700, 0, 0, 0, false);
+  Open(PRO);
+  PRO.OPPDRAG_NR = "100";
+  PRO.get(PRO.PROSJEKT_KEY);
+  PRO.BUDSJETT = 1700;
+  PRO.put();
+  B_P.clear();
+  B_P.OPPDRAG_NR = "100";
+  B_P.KONTO_NR = "20";
+  B_P.AAR = "2024";
+  B_P.PERIODE = 1;
+  B_P.add();
+  tav::testing::OtherStationLock other(root + "/data/Tavrik.db");
+  const tav::testing::StandIn standInFormFaktura("FormFaktura", [&other] {
+    BUD.OPPDRAG_NR = "100";
+    BUD.KONTO_NR = "30";
+    BUD.get(BUD.BUDSJETT_KEY);
+    other.hold();
+    Thr_Response = fw::kCancelled;
+  });
+  Outcome out;
+  Win w = Call(out, fw::kChange, "100", "20");
+  drv->chooseTab(w, "PERIODER");
+  drv->chooseTab(w, "PER_FAKTURERT");
+  drv->key(w, "FAKTURERT_LISTE", ui::Key::Insert);
+  Answer(tav::testing::LockedRead("Budsjett"), Button_Ok);
+  drv->settle(w);
+  EXPECT_FALSE(drv->pending()) << "said once";
+  other.release();
+  drv->set(w, "BUD_KONTO_NR", "40");
+  drv->set(w, "BUD_BUDSJETT_2", "1500");
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCompleted);
+  std::vector<std::string> lines;
+  Open(BUD);
+  BUD.clear();
+  BUD.OPPDRAG_NR = "100";
+  BUD.setAt(BUD.BUDSJETT_KEY);
+  for (BUD.next(); st::errorCode() == 0 && Trim(BUD.OPPDRAG_NR.clip()) == "100"; BUD.next())
+    lines.push_back(BUD.KONTO_NR.clip() + "=" + std::to_string(BUD.BUDSJETT_2.get()));
+  EXPECT_EQ(lines, (std::vector<std::string>{"30=700", "40=1500"}));
+  EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+// Yes on the closing question presses OK for the user: the line is saved
+// exactly as OK saves it, with this user's stamp.
+TEST_F(FormBudjsettTest, YesOnTheClosingQuestionSavesAsOkDoes) {
+  AddProject({"100"});
+  for (bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Esc, Yes" : "OK");
+    const char* konto = yes ? "21" : "20";
+    AddLine("100", konto, 1000, 0, 0, 0, false);
+    BUD.REG_DATO = 1;
+    BUD.REG_IDENT = "ANNEN";
+    BUD.put();
+    Outcome out;
+    Win w = Call(out, fw::kChange, "100", konto);
+    drv->set(w, "BUD_BUDSJETT_2", "1500");
+    if (yes) {
+      drv->key(w, "BUD_BUDSJETT_2", ui::Key::Esc);
+      Answer(kAsk33, Button_Yes);
+    } else {
+      drv->press(w, "OK");
+    }
+    drv->waitClosed(w);
+    Finish(out);
+    EXPECT_EQ(out.response, fw::kCompleted);
+    Open(BUD);
+    BUD.OPPDRAG_NR = "100";
+    BUD.KONTO_NR = konto;
+    BUD.get(BUD.BUDSJETT_KEY);
+    EXPECT_EQ(BUD.BUDSJETT_2.get(), 1500);
+    EXPECT_EQ(BUD.REG_IDENT.clip(), "VEVOZU");
+    EXPECT_EQ(BUD.REG_DATO.get(), tav::budget::Today());
+  }
+}
 
 TEST_F(FormBudjsettTest, ANewPeriodRowPassedOverWithTheArrowsIsNotStored) {
   AddProject({"100", false, true});

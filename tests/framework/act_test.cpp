@@ -34,17 +34,31 @@ class ActTest : public WindowTest {
     });
     return drv->waitWindow("Tabell test");
   }
-  static std::string Stored() {
+  static std::string Stored(const char* nr = "S01") {
     Open(LEV);
     LEV.clear();
-    LEV.LEVER_NR = "S01";
+    LEV.LEVER_NR = nr;
     LEV.get(LEV.LEVER_KEY1);
     return LEV.NAVN.clip() + "/" + LEV.POSTNR.clip();
   }
 };
 
 TEST_F(ActTest, AFailedReadStopsTheActPutsTheBuffersBackAndIsSaidOnce) {
+  AddLever("S02", "Andre", "5003");
   auto outcome = std::make_shared<Outcome>();
+  OtherStationLock lock(root + "/felles/Tavrik.db");
+  OtherStationLock* other = &lock;
+  // The button reads another supplier into the form's buffer, then meets
+  // the other station's lock.
+  formSetup.call = [other] {
+    LEV.clear();
+    LEV.LEVER_NR = "S02";
+    LEV.get(LEV.LEVER_KEY1);
+    ASSERT_EQ(LEV.NAVN.clip(), "Andre");
+    other->hold();
+    PAD.POSTNUMMER = LEV.POSTNR;
+    PAD.get(PAD.POSTADR_KEY1);
+  };
   tav::START([o = outcome] {
     OpenFiles files{File_Lever};
     LEV.clear();
@@ -56,9 +70,13 @@ TEST_F(ActTest, AFailedReadStopsTheActPutsTheBuffersBackAndIsSaidOnce) {
   });
   Win f = drv->waitWindow("Skjema test");
   ASSERT_EQ(drv->value(f, "LOC_POSTSTED"), "Oslo");
-  OtherStationLock other(root + "/felles/Tavrik.db");
   drv->set(f, "LEV_NAVN", "Endret");
-  other.hold();
+  drv->press(f, "CALL_BUTTON");
+  Said(LockedRead("PostAdr"));
+  drv->settle(f);
+  EXPECT_FALSE(drv->pending()) << "said once";
+  EXPECT_EQ(drv->value(f, "LEV_NAVN"), "Endret") << "the other supplier's values went with the act";
+  EXPECT_EQ(drv->value(f, "LEV_POSTNR"), "0150");
 
   // The field's look-up, then a refresh (the window gains the focus): each
   // is said once, as a read, and leaves the buffers as they were.
@@ -80,14 +98,88 @@ TEST_F(ActTest, AFailedReadStopsTheActPutsTheBuffersBackAndIsSaidOnce) {
   drv->settle(f);
   EXPECT_FALSE(drv->pending());
   EXPECT_TRUE(drv->isOpen(f));
-  other.release();
+  other->release();
   EXPECT_EQ(Stored(), "Første/0150");
 
-  // Once the lock is gone the same OK saves what was typed.
+  // Once the lock is gone the same OK saves what was typed, over the
+  // supplier the form read.
   drv->press(f, "OK");
   drv->waitClosed(f);
   EXPECT_EQ(outcome->response, fw::kCompleted);
   EXPECT_EQ(Stored(), "Endret/5003");
+  EXPECT_EQ(Stored("S02"), "Andre/5003");
+}
+
+// The same stop with the form's key typed over: OK moves the record the
+// form read to the new key, and the record the stopped act had read stays.
+TEST_F(ActTest, AStoppedActLeavesOkWritingTheFormsOwnRecordUnderANewKey) {
+  AddLever("S02", "Andre", "5003");
+  auto outcome = std::make_shared<Outcome>();
+  OtherStationLock lock(root + "/felles/Tavrik.db");
+  OtherStationLock* other = &lock;
+  formSetup.call = [other] {
+    LEV.clear();
+    LEV.LEVER_NR = "S02";
+    LEV.get(LEV.LEVER_KEY1);
+    other->hold();
+    PAD.POSTNUMMER = LEV.POSTNR;
+    PAD.get(PAD.POSTADR_KEY1);
+  };
+  tav::START([o = outcome] {
+    OpenFiles files{File_Lever};
+    LEV.clear();
+    LEV.LEVER_NR = "S01";
+    LEV.get(LEV.LEVER_KEY1);
+    Thr_Request = fw::kChange;
+    TestFormRun();
+    o->response = Thr_Response;
+  });
+  Win f = drv->waitWindow("Skjema test");
+  drv->set(f, "LEV_LEVER_NR", "S03");
+  drv->set(f, "LEV_NAVN", "Endret");
+  drv->press(f, "CALL_BUTTON");
+  Said(LockedRead("PostAdr"));
+  other->release();
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  EXPECT_EQ(outcome->response, fw::kCompleted);
+  EXPECT_EQ(Stored("S01"), "/") << "moved to its new key";
+  EXPECT_EQ(Stored("S03"), "Endret/0150");
+  EXPECT_EQ(Stored("S02"), "Andre/5003");
+}
+
+// A save refused for another station's lock has said so: the refresh the
+// window brings itself when the message closes meets the same lock and
+// says nothing more. Once the lock is gone OK saves what was typed.
+TEST_F(ActTest, TheRefreshAfterASaveRefusedForALockSaysNothingMore) {
+  tav::START([] {
+    OpenFiles files{File_Lever};
+    LEV.clear();
+    LEV.LEVER_NR = "S01";
+    LEV.get(LEV.LEVER_KEY1);
+    Thr_Request = fw::kChange;
+    TestFormRun();
+  });
+  Win f = drv->waitWindow("Skjema test");
+  drv->set(f, "LEV_NAVN", "Endret");
+  {
+    OtherStationLock other(root + "/felles/Tavrik.db");
+    other.hold();
+    drv->press(f, "OK");
+    ui::Request m = drv->waitMessage();
+    EXPECT_NE(m.text.find("Lever"), std::string::npos) << m.text;
+    drv->answer(m, ui::Button::Ok);
+    m = drv->waitMessage();
+    EXPECT_EQ(m.text, "An error was experienced changing this record.  Do you want to try to save again?");
+    drv->answer(m, ui::Button::Cancel);
+    drv->activate(f);
+    drv->settle(f);
+    EXPECT_FALSE(drv->pending()) << "said once";
+    EXPECT_EQ(drv->value(f, "LEV_NAVN"), "Endret");
+  }
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  EXPECT_EQ(Stored(), "Endret/0150");
 }
 
 // A new record's values read before the window opens: a read refused for
@@ -163,10 +255,12 @@ TEST_F(ActTest, AListButtonWhoseRowCannotBeReadSaysSoAndDoesNothing) {
 }
 
 // A field whose accept a lock stopped owes what its accept does: OK does
-// it first, as the user's own accept. Here the postcode's look-up, which
-// OK's pass skips: an unknown code opens the picker, and left without a
-// choice it stops the OK with nothing written.
+// it first, as the user's own accept, and owes it still when the lock
+// refuses it again. Here the postcode's look-up, which OK's pass skips: an
+// unknown code opens the picker, and left without a choice it stops the OK
+// with nothing written.
 TEST_F(ActTest, OkFirstDoesTheAcceptALockStopped) {
+  formSetup.refreshReads = false;  // OK's refresh passes; its redone accept meets the lock
   tav::START([] {
     OpenFiles files{File_Lever};
     LEV.clear();
@@ -183,6 +277,11 @@ TEST_F(ActTest, OkFirstDoesTheAcceptALockStopped) {
     Said(LockedRead("PostAdr"));
     drv->settle(f);
     EXPECT_FALSE(drv->pending());
+    drv->press(f, "OK");
+    Said(LockedRead("PostAdr"));
+    drv->settle(f);
+    EXPECT_FALSE(drv->pending());
+    EXPECT_EQ(drv->focus(f), "LEV_POSTNR");
   }
   drv->press(f, "OK");
   Win p = drv->waitWindow("Velg postnummer");

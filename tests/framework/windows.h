@@ -29,6 +29,7 @@ struct FormSetup {
   bool primeName = false;
   bool primeReads = false;  // a new record's postcode read from its register
   bool required = false;  // the postcode must be given
+  bool refreshReads = true;  // the refresh reads the postcode's place
   // Whether the postcode's look-up runs again when OK accepts every field.
   fw::UpdateForm::InPass postcodeInPass = fw::UpdateForm::InPass::Skipped;
   // What the form's "Kall" button does, on the form's thread (a window of
@@ -103,6 +104,7 @@ class TestForm final : public fw::UpdateForm {
   }
   void refresh() override {
     using namespace tav::dict;
+    if (!formSetup.refreshReads) return;
     PAD.POSTNUMMER = LEV.POSTNR;
     PAD.get(PAD.POSTADR_KEY1);
     place = tav::store::errorCode() == 0 ? PAD.POSTADRESSE.clip() : std::string();

@@ -17,6 +17,7 @@ struct ErrorState {
 };
 
 thread_local ErrorState tError;
+thread_local unsigned tLockRefusals = 0;
 
 struct FailedReads {
   unsigned count = 0;
@@ -40,6 +41,7 @@ void setError(int code, const std::string& file, const std::string& fileCode,
   tError.file = file;
   tError.fileCode = fileCode;
   tError.fileText = fileText;
+  if (code == IsLockedErr) ++tLockRefusals;
   // A failure may be shown to the user, who takes their time: not with the
   // read locks of a batch held. The end of a walk and a key not found are
   // what reads expect.
@@ -55,6 +57,8 @@ void KeptError::restore() const {
   else
     setError(code_, file_, fileCode_, fileText_);
 }
+
+unsigned lockRefusals() { return tLockRefusals; }
 
 unsigned failedReads() { return tFailed.count; }
 

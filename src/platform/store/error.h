@@ -47,6 +47,11 @@ class KeptError {
   std::string file_, fileCode_, fileText_;
 };
 
+// The refusals for another station's lock (IsLockedErr) met on the calling
+// thread, reads and writes alike: a window tells by the count whether what
+// it just did met one (and said it).
+unsigned lockRefusals();
+
 // ---- reads that failed ----
 // A read fails when it ends in anything but its record, a record not found
 // (35) or a walk's end (33): a lock another station held past the wait, a

@@ -624,6 +624,18 @@ void File::setCurrent(Position pos) {
   clearError();
 }
 
+File::Current File::current() const {
+  Guard g(*impl_);
+  return {impl_->curId, impl_->curRev, impl_->watchArmed};
+}
+
+void File::restoreCurrent(const Current& c) {
+  Guard g(*impl_);
+  impl_->curId = c.pos;
+  impl_->curRev = c.rev;
+  impl_->watchArmed = c.watchArmed;
+}
+
 Hold::Hold(File& f) : m_(f.impl().shared ? &f.impl().mu : nullptr) {
   if (m_) lockShared(*m_);
 }

@@ -112,6 +112,18 @@ class File {
   // buffer stays as it is, and the next put() or erase() writes that record,
   // checked as they always are (89 or 35 when it is no longer there).
   void setCurrent(Position pos);
+  // Which record is current and what a write of it is checked against, as
+  // a read left it: kept by work that may read other records of the file
+  // (an act that a refused read stopped, a buffer kept across a call) and
+  // put back with restoreCurrent(), so the next put() or erase() writes the
+  // record the work found current, never one it read on its way.
+  struct Current {
+    Position pos = 0;
+    int64_t rev = 0;
+    bool watchArmed = false;
+  };
+  Current current() const;
+  void restoreCurrent(const Current& c);
 
   // ---- the watch ----
   // Arms the watch: the next read of a record sets the version of it that
