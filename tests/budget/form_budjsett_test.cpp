@@ -8,6 +8,7 @@
 #include "budget/upkeep.h"
 #include "budget/windows.h"
 #include "contracts/oracle.h"
+#include "framework/act.h"
 #include "framework/fixture.h"
 #include "framework/procedures.h"
 #include "framework/requests.h"
@@ -958,6 +959,36 @@ TEST_F(FormBudjsettTest, AnInvoiceFormClosedUnderALockLeavesOkWritingTheFormsLin
     lines.push_back(BUD.KONTO_NR.clip() + "=" + std::to_string(BUD.BUDSJETT_2.get()));
   EXPECT_EQ(lines, (std::vector<std::string>{"30=700", "40=1500"}));
   EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+}
+
+// Work inside a form's act whose kept line cannot be read back for
+// another station's lock: the line and its current record are given back
+// and the act stops, rather than the refusal leaving a destructor.
+TEST_F(FormBudjsettTest, AKeptLineThatCannotBeReadBackIsGivenBackAndStopsTheAct) {
+  AddProject({"100"});
+  AddLine("100", "20", 1000, 0);
+  AddLine("100", "30", 700, 0);
+  BUD.OPPDRAG_NR = "100";
+  BUD.KONTO_NR = "20";
+  BUD.get(BUD.BUDSJETT_KEY);
+  const st::Position line20 = BUD.position();
+  tav::testing::OtherStationLock other(root + "/data/Tavrik.db");
+  bool stopped = false;
+  {
+    fw::Act act;
+    try {
+      tav::budget::KeepBuffer keep(BUD);
+      BUD.KONTO_NR = "30";
+      BUD.get(BUD.BUDSJETT_KEY);
+      other.hold();
+    } catch (const fw::ActStopped&) {
+      stopped = true;
+    }
+  }
+  other.release();
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(BUD.KONTO_NR.clip(), "20");
+  EXPECT_EQ(BUD.position(), line20);
 }
 
 // Yes on the closing question presses OK for the user: the line is saved
