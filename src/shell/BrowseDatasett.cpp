@@ -67,6 +67,9 @@ void BrowseDatasett() {
   {
     // Open until the choice has been read again below.
     OpenFiles opened{File_Datasett};
+    // Refused for a lock, said: the window does not open, the data set in
+    // force stays.
+    if (!opened.opened()) return;
     Thr_Request = fw::kSelect;  // a picker, whoever calls
     DatasettList list;
     list.run();
@@ -88,7 +91,8 @@ void BrowseDatasett() {
     }
   }
   // The frame holds the data-set file open for the whole run; a use count
-  // that drops to zero here must not leave it closed.
+  // that drops to zero here must not leave it closed. Refused for a lock
+  // (said), it stays closed until its next open.
   if (dataSetOpen && !DAT.isOpen()) OpenDataFile(DAT);
 }
 
