@@ -74,15 +74,21 @@ void BrowseDatasett() {
     DatasettList list;
     list.run();
     if (Thr_Response == fw::kCompleted) {
-      DAT.get(DAT.DATASETT_KEY);
+      {
+        // Read and copied in one hold: another thread's read of the data
+        // sets must not move the buffer in between.
+        Hold h(DAT);
+        DAT.get(DAT.DATASETT_KEY);
+        PutDatasettInForce();
+      }
       // The chosen data set is in force from here: its settings, and the
       // paths of the next procedure to start.
-      PutDatasettInForce();
       LoadInnstillinger();
     } else if (!atStartup) {
       // The settings in force belong to the data set in force: without a
       // choice it stays, as it now stands in the file (the form may have
       // changed it), or as it was when it is gone.
+      Hold h(DAT);
       DAT.clear();
       DAT.DATASETT_NAVN = inForce.DATASETT_NAVN;
       DAT.get(DAT.DATASETT_KEY);
