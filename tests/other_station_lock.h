@@ -31,6 +31,12 @@ class OtherStationLock {
     ASSERT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
     held_ = true;
   }
+  // As a station in the middle of its writes: this process still reads,
+  // but whatever it writes (a table made, a key rebuilt) meets the lock.
+  void holdWrites() {
+    ASSERT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    held_ = true;
+  }
   void release() {
     ASSERT_EQ(sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
     held_ = false;

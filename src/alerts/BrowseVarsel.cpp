@@ -33,6 +33,7 @@ class VarselTreeWindow {
     Thr_Oppdrag_Nr = GLO_OPPDRAG_NR.get();
     OpenFiles files{File_Endring, File_Kontrakt, File_Oppdrag, File_Prosjekt,
                     File_Varsel,  File_Varsel_L, File_Varsel_Type};
+    if (!files.opened()) return;  // refused for a lock, said: no window
     build();
     if (!load(false)) return;
     refreshHeader();

@@ -21,6 +21,7 @@ void ReconcileReserve() {
   Thr_Request = 0;
   const std::string project = Thr_Oppdrag_Nr.clip();
   OpenFiles files{File_Budsjett, File_Konto_Pl, File_Oppdrag, File_Prosjekt};
+  if (!files.opened()) return;  // refused for a lock, said: nothing reconciled
   if (PRO.AUTO_RESERVE && !GLO_MANUELLAVSTEMMING) {
     SaveReconcileReserve(project, false);
     Thr_Response = 2;

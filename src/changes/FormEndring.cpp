@@ -349,6 +349,7 @@ class EndringForm final : public fw::UpdateForm {
 // stays; the user is told which.
 bool CheckDeleteEndring() {
   OpenFiles open{File_Forventet, File_Kontr_L};
+  if (!open.opened()) return false;  // refused for a lock, said: no delete
   FOR.clear();
   FOR.OPPDRAG_NR = END.OPPDRAG_NR;
   FOR.ENDRING_NR = END.ENDRING_NR.get();

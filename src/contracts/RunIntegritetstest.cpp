@@ -75,6 +75,12 @@ IntegritetResult RunIntegritetstest(const IntegritetOptions& options,
                         dict::File_Faktura,  dict::File_Finans,            dict::File_Forventet,
                         dict::File_Kontr_L,  dict::File_Kontrakt,          dict::File_Oppdrag,
                         dict::File_Prosjekt, dict::File_Konto_Pl};
+  if (!files.opened()) {
+    // Refused for a lock (said): broken off before anything is read.
+    IntegritetResult refused;
+    refused.brokenOff = true;
+    return refused;
+  }
   // The run judges no save: a total it cannot store is logged, whatever it
   // was before.
   const budget::RefuseSumsPastRange logged;

@@ -47,6 +47,7 @@ class IntegrityWindow {
     LOC_KONTROLLER_PERIODE = PRO.PERIODISERT_BUDSJETT != 0;
     OpenFiles files{File_Budsjett, File_Budsjett_Perioder, File_Fakt_L,    File_Faktura, File_Finans,
                     File_Forventet, File_Kontr_L,          File_Kontrakt, File_Oppdrag, File_Prosjekt};
+    if (!files.opened()) return;  // refused for a lock, said: no window
     build();
     while (auto ev = w_.accept()) {
       if (ev->is(ui::Ev::OpenWindow)) {

@@ -11,14 +11,14 @@ Saksbeh_File& ThreadSaksbeh() {
 OpenThreadSaksbeh::OpenThreadSaksbeh() {
   Saksbeh_File& f = ThreadSaksbeh();
   if (f.isOpen()) return;
-  OpenDataFile(f);
-  opened_ = true;
+  refused_ = !OpenDataFile(f);
+  closes_ = !refused_;
 }
 
 OpenThreadSaksbeh::~OpenThreadSaksbeh() {
   // Closed with the list that opened it: the next one opens the file of
   // the data set then in force.
-  if (opened_) ThreadSaksbeh().close();
+  if (closes_) ThreadSaksbeh().close();
 }
 
 }  // namespace tav::dict

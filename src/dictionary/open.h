@@ -9,12 +9,14 @@
 // closes the file under another that has just counted it.
 //
 // A file that another station keeps locked past the wait cannot be opened.
-// While no window of the thread holds unsaved input, that ends the program
-// as every unrepairable failure does. While one does (UnsavedInput), ending
-// would lose what the user typed: the open step fails instead, as an act
-// that can be tried again. It says the lock once (warning 30), gives back
-// what it counted and leaves the thread's error state at 32; the procedure
-// that asked does not go on (opened() is false).
+// While no window of the program holds unsaved input, that ends the program
+// as every unrepairable failure does. While one does (UnsavedInput, on any
+// thread: a halt closes every thread), ending would lose what the user
+// typed: the open fails instead, as an act that can be tried again, in
+// whichever step met the lock (the open, the create of a missing file and
+// its open, the key rebuild and its open). It is said once (warning 30), the
+// counts taken are given back and the thread's error state is left at 32;
+// the procedure that asked does not go on.
 #pragma once
 
 #include <cstdint>
@@ -27,23 +29,24 @@ namespace tav::dict {
 // Opens `file` for shared reading and writing, repairing what it can: a
 // locked file gets "Recover=10" and one more try, a missing file is created
 // empty, damaged keys are rebuilt when the user agrees. Anything that cannot
-// be repaired ends the program after a standard warning; on return the file
-// is open.
-void OpenDataFile(tav::store::File& file);
-// The same, except that a file still locked after "Recover=10" ends
-// nothing: false, with the thread's error state at 32 and nothing said.
+// be repaired ends the program after a standard warning; true: the file is
+// open. False only while a window holds unsaved input, when a step met a
+// lock past the wait: said with warning 30, the error state at 32.
+bool OpenDataFile(tav::store::File& file);
+// The same, except that a refused open says nothing: the caller says it
+// once it has given back what it counted.
 bool TryOpenDataFile(tav::store::File& file);
 
-// Marks the calling thread as having a window that holds unsaved input (an
-// update form open for an insert or a change) for the object's life, when
-// `held`. Nests: a form called from such a form keeps the mark.
+// Marks the program as having a window that holds unsaved input (an update
+// form open for an insert or a change, the settings window) for the
+// object's life, when `held`. Counted across threads and nested windows.
 class UnsavedInput {
  public:
   explicit UnsavedInput(bool held);
   ~UnsavedInput();
   UnsavedInput(const UnsavedInput&) = delete;
   UnsavedInput& operator=(const UnsavedInput&) = delete;
-  // Whether a window of the calling thread holds unsaved input.
+  // Whether a window of the program, on any thread, holds unsaved input.
   static bool held();
 
  private:
@@ -51,9 +54,9 @@ class UnsavedInput {
 };
 
 // The open step and close step for one file (FileIndex). Open: if the
-// counter is 0, open the file (OpenDataFile, or TryOpenDataFile while the
-// thread holds unsaved input); then count 1 up. False, with nothing
-// counted, when the file stayed locked. Close: count 1 down and close the
+// counter is 0, open the file (TryOpenDataFile); then count 1 up. False,
+// with nothing counted and nothing said, when the file stayed locked while a
+// window holds unsaved input. Close: count 1 down and close the
 // file when it was the last user.
 bool OpenCounted(int file);
 void CloseCounted(int file);
@@ -64,7 +67,7 @@ int32_t UseCount(int file);
 // A procedure's files: the open step on construction, the close step (in the
 // same order) on destruction or close(). If the program ends in the middle of
 // the open step, the files already counted are counted down again. A file
-// that stayed locked while the thread holds unsaved input (see above) is
+// that stayed locked while a window holds unsaved input (see above) is
 // said with warning 30, the files already counted are counted down again,
 // the error state is left at 32 and opened() is false: the caller stops.
 class OpenFiles {

@@ -11,10 +11,16 @@ namespace {
 
 namespace st = tav::store;
 
+// A step that met another station's lock past the wait, while a window of
+// the program holds unsaved input: the open is refused rather than the
+// program ended. Asked when the lock is met, not before: the wait is long
+// enough for a form to open meanwhile.
+bool Refused() { return st::errorCode() == st::IsLockedErr && UnsavedInput::held(); }
+
 // Opens the file, repairing what can be repaired. Failures that cannot be
-// repaired end the program here, but for the error still left after the
-// last open (a lock that outlasted "Recover=10" among them): false, with
-// the thread's error state describing it.
+// repaired end the program here, but for a refused step and the error
+// still left after the last open (a lock that outlasted "Recover=10" among
+// them): false, with the thread's error state describing it.
 bool OpenRepaired(st::File& file) {
   const std::string path = file.path();
 
@@ -31,10 +37,15 @@ bool OpenRepaired(st::File& file) {
       return true;
     case st::NoFileErr:
       file.create();
-      if (st::errorCode() != st::NoError) ShowWarningText(4, path);  // ends the program
+      if (st::errorCode() != st::NoError) {
+        if (Refused()) return false;
+        ShowWarningText(4, path);  // ends the program
+      }
       file.open();
-      if (st::errorCode() != st::NoError && st::errorCode() != st::IsOpenErr)
+      if (st::errorCode() != st::NoError && st::errorCode() != st::IsOpenErr) {
+        if (Refused()) return false;
         ShowWarningText(5, path);  // ends the program
+      }
       return true;
     case st::BadFileErr:
       ShowWarningText(1, path);  // ends the program
@@ -42,7 +53,10 @@ bool OpenRepaired(st::File& file) {
     case st::BadKeyErr:
       ShowWarningText(2, path);  // No ends the program
       file.build();
-      if (st::errorCode() != st::NoError) ShowWarningText(3, path);  // ends the program
+      if (st::errorCode() != st::NoError) {
+        if (Refused()) return false;
+        ShowWarningText(3, path);  // ends the program
+      }
       file.open();
       break;
     default:
@@ -53,17 +67,19 @@ bool OpenRepaired(st::File& file) {
 
 }  // namespace
 
-void OpenDataFile(st::File& file) {
-  if (OpenRepaired(file)) return;
+bool TryOpenDataFile(st::File& file) {
+  if (OpenRepaired(file)) return true;
+  if (Refused()) return false;
   ShowWarningText(30, file.path());
   Messages().halt("Disk Error");
 }
 
-bool TryOpenDataFile(st::File& file) {
-  if (OpenRepaired(file)) return true;
-  if (st::errorCode() == st::IsLockedErr) return false;
+bool OpenDataFile(st::File& file) {
+  if (TryOpenDataFile(file)) return true;
+  const st::KeptError lock;
   ShowWarningText(30, file.path());
-  Messages().halt("Disk Error");
+  lock.restore();
+  return false;
 }
 
 }  // namespace tav::dict

@@ -66,7 +66,8 @@ bool SaksbehRows(std::vector<SaksbehRecord>& out);
 // thread's read moves their record. Opened with OpenThreadSaksbeh.
 Saksbeh_File& ThreadSaksbeh();
 // Opens ThreadSaksbeh() for the scope when it is not open yet on this
-// thread (a list further up the thread may have it open).
+// thread (a list further up the thread may have it open), as OpenDataFile
+// opens: opened() is false when the open was refused for a lock (said).
 class OpenThreadSaksbeh {
  public:
   OpenThreadSaksbeh();
@@ -74,8 +75,11 @@ class OpenThreadSaksbeh {
   OpenThreadSaksbeh(const OpenThreadSaksbeh&) = delete;
   OpenThreadSaksbeh& operator=(const OpenThreadSaksbeh&) = delete;
 
+  bool opened() const { return !refused_; }
+
  private:
-  bool opened_ = false;
+  bool closes_ = false;
+  bool refused_ = false;
 };
 
 // A picker's choice in the shared file `f`: `rec` is put into its buffer

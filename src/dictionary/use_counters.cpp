@@ -1,3 +1,4 @@
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -13,7 +14,8 @@ namespace st = tav::store;
 namespace {
 
 thread_local int32_t perThread[FileCount] = {};
-thread_local int unsavedInput = 0;  // windows of this thread that hold it
+// Windows of the program that hold it, on every thread: a halt ends them all.
+std::atomic<int> unsavedInput{0};
 
 struct SharedCounter {
   std::mutex m;
@@ -25,15 +27,6 @@ SharedCounter* sharedCounter(int file) {
   if (file == File_Saksbeh) return &sharedCounters[0];
   if (file == File_Datasett) return &sharedCounters[1];
   return nullptr;
-}
-
-// Opens a file for its first user on this thread.
-bool OpenFirst(int file) {
-  if (unsavedInput == 0) {
-    OpenDataFile(FileOf(file));
-    return true;
-  }
-  return TryOpenDataFile(FileOf(file));
 }
 
 }  // namespace
@@ -57,11 +50,11 @@ bool OpenCounted(int file) {
       tav::store::pauseReadBatch();
       g.lock();
     }
-    if (c->n == 0 && !OpenFirst(file)) return false;
+    if (c->n == 0 && !TryOpenDataFile(FileOf(file))) return false;
     ++c->n;
     return true;
   }
-  if (perThread[file] == 0 && !OpenFirst(file)) return false;
+  if (perThread[file] == 0 && !TryOpenDataFile(FileOf(file))) return false;
   ++perThread[file];
   return true;
 }

@@ -57,9 +57,10 @@ void Browse::run() {
     NoAct own;
     runWindow();
   }
-  // A picker that closed on a failed read answered nothing: the act that
-  // started it stops too, with nothing more said.
-  if (lists_.failed()) StopActSaid();
+  // A picker that closed on a failed read, or whose open was refused for a
+  // lock, answered nothing: the act that started it stops too, with nothing
+  // more said.
+  if (lists_.failed() || refused_) StopActSaid();
 }
 
 void Browse::runWindow() {
@@ -71,9 +72,10 @@ void Browse::runWindow() {
   if (setsDataFileNames) tav::shell::SetDataFileNames();
   {
     tav::dict::OpenFiles opened(files.data(), static_cast<int>(files.size()));
-    // A file another station keeps locked, met while the caller holds
-    // unsaved input: the browse does not open, the caller goes on as it was.
-    if (!opened.opened()) {
+    // A file another station keeps locked, met while a window holds unsaved
+    // input: the browse does not open, its caller keeps what it had.
+    refused_ = !opened.opened() || !openMore();
+    if (refused_) {
       Thr_Response = kCancelled;
       return;
     }

@@ -89,6 +89,10 @@ class Browse {
   SelectButton selectButton = SelectButton::HiddenUnlessPicking;
 
   // ---- the register's part ----
+  // What the window opens beyond `files`, after them (the open mechanism of
+  // dictionary/open.h); false when such an open was refused for a lock,
+  // said: the window does not open.
+  virtual bool openMore() { return true; }
   // Lays out the window: every standard control named in `ids` must exist.
   virtual void build(tav::ui::Window& w) = 0;
   virtual tav::ui::Row formatRow() = 0;
@@ -181,6 +185,7 @@ class Browse {
   BrowseList list_;
   std::vector<std::unique_ptr<BrowseList>> more_;
   int request_ = 0, opening_ = 0;
+  bool refused_ = false;  // an open of the window's was refused for a lock
 };
 
 // The standard row colours: odd rows the list's own, even rows a light green

@@ -244,7 +244,7 @@ int BrowseList::dispatch(int request) {
 
 bool BrowseList::watchRow() {
   if (PageList::watchRow()) return true;
-  if (watchFailed()) set_.sayWatchFailed();
+  if (watchFailed()) set_.sayReadFailed();
   return false;
 }
 
@@ -380,7 +380,7 @@ void ListSet::reset(bool force) {
   syncButtons();
 }
 
-void ListSet::sayWatchFailed() {
+void ListSet::sayReadFailed() {
   if (failureSaidAt_ == events_) return;
   failureSaidAt_ = events_;
   SayReadFailed();

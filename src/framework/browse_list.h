@@ -228,9 +228,10 @@ class ListSet {
   // WatchRow of every list but `except`, parents first; false when a
   // re-read failed (said), and the act that asked must not go on.
   bool watchAll(const BrowseList* except = nullptr);
-  // A row's re-read failed (a lock): said once for the event being handled.
-  void sayWatchFailed();
-  // `ev` is the focus that the message of sayWatchFailed() gave back when
+  // A read of the window failed (a lock): a list's re-read of its row, a
+  // look-up of the window's own. Said once for the event being handled.
+  void sayReadFailed();
+  // `ev` is the focus that the message of sayReadFailed() gave back when
   // it closed. The window refreshes nothing for it: nothing was done, and
   // with the lock still held its lists could not be read, which would close
   // it over an act that did nothing.
@@ -250,7 +251,7 @@ class ListSet {
   bool resetAll_ = false;
   bool regained_ = false;
   unsigned events_ = 0, failureSaidAt_ = ~0u;
-  bool focusBack_ = false;  // sayWatchFailed()'s message owes the focus back
+  bool focusBack_ = false;  // sayReadFailed()'s message owes the focus back
 };
 
 }  // namespace tav::framework

@@ -10,6 +10,7 @@
 #include "dictionary/shared.h"
 #include "dictionary/warnings.h"
 #include "framework/browse.h"
+#include "framework/checked_read.h"
 #include "framework/procedures.h"
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
@@ -865,7 +866,15 @@ void ProsjektBrowse::kontoAccepted() {
     BUD.OPPDRAG_NR = Thr_Oppdrag_Nr;
     BUD.KONTO_NR = LOC_KONTO_NR.clip().substr(0, 8);
     BUD.get(BUD.BUDSJETT_KEY);
-    if (!Found()) {
+    const fw::Exists read = fw::LastRead();
+    if (read == fw::Exists::Failed) {
+      // A lock says nothing of the account: no picker, the list as it was.
+      static_cast<BudsjettRecord&>(BUD) = keep;
+      lists().sayReadFailed();
+      window().select("LOC_KONTO_NR");
+      return;
+    }
+    if (read == fw::Exists::No) {
       const bool chosen = fw::CallPicker("BrowseBudsjettKonto");
       if (chosen) LOC_KONTO_NR = BUD.KONTO_NR.clip();
       static_cast<BudsjettRecord&>(BUD) = keep;

@@ -1,6 +1,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "framework/browse.h"
+#include "framework/checked_read.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
 #include "platform/store/error.h"
@@ -89,10 +90,20 @@ class ProsjektdeltakerList final : public fw::Browse {
   void chooseProject(bool always) {
     if (!always) {
       if (Thr_Oppdrag_Nr.blank()) return;
+      const OppdragRecord keep = OPP;
       OPP.OPPDRAG_NR = Thr_Oppdrag_Nr;
       OPP.get(OPP.OPPDRAG_KEY1);
-      if (st::errorCode() == st::NoError) {
+      const fw::Exists read = fw::LastRead();
+      if (read == fw::Exists::Yes) {
         refreshWindow(false);
+        return;
+      }
+      if (read == fw::Exists::Failed) {
+        // A lock says nothing of the project: no picker, the list as it
+        // was, the typed number kept for another try.
+        static_cast<OppdragRecord&>(OPP) = keep;
+        lists().sayReadFailed();
+        window().select("THR_OPPDRAG_NR");
         return;
       }
     }

@@ -94,6 +94,11 @@ void DeleteDocument() {
   int answer = fw::kCancelled;
   {
     OpenFiles opened{File_Standard_dokument, File_Datasett};
+    // Refused for a lock (said): nothing deleted.
+    if (!opened.opened()) {
+      Thr_Response = answer;
+      return;
+    }
     SnapshotLinksStandard_dokument();
     if (ShowWarning(32) == Button_Ok) {
       for (;;) {

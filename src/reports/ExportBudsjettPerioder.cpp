@@ -37,6 +37,7 @@ struct Sums {
 
 void ExportBudsjettPerioder() {
   OpenFiles files{File_Budsjett, File_Budsjett_Perioder, File_Datasett, File_Oppdrag, File_Prosjekt};
+  if (!files.opened()) return;  // refused for a lock, said: no workbook
   tav::budget::FillPeriodeListe(Thr_Oppdrag_Nr.clip());
   const std::vector<P_QRecord> periods = P_Q.get();  // the list is the program's; this run keeps its own
   const Str<8> konto = GLO_KONTO_NR.get();

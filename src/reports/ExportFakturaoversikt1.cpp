@@ -24,6 +24,7 @@ void ExportFakturaoversikt1() {
   if (!OpenExcelBook(ExcelTemplate(kFakturaoversikt1Template), ExcelOutputFile, book)) return;
   {
     OpenFiles files{File_Fakt_L, File_Faktura, File_Kontr_P, File_Kontrakt, File_Prosjekt};
+    if (!files.opened()) return;  // refused for a lock, said: no workbook
     int row = 4;
     uint64_t read = 0;
     const uint64_t invoices = std::max<uint64_t>(1, FAK.records());

@@ -28,6 +28,7 @@ void ExportFakturaoversikt2() {
   if (!OpenExcelBook(ExcelTemplate(kFakturaoversikt2Template), ExcelOutputFile, book)) return;
   {
     OpenFiles files{File_Budsjett, File_Fakt_L, File_Faktura, File_Kontr_P, File_Kontrakt, File_Oppdrag, File_Prosjekt};
+    if (!files.opened()) return;  // refused for a lock, said: no workbook
     int row = 4;
     uint64_t read = 0;
     Fakt_LRecord invoice{};  // the voucher whose invoice the buffers hold

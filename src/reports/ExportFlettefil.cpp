@@ -11,6 +11,7 @@ using namespace tav::dict;
 
 void ExportFlettefil() {
   OpenFiles files{File_Gruppe, File_PostAdr, File_Prosjektdeltaker};
+  if (!files.opened()) return;  // refused for a lock, said: no window
   Str<255> LOC_FILNAVN;
   LOC_FILNAVN = GLO_FILNAVN.get().clip();
   std::string LOC_MELDING;

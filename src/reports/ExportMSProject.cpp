@@ -162,6 +162,7 @@ int WriteSchedule(const std::string& name, const std::function<void(const std::s
 
 void ExportMSProject() {
   OpenFiles files{File_Datasett, File_Framdrift, File_Kontr_P, File_Kontrakt, File_Oppdrag, File_Prosjekt};
+  if (!files.opened()) return;  // refused for a lock, said: no window
   // The schedule's own name: the merge file keeps GLO_FILNAVN.
   Str<255> LOC_FILNAVN;
   LOC_FILNAVN = DefaultName();

@@ -165,6 +165,7 @@ void ExportOkonomi() {
   if (!OpenExcelBook(templ, ExcelOutputFile, book)) return;
   {
     OpenFiles files{File_Budsjett, File_Fakt_L, File_Gruppetype, File_Kontr_L, File_Kunder, File_Oppdrag, File_Prosjekt};
+    if (!files.opened()) return;  // refused for a lock, said: no workbook
     Okonomi report(book);
     ui::ProgressWindow progress("Processing Records");
     progress.text("Lager rapport").percentText("0% Completed");

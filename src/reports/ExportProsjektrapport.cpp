@@ -33,6 +33,7 @@ double Whole(double v) { return std::stod(formatPicture("@n-_40", v)); }
 
 void ExportProsjektrapport() {
   OpenFiles files{File_Budsjett, File_Datasett, File_Faktura, File_Forventet, File_Kontrakt, File_Oppdrag, File_Prosjekt};
+  if (!files.opened()) return;  // refused for a lock, said: no workbook
   const std::string templ = ExcelTemplate(kProsjektrapportTemplate);
   Str<200> ExcelOutputFile;
   ExcelOutputFile = DefaultBookName("Prosjektrapport");

@@ -67,6 +67,7 @@ bool WriteForLetter() {
 
 void MergeEndringsbrev(char letter) {
   OpenFiles files{File_Endring, File_Kontrakt, File_Kontr_P, File_PostAdr, File_Prosjekt, File_Oppdrag};
+  if (!files.opened()) return;  // refused for a lock, said: no letter
   const bool ordering = letter == 'B';
   Str<400>& file = ordering ? END.FILNAVN_BESTILLING : END.FILNAVN_HANDLING;
   const std::string templ = (ordering ? END.MAL_BESTILLING : END.MAL_HANDLING).clip();

@@ -44,17 +44,20 @@ constexpr std::pair<const char*, const char*> kInternal[] = {
 void Warn(const std::string& text) { ui::message(text, "Advarsel!", ui::Icon::Exclamation, ui::Button::Ok); }
 
 // The user and the organisation's postal place for the headers. The files
-// are opened here, so the values are right whoever calls.
-void LookUps() {
+// are opened here, so the values are right whoever calls. False when an
+// open was refused for a lock (said): no report then.
+bool LookUps() {
   ReadReportSaksbeh(Glo_Ident.get().clip());
   header.organisation = OrganisationName();
   header.postcode = OrganisationPostcode();
   OpenFiles files{File_PostAdr};
+  if (!files.opened()) return false;
   PAD.clear();
   PAD.POSTNUMMER = header.postcode;
   PAD.get(PAD.POSTADR_KEY1);
   if (tav::store::errorCode() != 0) PAD.clear();
   header.postadresse = PAD.POSTADRESSE.clip();
+  return true;
 }
 
 void External() {
@@ -84,7 +87,7 @@ static const char* InternalReportProcedure(std::string_view name) {
 }
 
 void RunRapport() {
-  LookUps();
+  if (!LookUps()) return;
   if (RAP.INTERN != 0) {
     if (const char* proc = InternalReportProcedure(RAP.RAPPORTNAVN.clip())) framework::CallProcedure(proc);
   } else {

@@ -67,19 +67,28 @@ void BrowseDatasett() {
   {
     // Open until the choice has been read again below.
     OpenFiles opened{File_Datasett};
+    // Refused for a lock, said: the window does not open, the data set in
+    // force stays.
+    if (!opened.opened()) return;
     Thr_Request = fw::kSelect;  // a picker, whoever calls
     DatasettList list;
     list.run();
     if (Thr_Response == fw::kCompleted) {
-      DAT.get(DAT.DATASETT_KEY);
+      {
+        // Read and copied in one hold: another thread's read of the data
+        // sets must not move the buffer in between.
+        Hold h(DAT);
+        DAT.get(DAT.DATASETT_KEY);
+        PutDatasettInForce();
+      }
       // The chosen data set is in force from here: its settings, and the
       // paths of the next procedure to start.
-      PutDatasettInForce();
       LoadInnstillinger();
     } else if (!atStartup) {
       // The settings in force belong to the data set in force: without a
       // choice it stays, as it now stands in the file (the form may have
       // changed it), or as it was when it is gone.
+      Hold h(DAT);
       DAT.clear();
       DAT.DATASETT_NAVN = inForce.DATASETT_NAVN;
       DAT.get(DAT.DATASETT_KEY);
@@ -88,7 +97,8 @@ void BrowseDatasett() {
     }
   }
   // The frame holds the data-set file open for the whole run; a use count
-  // that drops to zero here must not leave it closed.
+  // that drops to zero here must not leave it closed. Refused for a lock
+  // (said), it stays closed until its next open.
   if (dataSetOpen && !DAT.isOpen()) OpenDataFile(DAT);
 }
 

@@ -1,10 +1,11 @@
+#include <optional>
+
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/shared.h"
 #include "framework/browse.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
-#include "shell/core/paths.h"
 #include "shell/windows.h"
 
 namespace tav::shell {
@@ -50,6 +51,10 @@ class SaksbehList final : public fw::Browse {
     buttons.button("HELP", "&Hjelp").tip("Hjelp for dette vindu");
   }
 
+  // The list's own structure opens the file of the data set in force, for
+  // the list's run.
+  bool openMore() override { return opened_.emplace().opened(); }
+
   ui::Row formatRow() override { return {ui::Cell{own_.IDENT.clip()}, ui::Cell{own_.NAVN.clip()}}; }
 
   void form() override { FormSaksbeh(); }
@@ -90,6 +95,7 @@ class SaksbehList final : public fw::Browse {
   }
 
   Saksbeh_File& own_;
+  std::optional<OpenThreadSaksbeh> opened_;
   Str<200> LOC_FILTER;
   fw::FreeTextFilter filter_;
 };
@@ -97,9 +103,6 @@ class SaksbehList final : public fw::Browse {
 }  // namespace
 
 void BrowseSaksbeh() {
-  // The list's own structure opens the file of the data set in force.
-  SetDataFileNames();
-  OpenThreadSaksbeh own;
   {
     // A picker opens at the ident its caller put in the shared buffer.
     Hold h(SBH);

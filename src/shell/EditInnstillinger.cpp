@@ -151,6 +151,11 @@ void EditInnstillinger() {
   const bool dataSetOpen = DAT.isOpen();
   {
     OpenFiles opened{File_Datasett, File_Rapport};
+    // Refused for a lock, said: the window does not open.
+    if (!opened.opened()) return;
+    // The settings are edited in place: what is typed is lost if the
+    // program ends while the window is open.
+    const UnsavedInput editing(true);
     ui::Window w("Innstillinger");
     build(w);
     if (!(Glo_Ident.get() == kAdministratorIdent)) w["DATASETT_GROUP"].disable();
@@ -223,6 +228,7 @@ void EditInnstillinger() {
       }
     }
   }
+  // Refused for a lock (said), it stays closed until its next open.
   if (dataSetOpen && !DAT.isOpen()) OpenDataFile(DAT);
 }
 

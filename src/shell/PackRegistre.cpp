@@ -52,6 +52,7 @@ PackTicks PackRegistre(const std::function<void(const std::string&)>& show,
       }
       file.close();
     }
+    // Refused for a lock (said), it stays closed until it is opened again.
     if (wasOpen) OpenDataFile(file);
   }
   if (show) show("Ferdig");

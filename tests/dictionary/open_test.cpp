@@ -236,5 +236,59 @@ TEST_F(Opening, AFileStillLockedEndsTheProgramUnlessAWindowHoldsUnsavedInput) {
   EXPECT_TRUE(BUD.isOpen());
 }
 
+// The repairs meet the lock too: the create of a missing file and the
+// rebuild of its keys are writes, which another station in the middle of
+// its own writes holds up past the wait. Each ends the program with its own
+// warning, unless a window holds unsaved input: then the open is refused
+// with the lock said once.
+TEST_F(Opening, ARepairThatMeetsALockIsRefusedWhileAWindowHoldsUnsavedInput) {
+  const std::string lockText = "File (" + BUD.path() + ") could not be opened.  Error: File Is Locked (32).";
+  struct Case {
+    const char* what;
+    const char* damage;  // SQL that leaves the budget file to repair
+    std::vector<std::string> said, halts;  // the boxes' titles
+  } cases[] = {
+      {"create", "DROP TABLE \"Budsjett\";", {"File Creation Error"}, {"File Creation Error!"}},
+      {"rebuild", "DROP INDEX \"BUDSJETT_KEY2\";", {"Invalid Key", "Key Rebuild Error"}, {"Error Rebuilding Key!"}},
+  };
+  OpenDataFile(BUD);
+  BUD.close();
+  tav::testing::OtherStationLock other(set.database(st::Directory::Data));
+  for (const Case& c : cases) {
+    for (bool held : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (held ? ", unsaved input" : ""));
+      ASSERT_EQ(testing::RunSql(set.database(st::Directory::Data), c.damage), "");
+      box.m.reset();
+      box.m.answer(Button_Yes);  // rebuild the keys
+      other.holdWrites();
+      {
+        UnsavedInput input(held);
+        if (held) {
+          EXPECT_FALSE(OpenDataFile(BUD));
+          EXPECT_EQ(st::errorCode(), st::IsLockedErr);
+        } else {
+          EXPECT_THROW(OpenDataFile(BUD), ProgramHalted);
+        }
+      }
+      other.release();
+      EXPECT_FALSE(BUD.isOpen());
+      std::vector<std::string> titles;
+      for (const auto& m : box.m.shown()) titles.push_back(m.title);
+      std::vector<std::string> said = c.said;
+      if (held) said.back() = "File Access Error";
+      EXPECT_EQ(titles, said);
+      if (held) {
+        EXPECT_EQ(box.m.shown().back().text, lockText);
+      }
+      EXPECT_EQ(box.m.halts(), held ? std::vector<std::string>{} : c.halts);
+      // Repaired once the other station is done.
+      box.m.reset();
+      box.m.answer(Button_Yes);
+      EXPECT_TRUE(OpenDataFile(BUD));
+      BUD.close();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tav::dict

@@ -385,8 +385,9 @@ TEST_F(FormTest, TheTransactionFrame) {
 
 // A form holding typed input that starts a window of a file it does not
 // hold, while another station keeps that file's database locked: the
-// window does not open, the lock is said once, and the form goes on with
-// what was typed and its thread's counters as they were.
+// window does not open, the lock is said once, and the form keeps what was
+// typed and its thread's counters as they were. A picker answers no choice
+// and stops the act that started it, with nothing more said.
 TEST_F(FormTest, AWindowAFormStartsUnderALockIsRefusedAndTheFormGoesOn) {
   struct Seen {
     int typesBefore = -1, typesAfter = -1, leverBefore = -1, leverAfter = -1, error = -1;
@@ -413,10 +414,16 @@ TEST_F(FormTest, AWindowAFormStartsUnderALockIsRefusedAndTheFormGoesOn) {
     formSetup.call = [seen, start = c.start] {
       seen->typesBefore = UseCount(File_I_Type);
       seen->leverBefore = UseCount(File_Lever);
+      // Also when the act stops.
+      struct After {
+        Seen& s;
+        ~After() {
+          s.error = st::errorCode();
+          s.typesAfter = UseCount(File_I_Type);
+          s.leverAfter = UseCount(File_Lever);
+        }
+      } after{*seen};
       start();
-      seen->error = st::errorCode();
-      seen->typesAfter = UseCount(File_I_Type);
-      seen->leverAfter = UseCount(File_Lever);
     };
     const std::string nr = std::string("T-") + c.what;
     Win f = Call(fw::kInsert);
@@ -449,6 +456,38 @@ TEST_F(FormTest, AWindowAFormStartsUnderALockIsRefusedAndTheFormGoesOn) {
     EXPECT_EQ(Response(f), fw::kCompleted);
     EXPECT_EQ(Name(nr), "Skrevet");
   }
+}
+
+// A list started on a thread of its own (as the frame's menu starts it)
+// while a form on another thread holds typed input, under another
+// station's lock: a halt would end the form's thread too, so the list does
+// not open, the lock is said once, and the form keeps what was typed.
+TEST_F(FormTest, AListOnAnotherThreadUnderALockIsRefusedWhileAFormHoldsTypedInput) {
+  tav::testing::OtherStationLock other(root + "/felles/Tavrik.db");
+  Win f = Call(fw::kInsert);
+  drv->set(f, "LEV_LEVER_NR", "T-1");
+  drv->set(f, "LEV_NAVN", "Skrevet");
+  other.hold();
+  const tav::ThreadId list = tav::START([] {
+    Thr_Request = 0;
+    TestBrowseRun();
+  });
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.title, "File Access Error");
+  EXPECT_EQ(m.text, "File (" + LEV.path() + ") could not be opened.  Error: File Is Locked (32).");
+  drv->answer(m, Ok);
+  ASSERT_TRUE(tav::thread::join(list, drv->timeout()));
+  drv->settle(f);
+  EXPECT_FALSE(drv->pending()) << "said once";
+  EXPECT_FALSE(drv->halted());
+  EXPECT_EQ(drv->windows(), std::vector<Win>{f});
+  EXPECT_EQ(drv->value(f, "LEV_NAVN"), "Skrevet");
+  other.release();
+
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_EQ(Name("T-1"), "Skrevet");
+  EXPECT_FALSE(UnsavedInput::held()) << "the form's mark went with it";
 }
 
 }  // namespace

@@ -6,14 +6,18 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "budget/upkeep.h"
 #include "platform/text/picture.h"
 #include "platform/ui/window.h"
 
+#include "other_station_lock.h"
 #include "platform/os/document.h"
+#include "projects/around_project.h"
 #include "projects/browse_prosjekt_fixture.h"
+#include "stand_in.h"
 #include "wait_until.h"
 
 namespace fwtest {
@@ -505,6 +509,74 @@ TEST_F(BrowseProsjektActions, TheAccountFilterNarrowsTheExpectedChangesAndTheirS
     EXPECT_EQ(sum(), c.sum);
   }
   Close(w);
+}
+
+// A code typed in a list's header is looked up, and a missing one opens its
+// picker: a read refused for another station's lock is no missing record.
+// It is said once, as a read; no picker opens, the typed code stays
+// selected, and the focus the message gives back reads nothing. Once the
+// lock is gone the same code opens the picker.
+TEST_F(BrowseProsjektActions, AHeaderLookUpUnderALockIsSaidOnceAndOpensNoPicker) {
+  static std::atomic<int> picked{0};
+  const tav::testing::StandIn accounts("BrowseBudsjettKonto", [] {
+    ++picked;
+    Thr_Response = fw::kCancelled;
+  });
+  const tav::testing::StandIn projects("SelectProsjekt", [] {
+    ++picked;
+    Thr_Response = fw::kCancelled;
+  });
+  AddBudget("100", "1000", 100, 0, 0, 0);
+  struct Case {
+    const char* what;
+    std::function<Win()> open;
+    const char* field;
+    const char* dir;   // whose database is locked
+    const char* file;  // what the look-up reads
+  } cases[] = {
+      {"expected changes' account",
+       [this] {
+         Win w = Open("100");
+         drv->chooseTab(w, "TAB_FORVENTET");
+         return w;
+       },
+       "LOC_KONTO_NR", "data", "Budsjett"},
+      {"participants' project",
+       [this] {
+         GLO_OPPDRAG_NR = "100";
+         tav::START([] {
+           Thr_Request = 0;
+           tav::projects::BrowseProsjektdeltaker();
+         });
+         return drv->waitWindow("Tabell prosjektdeltagere");
+       },
+       "THR_OPPDRAG_NR", "oppdrag", "Oppdrag"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    picked = 0;
+    Win w = c.open();
+    {
+      tav::testing::OtherStationLock other(root + "/" + c.dir + "/Tavrik.db");
+      other.hold();
+      drv->set(w, c.field, "999");
+      ui::Request m = drv->waitMessage();
+      EXPECT_EQ(m.text, tav::testing::LockedRead(c.file));
+      drv->answer(m, ui::Button::Ok);
+      drv->settle(w);
+      drv->activate(w);
+      drv->settle(w);
+      EXPECT_FALSE(drv->pending()) << "said once";
+      EXPECT_TRUE(drv->isOpen(w));
+      EXPECT_EQ(picked, 0);
+      EXPECT_EQ(drv->value(w, c.field), "999");
+      EXPECT_EQ(drv->focus(w), c.field);
+    }
+    drv->set(w, c.field, "999");
+    drv->settle(w);
+    EXPECT_EQ(picked, 1);
+    Close(w);
+  }
 }
 
 // The filtered account's budget text is the chosen project's, read when the

@@ -12,8 +12,10 @@
 #include "framework/fixture.h"
 #include "framework/procedures.h"
 #include "framework/requests.h"
+#include "other_station_lock.h"
 #include "projects/projects.h"
 #include "project_records.h"
+#include "shell/windows.h"
 #include "wait_until.h"
 #include "stand_in.h"
 
@@ -965,6 +967,81 @@ TEST_F(FormMedarbeiderTest, AMemberOnceAndOnlyAKnownCaseOfficer) {
   drv->press(f, "CANCEL");
   drv->answer(drv->waitMessage(), ui::Button::No);  // warning 33: leave unsaved
   drv->waitClosed(f);
+}
+
+// The case-officer picker opens the officers' file for itself: under
+// another station's lock, while the member form holds what was typed, that
+// open is said once and the picker answers no choice; the program runs and
+// the form keeps its ident. From the ident (the lock taken between the
+// look-up's read and the picker's open) the ident is selected again, and
+// its look-up is done again at OK; from "..." nothing more happens.
+TEST_F(FormMedarbeiderTest, TheOfficerPickerUnderALockAnswersNoChoiceAndTheFormKeepsItsIdent) {
+  tav::testing::OtherStationLock other(root + "/data/Tavrik.db");
+  std::atomic<bool> lockFirst{false};
+  const tav::testing::StandIn picker("BrowseSaksbeh", [&] {
+    if (lockFirst.exchange(false)) other.hold();
+    tav::shell::BrowseSaksbeh();
+  });
+  struct Case {
+    const char* what;
+    const char* typed;
+    const char* pressed;  // "" the ident's own look-up
+  } cases[] = {
+      {"the ident", "NOBODY", ""},
+      {"...", "ANNE", "IDENT_BUTTON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(MED);
+    for (auto& m : All(MED, MED.MEDARBEIDER_KEY, [] { return MED.IDENT.clip(); })) {
+      MED.OPPDRAG_NR = "24000100";
+      MED.IDENT = m;
+      MED.get(MED.MEDARBEIDER_KEY);
+      MED.erase();
+    }
+    Outcome out;
+    Win f = Call(out);
+    if (*c.pressed) {
+      drv->set(f, "MED_IDENT", c.typed);
+      other.hold();
+      drv->press(f, c.pressed);
+    } else {
+      lockFirst = true;
+      drv->set(f, "MED_IDENT", c.typed);
+    }
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.title, "File Access Error");
+    EXPECT_EQ(m.text, "File (" + SBH.path() + ") could not be opened.  Error: File Is Locked (32).");
+    drv->answer(m, Ok);
+    drv->settle(f);
+    // The focus the message gives back reads under the same lock.
+    drv->activate(f);
+    drv->settle(f);
+    EXPECT_FALSE(drv->pending()) << "said once";
+    EXPECT_FALSE(drv->halted());
+    EXPECT_EQ(drv->windows(), std::vector<Win>{f});
+    EXPECT_EQ(drv->value(f, "MED_IDENT"), c.typed);
+    if (!*c.pressed) {
+      EXPECT_EQ(drv->focus(f), "MED_IDENT");
+    }
+    other.release();
+
+    if (!*c.pressed) {
+      // OK does the stopped look-up first: the picker opens, and left
+      // without a choice it stops the OK.
+      drv->press(f, "OK");
+      Win p = drv->waitWindow("Tabell saksbehandlere");
+      drv->closeBox(p);
+      drv->waitClosed(p);
+      drv->settle(f);
+      EXPECT_TRUE(drv->isOpen(f));
+      EXPECT_EQ(drv->focus(f), "MED_IDENT");
+      drv->set(f, "MED_IDENT", "ANNE");
+    }
+    drv->press(f, "OK");
+    drv->waitClosed(f);
+    EXPECT_EQ(Members(), "24000100/ANNE ");
+  }
 }
 
 // The member form's history key is Ctrl+'; Ctrl+H recalls nothing.

@@ -1,5 +1,6 @@
 // The settings window: what it edits, what OK saves and what "Avbryt" puts
 // back, its dialogs and the report catalogue behind its drop list.
+#include "other_station_lock.h"
 #include "platform/ini/ini.h"
 #include "shell/windows.h"
 #include "window_fixture.h"
@@ -98,6 +99,28 @@ TEST_F(InnstillingerTest, OkSavesBothFilesWithWhatTheDialogsChose) {
   EXPECT_EQ(GetIni("RAPPORT", "PrinterDevice_anvisning", "", userIni()), "Laser2");
   EXPECT_EQ(GetIni("RAPPORT", "Docx", "", userIni()), "1");
   EXPECT_EQ(GetIni("PostAnv", "PostAnvRapp", "", userIni()), "Zeta");
+}
+
+// The settings are edited in place: while the window is open, a list the
+// menu starts on another thread that meets another station's lock says it
+// once and does not open, and the program goes on with what was typed.
+TEST_F(InnstillingerTest, AListUnderALockWhileTheWindowIsOpenEndsNothing) {
+  Win w = Open();
+  drv->set(w, "GLO_CWRWFILE", "/opt/cw/rw.exe");
+  tav::testing::OtherStationLock other(root + "/data/Tavrik.db");
+  other.hold();
+  const tav::ThreadId list = tav::START(tav::shell::BrowseSaksbeh);
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.text, "File (" + SBH.path() + ") could not be opened.  Error: File Is Locked (32).");
+  drv->answer(m, ui::Button::Ok);
+  EXPECT_TRUE(tav::thread::join(list, drv->timeout()));
+  other.release();
+  EXPECT_FALSE(drv->pending()) << "said once";
+  EXPECT_FALSE(drv->halted());
+  EXPECT_EQ(drv->windows(), std::vector<Win>{w});
+  drv->press(w, "OKBUTTON");
+  Finish();
+  EXPECT_EQ(GetIni("RAPPORT", "CwRwFile", "", dataIni()), "/opt/cw/rw.exe");
 }
 
 TEST_F(InnstillingerTest, AnotherUserKeepsToTheWorkstationGroup) {
