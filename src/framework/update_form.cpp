@@ -253,8 +253,19 @@ void UpdateForm::linesSaved(const std::string& message) {
 // ---- the run ---------------------------------------------------------------------
 
 void UpdateForm::run() {
-  // A form started inside its caller's act has acts of its own.
-  NoAct own;
+  bool refused = false;
+  {
+    // A form started inside its caller's act has acts of its own.
+    NoAct own;
+    refused = !runForm();
+  }
+  // Refused its open for a lock (said): the caller's act stops with it, as
+  // for a picker, so nothing the caller would do next reads under the
+  // same lock.
+  if (refused) StopActSaid();
+}
+
+bool UpdateForm::runForm() {
   request_ = received_ = Thr_Request;
   answer = kCancelled;
   Thr_Request = 0;
@@ -269,11 +280,11 @@ void UpdateForm::run() {
                        !tav::shell::CheckAccess(accessProject(), tav::dict::Glo_Ident.clip(), right);
   if (!refused) {
     tav::dict::OpenFiles opened(files.data(), static_cast<int>(files.size()));
-    // A file another station keeps locked, met while the caller holds
-    // unsaved input: this form does not open, the caller goes on as it was.
+    // A file another station keeps locked, met while a window holds unsaved
+    // input: this form does not open, its caller keeps what it had.
     if (!opened.opened()) {
       Thr_Response = kCancelled;
-      return;
+      return false;
     }
     bool go = request_ != kDelete || beforeWindow([this] { return deleteGuard(); });
     // The links a key change carries on to the record's children: a read of
@@ -335,6 +346,7 @@ void UpdateForm::run() {
     closeUpkeep();
   }
   Thr_Response = answer ? answer : kCancelled;
+  return true;
 }
 
 bool UpdateForm::beforeWindow(const std::function<bool()>& step) {

@@ -297,6 +297,9 @@ class UpdateForm {
   int writeChange();
   void takeSnapshot();
   void loop();
+  // The form's run under acts of its own; false when an open was refused
+  // for another station's lock (said).
+  bool runForm();
   // A step before the window opens (the delete's guard, the priming) as an
   // act: false when it refused or a read in it failed (said).
   bool beforeWindow(const std::function<bool()>& step);

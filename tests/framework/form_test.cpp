@@ -432,13 +432,15 @@ TEST_F(FormTest, AWindowAFormStartsUnderALockIsRefusedAndTheFormGoesOn) {
     other.hold();
     drv->press(f, "CALL_BUTTON");
     ui::Request m = drv->waitMessage();
-    // The other station is done before the user has read the message.
-    other.release();
     EXPECT_EQ(m.title, "File Access Error");
     EXPECT_EQ(m.text, lockText);
     drv->answer(m, Ok);
+    // The focus the message gives back, the lock still held: the act that
+    // called stopped with the refusal, so its window's refresh says nothing.
+    drv->activate(f);
     drv->settle(f);
     EXPECT_FALSE(drv->pending()) << "said once";
+    other.release();
     EXPECT_FALSE(drv->halted());
     EXPECT_EQ(drv->windows(), std::vector<Win>{f});
     EXPECT_EQ(drv->value(f, "LEV_NAVN"), "Skrevet");
