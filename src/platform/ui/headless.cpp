@@ -354,13 +354,11 @@ void Driver::set(Win w, std::string_view id, std::string value) {
     switch (c.kind) {
       case Kind::Entry:
       case Kind::Memo:
-        if (c.readOnly) throw std::logic_error("'" + c.id + "' is read-only");
-        break;
       case Kind::Combo:
         if (c.readOnly) throw std::logic_error("'" + c.id + "' is read-only");
         // A code typed that names a choice hands over that choice's value,
         // as the screen's box does.
-        value = comboValue(c, value);
+        if (c.kind == Kind::Combo) value = comboValue(c, value);
         break;
       case Kind::Spin: {
         // Its box takes only whole numbers within its range (blank is 0).

@@ -47,7 +47,7 @@ namespace {
 
 constexpr const char* kProject = "24001001";
 
-class CatalogueOnScreen : public tav::testing::DemoScreen {
+class CatalogueWindowOnScreen : public tav::testing::DemoScreen {
  protected:
   void SetUp() override {
     DemoScreen::SetUp();
@@ -160,7 +160,7 @@ std::vector<std::string> MergedNames(const fs::path& file) {
   return names;
 }
 
-TEST_F(CatalogueOnScreen, TheMergeFileHoldsTheMembersOfTheGroupTypedOrPicked) {
+TEST_F(CatalogueWindowOnScreen, TheMergeFileHoldsTheMembersOfTheGroupTypedOrPicked) {
   const std::vector<Group> groups = GroupsOf(kProject);
   // The first group is the one shown at the opening: the others are chosen.
   std::vector<const Group*> chosen;
@@ -266,7 +266,7 @@ void ClickAt(QWindow* win, QPointF pos, int at) {
   QCoreApplication::processEvents();
 }
 
-TEST_F(CatalogueOnScreen, ADoubleClickOnEachReportOfATabStartsThatReport) {
+TEST_F(CatalogueWindowOnScreen, ADoubleClickOnEachReportOfATabStartsThatReport) {
   for (const char* report : {"ExportFlettefil", "ReportTertial", "ReportOkonomi", "ReportOkonomiKontogruppe",
                              "ReportOkonomiKontogruppeEnkel", "ExportMSProject", "ExportProsjektrapport",
                              "ReportEndringer", "ExportOkonomi", "ExportFakturaoversikt1", "ExportFakturaoversikt2",
