@@ -121,6 +121,9 @@ class Kontr_LForm final : public fw::UpdateForm {
     endr.button("ENDRINGBUTTON", "...");
     endr.string("END_EKSTERNT_NR", ui::bind(END.EKSTERNT_NR), "@s4");
     endr.string("END_TEKST", ui::bind(END.TEKST), "@s30");
+    // Shown and hidden by the check box and the amount as the user goes:
+    // nothing under the mouse moves when they come or go.
+    for (const char* id : kEndringControls) w[id].keepSpace();
     auto& kostra = w.group("KOSTRAGROUP", "KOSTRA");
     auto& kr = kostra.row("KOSTRA_ROW");
     kr.prompt("LOC_ANSVAR_PROMPT", "Ansvar");
@@ -138,7 +141,7 @@ class Kontr_LForm final : public fw::UpdateForm {
     auto& disp = w.row("DISPONIBELT_ROW");
     disp.prompt("LOC_DISPONIBELTBUDSJETT_PROMPT", "Disponibelt Budsjett:");
     disp.string("LOC_DISPONIBELTBUDSJETT", ui::bind(disponibelt_), "@n-15.B");
-    disp.image("IMAGE1", "Info.ico");
+    disp.image("IMAGE1", "Info.ico").keepSpace();
     auto& fakt = w.row("FAKTURERT_ROW");
     fakt.prompt("K_L_FAKTURERT_PROMPT", "Fakturert");
     fakt.string("K_L_FAKTURERT", ui::bind(K_L.FAKTURERT), "@n-18`2B");

@@ -364,7 +364,9 @@ class ProsjektBrowse final : public fw::Browse {
     type.prompt("THR_KODE_GRUPPETYPE_PROMPT", "Gruppetype:");
     type.entry("THR_KODE_GRUPPETYPE", ui::bind(THR_KODE_GRUPPETYPE), "@s4").upper();
     type.button("GRUPPETYPE_BUTTON", "...").tip("Tabell gruppetyper");
-    type.string("GRT_GRUPPETYPE", ui::bind(GRT.GRUPPETYPE), "@s50");
+    // The type's name keeps its width whatever it says: the step buttons
+    // after it stay under the mouse that steps through the types.
+    type.string("GRT_GRUPPETYPE", ui::bind(GRT.GRUPPETYPE), "@s50").width(50);
     type.button("NESTE_GRUPPETYPE", "").icon("Vcrnext.ico").tip("Neste gruppetype");
     type.button("FORRIGE_GRUPPETYPE", "").icon("Vcrprior.ico").tip("Forrige gruppetype");
     ui::ListFormat f;

@@ -284,11 +284,16 @@ TEST_F(CatalogueTest, TheGroupTypeIsOneOfTheProjectsAndAPickedOneIsKeptForThePro
   ASSERT_FALSE(combo.items.empty());
   EXPECT_EQ(combo.items[0], "A\tArbeidsgruppe");
   EXPECT_EQ(combo.itemValues[0], "A");
-  drv->set(w, "THR_KODE_GRUPPETYPE", "B");
+  drv->set(w, "THR_KODE_GRUPPETYPE", "b");  // a code typed names its row, letter case ignored
   EXPECT_EQ(GLO_KODE_GRUPPETYPE.get().clip(), "B");
   EXPECT_EQ(drv->value(w, "LOC_GRUPPETYPE"), "Byggekomite");
   drv->set(w, "THR_KODE_GRUPPETYPE", "ZZ");
   EXPECT_EQ(drv->focus(w), "THR_KODE_GRUPPETYPE");
+  EXPECT_EQ(GLO_KODE_GRUPPETYPE.get().clip(), "B");
+  drv->choose(w, "THR_KODE_GRUPPETYPE", 1);  // a row picked from the list
+  EXPECT_EQ(GLO_KODE_GRUPPETYPE.get().clip(), "A");
+  EXPECT_EQ(drv->value(w, "LOC_GRUPPETYPE"), "Arbeidsgruppe");
+  drv->choose(w, "THR_KODE_GRUPPETYPE", 2);
   EXPECT_EQ(GLO_KODE_GRUPPETYPE.get().clip(), "B");
   // The next catalogue starts from the group type the program kept.
   drv->press(w, "CLOSE");

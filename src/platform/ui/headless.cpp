@@ -356,6 +356,9 @@ void Driver::set(Win w, std::string_view id, std::string value) {
       case Kind::Memo:
       case Kind::Combo:
         if (c.readOnly) throw std::logic_error("'" + c.id + "' is read-only");
+        // A code typed that names a choice hands over that choice's value,
+        // as the screen's box does.
+        if (c.kind == Kind::Combo) value = comboValue(c, value);
         break;
       case Kind::Spin: {
         // Its box takes only whole numbers within its range (blank is 0).
@@ -498,9 +501,9 @@ void Driver::choose(Win w, std::string_view id, int n) {
         if (t.parent == c.id && t.kind == Kind::Tab && ++i == n) tab = &t;
       if (!tab || !shown(m, *tab, true))
         throw std::logic_error("sheet '" + c.id + "' has no usable tab " + std::to_string(n));
-    } else if (c.kind == Kind::DropList) {
+    } else if (c.kind == Kind::DropList || c.kind == Kind::Combo) {
       if (n < 1 || n > static_cast<int>(c.items.size()))
-        throw std::logic_error("drop list '" + c.id + "' has no item " + std::to_string(n));
+        throw std::logic_error(std::string(kindName(c.kind)) + " '" + c.id + "' has no item " + std::to_string(n));
       in.ev.kind = Ev::Accepted;
       in.value = c.itemValues[n - 1];
     } else {

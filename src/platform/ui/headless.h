@@ -73,13 +73,15 @@ class Driver final : public Backend {
   std::string focus(Win w) const;
 
   // ---- acting as the user ----
-  void set(Win w, std::string_view id, std::string value);  // type and leave the field; choose a drop-list item or radio by value or text
+  // Type and leave the field (a combo whose choices carry values hands over
+  // the value of the choice typed); choose a drop-list item or radio by value or text.
+  void set(Win w, std::string_view id, std::string value);
   void check(Win w, std::string_view id, bool on);
   void press(Win w, std::string_view id);  // button, menu item, toolbar button
   void key(Win w, std::string_view id, Key k, std::string ch = {});
   void type(Win w, std::string_view id, std::string ch) { key(w, id, Key::Char, std::move(ch)); }
   void focus(Win w, std::string_view id);      // Selected
-  void choose(Win w, std::string_view id, int n);  // list row, or tab number of a sheet
+  void choose(Win w, std::string_view id, int n);  // list row, tab number of a sheet, item of a drop list or combo
   void chooseTab(Win w, std::string_view tab);
   void doubleClick(Win w, std::string_view list, int row, int column = 1);
   void rightClick(Win w, std::string_view list, int row);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/text/types.h"
+
 namespace tav::ui {
 
 TreeBox treeBox(const std::vector<int>& levels, int row) {
@@ -140,6 +142,36 @@ bool isContainer(Kind k) {
     default:
       return false;
   }
+}
+
+// ---- choices --------------------------------------------------------------------
+
+std::string choiceText(const ControlState& c, size_t i) {
+  if (i >= c.items.size()) return {};
+  const std::string& t = c.items[i];
+  return t.substr(0, t.find('\t'));
+}
+
+bool comboHasValues(const ControlState& c) { return c.kind == Kind::Combo && c.itemValues != c.items; }
+
+int comboChoice(const ControlState& c, std::string_view text) {
+  const std::string want = upperUtf8(text);
+  for (size_t i = 0; i < c.items.size(); ++i)
+    if (upperUtf8(choiceText(c, i)) == want) return static_cast<int>(i);
+  return -1;
+}
+
+std::string comboValue(const ControlState& c, std::string_view text) {
+  if (!comboHasValues(c)) return std::string(text);
+  const int i = comboChoice(c, text);
+  return i >= 0 && i < static_cast<int>(c.itemValues.size()) ? c.itemValues[i] : std::string(text);
+}
+
+std::string comboText(const ControlState& c, std::string_view value) {
+  if (!comboHasValues(c)) return std::string(value);
+  for (size_t i = 0; i < c.itemValues.size(); ++i)
+    if (c.itemValues[i] == value) return choiceText(c, i);
+  return std::string(value);
 }
 
 // ---- list formats -------------------------------------------------------------

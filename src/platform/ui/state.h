@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/thread/thread.h"
@@ -194,6 +195,9 @@ struct ControlState {
   int height = 0;        // lines (memo, list design height)
   int x = -1, y = -1, w = -1, h = -1;  // position hint in dialog units; layouts may ignore x, y
   bool hidden = false, disabled = false, required = false;
+  // Hidden, it keeps its room: nothing beside or below it moves when the
+  // procedure hides or shows it (under the mouse, between two clicks).
+  bool keepSpace = false;
   bool upper = false, password = false, readOnly = false, isDefault = false;
   // Entry, combo, memo: what it shows was typed, and the procedure did not
   // take it (its act was stopped); leaving the control hands it over again.
@@ -206,12 +210,28 @@ struct ControlState {
   bool link = false;  // button: shown as a link (hand pointer, purple while the pointer is on it)
   std::string trueValue = "1", falseValue = "0";  // check
   std::string radioValue;                         // radio
-  std::vector<std::string> items, itemValues;     // drop list, combo
+  std::vector<std::string> items, itemValues;     // drop list, combo (a tab in an item: its columns)
   int choice = 0;                                 // sheet: the tab shown (1-based)
   std::vector<Key> alerts;
   bool alertChars = false;  // typed characters reach the procedure as Key::Char
   ListState list;           // kind List only
 };
+
+// A drop list's or combo's choice `i` (0-based) as its closed box shows
+// it: the first column of its text ("BM" of "BM\tByggemøte").
+std::string choiceText(const ControlState& c, size_t i);
+// Whether a combo's choices carry values of their own (codes beside their
+// names): it then hands over the value of the choice its text names.
+bool comboHasValues(const ControlState& c);
+// The choice (0-based) whose closed-box text a combo's text is, letter
+// case ignored; -1 none.
+int comboChoice(const ControlState& c, std::string_view text);
+// What a combo hands over for the text it shows: the value of the choice
+// that text names when its choices carry values, else the text itself.
+std::string comboValue(const ControlState& c, std::string_view text);
+// What a combo shows for its value: the closed-box text of the choice with
+// that value when its choices carry values, else the value itself.
+std::string comboText(const ControlState& c, std::string_view value);
 
 enum class WindowKind { Mdi, Modal, Frame };
 

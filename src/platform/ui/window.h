@@ -65,6 +65,9 @@ class Control {
   Control& hide(bool on = true);
   Control& show() { return hide(false); }
   bool hidden() const { return st_.hidden; }
+  // Hidden, the control (a row, a group) keeps its room, so what stands
+  // beside or below it stays where the user saw it.
+  Control& keepSpace(bool on = true);
   Control& disable(bool on = true);
   Control& enable() { return disable(false); }
   bool disabled() const { return st_.disabled; }
@@ -97,6 +100,9 @@ class Control {
   Control& value(std::string v);
 
   // ---- drop list, combo ----
+  // A text holding tabs shows as columns in the open list ("BM\tByggemøte"),
+  // its first column in the closed box. A combo given values hands over the
+  // value of the choice it shows, typed or picked.
   Control& choices(std::vector<std::string> texts, std::vector<std::string> values = {});
   // Whether `value` is one of the values the choices were given.
   bool offers(std::string_view value) const;

@@ -236,6 +236,50 @@ TEST(Driver, AWholeNumberPastItsVariableIsRefused) {
   EXPECT_EQ(by.get(), 255);
 }
 
+// A combo whose choices carry codes beside their names hands over the code
+// of the choice typed (letter case ignored) or picked, as the screen's box
+// does; a text that names no choice goes as typed, for the procedure to
+// refuse. A combo of plain texts hands its text over unchanged.
+TEST(Driver, AComboWithValuesHandsOverTheCodeOfTheChoiceTypedOrPicked) {
+  Driver drv;
+  tav::Str<4> code;
+  std::string free;
+  Trace trace;
+  code = "BK";
+  auto id = tav::START([&] {
+    ui::Window w("Koder");
+    w.combo("CODE", ui::bind(code), "@s4").choices({"BK\tByggekomité", "BM\tByggemøte", "PG\tProsjektgruppe"},
+                                                   {"BK", "BM", "PG"});
+    w.combo("FREE", ui::bind(free), "@s20").choices({"Endring", "Tillegg"});
+    while (auto ev = w.accept())
+      if (ev->is(Ev::Accepted)) trace.add(ev->control + "=" + (ev->control == "CODE" ? code.clip() : free));
+  });
+  auto w = drv.waitWindow("Koder");
+  EXPECT_EQ(drv.value(w, "CODE"), "BK");
+  struct Case {
+    const char* control;
+    const char* typed;  // null: the item `item` is picked from the list
+    int item;
+    const char* handed;
+  } cases[] = {
+      {"CODE", "BM", 0, "CODE=BM"},      {"CODE", "pg", 0, "CODE=PG"},
+      {"CODE", nullptr, 1, "CODE=BK"},   {"CODE", nullptr, 3, "CODE=PG"},
+      {"CODE", "ZZ", 0, "CODE=ZZ"},      {"FREE", "tillegg", 0, "FREE=tillegg"},
+      {"FREE", nullptr, 1, "FREE=Endring"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + " " + (c.typed ? c.typed : std::to_string(c.item)));
+    if (c.typed)
+      drv.set(w, c.control, c.typed);
+    else
+      drv.choose(w, c.control, c.item);
+    EXPECT_EQ(trace.take(), std::vector<std::string>{c.handed});
+  }
+  EXPECT_THROW(drv.choose(w, "CODE", 4), std::logic_error);
+  drv.closeBox(w);
+  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+}
+
 TEST(Driver, AcceptAllStopsAtARequiredBlankControl) {
   Driver drv;
   Demo d;

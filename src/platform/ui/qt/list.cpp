@@ -675,9 +675,11 @@ void ListView::rowChanged(const QModelIndex& now) {
 
 bool ListView::clickPending() const { return clickTimer_->isActive(); }
 
-bool ListView::nearFirstPress(const QPoint& pos) const {
+// On the screen, not in the list: a window that laid itself out anew
+// between the two clicks may have moved the list under a mouse that stayed.
+bool ListView::nearFirstPress(const QPoint& global) const {
   const int d = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-  return std::abs(pos.x() - firstPress_.pos.x()) <= d && std::abs(pos.y() - firstPress_.pos.y()) <= d;
+  return std::abs(global.x() - firstPress_.global.x()) <= d && std::abs(global.y() - firstPress_.global.y()) <= d;
 }
 
 void ListView::settleClick() {
@@ -755,22 +757,24 @@ void ListView::mousePressEvent(QMouseEvent* e) {
     // Paired as the platform pairs a double click's presses: by their
     // timestamps and places, not by when the event loop got to them.
     const QPoint pos = e->position().toPoint();
+    const QPoint global = e->globalPosition().toPoint();
     const quint64 at = e->timestamp();
     const bool second = firstPress_.valid && !firstPress_.paired && at >= firstPress_.at &&
                         at - firstPress_.at < static_cast<quint64>(QApplication::doubleClickInterval()) &&
-                        nearFirstPress(pos);
+                        nearFirstPress(global);
     if (second) {
       firstPress_.paired = true;
       // The second press of a double click moves no selection: the double
       // click acts on the first press's row, and a page that came between
-      // the two may show another record under the mouse.
-      if (firstPress_.page != c_.list.page) {
+      // the two, or the list moved under the mouse, may show another row there.
+      const QModelIndex i = indexAt(pos);
+      if (firstPress_.page != c_.list.page || (i.isValid() ? i.row() + 1 : 0) != firstPress_.row) {
         e->accept();
         return;
       }
     } else {
       const QModelIndex i = indexAt(pos);
-      firstPress_ = {true, false, at, pos, i.isValid() ? i.row() + 1 : 0, c_.list.page};
+      firstPress_ = {true, false, at, global, i.isValid() ? i.row() + 1 : 0, c_.list.page};
       clickTimer_->start(QApplication::doubleClickInterval());
     }
   }
@@ -798,7 +802,7 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* e) {
   // it now.
   int row = i.isValid() ? i.row() + 1 : 0;
   uint64_t page = c_.list.page;
-  if (firstPress_.valid && nearFirstPress(pos)) {
+  if (firstPress_.valid && nearFirstPress(e->globalPosition().toPoint())) {
     row = firstPress_.row;
     page = firstPress_.page;
   }

@@ -187,13 +187,13 @@ class ListView final : public QTableView {
     bool valid = false;
     bool paired = false;  // a second press has come for it
     quint64 at = 0;       // the platform's timestamp, ms
-    QPoint pos;
+    QPoint global;        // where on the screen
     int row = 0;  // 1-based; 0: no row there
     uint64_t page = 0;
   };
   Press firstPress_;
-  // Close enough to the first press to be its second click.
-  bool nearFirstPress(const QPoint& pos) const;
+  // Close enough to the first press (on the screen) to be its second click.
+  bool nearFirstPress(const QPoint& global) const;
   // Ends a pending click now: the held page is shown.
   void settleClick();
   QPointer<QLineEdit> editor_;

@@ -798,6 +798,8 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
     case Kind::Combo: {
       auto* cb = new QComboBox(parent);
       cb->setEditable(true);
+      // What is typed goes to the procedure, which decides; never into the list.
+      cb->setInsertPolicy(QComboBox::NoInsert);
       // As wide as its choices whenever they change, as a drop list is.
       cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
       w = cb;
@@ -957,7 +959,7 @@ void QtWindow::connectControl(const ControlState& c, QWidget* w) {
       auto* cb = static_cast<QComboBox*>(w);
       // A choice from its list; the box also reports one when it is left
       // showing one of its choices, whoever put the text there.
-      connect(cb, &QComboBox::activated, this, [this, cb, id] { commitCombo(id, cb); });
+      connect(cb, &QComboBox::activated, this, [this, cb, id](int i) { commitCombo(id, cb, i); });
       connect(cb->lineEdit(), &QLineEdit::editingFinished, this, [this, cb, id] { commitCombo(id, cb); });
       cb->lineEdit()->installEventFilter(this);
       break;
@@ -1010,6 +1012,10 @@ void QtWindow::applyState(const ControlState& c) {
     return;
   }
   QSignalBlocker block(w);
+  if (QSizePolicy policy = w->sizePolicy(); policy.retainSizeWhenHidden() != c.keepSpace) {
+    policy.setRetainSizeWhenHidden(c.keepSpace);
+    w->setSizePolicy(policy);
+  }
   w->setVisible(!c.hidden);
   w->setEnabled(!c.disabled);
   w->setToolTip(qs(c.tip));
@@ -1164,7 +1170,7 @@ void QtWindow::applyState(const ControlState& c) {
       const bool pending = c.kind == Kind::Combo && typed != comboHandedOver(cb);
       QStringList items;
       for (auto& s : c.items) items << qs(s);
-      if (c.kind == Kind::DropList && items.join(QString()).contains(QLatin1Char('\t'))) {
+      if (items.join(QString()).contains(QLatin1Char('\t'))) {
         setColumnChoices(cb, items);
       } else {
         QStringList have;
@@ -1182,7 +1188,8 @@ void QtWindow::applyState(const ControlState& c) {
       } else {
         // What the procedure shows counts as handed over, so that showing it
         // is never taken for typing. New choices leave the typing standing.
-        const QString v = qs(c.value);
+        // A value of the choices shows as its choice's code.
+        const QString v = qs(comboText(c, c.value));
         const QString text = pending ? typed : v;
         if (cb->currentText() != text) cb->setEditText(text);
         // A text owed was never handed over, whatever it is.
@@ -1429,11 +1436,22 @@ void QtWindow::setComboHandedOver(QComboBox* cb, const QString& text) { cb->setP
 
 // Not its line edit's modified flag: the completion from the box's choices
 // ("E" showing "Endring") clears that flag, though the text is the user's.
-void QtWindow::commitCombo(const std::string& id, QComboBox* cb) {
+// A box whose choices carry values (codes beside their names) hands over
+// the value of the choice picked, or of the one its text names, whether
+// typed whole or completed; a text that names none goes as it is, for the
+// procedure to refuse.
+void QtWindow::commitCombo(const std::string& id, QComboBox* cb, int picked) {
   const QString text = cb->currentText();
   if (text == comboHandedOver(cb)) return;
   setComboHandedOver(cb, text);
-  sendTyped(id, text);
+  const ControlState* s = state(id);
+  if (!s || !comboHasValues(*s)) {
+    sendTyped(id, text);
+    return;
+  }
+  const bool chosen = picked >= 0 && picked < static_cast<int>(s->itemValues.size()) &&
+                      picked < cb->count() && cb->itemText(picked) == text;
+  sendTyped(id, chosen ? qs(s->itemValues[picked]) : qs(comboValue(*s, text.toStdString())));
 }
 
 void QtWindow::commitMemo(const std::string& id, QPlainTextEdit* m) {

@@ -105,9 +105,10 @@ class QtWindow final : public QObject {
   void sendTyped(const std::string& id, const QString& value);
   void commitEntry(const std::string& id, QLineEdit* e);
   void commitMemo(const std::string& id, QPlainTextEdit* m);
-  // An editable combo hands over its text when it differs from what it
-  // last handed over or last showed for the procedure.
-  void commitCombo(const std::string& id, QComboBox* cb);
+  // An editable combo hands over its text (or the value of the choice it
+  // names) when it differs from what it last handed over or last showed for
+  // the procedure; `picked` is the choice just picked from its list, if any.
+  void commitCombo(const std::string& id, QComboBox* cb, int picked = -1);
   static QString comboHandedOver(const QComboBox* cb);
   static void setComboHandedOver(QComboBox* cb, const QString& text);
   void build();

@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <atomic>
 #include <functional>
@@ -688,6 +689,120 @@ TEST(QtLists, APageStartsAtTheTopOfTheList) {
     EXPECT_EQ(view->rowViewportPosition(0), 0) << c.what;
     EXPECT_EQ(view->verticalHeader()->offset(), 0) << c.what;
   }
+}
+
+// A double click acts on the row its first press chose, though what that
+// press selected made the window lay itself out anew and move the list
+// under the mouse before the second press: the presses pair where they
+// were made on the screen, and the second moves no selection.
+TEST(QtLists, ADoubleClickActsOnTheRowOfItsFirstPressThoughTheListMovedBetween) {
+  Screen screen;
+  struct Seen {
+    std::mutex m;
+    std::vector<std::string> log;
+    std::atomic<ui::WindowHandle> window{0};
+  };
+  auto seen = std::make_shared<Seen>();
+  tav::testing::Started proc([seen] {
+    std::string note;
+    ui::Window w("Liste");
+    // A note above the list shown only while the first row is highlighted.
+    w.memo("NOTE", ui::bind(note), 5);
+    std::vector<ui::Row> rows;
+    for (int r = 1; r <= 20; ++r) rows.push_back(row({std::to_string(r).c_str()}));
+    w.list("LIST", ui::ListFormat().add({"Nr", 20}), 16).rows(rows).select(1).alert(ui::Key::MouseLeft2);
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow)) seen->window = w.handle();
+      std::lock_guard<std::mutex> g(seen->m);
+      if (ev->is(Ev::NewSelection, "LIST")) {
+        seen->log.push_back("select " + std::to_string(ev->row));
+        w["NOTE"].hide(ev->row != 1);
+      } else if (ev->is(Ev::AlertKey, "LIST") && ev->key == ui::Key::MouseLeft2) {
+        seen->log.push_back("double " + std::to_string(ev->row));
+      }
+    }
+  });
+  ASSERT_TRUE(spinUntil([&] { return seen->window != 0 && screen.backend.widget(seen->window); }));
+  const ui::WindowHandle h = seen->window;
+  ui::qt::ListView* view = listView(screen, h, "LIST");
+  QWindow* win = view->window()->windowHandle();
+  ASSERT_NE(win, nullptr);
+  const int interval = QApplication::doubleClickInterval();
+  QApplication::setDoubleClickInterval(60000);  // room for both presses on any machine
+  const QPointF local =
+      win->mapFromGlobal(view->viewport()->mapToGlobal(QPointF(view->visualRect(view->model()->index(3, 0)).center())));
+  const QPointF global = win->mapToGlobal(local);
+  const int top = view->mapTo(view->window(), QPoint()).y();
+  auto click = [&](int at) {
+    qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, at);
+    qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, at + 10);
+    QCoreApplication::processEvents();
+  };
+  auto log = [&] {
+    std::lock_guard<std::mutex> g(seen->m);
+    return seen->log;
+  };
+  const int at = QTest::lastMouseTimestamp + 100000;
+  click(at);
+  // The note went away and the list moved up more than a row.
+  ASSERT_TRUE(spinUntil([&] { return view->mapTo(view->window(), QPoint()).y() < top - view->rowHeight(0); }));
+  QCoreApplication::processEvents();
+  click(at + 100);
+  QTest::lastMouseTimestamp = at + 100000;
+  EXPECT_TRUE(spinUntil([&] { return log().size() >= 2; }));
+  QTest::qWait(50);
+  EXPECT_EQ(log(), (std::vector<std::string>{"select 4", "double 4"}));
+  EXPECT_EQ(view->currentIndex().row(), 3);
+  QApplication::setDoubleClickInterval(interval);
+  screen.backend.widget(h)->close();
+  ASSERT_TRUE(proc.wait());
+}
+
+// A control hidden that keeps its space (a row of criteria, a group, an
+// icon on a row) moves nothing beside or below it; one that does not keep
+// it gives its room to what follows.
+TEST(QtSizing, AControlThatKeepsItsSpaceMovesNothingWhenHidden) {
+  Screen screen;
+  static tav::Str<20> a, b;
+  const ui::WindowHandle h = screen.open(
+      [](ui::Window& w) {
+        ui::Control& kept = w.row("KEPT_ROW").keepSpace();
+        kept.prompt("A_PROMPT", "Fra konto:");
+        kept.entry("A", ui::bind(a), "@s10");
+        auto& group = w.group("KEPT_GROUP", "").keepSpace();
+        group.prompt("B_PROMPT", "Til konto:");
+        group.entry("B", ui::bind(b), "@s10");
+        ui::Control& icons = w.row("ICON_ROW");
+        icons.string("AMOUNT", "1 000");
+        icons.image("ICON", "Info.ico").keepSpace();
+        w.row("PLAIN_ROW").button("PLAIN", "Vanlig");
+        w.list("LIST", ui::ListFormat().add({"Navn", 20}), 6).rows({row({"Ett"})});
+      },
+      [](ui::Window& w) {
+        // Each post hides one more: first those that keep their space.
+        for (const char* id : {"KEPT_ROW", "KEPT_GROUP", "ICON", "PLAIN_ROW"})
+          if (!w[id].hidden()) {
+            w[id].hide();
+            break;
+          }
+      });
+  QWidget* list = screen.backend.control(h, "LIST");
+  QWidget* plain = screen.backend.control(h, "PLAIN");
+  ASSERT_TRUE(list && plain);
+  auto y = [](QWidget* c) { return c->mapTo(c->window(), QPoint()).y(); };
+  const int listY = y(list), plainY = y(plain);
+  for (const char* id : {"KEPT_ROW", "KEPT_GROUP", "ICON"}) {
+    SCOPED_TRACE(id);
+    ui::post(h, 1);
+    QWidget* c = screen.backend.control(h, id);
+    ASSERT_TRUE(spinUntil([&] { return c && c->isHidden(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(y(list), listY);
+    EXPECT_EQ(y(plain), plainY);
+  }
+  ui::post(h, 1);
+  ASSERT_TRUE(spinUntil([&] { return !plain->isVisible(); }));
+  EXPECT_TRUE(spinUntil([&] { return y(list) < listY; })) << "a row that keeps no space gives it up";
 }
 
 // A list tells its procedure how many whole lines it shows whenever its

@@ -3,6 +3,7 @@
 // kind of input control, left by each way a user leaves it.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
 #include <atomic>
@@ -379,6 +382,134 @@ TEST(QtTyping, AComboHandsOverWhatItShowsWhenLeftHoweverTheTextCame) {
       then.push_back("OK");
       EXPECT_TRUE(spinUntil([&] { return log() == then; }, 3000)) << ::testing::PrintToString(log());
     }
+    top->close();
+    ASSERT_TRUE(proc.wait());
+  }
+  ui::setBackend(nullptr);
+}
+
+// A combo whose choices carry codes beside their names (a group type and
+// its name) shows them as columns in its open list and the code in the box,
+// and hands over the code of the row chosen, whether it was picked with the
+// mouse or the keys, or typed whole or completed, in either letter case;
+// a code that is no row goes as typed, for the procedure to refuse.
+void codeProcedure(ComboSeen& seen, std::string shown) {
+  tav::Str<4> code;
+  code = shown;
+  std::string after;
+  ui::Window w("Koder");
+  w.prompt("COMBO_PROMPT", "Gruppetype:");
+  w.combo("COMBO", ui::bind(code), "@s4")
+      .choices({"BK\tByggekomité", "BM\tByggemøte", "PG\tProsjektgruppe"}, {"BK", "BM", "PG"});
+  w.prompt("AFTER_PROMPT", "Neste:");
+  w.entry("AFTER", ui::bind(after), "@s20");
+  auto& buttons = w.row();
+  buttons.button("NY", "&Ny");
+  buttons.button("OK", "OK").defaultButton();
+  while (auto ev = w.accept()) {
+    std::lock_guard<std::mutex> g(seen.m);
+    if (ev->is(Ev::OpenWindow)) seen.window = w.handle();
+    if (ev->accepted("COMBO"))
+      seen.log.push_back("COMBO=" + code.clip());
+    else if (ev->kind == Ev::Accepted)
+      seen.log.push_back(ev->control);
+  }
+}
+
+TEST(QtTyping, AComboOfCodesHandsOverTheCodeOfTheRowTypedOrPicked) {
+  app();
+  ui::qt::QtBackend backend;
+  ui::setBackend(&backend);
+  enum class Leave { Button, Tab, Enter, None };
+  struct Case {
+    const char* what;
+    const char* shown;  // the code the procedure shows at first
+    const char* typed;  // null: nothing typed
+    int picked;         // a row (0-based) clicked in the open list; -1 none
+    bool down;          // the next row taken with the Down key
+    Leave leave;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"a letter completed to the first code, then Tab", "PG", "B", -1, false, Leave::Tab, {"COMBO=BK"}},
+      {"a code typed whole, then Tab", "BK", "BM", -1, false, Leave::Tab, {"COMBO=BM"}},
+      {"a code typed in small letters, then a button", "BK", "pg", -1, false, Leave::Button, {"COMBO=PG", "NY"}},
+      {"a code typed whole, then Enter", "BK", "PG", -1, false, Leave::Enter, {"COMBO=PG", "OK"}},
+      {"a row clicked in the open list", "BK", nullptr, 1, false, Leave::None, {"COMBO=BM"}},
+      {"a row clicked, then a button", "BK", nullptr, 2, false, Leave::Button, {"COMBO=PG", "NY"}},
+      {"the next row taken with the Down key", "BK", nullptr, -1, true, Leave::Button, {"COMBO=BM", "NY"}},
+      {"a code that is no row", "BK", "ZZ", -1, false, Leave::Button, {"COMBO=ZZ", "NY"}},
+      {"nothing typed over the code shown", "BM", nullptr, -1, false, Leave::Button, {"NY"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComboSeen seen;
+    tav::testing::Started proc([&seen, shown = std::string(c.shown)] { codeProcedure(seen, shown); });
+    ui::WindowHandle h = 0;
+    ASSERT_TRUE(spinUntil([&] {
+      std::lock_guard<std::mutex> g(seen.m);
+      h = seen.window;
+      return h != 0 && backend.widget(h) && backend.widget(h)->isVisible();
+    }));
+    QWidget* top = backend.widget(h);
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    auto* box = qobject_cast<QComboBox*>(ctl(backend, h, "COMBO"));
+    // The box shows the code of the procedure's value, not the row's text.
+    ASSERT_TRUE(spinUntil([&] { return box->currentText().toStdString() == c.shown; }))
+        << box->currentText().toStdString();
+    clickInto(box->lineEdit());
+    if (c.typed) {
+      QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box->lineEdit(), c.typed);
+    }
+    if (c.down) QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+    if (c.picked >= 0) {
+      // Opened with a click on its arrow; the row clicked a moment later,
+      // as a user does (a release at once would belong to the opening click).
+      QStyleOptionComboBox arrow;
+      arrow.initFrom(box);
+      arrow.editable = true;
+      QTest::mouseClick(box, Qt::LeftButton, {},
+                        box->style()->subControlRect(QStyle::CC_ComboBox, &arrow, QStyle::SC_ComboBoxArrow, box).center());
+      QAbstractItemView* view = box->view();
+      ASSERT_TRUE(spinUntil([&] { return view->isVisible(); }));
+      QTest::qWait(QApplication::doubleClickInterval() + 100);
+      // Its rows in two columns: the code and the name beside it.
+      EXPECT_EQ(view->model()->columnCount(), 2);
+      EXPECT_EQ(view->model()->index(c.picked, 1).data().toString().isEmpty(), false);
+      const QRect row = view->visualRect(view->model()->index(c.picked, 0));
+      QTest::mouseMove(view->viewport(), row.center());
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+      ASSERT_TRUE(spinUntil([&] { return !view->isVisible(); }));
+    }
+    switch (c.leave) {
+      case Leave::Button:
+        QTest::mouseClick(ctl(backend, h, "NY"), Qt::LeftButton);
+        break;
+      case Leave::Tab:
+        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        break;
+      case Leave::Enter:
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        break;
+      case Leave::None:
+        break;
+    }
+    auto log = [&] {
+      std::lock_guard<std::mutex> g(seen.m);
+      return seen.log;
+    };
+    EXPECT_TRUE(spinUntil([&] { return log() == c.log; }, 3000)) << ::testing::PrintToString(log());
+    // What the procedure took shows as its code, and is not handed back.
+    const std::string taken = c.log.front() == "NY" ? c.shown : c.log.front().substr(6);
+    EXPECT_TRUE(spinUntil([&] { return box->currentText().toStdString() == taken; }))
+        << box->currentText().toStdString();
+    clickInto(ctl(backend, h, "AFTER"));
+    QTest::mouseClick(ctl(backend, h, "OK"), Qt::LeftButton);
+    std::vector<std::string> then = c.log;
+    then.push_back("OK");
+    EXPECT_TRUE(spinUntil([&] { return log() == then; }, 3000)) << ::testing::PrintToString(log());
     top->close();
     ASSERT_TRUE(proc.wait());
   }
