@@ -291,13 +291,26 @@ TEST_F(CatalogueWindowOnScreen, ADoubleClickOnEachReportOfATabStartsThatReport) 
   for (int tab = 0; tab < sheet->count(); ++tab) {
     SCOPED_TRACE(sheet->tabText(tab).toStdString());
     if (sheet->currentIndex() != tab) tav::testing::clickTab(sheet, tab);
-    ASSERT_TRUE(settled(h));
+    // The list as the window last filled it: a print refreshes the window,
+    // and what its thread sent may still be on its way to the screen.
+    const auto filled = [&] {
+      return spinUntil([&] {
+        if (!settled(h)) return false;
+        QTest::qWait(30);
+        if (!settled(h)) return false;
+        for (int r = 0; r < v->model()->rowCount(); ++r)
+          if (v->model()->index(r, 0).data().toString().trimmed().isEmpty()) return false;
+        return true;
+      });
+    };
+    ASSERT_TRUE(filled());
     // Each report in turn, and then back to the first, each time from
     // another highlighted report than itself.
     std::vector<int> rows;
     for (int r = 0; r < v->model()->rowCount(); ++r) rows.push_back(r);
     if (rows.size() > 1) rows.push_back(0);
     for (int r : rows) {
+      ASSERT_TRUE(filled());
       const QModelIndex row = v->model()->index(r, 0);
       const std::string report = row.data().toString().trimmed().toStdString();
       const std::string name = v->model()->index(r, 1).data().toString().trimmed().toStdString();
