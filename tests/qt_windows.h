@@ -20,16 +20,22 @@
 
 namespace tav::testing {
 
-// The shown window captioned `title`, once it is there; null after the
-// wait of spinUntil without it.
-inline QWidget* waitFor(tav::ui::qt::QtBackend& backend, const QString& title) {
-  QWidget* found = nullptr;
+// The shown window captioned `title`, once it is there; 0 after the wait
+// of spinUntil without it.
+inline tav::ui::WindowHandle waitShown(tav::ui::qt::QtBackend& backend, const QString& title) {
+  tav::ui::WindowHandle found = 0;
   spinUntil([&] {
     for (tav::ui::WindowHandle h : backend.windows())
-      if (QWidget* w = backend.widget(h); w && w->windowTitle() == title && w->isVisible()) found = w;
-    return found != nullptr;
+      if (QWidget* w = backend.widget(h); w && w->windowTitle() == title && w->isVisible()) found = h;
+    return found != 0;
   });
   return found;
+}
+
+// The same, as its widget (null without it).
+inline QWidget* waitFor(tav::ui::qt::QtBackend& backend, const QString& title) {
+  const tav::ui::WindowHandle h = waitShown(backend, title);
+  return h ? backend.widget(h) : nullptr;
 }
 
 // The lists in sight in `w`: how many rows they show, and their texts, a

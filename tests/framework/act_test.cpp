@@ -34,6 +34,33 @@ class ActTest : public WindowTest {
     });
     return drv->waitWindow("Tabell test");
   }
+  // The form on supplier S01, for a change, on a thread of its own.
+  Win ChangeFirst(std::shared_ptr<Outcome> outcome) {
+    tav::START([o = std::move(outcome)] {
+      OpenFiles files{File_Lever};
+      LEV.clear();
+      LEV.LEVER_NR = "S01";
+      LEV.get(LEV.LEVER_KEY1);
+      Thr_Request = fw::kChange;
+      TestFormRun();
+      o->response = Thr_Response;
+    });
+    return drv->waitWindow("Skjema test");
+  }
+  // The form's button reads supplier S02 into the form's buffer, then meets
+  // the other station's lock.
+  static void ReadAnotherThenMeet(OtherStationLock* other) {
+    AddLever("S02", "Andre", "5003");
+    formSetup.call = [other] {
+      LEV.clear();
+      LEV.LEVER_NR = "S02";
+      LEV.get(LEV.LEVER_KEY1);
+      ASSERT_EQ(LEV.NAVN.clip(), "Andre");
+      other->hold();
+      PAD.POSTNUMMER = LEV.POSTNR;
+      PAD.get(PAD.POSTADR_KEY1);
+    };
+  }
   static std::string Stored(const char* nr = "S01") {
     Open(LEV);
     LEV.clear();
@@ -44,31 +71,11 @@ class ActTest : public WindowTest {
 };
 
 TEST_F(ActTest, AFailedReadStopsTheActPutsTheBuffersBackAndIsSaidOnce) {
-  AddLever("S02", "Andre", "5003");
   auto outcome = std::make_shared<Outcome>();
   OtherStationLock lock(root + "/felles/Tavrik.db");
   OtherStationLock* other = &lock;
-  // The button reads another supplier into the form's buffer, then meets
-  // the other station's lock.
-  formSetup.call = [other] {
-    LEV.clear();
-    LEV.LEVER_NR = "S02";
-    LEV.get(LEV.LEVER_KEY1);
-    ASSERT_EQ(LEV.NAVN.clip(), "Andre");
-    other->hold();
-    PAD.POSTNUMMER = LEV.POSTNR;
-    PAD.get(PAD.POSTADR_KEY1);
-  };
-  tav::START([o = outcome] {
-    OpenFiles files{File_Lever};
-    LEV.clear();
-    LEV.LEVER_NR = "S01";
-    LEV.get(LEV.LEVER_KEY1);
-    Thr_Request = fw::kChange;
-    TestFormRun();
-    o->response = Thr_Response;
-  });
-  Win f = drv->waitWindow("Skjema test");
+  ReadAnotherThenMeet(other);
+  Win f = ChangeFirst(outcome);
   ASSERT_EQ(drv->value(f, "LOC_POSTSTED"), "Oslo");
   drv->set(f, "LEV_NAVN", "Endret");
   drv->press(f, "CALL_BUTTON");
@@ -113,28 +120,11 @@ TEST_F(ActTest, AFailedReadStopsTheActPutsTheBuffersBackAndIsSaidOnce) {
 // The same stop with the form's key typed over: OK moves the record the
 // form read to the new key, and the record the stopped act had read stays.
 TEST_F(ActTest, AStoppedActLeavesOkWritingTheFormsOwnRecordUnderANewKey) {
-  AddLever("S02", "Andre", "5003");
   auto outcome = std::make_shared<Outcome>();
   OtherStationLock lock(root + "/felles/Tavrik.db");
   OtherStationLock* other = &lock;
-  formSetup.call = [other] {
-    LEV.clear();
-    LEV.LEVER_NR = "S02";
-    LEV.get(LEV.LEVER_KEY1);
-    other->hold();
-    PAD.POSTNUMMER = LEV.POSTNR;
-    PAD.get(PAD.POSTADR_KEY1);
-  };
-  tav::START([o = outcome] {
-    OpenFiles files{File_Lever};
-    LEV.clear();
-    LEV.LEVER_NR = "S01";
-    LEV.get(LEV.LEVER_KEY1);
-    Thr_Request = fw::kChange;
-    TestFormRun();
-    o->response = Thr_Response;
-  });
-  Win f = drv->waitWindow("Skjema test");
+  ReadAnotherThenMeet(other);
+  Win f = ChangeFirst(outcome);
   drv->set(f, "LEV_LEVER_NR", "S03");
   drv->set(f, "LEV_NAVN", "Endret");
   drv->press(f, "CALL_BUTTON");
@@ -152,15 +142,7 @@ TEST_F(ActTest, AStoppedActLeavesOkWritingTheFormsOwnRecordUnderANewKey) {
 // window brings itself when the message closes meets the same lock and
 // says nothing more. Once the lock is gone OK saves what was typed.
 TEST_F(ActTest, TheRefreshAfterASaveRefusedForALockSaysNothingMore) {
-  tav::START([] {
-    OpenFiles files{File_Lever};
-    LEV.clear();
-    LEV.LEVER_NR = "S01";
-    LEV.get(LEV.LEVER_KEY1);
-    Thr_Request = fw::kChange;
-    TestFormRun();
-  });
-  Win f = drv->waitWindow("Skjema test");
+  Win f = ChangeFirst(std::make_shared<Outcome>());
   drv->set(f, "LEV_NAVN", "Endret");
   {
     OtherStationLock other(root + "/felles/Tavrik.db");
@@ -261,15 +243,7 @@ TEST_F(ActTest, AListButtonWhoseRowCannotBeReadSaysSoAndDoesNothing) {
 // with nothing written.
 TEST_F(ActTest, OkFirstDoesTheAcceptALockStopped) {
   formSetup.refreshReads = false;  // OK's refresh passes; its redone accept meets the lock
-  tav::START([] {
-    OpenFiles files{File_Lever};
-    LEV.clear();
-    LEV.LEVER_NR = "S01";
-    LEV.get(LEV.LEVER_KEY1);
-    Thr_Request = fw::kChange;
-    TestFormRun();
-  });
-  Win f = drv->waitWindow("Skjema test");
+  Win f = ChangeFirst(std::make_shared<Outcome>());
   {
     OtherStationLock other(root + "/felles/Tavrik.db");
     other.hold();

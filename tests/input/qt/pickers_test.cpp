@@ -32,6 +32,7 @@
 #include "projects/projects.h"
 #include "input/qt/demo_screen.h"
 #include "qt_offscreen.h"
+#include "qt_windows.h"
 
 namespace fs = std::filesystem;
 namespace fw = tav::framework;
@@ -78,14 +79,7 @@ class PickersOnScreen : public tav::testing::DemoScreen {
 
   // The shown window with this caption, once it is there; 0 when it never came.
   ui::WindowHandle waitWindow(const std::string& caption) {
-    ui::WindowHandle found = 0;
-    spinUntil([&] {
-      for (ui::WindowHandle h : backend.windows())
-        if (QWidget* w = backend.widget(h); w && w->isVisible() && w->windowTitle().toStdString() == caption)
-          found = h;
-      return found != 0;
-    });
-    return found;
+    return tav::testing::waitShown(backend, QString::fromStdString(caption));
   }
 
   // Opens the form with `open` on a thread of its own, clicks `button`, and

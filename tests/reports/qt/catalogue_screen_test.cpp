@@ -34,7 +34,9 @@
 #include "platform/text/types.h"
 #include "platform/thread/mailbox.h"
 #include "platform/ui/qt/list.h"
+#include "qt_combo.h"
 #include "qt_offscreen.h"
+#include "qt_windows.h"
 #include "reports/catalogue.h"
 
 namespace fs = std::filesystem;
@@ -75,14 +77,7 @@ class CatalogueWindowOnScreen : public tav::testing::DemoScreen {
   }
 
   ui::WindowHandle waitWindow(const std::string& caption) {
-    ui::WindowHandle found = 0;
-    spinUntil([&] {
-      for (ui::WindowHandle h : backend.windows())
-        if (QWidget* w = backend.widget(h); w && w->isVisible() && w->windowTitle().toStdString() == caption)
-          found = h;
-      return found != 0;
-    });
-    return found;
+    return tav::testing::waitShown(backend, QString::fromStdString(caption));
   }
 
   // The window's thread waits for input again and the screen shows what it sent.
@@ -195,15 +190,9 @@ TEST_F(CatalogueWindowOnScreen, TheMergeFileHoldsTheMembersOfTheGroupTypedOrPick
       QTest::keyClicks(box->lineEdit(), QString::fromStdString(c.group->code));
       QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
     } else {
-      // Opened with a click on its arrow; the row clicked a moment later,
-      // as a user does (a release at once would belong to the opening click).
-      QStyleOptionComboBox arrow;
-      arrow.initFrom(box);
-      arrow.editable = true;
-      QTest::mouseClick(box, Qt::LeftButton, {},
-                        box->style()->subControlRect(QStyle::CC_ComboBox, &arrow, QStyle::SC_ComboBoxArrow, box).center());
-      QAbstractItemView* view = box->view();
-      ASSERT_TRUE(spinUntil([&] { return view->isVisible(); }));
+      // Opened with a click on its arrow; the row clicked a moment later.
+      QAbstractItemView* view = tav::testing::openComboList(box);
+      ASSERT_NE(view, nullptr);
       QTest::qWait(QApplication::doubleClickInterval() + 100);
       int row = -1;
       for (int r = 0; r < view->model()->rowCount(); ++r)

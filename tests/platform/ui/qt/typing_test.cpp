@@ -30,6 +30,7 @@
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/qt/list.h"
 #include "platform/ui/window.h"
+#include "qt_combo.h"
 #include "qt_offscreen.h"
 #include "qt_windows.h"
 
@@ -276,6 +277,21 @@ struct ComboSeen {
   ui::WindowHandle window = 0;
 };
 
+// The procedure's window once it shows, made the active one; 0 when it
+// never showed or was never activated.
+ui::WindowHandle shownActive(ui::qt::QtBackend& backend, ComboSeen& seen) {
+  ui::WindowHandle h = 0;
+  if (!spinUntil([&] {
+        std::lock_guard<std::mutex> g(seen.m);
+        h = seen.window;
+        return h != 0 && backend.widget(h) && backend.widget(h)->isVisible();
+      }))
+    return 0;
+  QWidget* top = backend.widget(h);
+  top->activateWindow();
+  return QTest::qWaitForWindowActive(top) ? h : 0;
+}
+
 void comboProcedure(ComboSeen& seen, std::string shown) {
   std::string combo = shown, after;
   ui::Window w("Kombinasjon");
@@ -330,15 +346,8 @@ TEST(QtTyping, AComboHandsOverWhatItShowsWhenLeftHoweverTheTextCame) {
     SCOPED_TRACE(c.what);
     ComboSeen seen;
     tav::testing::Started proc([&seen, shown = c.shown] { comboProcedure(seen, shown); });
-    ui::WindowHandle h = 0;
-    ASSERT_TRUE(spinUntil([&] {
-      std::lock_guard<std::mutex> g(seen.m);
-      h = seen.window;
-      return h != 0 && backend.widget(h) && backend.widget(h)->isVisible();
-    }));
-    QWidget* top = backend.widget(h);
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    const ui::WindowHandle h = shownActive(backend, seen);
+    ASSERT_NE(h, 0u);
     auto* box = qobject_cast<QComboBox*>(ctl(backend, h, "COMBO"));
     ASSERT_TRUE(spinUntil([&] { return box->currentText().toStdString() == c.shown; }));
     clickInto(box->lineEdit());
@@ -382,7 +391,7 @@ TEST(QtTyping, AComboHandsOverWhatItShowsWhenLeftHoweverTheTextCame) {
       then.push_back("OK");
       EXPECT_TRUE(spinUntil([&] { return log() == then; }, 3000)) << ::testing::PrintToString(log());
     }
-    top->close();
+    backend.widget(h)->close();
     ASSERT_TRUE(proc.wait());
   }
   ui::setBackend(nullptr);
@@ -445,15 +454,8 @@ TEST(QtTyping, AComboOfCodesHandsOverTheCodeOfTheRowTypedOrPicked) {
     SCOPED_TRACE(c.what);
     ComboSeen seen;
     tav::testing::Started proc([&seen, shown = std::string(c.shown)] { codeProcedure(seen, shown); });
-    ui::WindowHandle h = 0;
-    ASSERT_TRUE(spinUntil([&] {
-      std::lock_guard<std::mutex> g(seen.m);
-      h = seen.window;
-      return h != 0 && backend.widget(h) && backend.widget(h)->isVisible();
-    }));
-    QWidget* top = backend.widget(h);
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    const ui::WindowHandle h = shownActive(backend, seen);
+    ASSERT_NE(h, 0u);
     auto* box = qobject_cast<QComboBox*>(ctl(backend, h, "COMBO"));
     // The box shows the code of the procedure's value, not the row's text.
     ASSERT_TRUE(spinUntil([&] { return box->currentText().toStdString() == c.shown; }))
@@ -465,15 +467,9 @@ TEST(QtTyping, AComboOfCodesHandsOverTheCodeOfTheRowTypedOrPicked) {
     }
     if (c.down) QTest::keyClick(box->lineEdit(), Qt::Key_Down);
     if (c.picked >= 0) {
-      // Opened with a click on its arrow; the row clicked a moment later,
-      // as a user does (a release at once would belong to the opening click).
-      QStyleOptionComboBox arrow;
-      arrow.initFrom(box);
-      arrow.editable = true;
-      QTest::mouseClick(box, Qt::LeftButton, {},
-                        box->style()->subControlRect(QStyle::CC_ComboBox, &arrow, QStyle::SC_ComboBoxArrow, box).center());
-      QAbstractItemView* view = box->view();
-      ASSERT_TRUE(spinUntil([&] { return view->isVisible(); }));
+      // Opened with a click on its arrow; the row clicked a moment later.
+      QAbstractItemView* view = tav::testing::openComboList(box);
+      ASSERT_NE(view, nullptr);
       QTest::qWait(QApplication::doubleClickInterval() + 100);
       // Its rows in two columns: the code and the name beside it.
       EXPECT_EQ(view->model()->columnCount(), 2);
@@ -510,7 +506,7 @@ TEST(QtTyping, AComboOfCodesHandsOverTheCodeOfTheRowTypedOrPicked) {
     std::vector<std::string> then = c.log;
     then.push_back("OK");
     EXPECT_TRUE(spinUntil([&] { return log() == then; }, 3000)) << ::testing::PrintToString(log());
-    top->close();
+    backend.widget(h)->close();
     ASSERT_TRUE(proc.wait());
   }
   ui::setBackend(nullptr);
