@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "dictionary/globals.h"
 #include "dictionary/warnings.h"
+#include "framework/act.h"
+#include "framework/checked_read.h"
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
 #include "platform/ui/services.h"
@@ -92,9 +95,17 @@ void EditInPlaceManager::openEditor() {
 EditInPlaceManager::End EditInPlaceManager::save() {
   st::File& f = list_->file();
   if (!typed() && !(insert_ && primed_)) return discard();
+  // The record the row was started from, as the buffer held it.
+  const Image started = imageOf(f);
   BeforeSave();
   for (const Pair& p : pairs_) copyField(f.record(), row_.data(), f.decl().fields[p.field]);
-  const int r = insert_ ? InsertRecord() : ChangeRecord();
+  int r;
+  {
+    // A save has its own answer to a read that fails in it (its message,
+    // its rollback): it never stops the act the row is edited in.
+    NoAct saving;
+    r = insert_ ? InsertRecord() : ChangeRecord();
+  }
   if (!insert_ && r == kReread) {
     // The other station's version stands; the user sees it before anything
     // of theirs is written, and gets their values back on a fresh edit.
@@ -106,13 +117,19 @@ EditInPlaceManager::End EditInPlaceManager::save() {
     response_ = 2;
     return End::Discarded;
   }
-  // The row shows what was written, at the record's position.
-  if (r == 0) FillRow();
-  AfterSave();
   if (r != 0) {
+    // Not written: the row keeps what was typed, and the buffer the record
+    // it started from, whatever the list's own AfterSave does. The next
+    // save then finds the typed values still to be written and writes
+    // them over that record, as this one would have.
+    restore(f, started);
+    AfterSave();
     col_ = 1;
     return End::Kept;
   }
+  // The row shows what was written, at the record's position.
+  FillRow();
+  AfterSave();
   response_ = 1;
   return End::Saved;
 }
@@ -157,7 +174,10 @@ EditInPlaceManager::End EditInPlaceManager::act(Action a) {
 int EditInPlaceManager::Run(int request) {
   if (s_.navigation) *s_.navigation = 0;
   response_ = 2;
-  if (request == 3) return DeleteRecord(s_.deleteAsks) == 0 ? 1 : 2;
+  if (request == 3) {
+    NoAct saving;
+    return DeleteRecord(s_.deleteAsks) == 0 ? 1 : 2;
+  }
   st::File& f = list_->file();
   if (pairs_.empty()) return 2;
   insert_ = request == 1;
@@ -189,76 +209,90 @@ int EditInPlaceManager::Run(int request) {
   showValues();
 
   ui::Window& w = *w_;
+  // Edited inside a window's act (the list of an update form), each thing
+  // the user does in the row is an act of its own: a read that fails in it
+  // (a lock another station holds) stops only that, the buffers go back as
+  // it found them, it is said once, and the row stays in editing with what
+  // was typed. Never the window's act: that would leave this loop with the
+  // editor open and nothing to take its keys.
+  const bool acts = InAct();
   for (;;) {
     openEditor();
     auto ev = w.accept();
     if (!ev) return response_;
     End end = End::Kept;
-    const int last = static_cast<int>(pairs_.size());
-    switch (ev->kind) {
-      case Ev::EditKey:
-        switch (ev->key) {
-          case Key::Tab:
-            if (col_ < last)
-              ++col_;
-            else
-              end = act(s_.tabLast);
-            break;
-          case Key::ShiftTab:
-            if (col_ > 1) --col_;
-            break;
-          case Key::Enter:
-            end = act(s_.enter);
-            break;
-          case Key::Esc:
-            end = discard();
-            break;
-          case Key::Up:
-          case Key::Down: {
-            const int leftIn = col_;
-            if (insert_ && !s_.arrowsSaveUntouched && !typed()) {
-              end = discard();
-              break;
-            }
-            end = act(s_.arrows);
-            if (end != End::Kept && s_.arrowsMove) {
-              if (s_.navigation) *s_.navigation = ev->key == Key::Down ? 2008 : 2009;
-              if (s_.keepColumn) nextCol_ = leftIn;
-            }
-            break;
-          }
-          default:
-            break;
-        }
-        break;
-      case Ev::EditLeave:
-      case Ev::Sized:
-        end = act(s_.focusLoss);
-        break;
-      case Ev::CloseWindow:
-        end = act(s_.focusLoss);
-        // A row that could not be saved keeps the window open with it.
-        if (end == End::Kept) w.cancelClose();
-        break;
-      case Ev::Rejected:
-        // Esc answers No whatever the editor holds: a value the picture
-        // refuses (it comes as Rejected, still carrying its key) is given
-        // up with the rest of the row, never a reason to keep editing.
-        if (ev->key == Key::Esc && ev->control == list_->control().id()) {
-          end = discard();
-          break;
-        }
-        ui::beep();
-        break;
-      default:
-        break;
+    std::optional<Act> own;
+    if (acts) own.emplace();
+    try {
+      end = handle(*ev);
+    } catch (const ActStopped& stop) {
+      if (!own) throw;
+      own->putBack();
+      if (!stop.said) {
+        RecallFailedRead();
+        SayReadFailed();
+      }
+      // As a row that could not be saved.
+      col_ = 1;
+      end = End::Kept;
     }
+    own.reset();
+    // A row that could not be saved keeps the window open with it.
+    if (ev->kind == Ev::CloseWindow && end == End::Kept) w.cancelClose();
     if (end == End::Kept) {
       showValues();
       continue;
     }
     list_->control().endEdit();
     return response_;
+  }
+}
+
+EditInPlaceManager::End EditInPlaceManager::handle(const ui::Event& ev) {
+  const int last = static_cast<int>(pairs_.size());
+  switch (ev.kind) {
+    case Ev::EditKey:
+      switch (ev.key) {
+        case Key::Tab:
+          if (col_ < last) {
+            ++col_;
+            return End::Kept;
+          }
+          return act(s_.tabLast);
+        case Key::ShiftTab:
+          if (col_ > 1) --col_;
+          return End::Kept;
+        case Key::Enter:
+          return act(s_.enter);
+        case Key::Esc:
+          return discard();
+        case Key::Up:
+        case Key::Down: {
+          const int leftIn = col_;
+          if (insert_ && !s_.arrowsSaveUntouched && !typed()) return discard();
+          const End end = act(s_.arrows);
+          if (end != End::Kept && s_.arrowsMove) {
+            if (s_.navigation) *s_.navigation = ev.key == Key::Down ? 2008 : 2009;
+            if (s_.keepColumn) nextCol_ = leftIn;
+          }
+          return end;
+        }
+        default:
+          return End::Kept;
+      }
+    case Ev::EditLeave:
+    case Ev::Sized:
+    case Ev::CloseWindow:
+      return act(s_.focusLoss);
+    case Ev::Rejected:
+      // Esc answers No whatever the editor holds: a value the picture
+      // refuses (it comes as Rejected, still carrying its key) is given
+      // up with the rest of the row, never a reason to keep editing.
+      if (ev.key == Key::Esc && ev.control == list_->control().id()) return discard();
+      ui::beep();
+      return End::Kept;
+    default:
+      return End::Kept;
   }
 }
 

@@ -23,6 +23,20 @@
 // Enter again: the row leaves editing showing the stored version, and what
 // the user typed is offered again when that record is next edited.
 //
+// A row the list could not write (InsertRecord or ChangeRecord answered
+// neither 0 nor 2: a lock, a failed write) stays in editing with what was
+// typed, and the buffer holds the record the row started from again, put
+// back by the manager whatever the list's AfterSave does: Enter (or Yes to
+// the question) then writes the typed values.
+//
+// InsertRecord, ChangeRecord and DeleteRecord are saves: a read that fails
+// in them never stops the act of the window the list is in (framework/
+// act.h), they answer it themselves. Inside such an act (the list of an
+// update form) each event the editor takes is an act of its own: a read
+// that fails there (a link snapshot in BeforeSave, a FillRow) is said once,
+// the buffers go back as the event found them, and the row stays in
+// editing.
+//
 // RegisterEditInPlace is the manager of the register lists; EditInPlaceBrowse
 // a browse whose Insert, Change and Delete run it.
 #pragma once
@@ -115,6 +129,7 @@ class EditInPlaceManager {
   End save();
   End discard();
   End act(Action a);
+  End handle(const tav::ui::Event& ev);  // one thing done in the row
   void showValues();
   void openEditor();
 

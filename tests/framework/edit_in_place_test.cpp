@@ -1,6 +1,7 @@
 // Rows edited in place: the manager's keys, its questions and the row moves
 // its dispatch follows, over the index types.
 #include "fixture.h"
+#include "other_station_lock.h"
 #include "windows.h"
 
 namespace fwtest {
@@ -172,6 +173,93 @@ TEST_F(EditInPlaceTest, DeleteAsksNothing) {
   EXPECT_EQ(Stored(), "A=Alfa C=Gamma");
   EXPECT_EQ(Shown(), "A=Alfa C=Gamma");
   EXPECT_EQ(Current(w, "BROWSE_1"), "C");
+}
+
+// Rows edited in place in an update form, whose events are acts (a read
+// that fails stops the act it is in). A row whose save met another
+// station's lock stays in editing with what was typed, taking keys: each
+// Enter under the lock says it again, and the first Enter once the lock is
+// gone writes the row, whatever the list's AfterSave puts back.
+using EditInPlaceInFormTest = WindowTest;
+
+TEST_F(EditInPlaceInFormTest, ARowWhoseSaveMetALockStaysInEditingAndTheNextEnterWritesIt) {
+  using tav::testing::LockedRead;
+  using tav::testing::OtherStationLock;
+  const std::vector<std::string> writeRefused = {
+      "An error (File Is Locked (32)) was experienced when attempting to update a record from the file.  Probable "
+      "Cause: I_Type.",
+      "An error was experienced changing this record.  Do you want to try to save again?"};
+  struct Case {
+    const char* what;
+    TypeRowsSetup setup;
+    std::vector<std::string> said;  // by Enter under the lock
+  } cases[] = {
+      {"the write refused", {true, false}, writeRefused},
+      {"the write refused, the list putting nothing back", {false, false}, writeRefused},
+      {"the link snapshot's read refused", {true, true}, {LockedRead("PostAdr")}},
+  };
+  AddLever("S01", "Første");
+  AddPostAdr("0150", "Oslo");
+  Open(I_T);
+  for (auto [t, b] : {std::pair{"A", "Alfa"}, {"B", "Beta"}}) {
+    I_T.clear();
+    I_T.INDEKS_TYPE = t;
+    I_T.BETEGNELSE = b;
+    I_T.add();
+  }
+  const auto stored = [] {
+    std::string s;
+    for (auto& t : All(I_T, I_T.I_TYPE, [] { return I_T.INDEKS_TYPE.clip() + "=" + I_T.BETEGNELSE.clip(); }))
+      s += (s.empty() ? "" : " ") + t;
+    return s;
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    typeRowsSetup = c.setup;
+    tav::START([] {
+      OpenFiles files{File_Lever};
+      LEV.clear();
+      LEV.LEVER_NR = "S01";
+      LEV.get(LEV.LEVER_KEY1);
+      Thr_Request = fw::kChange;
+      TypesFormRun();
+    });
+    Win f = drv->waitWindow("Skjema med typer");
+    const auto editing = [&] { return drv->control(f, "TYPES").list.edit; };
+    // What is said until nothing more is; questions answered No.
+    const auto said = [&] {
+      std::vector<std::string> texts;
+      while (drv->pending()) {
+        ui::Request m = drv->waitMessage();
+        texts.push_back(m.text);
+        drv->answer(m, m.buttons & ui::Button::No ? ui::Button::No : ui::Button::Ok);
+      }
+      return texts;
+    };
+    const std::string typed = "Beta " + std::to_string(++n);
+    drv->doubleClick(f, "TYPES", 2, 2);
+    {
+      OtherStationLock other(root + "/felles/Tavrik.db");
+      other.hold();
+      for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        drv->edit(f, "TYPES", typed, ui::Key::Enter);
+        EXPECT_EQ(said(), c.said);
+        drv->settle(f);
+        EXPECT_EQ(editing().row, 2) << "the row left editing";
+        EXPECT_EQ(drv->rows(f, "TYPES")[1][1], typed);
+        drv->edit(f, "TYPES", editing().value, ui::Key::Tab);  // the editor takes keys
+        EXPECT_EQ(editing().field, 2);
+      }
+    }
+    drv->edit(f, "TYPES", typed, ui::Key::Enter);
+    EXPECT_TRUE(said().empty());
+    EXPECT_EQ(editing().row, 0);
+    EXPECT_EQ(stored(), "A=Alfa B=" + typed);
+    drv->press(f, "CANCEL");
+    drv->waitClosed(f);
+  }
 }
 
 }  // namespace

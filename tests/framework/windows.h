@@ -252,6 +252,77 @@ inline void TypeListRun() {
   l.run();
 }
 
+// The index types edited in place in a supplier's form: a list of an update
+// form, as the budget form's period rows are. How the rows' manager works
+// is set by the test: whether its AfterSave puts its copy back into the
+// buffer, and whether its link snapshot reads (a postal code, which another
+// station's lock can refuse before anything is written).
+struct TypeRowsSetup {
+  bool afterSave = true;
+  bool snapshotReads = false;
+};
+inline TypeRowsSetup typeRowsSetup;
+
+class TypeRows final : public fw::RegisterEditInPlace {
+ public:
+  TypeRows()
+      : RegisterEditInPlace(tav::dict::I_T, "I_T:I_TYPE",
+                            {tav::dict::UpdateCascadeI_Type, tav::dict::DeleteCascadeI_Type,
+                             typeRowsSetup.snapshotReads ? &ReadCode : nullptr}) {
+    column(tav::dict::I_T.INDEKS_TYPE, 1);
+    column(tav::dict::I_T.BETEGNELSE, 2);
+  }
+  void AfterSave() override {
+    if (typeRowsSetup.afterSave) RegisterEditInPlace::AfterSave();
+  }
+
+ private:
+  static void ReadCode() {
+    using tav::dict::PAD;
+    PAD.clear();
+    PAD.POSTNUMMER = "0150";
+    PAD.get(PAD.POSTADR_KEY1);
+  }
+};
+
+class TypesForm final : public fw::UpdateForm {
+ public:
+  TypesForm() : UpdateForm("Skjema med typer", tav::dict::LEV) {
+    using namespace tav::dict;
+    files = {File_Lever, File_PostAdr, File_I_Type};
+    settings_.navigation = &Thr_VCRRequest;
+    fw::BrowseList& l = addList(I_T, "TYPES");
+    l.ids = {"TYPES", "TYPE_NY", "TYPE_ENDRE", ""};
+    l.addOrder({&I_T.I_TYPE, 0});
+    l.formatRow = [] { return tav::ui::Row{tav::ui::Cell{I_T.INDEKS_TYPE.clip()}, tav::ui::Cell{I_T.BETEGNELSE.clip()}}; };
+    l.update = [this, &l](int request) {
+      return fw::RunEditInPlace(rows_, window(), l, settings_, request, [] { I_T.clear(); });
+    };
+  }
+
+ private:
+  void build(tav::ui::Window& w) override {
+    using namespace tav::dict;
+    field(w.root(), "LEV_NAVN", "Navn:", LEV.NAVN, "@s50");
+    tav::ui::ListFormat f;
+    f.add({"Type", 4, tav::ui::Align::Left, "@s4"}).add({"Betegnelse", 30, tav::ui::Align::Left, "@s30"});
+    lists().lists().front()->makeList(w.root(), f, 5);
+    w.button("TYPE_NY", "&Ny");
+    w.button("TYPE_ENDRE", "&Endre");
+    auto& row = w.row();
+    row.button(okId, "OK").defaultButton();
+    row.button(cancelId, "Avbryt");
+  }
+
+  TypeRows rows_;
+  fw::EditInPlaceManager::Settings settings_;
+};
+
+inline void TypesFormRun() {
+  TypesForm f;
+  f.run();
+}
+
 // One index type as an update form.
 class TypeForm final : public fw::UpdateForm {
  public:

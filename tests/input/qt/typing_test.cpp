@@ -19,6 +19,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -51,6 +53,7 @@
 #include "projects/around_project.h"
 #include "projects/projects.h"
 #include "input/qt/demo_screen.h"
+#include "other_station_lock.h"
 #include "qt_offscreen.h"
 #include "registers/registers.h"
 #include "reports/catalogue.h"
@@ -759,6 +762,138 @@ TEST_F(PeriodList, EscLeavesTheRowAsStoredWhateverTheEditorHolds) {
     ASSERT_NE(EditCell(c.column), nullptr);
     QTest::keyClick(view->editor(), Qt::Key_Escape);
     EXPECT_TRUE(spinUntil([&] { return !view->editor(); }));
+  }
+}
+
+// A row whose save met another station's lock stays in editing with what
+// was typed. Once the lock is gone, Enter stores it, and the VAT row of its
+// period follows. While the lock holds, the editor goes on taking keys:
+// each Enter says the lock again, and Esc gives the row back as stored.
+TEST_F(PeriodList, AnAmountWhoseSaveMetALockIsStoredByTheNextEnter) {
+  // The VAT period row of the first row's period, and what its line adds to it.
+  std::string vatKonto;
+  double rate = 0;
+  {
+    OpenFiles f{File_Prosjekt, File_Budsjett};
+    PRO.clear();
+    PRO.OPPDRAG_NR = nr;
+    PRO.get(PRO.PROSJEKT_KEY);
+    vatKonto = PRO.KTO_MVA_INN.clip();
+    BUD.clear();
+    BUD.OPPDRAG_NR = nr;
+    BUD.KONTO_NR = konto;
+    BUD.get(BUD.BUDSJETT_KEY);
+    ASSERT_TRUE(PRO.AUTO_AVG_BUDSJ && BUD.AVG_MVA_INN && !vatKonto.empty()) << "the line feeds no VAT row";
+    rate = BUD.AVG_MVA_SATS;
+  }
+  const auto vatRow = [&] {
+    OpenFiles f{File_Budsjett_Perioder};
+    B_P.clear();
+    B_P.OPPDRAG_NR = nr;
+    B_P.KONTO_NR = vatKonto;
+    B_P.AAR = aar;
+    B_P.PERIODE = periode;
+    B_P.get(B_P.BUDSJETT_PERIODER_KEY1);
+    return st::errorCode() == 0 ? static_cast<long long>(B_P.BUDSJETT_2.get()) : -1LL;
+  };
+  const auto vatOf = [&](long long amount) { return static_cast<long long>(std::trunc(amount * rate / 100)); };
+
+  tav::testing::OtherStationLock other((dataDir() / "demo" / "data" / "Tavrik.db").string());
+  // Runs the screen until the form's thread is idle with no message open;
+  // each message meanwhile is noted, `closing` runs, and it is closed with OK.
+  const auto settle = [&](const std::function<void()>& closing = {}) {
+    std::vector<std::string> said;
+    const auto mailbox = tav::thread::mailboxOf(backend.owner(h));
+    auto quietSince = std::chrono::steady_clock::now();
+    spinUntil([&] {
+      const auto now = std::chrono::steady_clock::now();
+      if (QMessageBox* box = openMessage()) {
+        said.push_back(box->text().toStdString());
+        if (closing) closing();
+        answer(box);
+        spinUntil([&] { return openMessage() != box; }, 2000);
+        quietSince = now;
+      } else if (mailbox && !mailbox->idle()) {
+        quietSince = now;
+      }
+      return now - quietSince > std::chrono::milliseconds(250);
+    }, 20000);
+    return said;
+  };
+  const auto lockSaid = [](const std::vector<std::string>& said) {
+    return said.size() == 1 && said.front().find("Feil ved lagring av posten") != std::string::npos &&
+           said.front().find("File Is Locked") != std::string::npos;
+  };
+  const auto editing = [&] {
+    return spinUntil([&] { return view->editor() && view->editor()->isVisible() && view->editor()->hasFocus(); });
+  };
+  const auto editorIn = [&](int column) {
+    return view->editor() && view->visualRect(model->index(0, column)).contains(view->editor()->geometry().center());
+  };
+
+  struct Case {
+    const char* what;
+    const char* typed;
+    long long amount;
+    bool heldOn;  // the lock still held when the message closes
+  } cases[] = {{"the lock gone when the message closes", "1.300.000", 1300000, false},
+               {"the lock held on", "1.300.400", 1300400, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string stored0 = storedRow();
+    const long long was = std::stoll(stored(B2));
+    const long long vat0 = vatRow();
+    const QString shown = cell(B2);
+    QLineEdit* editor = EditCell(B2);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+    other.hold();
+    QTest::keyClick(editor, Qt::Key_Return);
+    auto said = settle([&] {
+      if (!c.heldOn) other.release();
+    });
+    EXPECT_TRUE(lockSaid(said)) << ::testing::PrintToString(said);
+    ASSERT_TRUE(editing()) << "the row left editing";
+    EXPECT_EQ(cell(B2), QLatin1String(c.typed)) << "what was typed is shown";
+    // (The stored row is read here only once nobody holds the lock: the
+    // test's own open would wait on it.)
+    if (!c.heldOn) {
+      EXPECT_TRUE(storedRow() == stored0) << "stored under the lock";
+    }
+
+    if (c.heldOn) {
+      // The editor takes keys: Tab moves on, Enter saves again and says the lock again.
+      ASSERT_TRUE(editorIn(Aar));
+      QTest::keyClick(view->editor(), Qt::Key_Tab);
+      EXPECT_TRUE(spinUntil([&] { return editorIn(Periode); })) << "Tab did not move the editor";
+      QTest::keyClick(view->editor(), Qt::Key_Return);
+      said = settle();
+      EXPECT_TRUE(lockSaid(said)) << ::testing::PrintToString(said);
+      ASSERT_TRUE(editing());
+      EXPECT_EQ(cell(B2), QLatin1String(c.typed));
+      // Esc: the row as stored, nothing written; the list, which cannot be
+      // read again under the lock, says so once.
+      QTest::keyClick(view->editor(), Qt::Key_Escape);
+      said = settle();
+      EXPECT_EQ(said, std::vector<std::string>{tav::testing::LockedRead("Budsjett_Perioder")});
+      EXPECT_TRUE(spinUntil([&] { return !view->editor(); })) << "the editor stayed open";
+      EXPECT_EQ(cell(B2), shown);
+      other.release();
+      EXPECT_TRUE(settle().empty());
+      EXPECT_TRUE(storedRow() == stored0) << "stored under the lock";
+      // Typed again once the lock is gone.
+      ASSERT_NE(EditCell(B2), nullptr);
+      QTest::keyClick(view->editor(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(view->editor(), QString::fromLatin1(c.typed));
+    }
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    said = settle();
+    EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+    EXPECT_TRUE(spinUntil([&] { return !view->editor(); })) << "the row stayed in editing";
+    EXPECT_EQ(stored(B2), std::to_string(c.amount));
+    EXPECT_EQ(cell(B2), QLatin1String(c.typed));
+    EXPECT_EQ(vatRow(), vat0 - vatOf(was) + vatOf(c.amount)) << "the VAT row of the period";
   }
 }
 
