@@ -300,6 +300,14 @@ std::optional<Event> Window::apply(Input in) {
       break;
     case Ev::EditKey:
     case Ev::EditLeave:
+      // An editor that stood at another cell than the one the procedure
+      // edits now (it moved the editor while the key was on its way: a row
+      // started again at its first column after a failed save, the next
+      // row) held another column's value: it is stored nowhere, and the key
+      // acts where the procedure edits.
+      if (isList && in.value && c->editing() && ev.row > 0 && ev.column > 0 &&
+          (ev.row != c->st_.list.edit.row || ev.column != c->st_.list.edit.field))
+        break;
       if (isList && in.value && c->editing() && !c->storeEdit(*in.value)) {
         ev.kind = Ev::Rejected;
         ev.text = *in.value;

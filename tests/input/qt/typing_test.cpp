@@ -810,7 +810,7 @@ TEST_F(PeriodList, AnAmountWhoseSaveMetALockIsStoredByTheNextEnter) {
       if (QMessageBox* box = openMessage()) {
         said.push_back(box->text().toStdString());
         if (closing) closing();
-        answer(box);
+        QTest::keyClick(box, Qt::Key_Return);
         spinUntil([&] { return openMessage() != box; }, 2000);
         quietSince = now;
       } else if (mailbox && !mailbox->idle()) {
@@ -850,6 +850,9 @@ TEST_F(PeriodList, AnAmountWhoseSaveMetALockIsStoredByTheNextEnter) {
     QTest::keyClicks(editor, QString::fromLatin1(c.typed));
     other.hold();
     QTest::keyClick(editor, Qt::Key_Return);
+    // Held on, the user goes on at once: a Tab typed while the save waits
+    // on the lock, in the editor as it stood (the amount's).
+    if (c.heldOn) QTest::keyClick(editor, Qt::Key_Tab);
     auto said = settle([&] {
       if (!c.heldOn) other.release();
     });
@@ -860,13 +863,16 @@ TEST_F(PeriodList, AnAmountWhoseSaveMetALockIsStoredByTheNextEnter) {
     // test's own open would wait on it.)
     if (!c.heldOn) {
       EXPECT_TRUE(storedRow() == stored0) << "stored under the lock";
+      EXPECT_TRUE(editorIn(Aar));
     }
 
     if (c.heldOn) {
-      // The editor takes keys: Tab moves on, Enter saves again and says the lock again.
-      ASSERT_TRUE(editorIn(Aar));
-      QTest::keyClick(view->editor(), Qt::Key_Tab);
-      EXPECT_TRUE(spinUntil([&] { return editorIn(Periode); })) << "Tab did not move the editor";
+      // The row starts again at its first column, and the Tab moves on from
+      // there; the amount it carried is the amount's, never the year's.
+      EXPECT_TRUE(spinUntil([&] { return editorIn(Periode); })) << "the Tab did not move on from the first column";
+      EXPECT_EQ(cell(Aar), QString::fromStdString(aar));
+      EXPECT_EQ(cell(Periode), QString::number(periode));
+      // Enter saves again and says the lock again.
       QTest::keyClick(view->editor(), Qt::Key_Return);
       said = settle();
       EXPECT_TRUE(lockSaid(said)) << ::testing::PrintToString(said);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/backend.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
@@ -492,6 +493,50 @@ TEST(Driver, AnActElsewhereLeavesTheInPlaceEditorFirst) {
   drv.closeBox(w);
   EXPECT_EQ(trace.take(),
             (std::vector<std::string>{"EditLeave to 'OK' cell=Oslo", "OK", "EditLeave to '' cell=Oslo", "close"}));
+  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+}
+
+// A key from an in-place editor that the procedure has since moved to
+// another cell (the key was on its way while it moved it) carries that
+// other column's value: the cell edited now keeps its own, and the key
+// still counts.
+TEST(Driver, AKeyFromAnEditorSinceMovedStoresItsValueNowhere) {
+  Driver drv;
+  Trace trace;
+  tav::Str<20> year, amount;
+  auto id = tav::START([&] {
+    ui::Window w("Perioder");
+    ui::ListFormat f;
+    f.add({"År", 4}).add({"Beløp", 15});
+    auto& list = w.list("LIST", f, 3);
+    list.rows({row({"2025", "40.000"})}).select(1);
+    year = "2025";
+    amount = "40.000";
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow)) list.edit(1, 2, ui::bind(amount));
+      if (ev->kind != Ev::EditKey) continue;
+      trace.add(std::string(ui::keyName(ev->key)) + " from field " + std::to_string(ev->column) + ": " + year.clip() +
+                " " + amount.clip());
+      // The row starts again at its first column, as after a save refused.
+      list.edit(1, 1, ui::bind(year));
+    }
+  });
+  auto w = drv.waitWindow("Perioder");
+  drv.edit(w, "LIST", "40.900", Key::Enter);
+  // A Tab typed in the amount's editor before the screen had moved it.
+  ui::Input in;
+  in.ev.kind = Ev::EditKey;
+  in.ev.control = "LIST";
+  in.ev.key = Key::Tab;
+  in.ev.row = 1;
+  in.ev.column = 2;
+  in.value = "40.900";
+  ASSERT_TRUE(ui::deliver(w, std::move(in)));
+  drv.settle(w);
+  EXPECT_EQ(trace.take(),
+            (std::vector<std::string>{"Enter from field 2: 2025 40.900", "Tab from field 2: 2025 40.900"}));
+  EXPECT_EQ(drv.control(w, "LIST").list.edit.value, "2025");
+  drv.closeBox(w);
   EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
 }
 
