@@ -572,7 +572,7 @@ class BudsjettTabell final : public fw::Browse {
     }
     if (ev.accepted("THR_OPPDRAG_NR")) {
       if (w.acceptingAll()) return true;
-      if (!fw::AcceptProjectEntry(w)) return true;
+      if (!acceptProjectEntry()) return true;
       refreshAll();
       fillPerioder();
       refreshWindow(true);

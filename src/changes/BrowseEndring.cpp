@@ -478,17 +478,7 @@ class EndringBrowse final : public fw::Browse {
   }
 
   void projectAccepted() {
-    if (!Thr_Oppdrag_Nr.blank()) {
-      PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
-      PRO.get(PRO.PROSJEKT_KEY);
-      if (!ReadOk()) {
-        if (!fw::CallPicker("SelectProsjekt")) {
-          window().select("THR_OPPDRAG_NR");
-          return;
-        }
-        Thr_Oppdrag_Nr = PRO.OPPDRAG_NR;
-      }
-    }
+    if (!acceptProjectEntry()) return;
     refreshForced();
     GLO_OPPDRAG_NR = Thr_Oppdrag_Nr;
   }

@@ -384,7 +384,7 @@ class FakturaBrowse final : public fw::Browse {
     ui::Window& w = window();
     if (ev.accepted("THR_OPPDRAG_NR")) {
       if (w.acceptingAll()) return true;
-      if (fw::AcceptProjectEntry(w)) projectChosen();
+      if (acceptProjectEntry()) projectChosen();
       return true;
     }
     if (ev.accepted("PROSJEKTBUTTON")) {

@@ -273,7 +273,7 @@ class Kontr_PBrowse final : public fw::Browse {
     ui::Window& w = window();
     if (ev.accepted("THR_OPPDRAG_NR")) {
       if (w.acceptingAll()) return true;
-      if (!fw::AcceptProjectEntry(w, "THR_OPPDRAG_NR", true)) return true;
+      if (!acceptProjectEntry("THR_OPPDRAG_NR", true)) return true;
       GLO_OPPDRAG_NR = Thr_Oppdrag_Nr.clip();
       forced();
       return true;

@@ -431,7 +431,7 @@ class KontraktBrowse final : public fw::Browse {
       typedKommentar_ = false;
     if (ev.accepted("THR_OPPDRAG_NR")) {
       if (w.acceptingAll()) return true;
-      if (fw::AcceptProjectEntry(w)) projectChosen();
+      if (acceptProjectEntry()) projectChosen();
       return true;
     }
     if (ev.accepted("PROSJEKTBUTTON")) {

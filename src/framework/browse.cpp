@@ -2,6 +2,8 @@
 #include "framework/procedures.h"
 
 #include "framework/act.h"
+#include "framework/checked_read.h"
+#include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "platform/ui/services.h"
@@ -180,6 +182,29 @@ void Browse::loop() {
 }
 
 // ---- refresh ---------------------------------------------------------------------
+
+bool Browse::headerReadFailed(std::string_view control) {
+  if (LastRead() != Exists::Failed) return false;
+  lists_.sayReadFailed();
+  w_.select(control);
+  return true;
+}
+
+bool Browse::acceptProjectEntry(std::string_view control, bool lookUpBlank) {
+  using namespace tav::dict;
+  if (Thr_Oppdrag_Nr.blank() && !lookUpBlank) return true;
+  PRO.clear();
+  PRO.OPPDRAG_NR = Thr_Oppdrag_Nr;
+  PRO.get(PRO.PROSJEKT_KEY);
+  if (ReadOk()) return true;
+  if (headerReadFailed(control)) return false;
+  if (!CallPicker("SelectProsjekt")) {
+    w_.select(control);
+    return false;
+  }
+  Thr_Oppdrag_Nr = PRO.OPPDRAG_NR.clip();
+  return true;
+}
 
 void Browse::refreshWindow(bool force) {
   if (w_.acceptingAll()) return;

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/browse_list.h"
@@ -139,6 +140,21 @@ class Browse {
   void freeTextFilter(std::function<std::string()> text, std::vector<tav::store::File*> joined = {}) {
     list_.freeTextFilter(std::move(text), std::move(joined));
   }
+
+  // ---- the window's header ----
+  // After the read of a code typed in the window's header (an account, a
+  // project): true when it failed (a lock another station holds), which
+  // says nothing of the code. Said once, as a list's refused read is, and
+  // `control` selected again with the code as typed; the caller opens no
+  // picker and refills nothing.
+  bool headerReadFailed(std::string_view control);
+  // Takes `Thr:Oppdrag_Nr` as typed in the header: a number with no
+  // project opens the project picker at it, and the project chosen
+  // replaces the number. False when the picker was closed without a choice
+  // or the read failed; `control` is then selected again, so the user
+  // corrects the number and nothing is refilled. A blank number is taken
+  // as it is unless `lookUpBlank`.
+  bool acceptProjectEntry(std::string_view control = "THR_OPPDRAG_NR", bool lookUpBlank = false);
 
   // ---- running ----
   tav::ui::Window& window() { return w_; }

@@ -10,7 +10,6 @@
 #include "dictionary/shared.h"
 #include "dictionary/warnings.h"
 #include "framework/browse.h"
-#include "framework/checked_read.h"
 #include "framework/procedures.h"
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
@@ -868,15 +867,11 @@ void ProsjektBrowse::kontoAccepted() {
     BUD.OPPDRAG_NR = Thr_Oppdrag_Nr;
     BUD.KONTO_NR = LOC_KONTO_NR.clip().substr(0, 8);
     BUD.get(BUD.BUDSJETT_KEY);
-    const fw::Exists read = fw::LastRead();
-    if (read == fw::Exists::Failed) {
-      // A lock says nothing of the account: no picker, the list as it was.
-      static_cast<BudsjettRecord&>(BUD) = keep;
-      lists().sayReadFailed();
-      window().select("LOC_KONTO_NR");
+    if (headerReadFailed("LOC_KONTO_NR")) {
+      static_cast<BudsjettRecord&>(BUD) = keep;  // the list as it was
       return;
     }
-    if (read == fw::Exists::No) {
+    if (!Found()) {
       const bool chosen = fw::CallPicker("BrowseBudsjettKonto");
       if (chosen) LOC_KONTO_NR = BUD.KONTO_NR.clip();
       static_cast<BudsjettRecord&>(BUD) = keep;

@@ -1,7 +1,6 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "framework/browse.h"
-#include "framework/checked_read.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
 #include "platform/store/error.h"
@@ -93,17 +92,12 @@ class ProsjektdeltakerList final : public fw::Browse {
       const OppdragRecord keep = OPP;
       OPP.OPPDRAG_NR = Thr_Oppdrag_Nr;
       OPP.get(OPP.OPPDRAG_KEY1);
-      const fw::Exists read = fw::LastRead();
-      if (read == fw::Exists::Yes) {
+      if (st::errorCode() == st::NoError) {
         refreshWindow(false);
         return;
       }
-      if (read == fw::Exists::Failed) {
-        // A lock says nothing of the project: no picker, the list as it
-        // was, the typed number kept for another try.
-        static_cast<OppdragRecord&>(OPP) = keep;
-        lists().sayReadFailed();
-        window().select("THR_OPPDRAG_NR");
+      if (headerReadFailed("THR_OPPDRAG_NR")) {
+        static_cast<OppdragRecord&>(OPP) = keep;  // the list as it was
         return;
       }
     }

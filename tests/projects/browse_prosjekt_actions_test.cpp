@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "budget/upkeep.h"
+#include "contracts/windows.h"
 #include "platform/text/picture.h"
 #include "platform/ui/window.h"
 
@@ -551,6 +552,16 @@ TEST_F(BrowseProsjektActions, AHeaderLookUpUnderALockIsSaidOnceAndOpensNoPicker)
          return drv->waitWindow("Tabell prosjektdeltagere");
        },
        "THR_OPPDRAG_NR", "oppdrag", "Oppdrag"},
+      {"contracts' project",
+       [this] {
+         GLO_OPPDRAG_NR = "100";
+         tav::START([] {
+           Thr_Request = 0;
+           tav::contracts::BrowseKontrakt();
+         });
+         return drv->waitWindow("Kontrakter");
+       },
+       "THR_OPPDRAG_NR", "oppdrag", "Prosjekt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
