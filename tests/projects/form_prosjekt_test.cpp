@@ -917,6 +917,16 @@ class FormMedarbeiderTest : public WindowTest {
     SBH.NAVN = "Anne Berg";
     SBH.add();
   }
+  // The project's members all gone, for a case to add its own.
+  static void NoMembers(const std::string& nr) {
+    Open(MED);
+    for (auto& m : All(MED, MED.MEDARBEIDER_KEY, [] { return MED.IDENT.clip(); })) {
+      MED.OPPDRAG_NR = nr;
+      MED.IDENT = m;
+      MED.get(MED.MEDARBEIDER_KEY);
+      MED.erase();
+    }
+  }
   Win Call(Outcome& o) {
     o.awaited = true;
     tav::START([&o] {
@@ -992,13 +1002,7 @@ TEST_F(FormMedarbeiderTest, TheOfficerPickerUnderALockAnswersNoChoiceAndTheFormK
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Open(MED);
-    for (auto& m : All(MED, MED.MEDARBEIDER_KEY, [] { return MED.IDENT.clip(); })) {
-      MED.OPPDRAG_NR = "24000100";
-      MED.IDENT = m;
-      MED.get(MED.MEDARBEIDER_KEY);
-      MED.erase();
-    }
+    NoMembers("24000100");
     Outcome out;
     Win f = Call(out);
     if (*c.pressed) {
@@ -1081,13 +1085,7 @@ TEST_F(FormMedarbeiderTest, OKDoesNotLookTheIdentUpAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);
-    Open(MED);
-    for (auto& m : All(MED, MED.MEDARBEIDER_KEY, [] { return MED.IDENT.clip(); })) {
-      MED.OPPDRAG_NR = "24000100";
-      MED.IDENT = m;
-      MED.get(MED.MEDARBEIDER_KEY);
-      MED.erase();
-    }
+    NoMembers("24000100");
     pickerCalls = 0;
     choose = c.choose;
     Outcome out;

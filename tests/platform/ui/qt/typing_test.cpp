@@ -277,6 +277,31 @@ struct ComboSeen {
   ui::WindowHandle window = 0;
 };
 
+// How the user leaves the combo: a click into the window's list or on a
+// button, Tab, Enter, or not at all.
+enum class LeaveCombo { List, Button, Tab, Enter, None };
+
+void leaveCombo(ui::qt::QtBackend& backend, ui::WindowHandle h, QComboBox* box, LeaveCombo how) {
+  switch (how) {
+    case LeaveCombo::List: {
+      auto* view = qobject_cast<ui::qt::ListBox*>(ctl(backend, h, "LIST"))->view();
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+      break;
+    }
+    case LeaveCombo::Button:
+      QTest::mouseClick(ctl(backend, h, "NY"), Qt::LeftButton);
+      break;
+    case LeaveCombo::Tab:
+      QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+      break;
+    case LeaveCombo::Enter:
+      QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+      break;
+    case LeaveCombo::None:
+      break;
+  }
+}
+
 // The procedure's window once it shows, made the active one; 0 when it
 // never showed or was never activated.
 ui::WindowHandle shownActive(ui::qt::QtBackend& backend, ComboSeen& seen) {
@@ -322,25 +347,24 @@ TEST(QtTyping, AComboHandsOverWhatItShowsWhenLeftHoweverTheTextCame) {
   app();
   ui::qt::QtBackend backend;
   ui::setBackend(&backend);
-  enum class Leave { List, Button, Tab, Enter };
   struct Case {
     const char* what;
     std::string shown;  // what the procedure shows in the box at first
     const char* typed;  // "" blanks the box; null types nothing: the box is only clicked into
-    Leave leave;
+    LeaveCombo leave;
     std::vector<std::string> log;
     bool down = false;  // the next choice taken with the Down key
   };
   const Case cases[] = {
-      {"completed, then a click into the list", "", "E", Leave::List, {"COMBO=Endring", "LIST"}},
-      {"completed, then a click on a button", "", "E", Leave::Button, {"COMBO=Endring", "NY"}},
-      {"completed, then Tab", "", "E", Leave::Tab, {"COMBO=Endring"}},
-      {"completed, then Enter", "", "E", Leave::Enter, {"COMBO=Endring", "OK"}},
-      {"the whole word, then a click on a button", "", "Endring", Leave::Button, {"COMBO=Endring", "NY"}},
-      {"a type that does not complete", "", "Xy", Leave::Button, {"COMBO=Xy", "NY"}},
-      {"what was shown blanked", "Endring", "", Leave::Button, {"COMBO=", "NY"}},
-      {"nothing typed over what the procedure showed", "Endring", nullptr, Leave::Button, {"NY"}},
-      {"the next choice taken with the Down key", "Endring", nullptr, Leave::Button, {"COMBO=Tillegg", "NY"}, true},
+      {"completed, then a click into the list", "", "E", LeaveCombo::List, {"COMBO=Endring", "LIST"}},
+      {"completed, then a click on a button", "", "E", LeaveCombo::Button, {"COMBO=Endring", "NY"}},
+      {"completed, then Tab", "", "E", LeaveCombo::Tab, {"COMBO=Endring"}},
+      {"completed, then Enter", "", "E", LeaveCombo::Enter, {"COMBO=Endring", "OK"}},
+      {"the whole word, then a click on a button", "", "Endring", LeaveCombo::Button, {"COMBO=Endring", "NY"}},
+      {"a type that does not complete", "", "Xy", LeaveCombo::Button, {"COMBO=Xy", "NY"}},
+      {"what was shown blanked", "Endring", "", LeaveCombo::Button, {"COMBO=", "NY"}},
+      {"nothing typed over what the procedure showed", "Endring", nullptr, LeaveCombo::Button, {"NY"}},
+      {"the next choice taken with the Down key", "Endring", nullptr, LeaveCombo::Button, {"COMBO=Tillegg", "NY"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -359,28 +383,13 @@ TEST(QtTyping, AComboHandsOverWhatItShowsWhenLeftHoweverTheTextCame) {
         QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
     }
     if (c.down) QTest::keyClick(box->lineEdit(), Qt::Key_Down);
-    switch (c.leave) {
-      case Leave::List: {
-        auto* view = qobject_cast<ui::qt::ListBox*>(ctl(backend, h, "LIST"))->view();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
-        break;
-      }
-      case Leave::Button:
-        QTest::mouseClick(ctl(backend, h, "NY"), Qt::LeftButton);
-        break;
-      case Leave::Tab:
-        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
-        break;
-      case Leave::Enter:
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        break;
-    }
+    leaveCombo(backend, h, box, c.leave);
     auto log = [&] {
       std::lock_guard<std::mutex> g(seen.m);
       return seen.log;
     };
     EXPECT_TRUE(spinUntil([&] { return log() == c.log; }, 3000)) << ::testing::PrintToString(log());
-    if (c.leave == Leave::Button) {
+    if (c.leave == LeaveCombo::Button) {
       // The procedure's own value is shown; going through the box again
       // without typing hands nothing over.
       ASSERT_TRUE(spinUntil([&] { return box->currentText() == "Tillegg"; }));
@@ -429,26 +438,25 @@ TEST(QtTyping, AComboOfCodesHandsOverTheCodeOfTheRowTypedOrPicked) {
   app();
   ui::qt::QtBackend backend;
   ui::setBackend(&backend);
-  enum class Leave { Button, Tab, Enter, None };
   struct Case {
     const char* what;
     const char* shown;  // the code the procedure shows at first
     const char* typed;  // null: nothing typed
     int picked;         // a row (0-based) clicked in the open list; -1 none
     bool down;          // the next row taken with the Down key
-    Leave leave;
+    LeaveCombo leave;
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"a letter completed to the first code, then Tab", "PG", "B", -1, false, Leave::Tab, {"COMBO=BK"}},
-      {"a code typed whole, then Tab", "BK", "BM", -1, false, Leave::Tab, {"COMBO=BM"}},
-      {"a code typed in small letters, then a button", "BK", "pg", -1, false, Leave::Button, {"COMBO=PG", "NY"}},
-      {"a code typed whole, then Enter", "BK", "PG", -1, false, Leave::Enter, {"COMBO=PG", "OK"}},
-      {"a row clicked in the open list", "BK", nullptr, 1, false, Leave::None, {"COMBO=BM"}},
-      {"a row clicked, then a button", "BK", nullptr, 2, false, Leave::Button, {"COMBO=PG", "NY"}},
-      {"the next row taken with the Down key", "BK", nullptr, -1, true, Leave::Button, {"COMBO=BM", "NY"}},
-      {"a code that is no row", "BK", "ZZ", -1, false, Leave::Button, {"COMBO=ZZ", "NY"}},
-      {"nothing typed over the code shown", "BM", nullptr, -1, false, Leave::Button, {"NY"}},
+      {"a letter completed to the first code, then Tab", "PG", "B", -1, false, LeaveCombo::Tab, {"COMBO=BK"}},
+      {"a code typed whole, then Tab", "BK", "BM", -1, false, LeaveCombo::Tab, {"COMBO=BM"}},
+      {"a code typed in small letters, then a button", "BK", "pg", -1, false, LeaveCombo::Button, {"COMBO=PG", "NY"}},
+      {"a code typed whole, then Enter", "BK", "PG", -1, false, LeaveCombo::Enter, {"COMBO=PG", "OK"}},
+      {"a row clicked in the open list", "BK", nullptr, 1, false, LeaveCombo::None, {"COMBO=BM"}},
+      {"a row clicked, then a button", "BK", nullptr, 2, false, LeaveCombo::Button, {"COMBO=PG", "NY"}},
+      {"the next row taken with the Down key", "BK", nullptr, -1, true, LeaveCombo::Button, {"COMBO=BM", "NY"}},
+      {"a code that is no row", "BK", "ZZ", -1, false, LeaveCombo::Button, {"COMBO=ZZ", "NY"}},
+      {"nothing typed over the code shown", "BM", nullptr, -1, false, LeaveCombo::Button, {"NY"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -479,19 +487,7 @@ TEST(QtTyping, AComboOfCodesHandsOverTheCodeOfTheRowTypedOrPicked) {
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
       ASSERT_TRUE(spinUntil([&] { return !view->isVisible(); }));
     }
-    switch (c.leave) {
-      case Leave::Button:
-        QTest::mouseClick(ctl(backend, h, "NY"), Qt::LeftButton);
-        break;
-      case Leave::Tab:
-        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
-        break;
-      case Leave::Enter:
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        break;
-      case Leave::None:
-        break;
-    }
+    leaveCombo(backend, h, box, c.leave);
     auto log = [&] {
       std::lock_guard<std::mutex> g(seen.m);
       return seen.log;
