@@ -186,6 +186,10 @@ void Browse::loop() {
 bool Browse::headerReadFailed(std::string_view control) {
   if (LastRead() != Exists::Failed) return false;
   lists_.sayReadFailed();
+  // The code as typed was never taken: leaving the field again hands it
+  // over again, though the user did not change it.
+  const std::string id(control);
+  if (w_.has(id)) w_[id].owe();
   w_.select(control);
   return true;
 }

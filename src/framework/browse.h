@@ -145,8 +145,9 @@ class Browse {
   // After the read of a code typed in the window's header (an account, a
   // project): true when it failed (a lock another station holds), which
   // says nothing of the code. Said once, as a list's refused read is, and
-  // `control` selected again with the code as typed; the caller opens no
-  // picker and refills nothing.
+  // `control` selected again with the code as typed, owed (leaving it again
+  // hands the code over again); the caller opens no picker and refills
+  // nothing.
   bool headerReadFailed(std::string_view control);
   // Takes `Thr:Oppdrag_Nr` as typed in the header: a number with no
   // project opens the project picker at it, and the project chosen

@@ -174,6 +174,16 @@ void ProjectOfPhase(st::Position at) {
   tav::projects::BrowseProsjekt();
 }
 
+// The contract list on the project of the contract at `at`.
+void ContractsOf(st::Position at) {
+  {
+    OpenFiles f{File_Kontrakt};
+    KON.reget(at);
+  }
+  GLO_OPPDRAG_NR = KON.OPPDRAG_NR.clip();
+  tav::contracts::BrowseKontrakt();
+}
+
 void NewProject(st::Position) {
   PRO.clear();
   OPP.clear();
@@ -307,6 +317,17 @@ const Road kRoads[] = {
      {"oppdrag", "Oppdrag", "OPPDRAG_NR = '" FREE_ASSIGNMENT "'"},
      {},
      {"OPP_STED", "Gamle skolen"}},
+    {"contract list: another project typed in its header",
+     ContractsOf,
+     {},
+     "oppdrag",
+     {Do::Type, "THR_OPPDRAG_NR", "25902001"},
+     {"LOC_STED"},
+     {Do::Click, "CLOSE"},
+     "",
+     {"data", "Kontrakt", "1"},
+     {},
+     {"LOC_STED", "Lia skole"}},
     {"invoice line: its account typed again",
      InvoiceLine,
      {},
