@@ -120,7 +120,8 @@ class OppdragForm final : public fw::UpdateForm {
     field(k, "OPP_KONTAKTPERS", "Kontaktpers:", OPP.KONTAKTPERS, "@s50");
     ui::Control& b = w.row("BUTTON_ROW");
     actionMessage(b);
-    b.string("OPP_REG_DATO", ui::bind(OPP.REG_DATO), "@d5.");
+    // The save's stamp changes what it shows: the buttons after it stay put.
+    b.string("OPP_REG_DATO", ui::bind(OPP.REG_DATO), "@d5.").width(10);
     b.button(okId, "OK").defaultButton();
     b.button(cancelId, "&Avbryt");
     b.button("HELP", "").icon("Help.ico");

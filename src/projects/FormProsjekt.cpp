@@ -174,8 +174,9 @@ class ProsjektForm final : public fw::UpdateForm {
 
     ui::Control& bottom = w.row("BUTTON_ROW");
     actionMessage(bottom);
-    bottom.string("PRO_REG_DATO", ui::bind(PRO.REG_DATO), "@d6.B");
-    bottom.string("PRO_REG_IDENT", ui::bind(PRO.REG_IDENT), "@s10");
+    // The save's stamp changes what it shows: the buttons after it stay put.
+    bottom.string("PRO_REG_DATO", ui::bind(PRO.REG_DATO), "@d6.B").width(10);
+    bottom.string("PRO_REG_IDENT", ui::bind(PRO.REG_IDENT), "@s10").width(10);
     bottom.button("OPPRETT_BUTTON", "Opprett").tip("Opprett prosjektet nå");
     bottom.button(okId, "OK").defaultButton();
     bottom.button(cancelId, "Avbryt");

@@ -53,10 +53,11 @@ class SeksjonForm final : public fw::UpdateForm {
     field(w.root(), "SEK_SEKSJONSNAVN", SEK.SEKSJONSNAVN, "@s60").tip("Seksjonsnavn");
     actionMessage(w.root());
     ui::Control& bottom = w.row("BUTTON_ROW");
-    bottom.string("SEK_REG_IDENT", ui::bind(SEK.REG_IDENT), "@s10");
+    // The save's stamp changes what it shows: the buttons after it stay put.
+    bottom.string("SEK_REG_IDENT", ui::bind(SEK.REG_IDENT), "@s10").width(10);
     bottom.button(okId, "OK").defaultButton();
     bottom.button(cancelId, "Avbryt");
-    bottom.string("SEK_REG_DATO", ui::bind(SEK.REG_DATO), "@d5.B");
+    bottom.string("SEK_REG_DATO", ui::bind(SEK.REG_DATO), "@d5.B").width(10);
     bottom.button("HJELP", "").icon("Help.ico");
   }
 
