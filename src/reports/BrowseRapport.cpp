@@ -122,7 +122,7 @@ class RapportList final : public fw::Browse {
     part.entry("THR_KONTR_P_NR", ui::bind(THR_KONTR_P_NR), "@s15");
     part.button("KONTR_P_BUTTON", "...");
     part.string("K_P_KONTR_PART", ui::bind(partName_), "@s50");
-    auto& konto = p.group("KONTO_GOUP_1", "").keepSpace();
+    auto& konto = p.row("KONTO_GOUP_1").keepSpace();
     konto.prompt("THR_FRAKONTO_PROMPT", "Fra Konto:");
     konto.entry("THR_FRAKONTO", ui::bind(THR_FRAKONTO), "@s10");
     konto.prompt("THR_TILKONTO_PROMPT", "Til Konto:");
@@ -138,11 +138,12 @@ class RapportList final : public fw::Browse {
     cop.spin("GLO_KOPIER", ui::bind(kopier_), "@n3", 1, 999);
     // The period number beside the year it belongs to, the account's
     // look-up beside the account.
-    auto& per = p.group("PERIODE_GROUP", "").keepSpace().row("PERIODE_ROW");
+    auto& line = p.row("PERIODE_KONTO_ROW");
+    auto& per = line.region("PERIODE_GROUP").keepSpace().row("PERIODE_ROW");
     per.prompt("GLO_B_P_AAR_PROMPT", "Periode:");
     per.dropList("GLO_B_P_AAR", ui::bind(periodChoice_));
     per.string("GLO_B_P_PERIODE", ui::bind(periode_), "@n2B");
-    auto& acc = p.group("KONTO_GROUP", "").keepSpace().row("KONTO_ROW");
+    auto& acc = line.region("KONTO_GROUP").keepSpace().row("KONTO_ROW");
     acc.prompt("GLO_KONTO_NR_PROMPT", "Konto nr:");
     acc.entry("GLO_KONTO_NR", ui::bind(GLO_KONTO_NR), "@s8");
     acc.button("KONTO_BUTTON", "...").tip("Kontoplan");

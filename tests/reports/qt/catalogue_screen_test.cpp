@@ -325,4 +325,35 @@ TEST_F(CatalogueWindowOnScreen, ADoubleClickOnEachReportOfATabStartsThatReport) 
   tav::app::RegisterAllProcedures();  // the reports themselves again
 }
 
+// On a small screen the criteria keep their room and the window still
+// shows its buttons and a list of several reports, whichever report is
+// highlighted.
+TEST_F(CatalogueWindowOnScreen, OnASmallScreenTheButtonsAndSeveralReportsShow) {
+  const ui::WindowHandle h = openCatalogue();
+  ASSERT_NE(h, 0u);
+  QWidget* top = backend.widget(h)->window();
+  top->resize(1000, 620);
+  settled(h);
+  auto* sheet = qobject_cast<QTabWidget*>(backend.control(h, "KATEGORI_SHEET"));
+  ASSERT_NE(sheet, nullptr);
+  QAbstractItemView* v = list(h);
+  ASSERT_NE(v, nullptr);
+  QWidget* close = backend.control(h, "CLOSE");
+  ASSERT_NE(close, nullptr);
+  for (int tab = 0; tab < sheet->count(); ++tab) {
+    SCOPED_TRACE(sheet->tabText(tab).toStdString());
+    if (sheet->currentIndex() != tab) tav::testing::clickTab(sheet, tab);
+    ASSERT_TRUE(settled(h));
+    for (int r = 0; r < v->model()->rowCount(); ++r) {
+      const QString report = v->model()->index(r, 0).data().toString().trimmed();
+      ASSERT_TRUE(highlight(h, report));
+      SCOPED_TRACE(report.toStdString());
+      EXPECT_LE(top->minimumSizeHint().height(), top->height());
+      const QRect shown(close->mapTo(top, QPoint(0, 0)), close->size());
+      EXPECT_TRUE(top->rect().contains(shown));
+      EXPECT_GE(v->viewport()->height(), 5 * v->sizeHintForRow(0));
+    }
+  }
+}
+
 }  // namespace

@@ -209,6 +209,9 @@ constexpr int kWidestTabs = 1400;
 // The same for a text on a row beside other controls.
 constexpr int kRowText = 40;
 constexpr int kRowWrapWidth = 25;
+// Against the row's closing stretch (1): a broken text takes nearly all the
+// room its row has left.
+constexpr int kTakesTheRow = 100;
 
 // The window opens wide enough for every tab's caption: none cut short or
 // behind the bar's scroll arrows; again whenever a caption changes or a tab
@@ -448,6 +451,17 @@ bool QtWindow::holdsGrowing(const std::string& id) const {
   for (const ControlState* c : children(id))
     if (c->kind == Kind::List || c->kind == Kind::Memo || holdsGrowing(c->id)) return true;
   return false;
+}
+
+// The prompt a row starts with, also where the row starts with a region
+// of its own lines (fields shown or hidden together).
+QLabel* QtWindow::leadingPrompt(const std::string& row) const {
+  const auto inRow = children(row);
+  if (inRow.empty()) return nullptr;
+  const ControlState* first = inRow.front();
+  if (first->kind == Kind::Prompt) return qobject_cast<QLabel*>(control(first->id));
+  if (first->kind == Kind::Region || first->kind == Kind::Row) return leadingPrompt(first->id);
+  return nullptr;
 }
 
 std::vector<const ControlState*> QtWindow::children(const std::string& parent) const {
@@ -704,7 +718,9 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
     stretched |= grow;
     int share = 0;
     if (grow) {
-      const QSize hint = w->sizeHint();
+      QSize hint = w->sizeHint();
+      // A memo's own hint knows nothing of the lines it was drawn with.
+      if (c.kind == Kind::Memo && c.height > 0) hint.setHeight(w->minimumHeight());
       share = std::max(1, (horizontal ? hint.width() : hint.height()) / 8);
     }
     // An amount on a line of its own (under a text that names it) keeps its
@@ -716,11 +732,8 @@ void QtWindow::layoutChildren(const std::string& parent, QWidget* host, QBoxLayo
       continue;
     }
     box->addWidget(w, share);
-    if (c.kind == Kind::Row && !horizontal) {
-      const auto inRow = children(c.id);
-      if (!inRow.empty() && inRow.front()->kind == Kind::Prompt)
-        if (auto* l = qobject_cast<QLabel*>(control(inRow.front()->id))) leading.push_back(l);
-    }
+    if (c.kind == Kind::Row && !horizontal)
+      if (QLabel* l = leadingPrompt(c.id)) leading.push_back(l);
   }
   // Prompts that start lines of one column, whether in one form, in forms
   // split by other controls or at the head of rows, are made as wide as the
@@ -843,6 +856,9 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
                                            : new QWidget(parent);
       if (auto* f = qobject_cast<QFrame*>(g); f && c.kind == Kind::Panel) f->setFrameShape(QFrame::StyledPanel);
       auto* box = new QVBoxLayout(g);
+      // A region only holds its fields together (to show or hide them at
+      // once): its lines stand as the lines around it do.
+      if (c.kind == Kind::Region) box->setContentsMargins(0, 0, 0, 0);
       layoutChildren(c.id, g, box, false);
       w = g;
       break;
@@ -1059,6 +1075,12 @@ void QtWindow::applyState(const ControlState& c) {
       const bool inRow = holder && holder->kind == Kind::Row;
       const bool wrap = text.size() > kLongText || (inRow && text.size() > kRowText);
       l->setWordWrap(wrap);
+      // Broken at the end of its row, it takes the room the row has left, so
+      // it breaks only where the row is too narrow for it, not at its own
+      // least width.
+      if (inRow && children(holder->id).back()->id == c.id)
+        if (auto* line = qobject_cast<QBoxLayout*>(l->parentWidget()->layout()))
+          line->setStretchFactor(l, wrap ? kTakesTheRow : 0);
       // An amount shown stands right-aligned in its picture's width, so the
       // figures of a column line up as they do in an entry.
       const bool number = numberPicture(c.picture);

@@ -128,6 +128,7 @@ class QtWindow final : public QObject {
   bool tabsOnly(const std::string& sheet) const;
   // Whether a list or a memo stands anywhere inside `id`.
   bool holdsGrowing(const std::string& id) const;
+  QLabel* leadingPrompt(const std::string& row) const;
   const ControlState* state(const std::string& id) const;
 
   QtBackend* b_;
