@@ -38,8 +38,9 @@ bool OpenDataFile(tav::store::File& file);
 bool TryOpenDataFile(tav::store::File& file);
 
 // Marks the program as having a window that holds unsaved input (an update
-// form open for an insert or a change, the settings window) for the
-// object's life, when `held`. Counted across threads and nested windows.
+// form open for an insert or a change, a list row in editing, the settings
+// window) for the object's life, when `held`. Counted across threads and
+// nested windows.
 class UnsavedInput {
  public:
   explicit UnsavedInput(bool held);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "dictionary/globals.h"
+#include "dictionary/open.h"
 #include "dictionary/warnings.h"
 #include "framework/act.h"
 #include "framework/checked_read.h"
@@ -216,6 +217,9 @@ int EditInPlaceManager::Run(int request) {
   // was typed. Never the window's act: that would leave this loop with the
   // editor open and nothing to take its keys.
   const bool acts = InAct();
+  // A row in editing holds typed input as a form does: an open on another
+  // thread that meets a lock refuses rather than end the program with it.
+  const tav::dict::UnsavedInput holding(true);
   for (;;) {
     openEditor();
     auto ev = w.accept();

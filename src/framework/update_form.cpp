@@ -339,10 +339,7 @@ bool UpdateForm::runForm() {
       loop();
     }
     // An insert that ended unsaved takes its number back.
-    if (numbered_ && answer != kCompleted && request_ == kInsert) {
-      InBuffer in(*this);
-      removeNumbered();
-    }
+    if (numbered_ && answer != kCompleted && request_ == kInsert) removeNumbered();
     closeUpkeep();
   }
   Thr_Response = answer ? answer : kCancelled;
@@ -444,6 +441,13 @@ void UpdateForm::handleEvent(const ui::Event& ev) {
   if (isField(ev) && ev.control == unaccepted_ && !w_.acceptingAll()) unaccepted_.clear();
   if (ev.is(Ev::CloseWindow)) {
     closingCheck();
+    // An insert that ends unsaved takes its number back while its window
+    // can still stay open: kept by a failure, it stays, for the user to
+    // cancel again or save.
+    if (w_.closing() && numbered_ && answer != kCompleted && request_ == kInsert && !removeNumbered()) {
+      w_.cancelClose();
+      selectFirst();
+    }
     return;
   }
   if (watchRows && ev.kind == Ev::Accepted && w_.has(ev.control) && w_[ev.control].kind() == ui::Kind::Button) {
@@ -919,18 +923,43 @@ void UpdateForm::warnAddFailed(int error) {
     tav::dict::ShowWarning(14);
 }
 
-void UpdateForm::removeNumbered() {
+bool UpdateForm::removeNumbered() {
+  // Its failures are said here, where the form can stay open, not as a
+  // stopped act.
+  NoAct plain;
+  InBuffer in(*this);
+  const Image typed = imageOf(file_);
   // The record as it is stored (the user may have typed over its key).
   file_.reget(numberedAt_);
-  if (st::errorCode() != st::NoError) return;  // already gone
-  const Image stored = imageOf(file_);
-  if (saveEntry)
-    saveEntry(kDelete, stored.data());
-  else if (deleteEntry)
-    deleteEntry();
-  else
-    file_.erase();
-  numbered_ = false;
+  int e = st::errorCode();
+  if (e == st::RecNotFoundErr) {
+    numbered_ = false;  // already gone
+    return true;
+  }
+  bool said = false;
+  if (e == st::NoError) {
+    const Image stored = imageOf(file_);
+    if (saveEntry) {
+      // The entry says itself why it could not.
+      said = saveEntry(kDelete, stored.data()).response != kCompleted;
+      e = said ? st::errorCode() : st::NoError;
+    } else if (deleteEntry) {
+      e = deleteEntry() == 0 ? st::NoError : st::errorCode();
+    } else {
+      file_.erase();
+      e = st::errorCode();
+    }
+    if (!said && e == st::NoError) {
+      numbered_ = false;
+      return true;
+    }
+  }
+  // Kept by another station's lock or a failure: the empty record is not
+  // left behind unsaid, and what the user typed stays in the form.
+  if (!said) tav::dict::ShowWarningText(17, st::errorFile());
+  restore(file_, typed);
+  file_.setCurrent(numberedAt_);
+  return false;
 }
 
 // ---- save without closing --------------------------------------------------------------

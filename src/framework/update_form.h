@@ -329,7 +329,9 @@ class UpdateForm {
   bool addNumbered();
   // Writes the buffer over the numbered record (added when it is gone).
   void putOverNumbered();
-  void removeNumbered();
+  // The new record's number taken back: false when a failure kept the
+  // record (said; the form's buffer as the user left it).
+  bool removeNumbered();
   void takeOpeningCopy();
   void showAction(const std::string& text);
   bool changeWithoutClosing();

@@ -139,6 +139,31 @@ TEST_F(EditInPlaceTest, LeavingTheRowSavesIt) {
   EXPECT_FALSE(drv->control(w, "BROWSE_1").list.edit.row);
 }
 
+// A row in editing holds typed input as a form does: a list started on
+// another thread under another station's lock does not open (said once)
+// rather than end the program with the row.
+TEST_F(EditInPlaceTest, AListOnAnotherThreadUnderALockIsRefusedWhileARowIsEdited) {
+  tav::testing::OtherStationLock other(root + "/felles/Tavrik.db");
+  drv->key(w, "BROWSE_1", Key::Insert);
+  Edit("D", Key::Tab);
+  other.hold();
+  const tav::ThreadId list = tav::START([] {
+    Thr_Request = 0;
+    TestBrowseRun();
+  });
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.title, "File Access Error");
+  drv->answer(m, ui::Button::Ok);
+  ASSERT_TRUE(tav::thread::join(list, drv->timeout()));
+  EXPECT_FALSE(drv->halted());
+  EXPECT_FALSE(drv->pending()) << "said once";
+  EXPECT_EQ(Shown(), "A=Alfa D= B=Beta C=Gamma [2.2]");
+  other.release();
+  Edit("Delta", Key::Enter);
+  EXPECT_EQ(Stored(), "A=Alfa B=Beta C=Gamma D=Delta");
+  EXPECT_FALSE(UnsavedInput::held()) << "the row's mark went with it";
+}
+
 TEST_F(EditInPlaceTest, AnotherStationsChangeIsShownNotWrittenOverAndOursOfferedOnAFreshEdit) {
   drv->choose(w, "BROWSE_1", 2);
   drv->press(w, "CHANGE_3");

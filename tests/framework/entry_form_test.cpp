@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "multi_windows.h"
+#include "other_station_lock.h"
 #include "wait_until.h"
 
 namespace fwtest {
@@ -111,6 +112,35 @@ TEST_F(EntryFormTest, TheNumberIsTakenAtOnceAndGivenBackOnCancel) {
   EXPECT_EQ(Response(f), fw::kCompleted);
   EXPECT_EQ(Orders(), "P1/1=En P1/2=To P1/5=Fem P1/6=Seks P2/9=Annet prosjekt");
   EXPECT_EQ(Lines(), "Upkeep");
+}
+
+// Cancelled while another station holds the file, the number cannot be
+// taken back: said, and the form stays open with what was typed rather than
+// leave an empty record behind unsaid; cancelled again after the lock, the
+// record goes.
+TEST_F(EntryFormTest, ANumberKeptByAnotherStationsLockKeepsTheFormOpen) {
+  AddOrder("P1", 1, "En");
+  Win f = Call(fw::kInsert);
+  EXPECT_EQ(drv->value(f, "END_ENDRING_NR"), "2");
+  drv->set(f, "END_TEKST", "Skrevet");
+  {
+    tav::testing::OtherStationLock other(root + "/data/Tavrik.db");
+    other.hold();
+    drv->press(f, "CANCEL");
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.title, "Delete Operation Error");
+    EXPECT_NE(m.text.find("File Is Locked (32)"), std::string::npos) << m.text;
+    EXPECT_NE(m.text.find("Endring"), std::string::npos) << m.text;
+    drv->answer(m, Ok);
+    drv->settle(f);
+    EXPECT_FALSE(drv->pending()) << "said once";
+    EXPECT_EQ(drv->windows(), std::vector<Win>{f});
+    EXPECT_EQ(drv->value(f, "END_TEKST"), "Skrevet");
+  }
+  EXPECT_EQ(Orders(), "P1/1=En P1/2=");
+  drv->press(f, "CANCEL");
+  EXPECT_EQ(Response(f), fw::kCancelled);
+  EXPECT_EQ(Orders(), "P1/1=En");
 }
 
 // The numbered record's links are those it got its number with: writing it
