@@ -481,7 +481,12 @@ void UpdateForm::handleEvent(const ui::Event& ev) {
       if (ev.control.empty()) w_.post(Ev::User, {}, kRefreshEvent);
       break;
     case Ev::User:
-      if (ev.code == kRefreshEvent) refreshForm();
+      if (ev.code == kRefreshEvent) {
+        // A list that now has room for more (or fewer) lines than it was
+        // filled with is filled again, as a browse's is.
+        forced_ = true;
+        refreshForm();
+      }
       break;
     case Ev::Rejected:
       ui::beep();

@@ -259,5 +259,30 @@ TEST_F(EntryFormTest, SavedWithoutClosingTheInsertIsAChangeAndLinesDisableCancel
   EXPECT_EQ(entryCalls.load(), 0);
 }
 
+// The form's list filled before its window was laid out (a tab shown
+// later) is filled again with as many lines as it then has room for.
+TEST_F(EntryFormTest, AListGivenMoreRoomIsFilledToIt) {
+  AddOrder("P1", 1, "En");
+  for (int i = 1; i <= 6; ++i) {
+    FOR.clear();
+    FOR.OPPDRAG_NR = "P1";
+    FOR.ENDRING_NR = 1;
+    FOR.FORVENTET_NR = i;
+    FOR.TEKST = "L" + std::to_string(i);
+    FOR.add();
+    ASSERT_EQ(st::errorCode(), 0);
+  }
+  Win f = Call(fw::kChange, 1);
+  EXPECT_EQ(Column(f, "LINES").size(), 4u);  // its design height
+  for (auto [lines, rows] : {std::pair{8, 6u}, {3, 3u}}) {
+    drv->resize(f, "LINES", lines);
+    drv->settle(f);
+    EXPECT_EQ(Column(f, "LINES").size(), rows) << lines << " lines";
+  }
+  EXPECT_FALSE(drv->pending());
+  drv->press(f, "CANCEL");
+  EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
 }  // namespace
 }  // namespace fwtest
