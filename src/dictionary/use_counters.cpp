@@ -54,7 +54,11 @@ bool OpenCounted(int file) {
     ++c->n;
     return true;
   }
-  if (perThread[file] == 0 && !TryOpenDataFile(FileOf(file))) return false;
+  // A file its thread counts open may have been closed under it: its
+  // re-open after a pack, refused for another station's lock, left it so.
+  // Its next user opens it again rather than read a closed file.
+  const bool closed = perThread[file] == 0 || !FileOf(file).isOpen();
+  if (closed && !TryOpenDataFile(FileOf(file))) return false;
   ++perThread[file];
   return true;
 }

@@ -52,7 +52,8 @@ PackTicks PackRegistre(const std::function<void(const std::string&)>& show,
       }
       file.close();
     }
-    // Refused for a lock (said), it stays closed until it is opened again.
+    // Refused for a lock (said), it stays closed until its next user opens
+    // it again.
     if (wasOpen) OpenDataFile(file);
   }
   if (show) show("Ferdig");

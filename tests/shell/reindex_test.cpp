@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "fixture.h"
+#include "other_station_lock.h"
 #include "seed.h"
 #include "shell/core/paths.h"
 #include "shell/reindex.h"
@@ -81,6 +82,32 @@ TEST_F(ReindexTest, PacksWhatOpensAndReopensTheFramesFiles) {
   OPP.clear();
   OPP.OPPDRAG_NR = "24001001";
   OPP.get(OPP.OPPDRAG_KEY1);  // the reopened file answers
+  EXPECT_EQ(tav::store::errorCode(), tav::store::RecNotFoundErr);
+}
+
+// A file the frame keeps open whose re-open after the pack another
+// station's lock refuses (while a window holds typed input, so it is said,
+// not a halt) is opened again by its next user.
+TEST_F(ReindexTest, AFrameFileNotReopenedForALockIsOpenedByItsNextUser) {
+  OpenFiles frame{File_Oppdrag};
+  {
+    const UnsavedInput typing(true);
+    tav::testing::OtherStationLock other(assignment + "/Tavrik.db");
+    other.hold();
+    std::vector<std::string> lines;
+    PackRegistre([&](const std::string& s) { lines.push_back(s); });
+    EXPECT_EQ(lines.front(), "Kan ikke åpne Oppdrag");
+    EXPECT_FALSE(FileOf(File_Oppdrag).isOpen());
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().front().title, "File Access Error");
+  }
+  OpenFiles next{File_Oppdrag};
+  EXPECT_TRUE(next.opened());
+  EXPECT_TRUE(FileOf(File_Oppdrag).isOpen());
+  EXPECT_EQ(UseCount(File_Oppdrag), 2);
+  OPP.clear();
+  OPP.OPPDRAG_NR = "24001001";
+  OPP.get(OPP.OPPDRAG_KEY1);
   EXPECT_EQ(tav::store::errorCode(), tav::store::RecNotFoundErr);
 }
 
