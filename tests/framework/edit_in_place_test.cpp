@@ -147,14 +147,7 @@ TEST_F(EditInPlaceTest, AListOnAnotherThreadUnderALockIsRefusedWhileARowIsEdited
   drv->key(w, "BROWSE_1", Key::Insert);
   Edit("D", Key::Tab);
   other.hold();
-  const tav::ThreadId list = tav::START([] {
-    Thr_Request = 0;
-    TestBrowseRun();
-  });
-  ui::Request m = drv->waitMessage();
-  EXPECT_EQ(m.title, "File Access Error");
-  drv->answer(m, ui::Button::Ok);
-  ASSERT_TRUE(tav::thread::join(list, drv->timeout()));
+  EXPECT_EQ(ListRefusedOnAnotherThread(*drv).title, "File Access Error");
   EXPECT_FALSE(drv->halted());
   EXPECT_FALSE(drv->pending()) << "said once";
   EXPECT_EQ(Shown(), "A=Alfa D= B=Beta C=Gamma [2.2]");

@@ -470,15 +470,9 @@ TEST_F(FormTest, AListOnAnotherThreadUnderALockIsRefusedWhileAFormHoldsTypedInpu
   drv->set(f, "LEV_LEVER_NR", "T-1");
   drv->set(f, "LEV_NAVN", "Skrevet");
   other.hold();
-  const tav::ThreadId list = tav::START([] {
-    Thr_Request = 0;
-    TestBrowseRun();
-  });
-  ui::Request m = drv->waitMessage();
+  const ui::Request m = ListRefusedOnAnotherThread(*drv);
   EXPECT_EQ(m.title, "File Access Error");
   EXPECT_EQ(m.text, "File (" + LEV.path() + ") could not be opened.  Error: File Is Locked (32).");
-  drv->answer(m, Ok);
-  ASSERT_TRUE(tav::thread::join(list, drv->timeout()));
   drv->settle(f);
   EXPECT_FALSE(drv->pending()) << "said once";
   EXPECT_FALSE(drv->halted());

@@ -170,6 +170,21 @@ inline void TestBrowseRun() {
   b.run();
 }
 
+// The test list started on a thread of its own, as the frame's menu starts
+// one, while another station holds its directory and a window holds typed
+// input: its open is refused, said by the message returned (answered), and
+// its thread ends.
+inline tav::ui::Request ListRefusedOnAnotherThread(tav::ui::headless::Driver& drv) {
+  const tav::ThreadId list = tav::START([] {
+    tav::dict::Thr_Request = 0;
+    TestBrowseRun();
+  });
+  tav::ui::Request m = drv.waitMessage();
+  drv.answer(m, tav::ui::Button::Ok);
+  EXPECT_TRUE(tav::thread::join(list, drv.timeout()));
+  return m;
+}
+
 // The postal codes as a plain picker (no update form), with or without its
 // Select button, shown as the test chooses.
 struct CodeListChoice {
