@@ -85,7 +85,9 @@ bool BrowseList::shown() const {
 
 void BrowseList::reset(bool force) {
   prepareTies();
-  force = force || changed_;
+  // Room for another number of lines (the window laid out after the list
+  // was filled, or resized) is filled anew, in any window.
+  force = force || changed_ || (filled_ && pageSize() != filledFor_);
   changed_ = false;
   if (filterText_) filter_.set(filterText_());
   // A child of a list never filled is reset after its parent, shown or not.
@@ -126,6 +128,7 @@ void BrowseList::reset(bool force) {
         locate(LocateBy::OnValue);
       }
       filled_ = true;
+      filledFor_ = pageSize();
       loadRowRecord();
       buildThumbTable();
     }

@@ -177,6 +177,7 @@ class BrowseList : public PageList {
   std::function<std::string()> filterText_;
   std::vector<tav::store::File*> filterJoined_;
   bool filled_ = false;
+  int filledFor_ = 0;  // the lines the screen had room for at the last fill
   bool changed_ = false;
   bool posted_ = false;
 };

@@ -218,6 +218,8 @@ class PageList {
   };
 
  protected:
+  // The lines a page holds: as many as the screen has room for.
+  int pageSize();
   int doubleClicked_ = 0;
 
  private:
@@ -250,7 +252,6 @@ class PageList {
   // Blanks the key fields from `component` on.
   void blankKeyFrom(int component);
   void locateOnText();
-  int pageSize();
   // Positions the walk on a record: inclusive, reading from it.
   void positionAt(const Image& rec, tav::store::Position pos, bool forward);
   void positionAfter(const PageRow& edge);

@@ -481,12 +481,7 @@ void UpdateForm::handleEvent(const ui::Event& ev) {
       if (ev.control.empty()) w_.post(Ev::User, {}, kRefreshEvent);
       break;
     case Ev::User:
-      if (ev.code == kRefreshEvent) {
-        // A list that now has room for more (or fewer) lines than it was
-        // filled with is filled again, as a browse's is.
-        forced_ = true;
-        refreshForm();
-      }
+      if (ev.code == kRefreshEvent) refreshForm();
       break;
     case Ev::Rejected:
       ui::beep();
@@ -936,28 +931,23 @@ bool UpdateForm::removeNumbered() {
   const Image typed = imageOf(file_);
   // The record as it is stored (the user may have typed over its key).
   file_.reget(numberedAt_);
-  int e = st::errorCode();
-  if (e == st::RecNotFoundErr) {
-    numbered_ = false;  // already gone
-    return true;
-  }
+  bool gone = st::errorCode() == st::RecNotFoundErr;  // already gone
   bool said = false;
-  if (e == st::NoError) {
+  if (st::errorCode() == st::NoError) {
     const Image stored = imageOf(file_);
     if (saveEntry) {
-      // The entry says itself why it could not.
-      said = saveEntry(kDelete, stored.data()).response != kCompleted;
-      e = said ? st::errorCode() : st::NoError;
+      gone = saveEntry(kDelete, stored.data()).response == kCompleted;
+      said = !gone;  // an entry says itself why it could not
     } else if (deleteEntry) {
-      e = deleteEntry() == 0 ? st::NoError : st::errorCode();
+      gone = deleteEntry() == 0;
     } else {
       file_.erase();
-      e = st::errorCode();
+      gone = st::errorCode() == st::NoError;
     }
-    if (!said && e == st::NoError) {
-      numbered_ = false;
-      return true;
-    }
+  }
+  if (gone) {
+    numbered_ = false;
+    return true;
   }
   // Kept by another station's lock or a failure: the empty record is not
   // left behind unsaid, and what the user typed stays in the form.

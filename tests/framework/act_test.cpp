@@ -36,12 +36,7 @@ class ActTest : public WindowTest {
   }
   // The form on supplier S01, for a change, on a thread of its own.
   Win ChangeFirst(std::shared_ptr<Outcome> outcome) {
-    tav::START([o = std::move(outcome)] {
-      OpenFiles files{File_Lever};
-      LEV.clear();
-      LEV.LEVER_NR = "S01";
-      LEV.get(LEV.LEVER_KEY1);
-      Thr_Request = fw::kChange;
+    StartChangeOfFirstSupplier([o = std::move(outcome)] {
       TestFormRun();
       o->response = Thr_Response;
     });
@@ -49,9 +44,9 @@ class ActTest : public WindowTest {
   }
   // The form's button reads supplier S02 into the form's buffer, then meets
   // the other station's lock.
-  static void ReadAnotherThenMeet(OtherStationLock* other) {
+  static void ReadAnotherThenMeet(OtherStationLock& lock) {
     AddLever("S02", "Andre", "5003");
-    formSetup.call = [other] {
+    formSetup.call = [other = &lock] {
       LEV.clear();
       LEV.LEVER_NR = "S02";
       LEV.get(LEV.LEVER_KEY1);
@@ -72,8 +67,7 @@ class ActTest : public WindowTest {
 
 TEST_F(ActTest, AFailedReadStopsTheActPutsTheBuffersBackAndIsSaidOnce) {
   auto outcome = std::make_shared<Outcome>();
-  OtherStationLock lock(root + "/felles/Tavrik.db");
-  OtherStationLock* other = &lock;
+  OtherStationLock other(root + "/felles/Tavrik.db");
   ReadAnotherThenMeet(other);
   Win f = ChangeFirst(outcome);
   ASSERT_EQ(drv->value(f, "LOC_POSTSTED"), "Oslo");
@@ -105,7 +99,7 @@ TEST_F(ActTest, AFailedReadStopsTheActPutsTheBuffersBackAndIsSaidOnce) {
   drv->settle(f);
   EXPECT_FALSE(drv->pending());
   EXPECT_TRUE(drv->isOpen(f));
-  other->release();
+  other.release();
   EXPECT_EQ(Stored(), "Første/0150");
 
   // Once the lock is gone the same OK saves what was typed, over the
@@ -121,15 +115,14 @@ TEST_F(ActTest, AFailedReadStopsTheActPutsTheBuffersBackAndIsSaidOnce) {
 // form read to the new key, and the record the stopped act had read stays.
 TEST_F(ActTest, AStoppedActLeavesOkWritingTheFormsOwnRecordUnderANewKey) {
   auto outcome = std::make_shared<Outcome>();
-  OtherStationLock lock(root + "/felles/Tavrik.db");
-  OtherStationLock* other = &lock;
+  OtherStationLock other(root + "/felles/Tavrik.db");
   ReadAnotherThenMeet(other);
   Win f = ChangeFirst(outcome);
   drv->set(f, "LEV_LEVER_NR", "S03");
   drv->set(f, "LEV_NAVN", "Endret");
   drv->press(f, "CALL_BUTTON");
   Said(LockedRead("PostAdr"));
-  other->release();
+  other.release();
   drv->press(f, "OK");
   drv->waitClosed(f);
   EXPECT_EQ(outcome->response, fw::kCompleted);

@@ -235,14 +235,7 @@ TEST_F(EditInPlaceInFormTest, ARowWhoseSaveMetALockStaysInEditingAndTheNextEnter
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     typeRowsSetup = c.setup;
-    tav::START([] {
-      OpenFiles files{File_Lever};
-      LEV.clear();
-      LEV.LEVER_NR = "S01";
-      LEV.get(LEV.LEVER_KEY1);
-      Thr_Request = fw::kChange;
-      TypesFormRun();
-    });
+    StartChangeOfFirstSupplier(TypesFormRun);
     Win f = drv->waitWindow("Skjema med typer");
     const auto editing = [&] { return drv->control(f, "TYPES").list.edit; };
     // What is said until nothing more is; questions answered No.

@@ -338,6 +338,21 @@ inline void TypesFormRun() {
   f.run();
 }
 
+// A form over the suppliers, `run`, started on a thread of its own for a
+// change of supplier S01, as its list calls it.
+template <class Run>
+void StartChangeOfFirstSupplier(Run run) {
+  tav::START([run] {
+    using namespace tav::dict;
+    OpenFiles files{File_Lever};
+    LEV.clear();
+    LEV.LEVER_NR = "S01";
+    LEV.get(LEV.LEVER_KEY1);
+    Thr_Request = fw::kChange;
+    run();
+  });
+}
+
 // One index type as an update form.
 class TypeForm final : public fw::UpdateForm {
  public:

@@ -668,14 +668,18 @@ class PeriodList : public Typing {
   // it is not there), in the record's bytes: every field compared.
   std::string storedRow() const {
     OpenFiles f{File_Budsjett_Perioder};
+    if (!GetPeriodRow(konto)) return "(none)";
+    return std::string(static_cast<const char*>(B_P.record()), B_P.decl().recordSize);
+  }
+  // The row of this row's period on account `account`, read into B_P.
+  bool GetPeriodRow(const std::string& account) const {
     B_P.clear();
     B_P.OPPDRAG_NR = nr;
-    B_P.KONTO_NR = konto;
+    B_P.KONTO_NR = account;
     B_P.AAR = aar;
     B_P.PERIODE = periode;
     B_P.get(B_P.BUDSJETT_PERIODER_KEY1);
-    if (st::errorCode() != 0) return "(none)";
-    return std::string(static_cast<const char*>(B_P.record()), B_P.decl().recordSize);
+    return st::errorCode() == 0;
   }
   // An amount of the first row as stored, whole.
   std::string stored(int column) const {
@@ -788,13 +792,7 @@ TEST_F(PeriodList, AnAmountWhoseSaveMetALockIsStoredByTheNextEnter) {
   }
   const auto vatRow = [&] {
     OpenFiles f{File_Budsjett_Perioder};
-    B_P.clear();
-    B_P.OPPDRAG_NR = nr;
-    B_P.KONTO_NR = vatKonto;
-    B_P.AAR = aar;
-    B_P.PERIODE = periode;
-    B_P.get(B_P.BUDSJETT_PERIODER_KEY1);
-    return st::errorCode() == 0 ? static_cast<long long>(B_P.BUDSJETT_2.get()) : -1LL;
+    return GetPeriodRow(vatKonto) ? static_cast<long long>(B_P.BUDSJETT_2.get()) : -1LL;
   };
   const auto vatOf = [&](long long amount) { return static_cast<long long>(std::trunc(amount * rate / 100)); };
 

@@ -1078,9 +1078,9 @@ void QtWindow::applyState(const ControlState& c) {
       // Broken at the end of its row, it takes the room the row has left, so
       // it breaks only where the row is too narrow for it, not at its own
       // least width.
-      if (inRow && children(holder->id).back()->id == c.id)
-        if (auto* line = qobject_cast<QBoxLayout*>(l->parentWidget()->layout()))
-          line->setStretchFactor(l, wrap ? kTakesTheRow : 0);
+      if (auto* line = inRow ? qobject_cast<QBoxLayout*>(l->parentWidget()->layout()) : nullptr;
+          line && line->indexOf(l) == line->count() - 2)  // before the row's closing stretch
+        line->setStretchFactor(l, wrap ? kTakesTheRow : 0);
       // An amount shown stands right-aligned in its picture's width, so the
       // figures of a column line up as they do in an entry.
       const bool number = numberPicture(c.picture);
