@@ -104,7 +104,10 @@ class FramedScreen {
   }
   ~FramedScreen() {
     if (backend.frame()) backend.frame()->close();
-    EXPECT_TRUE(tav::thread::join(frame_, std::chrono::seconds(5)));
+    // The close box waits for the frame's answer to what came before it,
+    // which the screen must go on showing meanwhile.
+    EXPECT_TRUE(spinUntil([&] { return tav::thread::ended(frame_); }, 5000) &&
+                tav::thread::join(frame_, std::chrono::seconds(5)));
     tav::ui::setBackend(nullptr);
   }
   FramedScreen(const FramedScreen&) = delete;

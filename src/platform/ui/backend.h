@@ -27,6 +27,15 @@ class Backend {
   virtual void close(WindowHandle h) = 0;
   virtual void request(const Request& r) = 0;
   virtual void notify(const Notice& n) = 0;
+  // The window's procedure has handled every input numbered up to `taken`
+  // (Input::number) and waits for the next: what it changed has been sent
+  // before this. Until then a screen holds back what the user does next in
+  // the window, so nothing typed ahead lands where the answer is not yet
+  // shown. Said again whenever `taken` grows, and once after the opening.
+  virtual void waiting(WindowHandle h, uint64_t taken) {
+    (void)h;
+    (void)taken;
+  }
   // Whether the window model refuses what a procedure gets wrong instead of
   // mending it for the screen (a list row whose cells do not match the
   // list's fields): a test driver says yes, so the fault fails the test.

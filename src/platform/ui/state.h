@@ -269,6 +269,9 @@ struct Input {
   // What the user saw when acting: the seq of the window's last update the
   // screen had shown (0: not the user's, never held back).
   uint64_t shown = 0;
+  // The screen's count of what it has posted to this window, so it knows
+  // when the procedure has answered it (Backend::waiting); 0 not counted.
+  uint64_t number = 0;
 };
 
 // ---- services ---------------------------------------------------------------

@@ -211,6 +211,10 @@ std::optional<Event> Window::accept() {
   const WindowHandle h = handle_;
   auto& mb = thread::mailbox();
   for (;;) {
+    if (told_ != taken_) {
+      told_ = taken_;
+      need().waiting(h, taken_);
+    }
     thread::Message m = mb.take([h](const thread::Message& m) {
       return m.target == h ||
              (m.target == 0 && m.body.type() == typeid(thread::CloseRequest));
@@ -225,6 +229,7 @@ std::optional<Event> Window::accept() {
     }
     const Input* in = std::any_cast<Input>(&m.body);
     if (!in) continue;
+    taken_ = std::max(taken_, in->number);
     if (auto ev = apply(*in)) {
       if (ev->kind == Ev::CloseWindow) closePending_ = true;
       return ev;

@@ -377,6 +377,10 @@ class Window {
   };
   std::optional<HandOver> handOver_;
   uint64_t sent_ = 0;        // updates sent to the screen
+  // The screen's inputs taken (Input::number), and what the screen was last
+  // told of them: it holds the user's next input until told.
+  uint64_t taken_ = 0;
+  std::optional<uint64_t> told_;
   uint64_t actsBefore_ = 0;  // acts the user made on an earlier update are held back ...
   std::string refocus_;      // ... and the focus goes back here
   uint64_t spentBefore_ = 0;

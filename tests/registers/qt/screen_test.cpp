@@ -94,6 +94,10 @@ TEST_F(ProgramOnScreen, AltAndALetterOpenTheFramesMenus) {
     const char* menu;
   } menus[] = {{Qt::Key_F, "&File"}, {Qt::Key_E, "&Edit"}, {Qt::Key_P, "&Prosjekt"}, {Qt::Key_H, "&Hjelp"}};
   for (const auto& m : menus) {
+    // Keys sent to a widget pass by the window's hold of what is typed
+    // ahead (the window system's would wait for the frame's answer, and
+    // their shortcuts with them): they go once the frame has answered.
+    ASSERT_TRUE(spinUntil([&] { return backend.answered(frameWin); }));
     QTest::keyClick(frame, m.key, Qt::AltModifier);
     QMenu* open = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }))

@@ -87,6 +87,7 @@ bool QtBackend::eventFilter(QObject* o, QEvent* e) {
     }
   }
   if (dropInput(o, e)) return true;
+  if (holdInput(o, e)) return true;
   return QObject::eventFilter(o, e);
 }
 
@@ -190,6 +191,7 @@ void QtBackend::notify(const Notice& n) {
 
 void QtBackend::doOpen(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) {
   watchActivation();
+  dropHeld(owner);
   auto w = std::make_unique<QtWindow>(this, h, owner, *all);
   QtWindow* win = w.get();
   windows_[h] = std::move(w);
@@ -229,6 +231,7 @@ void QtBackend::doClose(WindowHandle h) {
   auto it = windows_.find(h);
   if (it == windows_.end()) return;
   const ThreadId owner = it->second->owner();
+  dropHeld(it->second.get());
   // The user was in this window (or its thread's) unless another thread's
   // window has the activation: then that one keeps it.
   QtWindow* cur = find(current_);
@@ -390,6 +393,7 @@ void QtBackend::finish(const Request& r, Answer a) {
 }
 
 void QtBackend::hold(ThreadId t) {
+  dropHeld(t);
   ++asking_[t];
   restack(t);
 }
@@ -414,6 +418,7 @@ void QtBackend::doNotify(Notice n) {
     case Notice::HoldInput:
       if (n.n) {
         filterInput();
+        dropHeld(n.thread);
         ++dropping_[n.thread];
       } else if (auto it = dropping_.find(n.thread); it != dropping_.end() && --it->second <= 0) {
         dropping_.erase(it);
@@ -449,11 +454,8 @@ void QtBackend::doNotify(Notice n) {
 
 // ---- input dropped during a long wait ------------------------------------------------------
 
-namespace {
-
-// The widget an input event made on a window system's window is for: under
-// the pointer, or the focus for a key.
-QWidget* inputWidget(QWindow* window, QEvent* e) {
+// Under the pointer, or the focus for a key.
+QWidget* QtBackend::inputWidget(QWindow* window, QEvent* e) {
   QWidget* top = nullptr;
   for (QWidget* t : QApplication::topLevelWidgets())
     if (t->windowHandle() == window) top = t;
@@ -485,8 +487,6 @@ QWidget* inputWidget(QWindow* window, QEvent* e) {
   QWidget* under = top->childAt(at.toPoint());
   return under ? under : top;
 }
-
-}  // namespace
 
 QtWindow* QtBackend::windowOf(QWidget* w) const {
   for (QWidget* p = w; p; p = p->parentWidget()) {

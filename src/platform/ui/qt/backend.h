@@ -84,6 +84,9 @@ class QtBackend final : public QObject, public Backend {
   // Nothing is left to follow up: no review of the activation is pending
   // and no window brought forward still waits for the window system.
   bool settled() const { return !reviewPending_ && !awaited_; }
+  // The window's procedure has answered all the window sent it, and no
+  // input waits for it: what the user does there now goes straight on.
+  bool answered(WindowHandle h) const;
 
   // ---- Backend (any thread) ----
   void open(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) override;
@@ -91,6 +94,7 @@ class QtBackend final : public QObject, public Backend {
   void close(WindowHandle h) override;
   void request(const Request& r) override;
   void notify(const Notice& n) override;
+  void waiting(WindowHandle h, uint64_t taken) override;
 
  signals:
   void opened(quint64 handle);
@@ -111,6 +115,20 @@ class QtBackend final : public QObject, public Backend {
   // and at the widget, for input sent to a widget directly.
   bool eventFilter(QObject* o, QEvent* e) override;
   bool dropInput(QObject* o, QEvent* e);
+  // What the user does in a window whose procedure has not yet answered
+  // what the window sent it before (keys, presses, the wheel, the close
+  // box) is held, per window, and handed on in order once it has: keys to
+  // where the procedure left the focus, a press where it was made. Input
+  // to the program's other windows goes on. (typeahead.cpp)
+  bool holdInput(QObject* o, QEvent* e);
+  void handOnHeld(WindowHandle h);
+  // The answer asks the user something or opens another window of the
+  // thread: what was held for its windows is dropped, with a beep, never
+  // to answer a question the user has not seen.
+  void dropHeld(ThreadId t);
+  void dropHeld(QtWindow* w);
+  // The widget an input event made on a window system's window is for.
+  static QWidget* inputWidget(QWindow* window, QEvent* e);
   // The filter on the application, once.
   void filterInput();
   // The procedure window `w` belongs to (a popup of one included); null for
@@ -149,6 +167,7 @@ class QtBackend final : public QObject, public Backend {
   QStringList iconPath_;
   std::map<QString, QIcon> ownIcons_;
   int waitCursor_ = 0;
+  int handingOn_ = 0;  // held input is being handed on: it passes
 };
 
 }  // namespace tav::ui::qt

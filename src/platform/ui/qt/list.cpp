@@ -669,7 +669,7 @@ void ListView::rowChanged(const QModelIndex& now) {
   in.ev.kind = Ev::NewSelection;
   in.ev.control = id_;
   in.ev.row = row;
-  in.page = c_.list.page;
+  in.page = actedPage();
   win_->send(std::move(in));
 }
 
@@ -768,13 +768,13 @@ void ListView::mousePressEvent(QMouseEvent* e) {
       // click acts on the first press's row, and a page that came between
       // the two, or the list moved under the mouse, may show another row there.
       const QModelIndex i = indexAt(pos);
-      if (firstPress_.page != c_.list.page || (i.isValid() ? i.row() + 1 : 0) != firstPress_.row) {
+      if (firstPress_.page != actedPage() || (i.isValid() ? i.row() + 1 : 0) != firstPress_.row) {
         e->accept();
         return;
       }
     } else {
       const QModelIndex i = indexAt(pos);
-      firstPress_ = {true, false, at, global, i.isValid() ? i.row() + 1 : 0, c_.list.page};
+      firstPress_ = {true, false, at, global, i.isValid() ? i.row() + 1 : 0, actedPage()};
       clickTimer_->start(QApplication::doubleClickInterval());
     }
   }
@@ -801,7 +801,7 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* e) {
   // outruns): the procedure finds the record clicked wherever its page has
   // it now.
   int row = i.isValid() ? i.row() + 1 : 0;
-  uint64_t page = c_.list.page;
+  uint64_t page = actedPage();
   if (firstPress_.valid && nearFirstPress(e->globalPosition().toPoint())) {
     row = firstPress_.row;
     page = firstPress_.page;
@@ -843,7 +843,7 @@ void ListView::contextMenuEvent(QContextMenuEvent* e) {
   Input in;
   in.ev.control = id_;
   in.ev.row = row;
-  in.page = c_.list.page;
+  in.page = mouse ? actedPage() : c_.list.page;
   in.ev.key = k;
   in.ev.kind = alerted(k) ? Ev::AlertKey : Ev::NewSelection;
   win_->send(std::move(in));
@@ -1083,6 +1083,14 @@ ListBox::ListBox(QtWindow* win, std::string id, QWidget* parent)
     bar_->setSliderPosition(thumb_);
     win_->send(std::move(in));
   });
+}
+
+void ListBox::settle() {
+  view_->settleClick();
+  if (!deferred_) return;
+  const ControlState c = std::move(*deferred_);
+  deferred_.reset();
+  apply(c);
 }
 
 void ListBox::apply(const ControlState& c) {

@@ -127,6 +127,14 @@ class ListView final : public QTableView {
   // A left click is pending: it may become a double click, so the page it
   // was made on stays shown until then.
   bool clickPending() const;
+  // Ends a pending click now: the held page is shown.
+  void settleClick();
+  // The page shown now.
+  uint64_t shownPage() const { return c_.list.page; }
+  // While a press held back for its procedure is handed on: the page the
+  // list showed when it was made, which the row under it belongs to
+  // (0: the page shown now).
+  void pressedOn(uint64_t page) { pressedOn_ = page; }
 
  signals:
   // The groups moved or changed (columns resized, the view scrolled or resized).
@@ -194,8 +202,9 @@ class ListView final : public QTableView {
   Press firstPress_;
   // Close enough to the first press (on the screen) to be its second click.
   bool nearFirstPress(const QPoint& global) const;
-  // Ends a pending click now: the held page is shown.
-  void settleClick();
+  // The page a mouse action was made on.
+  uint64_t actedPage() const { return pressedOn_ ? pressedOn_ : c_.list.page; }
+  uint64_t pressedOn_ = 0;
   QPointer<QLineEdit> editor_;
   int editorRow_ = 0, editorField_ = 0;
   QString editorPushed_;
@@ -209,6 +218,8 @@ class ListBox final : public QWidget {
   ListBox(QtWindow* win, std::string id, QWidget* parent);
   void apply(const ControlState& c);
   ListView* view() const { return view_; }
+  // Ends a pending click and shows what the procedure sent meanwhile.
+  void settle();
   // The bar of scrolled group `g` (null when there is none).
   QScrollBar* groupBar(size_t g) const { return g < groupBars_.size() ? groupBars_[g] : nullptr; }
 

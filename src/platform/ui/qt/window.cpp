@@ -503,8 +503,19 @@ bool QtWindow::windowAlerted(Key k) const {
 }
 
 void QtWindow::send(Input in) {
-  in.shown = shownSeq_;
+  in.shown = replayShown_ ? replayShown_ : shownSeq_;
+  in.number = ++posted_;
   deliver(h_, std::move(in));
+}
+
+void QtWindow::answered(uint64_t taken) {
+  waited_ = true;
+  answered_ = std::max(answered_, taken);
+}
+
+void QtWindow::settleLists() {
+  for (auto& [id, w] : widgets_)
+    if (auto* lb = qobject_cast<ListBox*>(w)) lb->settle();
 }
 
 void QtWindow::sendEvent(Ev kind, const std::string& control) {

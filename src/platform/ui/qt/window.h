@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 class QAction;
 class QBoxLayout;
 class QComboBox;
+class QEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -26,11 +29,23 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QWidget;
+class QWindow;
 
 namespace tav::ui::qt {
 
 class QtBackend;
 class ListBox;
+class ListView;
+
+// What the user did in a window whose procedure had not yet answered the
+// input before it: kept, to be handed on in order once it has.
+struct HeldInput {
+  std::unique_ptr<QEvent> event;
+  QPointer<QWindow> window;  // the window system's window it came to
+  uint64_t shown = 0;        // the window's update the user had seen
+  QPointer<ListView> list;   // a press on a list: the list ...
+  uint64_t page = 0;         // ... and the page it showed then
+};
 
 // The key a key press stands for; Key::Char with `text` for a typed
 // character; Key::None for keys the model has no name for.
@@ -74,6 +89,20 @@ class QtWindow final : public QObject {
 
   // Posts input to the procedure.
   void send(Input in);
+
+  // Whether the procedure has yet to answer what the window last sent it
+  // (its opening included): what the user does next in the window waits.
+  bool busy() const { return !waited_ || answered_ < posted_; }
+  // The procedure waits again, having taken the inputs up to `taken`.
+  void answered(uint64_t taken);
+  std::deque<HeldInput>& held() { return held_; }
+  uint64_t shownSeq() const { return shownSeq_; }
+  // While held input is handed on: stamped as seen on the update the user
+  // had seen when acting (0: the one shown now).
+  void replayingFrom(uint64_t shown) { replayShown_ = shown; }
+  // Ends every list's wait for a second click, so keys handed on act where
+  // the procedure's newest page shows.
+  void settleLists();
   void sendEvent(Ev kind, const std::string& control = {});
   // The control a widget belongs to ("" when none of this window's).
   std::string controlOf(const QWidget* w) const;
@@ -153,6 +182,11 @@ class QtWindow final : public QObject {
   bool shown_ = false;
   bool inputEnabled_ = true;
   uint64_t shownSeq_ = 0;  // the procedure's last update shown; stamped on what the user does
+  uint64_t replayShown_ = 0;
+  uint64_t posted_ = 0;    // inputs sent to the procedure (Input::number)
+  uint64_t answered_ = 0;  // of which it has answered
+  bool waited_ = false;    // it has waited for input since the opening
+  std::deque<HeldInput> held_;
 };
 
 }  // namespace tav::ui::qt

@@ -1,0 +1,195 @@
+// Input typed ahead of a procedure's answer.
+//
+// A window's widgets act on what the user does at once, but what they hand
+// to the procedure is answered on its own thread: an in-place editor stays
+// at its cell until the procedure moves it, a field's accept may refuse the
+// tab clicked after it. Keys and clicks that came meanwhile would land in
+// the cell the procedure is leaving, or act on what the answer changes. So
+// from the moment a window sends its procedure something until the
+// procedure waits again (Backend::waiting), what the user does in that
+// window is held here, at the window system's window before any widget
+// sees it, and handed on in order afterwards, as if it came then: keys to
+// where the procedure left the focus, a press to the place it was made (a
+// list's row as the record it showed). Paints, sizes and timers go on, and
+// so does input to every other window.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/list.h"
+#include "platform/ui/qt/window.h"
+
+QT_BEGIN_NAMESPACE
+// Qt lets only this friend of QEvent mark an event as the window system's:
+// a press handed on must move the focus as a click does.
+class QSpontaneKeyEvent {
+ public:
+  static void setSpontaneous(QEvent* e) { e->setSpontaneous(); }
+};
+QT_END_NAMESPACE
+
+namespace tav::ui::qt {
+namespace {
+
+bool isPress(QEvent::Type t) {
+  return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick;
+}
+
+// What the user did that counts as an act (a release or a move only ends it).
+bool isAct(QEvent::Type t) {
+  return isPress(t) || t == QEvent::KeyPress || t == QEvent::Wheel || t == QEvent::Close;
+}
+
+// Whether the press of `release` is among the held: a release (or a drag's
+// move) whose press went on before goes on too, so no widget keeps a
+// button or a key down that never comes up.
+bool pressHeld(const std::deque<HeldInput>& held, const QEvent* release) {
+  for (const HeldInput& in : held) {
+    if (!in.event) continue;
+    const QEvent::Type t = in.event->type();
+    if (release->type() == QEvent::KeyRelease) {
+      if (t == QEvent::KeyPress &&
+          static_cast<const QKeyEvent*>(in.event.get())->key() == static_cast<const QKeyEvent*>(release)->key())
+        return true;
+    } else if (isPress(t)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+ListView* listUnder(QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (auto* v = qobject_cast<ListView*>(w)) return v;
+  return nullptr;
+}
+
+}  // namespace
+
+bool QtBackend::holdInput(QObject* o, QEvent* e) {
+  // The user's own input only: a close or key the program sends itself
+  // (a window closed from code) is no input typed ahead.
+  if (handingOn_ > 0 || !o->isWindowType() || !e->spontaneous()) return false;
+  const QEvent::Type type = e->type();
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Close:
+      break;
+    default:
+      return false;
+  }
+  auto* window = static_cast<QWindow*>(o);
+  QWidget* target = inputWidget(window, e);
+  QtWindow* w = target ? windowOf(target) : nullptr;
+  if (!w || (!w->busy() && w->held().empty())) return false;
+  auto& held = w->held();
+  if ((type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) &&
+      !pressHeld(held, e))
+    return false;
+  if (type == QEvent::ShortcutOverride) {
+    // Taken as a plain key for now: the press that follows is held, and its
+    // shortcut is tried when it is handed on.
+    e->accept();
+    return true;
+  }
+  HeldInput in;
+  in.event.reset(e->clone());
+  in.window = window;
+  in.shown = w->shownSeq();
+  if (isPress(type) || type == QEvent::Wheel) {
+    if (ListView* v = listUnder(target)) {
+      in.list = v;
+      in.page = v->shownPage();
+    }
+  }
+  held.push_back(std::move(in));
+  if (type == QEvent::Close)
+    e->ignore();  // the window stays until the close is handed on
+  else
+    e->accept();
+  return true;
+}
+
+void QtBackend::waiting(WindowHandle h, uint64_t taken) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, h, taken] {
+        if (QtWindow* w = find(h)) {
+          w->answered(taken);
+          handOnHeld(h);
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void QtBackend::handOnHeld(WindowHandle h) {
+  // A handing on that runs an event loop of its own (a drag) is not entered
+  // again from it for the same window; the outer one goes on afterwards.
+  static std::vector<WindowHandle> inProgress;
+  if (std::find(inProgress.begin(), inProgress.end(), h) != inProgress.end()) return;
+  inProgress.push_back(h);
+  for (;;) {
+    QtWindow* w = find(h);
+    // Each input handed on may send the procedure something: the rest waits
+    // for its answer in turn.
+    if (!w || w->busy() || w->held().empty()) break;
+    HeldInput in = std::move(w->held().front());
+    w->held().pop_front();
+    if (!in.event || !in.window) continue;
+    QEvent* ev = in.event.get();
+    w->replayingFrom(in.shown);
+    ++handingOn_;
+    if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) {
+      // To where the procedure left the focus in this window, whichever
+      // window the user is in now; a key sent, not the window system's,
+      // is first tried as a shortcut, as the window system's is.
+      w->settleLists();
+      QWidget* to = nullptr;
+      if (QWidget* popup = QApplication::activePopupWidget(); popup && windowOf(popup) == w)
+        to = popup->focusWidget() ? popup->focusWidget() : popup;
+      if (QWidget* f = QApplication::focusWidget(); !to && f && windowOf(f) == w) to = f;
+      if (!to && w->top()) to = w->top()->focusWidget() ? w->top()->focusWidget() : w->top();
+      if (to) QCoreApplication::sendEvent(to, ev);
+    } else {
+      QPointer<ListView> list = in.list;
+      if (list) list->pressedOn(in.page);
+      QSpontaneKeyEvent::setSpontaneous(ev);
+      QCoreApplication::sendEvent(in.window, ev);
+      if (list) list->pressedOn(0);
+    }
+    --handingOn_;
+    if (QtWindow* again = find(h)) again->replayingFrom(0);
+  }
+  inProgress.erase(std::find(inProgress.begin(), inProgress.end(), h));
+}
+
+bool QtBackend::answered(WindowHandle h) const {
+  QtWindow* w = find(h);
+  return w && !w->busy() && w->held().empty();
+}
+
+void QtBackend::dropHeld(QtWindow* w) {
+  auto& held = w->held();
+  const bool acts =
+      std::any_of(held.begin(), held.end(), [](const HeldInput& in) { return in.event && isAct(in.event->type()); });
+  held.clear();
+  if (acts) QApplication::beep();
+}
+
+void QtBackend::dropHeld(ThreadId t) {
+  for (auto& [h, w] : windows_)
+    if (w->owner() == t) dropHeld(w.get());
+}
+
+}  // namespace tav::ui::qt

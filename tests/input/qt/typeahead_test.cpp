@@ -1,0 +1,333 @@
+// What the user types or clicks ahead of the program's answer: the keys
+// reach the window in one burst, as keys typed while a window is busy do,
+// none of the procedure's answers shown in between. Nothing of it is lost,
+// each key lands in the cell or field it was typed for, a click acts on
+// what was clicked once the answer before it is in, and nothing answers a
+// question the user has not yet seen. Real windows on the Qt screen
+// (offscreen) over a demo data set, the records read back from the files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QWindow>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "budget/windows.h"
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
+#include "dictionary/open.h"
+#include "framework/requests.h"
+#include "input/qt/demo_screen.h"
+#include "other_station_lock.h"
+#include "platform/store/error.h"
+#include "platform/store/file.h"
+#include "platform/text/date.h"
+#include "platform/thread/mailbox.h"
+#include "platform/ui/qt/list.h"
+#include "projects/projects.h"
+#include "qt_offscreen.h"
+#include "registers/registers.h"
+
+namespace fs = std::filesystem;
+namespace fw = tav::framework;
+namespace st = tav::store;
+namespace ui = tav::ui;
+using namespace tav::dict;
+using tav::testing::First;
+using tav::testing::openMessage;
+using tav::testing::spinUntil;
+
+namespace {
+
+// One key as the window system hands it over: at once, with nothing the
+// event loop holds (the procedures' answers) handled before the next.
+struct Stroke {
+  int key;
+  Qt::KeyboardModifiers mods = {};
+  QString text;
+};
+
+Stroke key(Qt::Key k, Qt::KeyboardModifiers mods = {}) { return {k, mods, {}}; }
+
+// The characters of `typed` (digits, letters, '.', ' ') as keys.
+std::vector<Stroke> chars(const QString& typed) {
+  std::vector<Stroke> out;
+  for (QChar c : typed) {
+    int k = Qt::Key_Space;
+    if (c.isDigit()) k = Qt::Key_0 + c.digitValue();
+    else if (c.isLetter()) k = Qt::Key_A + (c.toUpper().unicode() - 'A');
+    else if (c == '.') k = Qt::Key_Period;
+    out.push_back({k, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c)});
+  }
+  return out;
+}
+
+std::vector<Stroke> operator+(std::vector<Stroke> a, const std::vector<Stroke>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+std::vector<Stroke> operator+(std::vector<Stroke> a, const Stroke& b) {
+  a.push_back(b);
+  return a;
+}
+
+void burst(QWindow* w, const std::vector<Stroke>& keys) {
+  for (const Stroke& s : keys) {
+    qt_handleKeyEvent(w, QEvent::KeyPress, s.key, s.mods, s.text);
+    qt_handleKeyEvent(w, QEvent::KeyRelease, s.key, s.mods, s.text);
+  }
+}
+
+// A left click on `at` in `w`, as the window system hands it over.
+void click(QWidget* w, QPoint at) {
+  QWindow* win = w->window()->windowHandle();
+  const QPointF local = w->mapTo(w->window(), at);
+  const QPointF global = w->mapToGlobal(at);
+  static int time = 1000;
+  time += 1000;  // never a double click with the click before
+  qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
+  qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 50);
+}
+
+class TypeAhead : public tav::testing::DemoScreen {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    ASSERT_TRUE(tav::testing::startRunDemo("typeahead", 3, dataDir(), error)) << error;
+  }
+  static void TearDownTestSuite() {
+    tav::testing::closeDemo();
+    std::error_code ec;
+    fs::remove_all(dataDir(), ec);
+  }
+  static fs::path& dataDir() {
+    static fs::path dir;
+    return dir;
+  }
+  void TearDown() override {
+    // Whatever a failed case left open is closed, its questions answered No.
+    tav::testing::closeNewWindows(backend, {}, tav::testing::answerNo);
+    if (procedure) EXPECT_TRUE(procedure->wait());
+    procedure.reset();
+    DemoScreen::TearDown();
+  }
+
+  // Starts `open` on a thread of its own and waits for its window, the one
+  // holding `control`, active and with its thread waiting for input.
+  void start(std::function<void()> open, const char* control) {
+    procedure = std::make_unique<tav::testing::Started>(std::move(open));
+    ASSERT_TRUE(spinUntil([&] {
+      for (ui::WindowHandle w : backend.windows())
+        if (backend.widget(w)->isVisible() && backend.control(w, control)) h = w;
+      return h != 0;
+    }));
+    top = backend.widget(h);
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    tav::testing::showPage(backend.control(h, control));
+    idle();
+  }
+  // Runs the screen until the window's thread has taken in all it was sent.
+  void idle() {
+    ASSERT_TRUE(spinUntil([&] {
+      QCoreApplication::processEvents();
+      auto mailbox = tav::thread::mailboxOf(backend.owner(h));
+      return top->isEnabled() && mailbox && mailbox->idle();
+    }));
+  }
+  ui::qt::ListView* list(const char* id) {
+    auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(h, id));
+    return box ? box->view() : nullptr;
+  }
+
+  std::unique_ptr<tav::testing::Started> procedure;
+  ui::WindowHandle h = 0;
+  QWidget* top = nullptr;
+};
+
+// A period row of the budget form: two amounts typed with a Tab between
+// them, and Enter, in one burst while the row's editor stands in the first
+// amount. Each amount is stored in its own column.
+TEST_F(TypeAhead, TwoAmountsOfAPeriodRowAreEachStoredInTheirColumn) {
+  std::string nr, konto, aar;
+  int periode = 0;
+  {
+    OpenFiles f{File_Budsjett_Perioder};
+    ASSERT_TRUE(First(B_P, B_P.BUDSJETT_PERIODER_KEY1));
+    nr = B_P.OPPDRAG_NR.clip();
+    konto = B_P.KONTO_NR.clip();
+    aar = B_P.AAR.clip();
+    periode = B_P.PERIODE;
+  }
+  const auto stored = [&] {
+    OpenFiles f{File_Budsjett_Perioder};
+    B_P.clear();
+    B_P.OPPDRAG_NR = nr;
+    B_P.KONTO_NR = konto;
+    B_P.AAR = aar;
+    B_P.PERIODE = periode;
+    B_P.get(B_P.BUDSJETT_PERIODER_KEY1);
+    if (st::errorCode() != 0) return std::string("(none)");
+    return std::to_string(static_cast<long long>(B_P.BUDSJETT_1.get())) + " / " +
+           std::to_string(static_cast<long long>(B_P.BUDSJETT_2.get()));
+  };
+  start([nr, konto] {
+    OpenFiles f{File_Budsjett, File_Forventet};
+    BUD.clear();
+    BUD.OPPDRAG_NR = nr;
+    BUD.KONTO_NR = konto;
+    BUD.get(BUD.BUDSJETT_KEY);
+    Thr_Oppdrag_Nr = nr;
+    Thr_Request = fw::kChange;
+    tav::budget::FormBudjsett();
+  }, "PERIODELISTE");
+  ui::qt::ListView* view = list("PERIODELISTE");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return view->model()->rowCount() >= 1; }));
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* expected;
+  } cases[] = {{"100.000", "200.000", "100000 / 200000"}, {"330.000", "440.000", "330000 / 440000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    const QModelIndex b1 = view->model()->index(0, 2);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(b1).center());
+    ASSERT_TRUE(spinUntil([&] { return view->editor() && view->editor()->hasFocus(); }));
+    idle();
+    burst(top->windowHandle(), std::vector<Stroke>{key(Qt::Key_A, Qt::ControlModifier)} + chars(c.first) +
+                                   key(Qt::Key_Tab) + chars(c.second) + key(Qt::Key_Return));
+    EXPECT_TRUE(spinUntil([&] { return stored() == c.expected && !view->editor(); })) << stored();
+    EXPECT_EQ(openMessage(), nullptr);
+  }
+}
+
+// A new row of a register list: Insert, the code, Tab, the name and Enter
+// in one burst, before the list has opened the row's editor.
+TEST_F(TypeAhead, ANewRegisterRowTypedAheadOfItsEditorIsStoredWhole) {
+  start([] { tav::registers::BrowsePostAdr(); }, "BROWSE_1");
+  ui::qt::ListView* view = list("BROWSE_1");
+  ASSERT_NE(view, nullptr);
+  view->setFocus();
+  idle();
+  burst(top->windowHandle(),
+        std::vector<Stroke>{key(Qt::Key_Insert)} + chars("7777") + key(Qt::Key_Tab) + chars("FORUTSKREVET") +
+            key(Qt::Key_Return));
+  const auto stored = [] {
+    OpenFiles f{File_PostAdr};
+    PAD.clear();
+    PAD.POSTNUMMER = "7777";
+    PAD.get(PAD.POSTADR_KEY1);
+    return st::errorCode() == 0 ? PAD.POSTADRESSE.clip() : std::string("(none)");
+  };
+  EXPECT_TRUE(spinUntil([&] { return stored() == "FORUTSKREVET"; })) << stored();
+  EXPECT_EQ(openMessage(), nullptr);
+}
+
+// A date typed into the project form and left with Tab, and right after
+// it a click on another tab, before the form has taken the date: the tab
+// changes once the date's accept has run, and OK stores the date.
+TEST_F(TypeAhead, ATabClickedRightAfterTypingChangesTheTab) {
+  std::string nr;
+  start([&nr] {
+    OpenFiles f{File_Prosjekt, File_Oppdrag};
+    First(PRO, PRO.PROSJEKT_KEY);
+    nr = PRO.OPPDRAG_NR.clip();
+    OPP.clear();
+    OPP.OPPDRAG_NR = PRO.OPPDRAG_NR;
+    OPP.get(OPP.OPPDRAG_KEY1);
+    Thr_Request = fw::kChange;
+    tav::projects::FormProsjekt();
+  }, "OPP_MOTTATT_DATO");
+  auto* date = qobject_cast<QLineEdit*>(backend.control(h, "OPP_MOTTATT_DATO"));
+  ASSERT_NE(date, nullptr);
+  auto sheets = tav::testing::sheetsOf(date);
+  ASSERT_FALSE(sheets.empty());
+  QTabWidget* tabs = sheets.back().first;
+  const int from = tabs->currentIndex();
+  const int to = from == 0 ? 1 : 0;
+  date->setFocus();
+  idle();
+  burst(top->windowHandle(),
+        std::vector<Stroke>{key(Qt::Key_A, Qt::ControlModifier)} + chars("01.02.25") + key(Qt::Key_Tab));
+  click(tabs->tabBar(), tabs->tabBar()->tabRect(to).center());
+  EXPECT_TRUE(spinUntil([&] { return tabs->currentIndex() == to; }));
+  idle();
+  EXPECT_EQ(tabs->currentIndex(), to) << "the tab went back";
+  QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
+  ASSERT_TRUE(spinUntil([&] {
+    if (QMessageBox* box = openMessage()) box->done(QMessageBox::Yes);
+    return !backend.widget(h);
+  }));
+  OpenFiles f{File_Oppdrag};
+  OPP.clear();
+  OPP.OPPDRAG_NR = nr;
+  OPP.get(OPP.OPPDRAG_KEY1);
+  EXPECT_EQ(OPP.MOTTATT_DATO.get(), tav::Date(2, 1, 2025));
+}
+
+// Enter typed twice after an amount, while another station holds the data
+// set's lock: the first Enter's save is refused and says so; the second,
+// typed before that message was there, does not answer it and saves
+// nothing more. The row stays in editing with the amount typed.
+TEST_F(TypeAhead, AnEnterTypedAheadOfARefusedSaveAnswersNoMessage) {
+  std::string nr, konto;
+  {
+    OpenFiles f{File_Budsjett_Perioder};
+    ASSERT_TRUE(First(B_P, B_P.BUDSJETT_PERIODER_KEY1));
+    nr = B_P.OPPDRAG_NR.clip();
+    konto = B_P.KONTO_NR.clip();
+  }
+  start([nr, konto] {
+    OpenFiles f{File_Budsjett, File_Forventet};
+    BUD.clear();
+    BUD.OPPDRAG_NR = nr;
+    BUD.KONTO_NR = konto;
+    BUD.get(BUD.BUDSJETT_KEY);
+    Thr_Oppdrag_Nr = nr;
+    Thr_Request = fw::kChange;
+    tav::budget::FormBudjsett();
+  }, "PERIODELISTE");
+  ui::qt::ListView* view = list("PERIODELISTE");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return view->model()->rowCount() >= 1; }));
+  const auto stored = [&] {
+    OpenFiles f{File_Budsjett_Perioder};
+    First(B_P, B_P.BUDSJETT_PERIODER_KEY1);
+    return static_cast<long long>(B_P.BUDSJETT_2.get());
+  };
+  const long long before = stored();
+  ASSERT_NE(before, 1234000);
+  const QModelIndex b2 = view->model()->index(0, 3);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(b2).center());
+  ASSERT_TRUE(spinUntil([&] { return view->editor() && view->editor()->hasFocus(); }));
+  idle();
+  tav::testing::OtherStationLock other((dataDir() / "demo" / "data" / "Tavrik.db").string());
+  other.hold();
+  burst(top->windowHandle(), std::vector<Stroke>{key(Qt::Key_A, Qt::ControlModifier)} + chars("1.234.000") +
+                                 key(Qt::Key_Return) + key(Qt::Key_Return));
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (box = openMessage()) != nullptr; }, 60000));
+  const std::string said = box->text().toStdString();
+  EXPECT_NE(said.find("File Is Locked"), std::string::npos) << said;
+  box->done(QMessageBox::Ok);
+  ASSERT_TRUE(spinUntil([&] { return openMessage() != box; }));
+  other.release();
+  idle();
+  // Nothing was saved again and nothing more was said.
+  EXPECT_EQ(openMessage(), nullptr);
+  ASSERT_TRUE(view->editor()) << "the row left editing";
+  EXPECT_EQ(stored(), before);
+  QTest::keyClick(view->editor(), Qt::Key_Return);
+  EXPECT_TRUE(spinUntil([&] { return !view->editor() && stored() == 1234000; })) << stored();
+}
+
+}  // namespace
