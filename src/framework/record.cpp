@@ -140,9 +140,12 @@ int fieldAt(const st::FileDecl& decl, const void* rec, const void* member, size_
 }
 
 ui::Binding bindField(void* rec, const st::FieldDecl& d) {
-  if (isText(d))
-    return ui::Binding::text([rec, &d] { return fieldText(rec, d); },
-                             [rec, &d](const std::string& v) { setFieldText(rec, d, v); });
+  if (isText(d)) {
+    ui::Binding b = ui::Binding::text([rec, &d] { return fieldText(rec, d); },
+                                      [rec, &d](const std::string& v) { setFieldText(rec, d, v); });
+    b.chars = d.size;
+    return b;
+  }
   ui::Binding b = ui::Binding::number([rec, &d] { return fieldNumber(rec, d); },
                                       [rec, &d](double v) { setFieldNumber(rec, d, v); });
   switch (d.type) {

@@ -5,7 +5,8 @@
 // UTF-8 (a Str<N> clips and converts at its edge); numbers as double, which
 // holds every Byte, Short and Long exactly. A whole-number variable carries
 // its type's range: a typed value past it is refused like one that does not
-// fit the picture, never stored wrapped.
+// fit the picture, never stored wrapped. A text variable of a fixed width
+// carries that width: the user types no more than it holds.
 #pragma once
 
 #include <cmath>
@@ -30,6 +31,9 @@ struct Binding {
   // it cuts it.
   double low = -std::numeric_limits<double>::infinity();
   double high = std::numeric_limits<double>::infinity();
+  // The characters a text variable holds (a Str<N>'s N; one byte a
+  // character in the stored code page); 0 for text of any length.
+  size_t chars = 0;
 
   bool bound() const { return bool(getText) || bool(getNumber); }
   bool numeric() const { return bool(getNumber); }
@@ -63,7 +67,9 @@ struct Binding {
 
 template <size_t N>
 Binding bind(Str<N>& s) {
-  return Binding::text([&s] { return s.clip(); }, [&s](const std::string& v) { s = v; });
+  Binding b = Binding::text([&s] { return s.clip(); }, [&s](const std::string& v) { s = v; });
+  b.chars = N;
+  return b;
 }
 
 template <class T>
@@ -87,8 +93,10 @@ Binding bind(T& v) {
 // Program-wide variables: each read and write takes the variable's lock once.
 template <size_t N>
 Binding bind(Shared<Str<N>>& s) {
-  return Binding::text([&s] { return s.clip(); },
-                       [&s](const std::string& v) { s.update([&](Str<N>& x) { x = v; }); });
+  Binding b = Binding::text([&s] { return s.clip(); },
+                            [&s](const std::string& v) { s.update([&](Str<N>& x) { x = v; }); });
+  b.chars = N;
+  return b;
 }
 
 template <class T>

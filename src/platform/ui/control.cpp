@@ -84,6 +84,25 @@ bool assignTyped(const Binding& b, const std::string& pic, bool upper, const std
   return true;
 }
 
+// The most characters the user may type for a variable shown in a picture:
+// a text picture's size, or what the variable holds when that is less (a
+// picture wider than its field); a variable's width alone without a text
+// picture. 0 for no limit: a number, date, time or pattern picture refuses
+// by itself what it cannot hold.
+int typingLimit(const Binding& b, const std::string& pic) {
+  if (!b.bound() || b.numeric()) return 0;
+  size_t limit = b.chars;
+  if (!pic.empty()) {
+    const Picture& p = cachedPicture(pic);
+    if (p.kind() == Picture::Kind::Text) {
+      if (p.width() > 0 && (limit == 0 || p.width() < limit)) limit = p.width();
+    } else if (p.ok()) {
+      return 0;
+    }
+  }
+  return static_cast<int>(limit);
+}
+
 void need(bool ok, const std::string& id, const char* what) {
   if (!ok) throw std::logic_error("control '" + id + "': " + what);
 }
@@ -103,7 +122,14 @@ void fitRow(const ControlState& st, Row& r) {
 }  // namespace
 
 Control::Control(Window* w, ControlState st, Binding b)
-    : win_(w), st_(std::move(st)), var_(std::move(b)) {}
+    : win_(w), st_(std::move(st)), var_(std::move(b)) {
+  limitTyping();
+}
+
+void Control::limitTyping() {
+  const bool typed = st_.kind == Kind::Entry || st_.kind == Kind::Combo || st_.kind == Kind::Memo;
+  st_.maxChars = typed ? typingLimit(var_, st_.picture) : 0;
+}
 
 // ---- properties ----------------------------------------------------------
 
@@ -119,7 +145,6 @@ Control::Control(Window* w, ControlState st, Binding b)
 SETTER(text, std::string, text)
 SETTER(tip, std::string, tip)
 SETTER(icon, std::string, icon)
-SETTER(picture, std::string, picture)
 SETTER(width, int, width)
 SETTER(height, int, height)
 SETTER(hide, bool, hidden)
@@ -138,6 +163,15 @@ SETTER(shortcut, std::string, shortcut)
 SETTER(msg, std::string, msg)
 SETTER(alertChars, bool, alertChars)
 #undef SETTER
+
+Control& Control::picture(std::string p) {
+  if (st_.picture != p) {
+    st_.picture = std::move(p);
+    limitTyping();
+    touch();
+  }
+  return *this;
+}
 
 Control& Control::font(std::string face, int points, bool bold) {
   st_.font = std::move(face);
@@ -380,7 +414,8 @@ Control& Control::edit(int row, int field, Binding b, std::string picture, bool 
   need(b.bound(), st_.id, "an in-place editor needs a variable");
   editVar_ = std::move(b);
   st_.list.selected = row;
-  st_.list.edit = CellEdit{row, field, shown(editVar_, picture), std::move(picture), upper};
+  const int limit = typingLimit(editVar_, picture);
+  st_.list.edit = CellEdit{row, field, shown(editVar_, picture), std::move(picture), upper, limit};
   touch();
   return *this;
 }
@@ -658,7 +693,10 @@ bool Control::store(const std::string& input) {
         ok = assignPlain(var_, input);
         break;
       default:
-        ok = assignTyped(var_, st_.picture, st_.upper, input);
+        // The text shown handed back untyped (a value the program put
+        // there, longer than the picture shows or with more places) leaves
+        // the variable as the program set it.
+        if (input != shown(var_, st_.picture)) ok = assignTyped(var_, st_.picture, st_.upper, input);
     }
   }
   // The screen is told again even when nothing changed, so it shows the
@@ -670,7 +708,9 @@ bool Control::store(const std::string& input) {
 
 bool Control::storeEdit(const std::string& input) {
   const CellEdit& e = st_.list.edit;
-  bool ok = assignTyped(editVar_, e.picture, e.upper, input);
+  // The editor hands its text over on every key that ends it: the value it
+  // was opened on, untouched, is the program's and stays as it is.
+  bool ok = input == shown(editVar_, e.picture) || assignTyped(editVar_, e.picture, e.upper, input);
   touch();
   refresh();
   return ok;

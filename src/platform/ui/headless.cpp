@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/text/strfun.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/listnav.h"
 
@@ -31,6 +32,15 @@ std::string plain(std::string_view s) {
   for (char c : s)
     if (c != '&') out += c;
   return out;
+}
+
+// What a field or editor taking at most `max` characters keeps of a text
+// typed or pasted into it, as the screen's does: the room there is, and
+// true (a beep) when some of it found none.
+bool cutToRoom(std::string& text, int max) {
+  if (max <= 0 || charCount(text) <= static_cast<size_t>(max)) return false;
+  text = sub(text, 1, max);
+  return true;
 }
 
 Input input(Ev kind, std::string_view control) {
@@ -356,6 +366,7 @@ void Driver::set(Win w, std::string_view id, std::string value) {
       case Kind::Memo:
       case Kind::Combo:
         if (c.readOnly) throw std::logic_error("'" + c.id + "' is read-only");
+        if (cutToRoom(value, c.maxChars)) ++beeps_;
         // A code typed that names a choice hands over that choice's value,
         // as the screen's box does.
         if (c.kind == Kind::Combo) value = comboValue(c, value);
@@ -594,6 +605,7 @@ void Driver::edit(Win w, std::string_view list, std::string value, Key k) {
     const ControlState& c = usable(w, list);
     if (c.kind != Kind::List || c.list.edit.row == 0)
       throw std::logic_error("list '" + std::string(list) + "' is not editing a cell");
+    if (cutToRoom(*in.value, c.list.edit.maxChars)) ++beeps_;
     in.ev.row = c.list.edit.row;
     in.ev.column = c.list.edit.field;
   }
@@ -609,6 +621,7 @@ void Driver::leaveEdit(Win w, std::string_view list, std::string value, std::str
     const ControlState& c = usable(w, list);
     if (c.kind != Kind::List || c.list.edit.row == 0)
       throw std::logic_error("list '" + std::string(list) + "' is not editing a cell");
+    if (cutToRoom(*in.value, c.list.edit.maxChars)) ++beeps_;
     if (!in.ev.text.empty()) usable(w, in.ev.text);
     in.ev.row = c.list.edit.row;
     in.ev.column = c.list.edit.field;

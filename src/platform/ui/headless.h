@@ -75,6 +75,8 @@ class Driver final : public Backend {
   // ---- acting as the user ----
   // Type and leave the field (a combo whose choices carry values hands over
   // the value of the choice typed); choose a drop-list item or radio by value or text.
+  // A text past the field's room (ControlState::maxChars) is cut to it, with a
+  // beep, as the screen cuts a paste; so is an editor's (edit, leaveEdit).
   void set(Win w, std::string_view id, std::string value);
   void check(Win w, std::string_view id, bool on);
   void press(Win w, std::string_view id);  // button, menu item, toolbar button

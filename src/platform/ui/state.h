@@ -145,6 +145,7 @@ struct CellEdit {
   std::string value;
   std::string picture;
   bool upper = false;
+  int maxChars = 0;  // the most characters the user may type or paste; 0 no limit
 };
 
 struct ListState {
@@ -202,6 +203,10 @@ struct ControlState {
   // Entry, combo, memo: what it shows was typed, and the procedure did not
   // take it (its act was stopped); leaving the control hands it over again.
   bool owed = false;
+  // Entry, combo, memo: the most characters the user may type or paste (a
+  // text picture's size, or what the variable holds when that is less); 0
+  // no limit. A number, date or pattern picture refuses what it cannot hold.
+  int maxChars = 0;
   int32_t fontColor = kDefaultColor, backColor = kDefaultColor;
   std::string font;      // typeface; empty the window's
   int fontSize = 0;      // points; 0 the window's

@@ -206,6 +206,8 @@ class Control {
  private:
   friend class Window;
   Control& add(Kind k, std::string id, std::string text, Binding b);
+  // What the user may type here, from the picture and the variable.
+  void limitTyping();
   void touch() { dirty_ = true; }
   // Reads the variable into value; marks the control dirty when it changed.
   void refresh();

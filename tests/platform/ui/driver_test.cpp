@@ -281,6 +281,105 @@ TEST(Driver, AComboWithValuesHandsOverTheCodeOfTheChoiceTypedOrPicked) {
   EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
 }
 
+// A text field takes no more characters than its picture shows or its
+// variable holds, whichever is less, counted as the user sees them; what is
+// typed past that room is cut, with a beep, as the screen cuts it. A number
+// picture keeps refusing by itself. A value the program put in stays whole
+// (though its picture shows less) until the user types something else.
+TEST(Driver, TextTakesNoMoreThanItsFieldHolds) {
+  Driver drv;
+  Trace trace;
+  tav::Str<30> wide, cell;
+  tav::Str<20> narrow;
+  tav::Str<5> bare;
+  tav::Str<10> memo;
+  tav::Long number;
+  std::string free;
+  number = 0;
+  const std::string kLong = "Parker og hager og lekeplass";  // 28 characters
+  auto id = tav::START([&] {
+    ui::Window w("Lengder");
+    w.entry("WIDE", ui::bind(wide), "@s20");      // a field wider than its picture
+    w.entry("NARROW", ui::bind(narrow), "@s40");  // a picture wider than its field
+    w.entry("BARE", ui::bind(bare), "@s");
+    w.entry("FREE", ui::bind(free), "@s");
+    w.memo("MEMO", ui::bind(memo));
+    w.entry("NUMBER", ui::bind(number), "@n-14.");
+    ui::ListFormat f;
+    f.add({"Tekst", 20, ui::Align::Left, "@s20"});
+    auto& list = w.list("LIST", f, 3);
+    list.rows({row({""})}).select(1);
+    while (auto ev = w.accept()) {
+      if (ev->is(Ev::OpenWindow)) list.edit(1, 1, ui::bind(cell), "@s20");
+      if (ev->is(Ev::User)) {  // the program's own values
+        wide = kLong;
+        cell = kLong;
+      }
+      if (ev->kind == Ev::EditKey) trace.add("LIST=" + cell.clip());
+      if (ev->kind == Ev::Accepted) {
+        const std::string& c = ev->control;
+        trace.add(c + "=" + (c == "WIDE"     ? wide.clip()
+                             : c == "NARROW" ? narrow.clip()
+                             : c == "BARE"   ? bare.clip()
+                             : c == "FREE"   ? free
+                             : c == "MEMO"   ? memo.clip()
+                                             : std::to_string(number.get())));
+      }
+    }
+  });
+  auto w = drv.waitWindow("Lengder");
+  const std::string twentyFive = "Parker og hager og lek 12";
+  const std::string sixty(60, 'x');
+  struct Case {
+    const char* control;
+    std::string typed;
+    int room;  // 0: no limit
+    std::string taken;
+  } cases[] = {
+      {"WIDE", twentyFive, 20, "Parker og hager og l"},
+      {"WIDE", "Parker", 20, "Parker"},
+      {"NARROW", twentyFive, 20, "Parker og hager og l"},
+      {"BARE", "Byggmester", 5, "Byggm"},
+      {"FREE", sixty, 0, sixty},
+      {"MEMO", "ærøskøbing fjord", 10, "ærøskøbing"},  // characters, not their bytes
+      {"NUMBER", "1.234.567.890.123", 0, ""},          // refused by its picture, not cut
+      {"LIST", twentyFive, 20, "Parker og hager og l"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + " " + c.typed);
+    const bool list = std::string(c.control) == "LIST";
+    const ui::ControlState st = drv.control(w, c.control);
+    EXPECT_EQ(list ? st.list.edit.maxChars : st.maxChars, c.room);
+    const int beeps = drv.beeps();
+    if (list)
+      drv.edit(w, c.control, c.typed, Key::Enter);
+    else
+      drv.set(w, c.control, c.typed);
+    const bool cut = c.room > 0 && c.taken != c.typed;
+    EXPECT_EQ(drv.beeps(), beeps + (cut ? 1 : 0));
+    const auto seen = trace.take();
+    if (c.taken.empty())
+      EXPECT_EQ(drv.value(w, c.control), "0") << "a number it cannot hold is refused whole";
+    else
+      EXPECT_EQ(seen, std::vector<std::string>{std::string(c.control) + "=" + c.taken});
+  }
+
+  // The program's values show as far as their picture does; the text shown,
+  // handed back untyped (Enter in the editor, an entry left), leaves them whole.
+  ui::post(w, 0);
+  drv.settle(w);
+  EXPECT_EQ(drv.value(w, "WIDE"), "Parker og hager og l");
+  EXPECT_EQ(drv.control(w, "LIST").list.edit.value, "Parker og hager og l");
+  drv.set(w, "WIDE", "Parker og hager og l");
+  drv.edit(w, "LIST", "Parker og hager og l", Key::Enter);
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"WIDE=" + kLong, "LIST=" + kLong}));
+  drv.set(w, "WIDE", "Parker og hager");
+  drv.edit(w, "LIST", "Parker og hager", Key::Tab);
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"WIDE=Parker og hager", "LIST=Parker og hager"}));
+  drv.closeBox(w);
+  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+}
+
 TEST(Driver, AcceptAllStopsAtARequiredBlankControl) {
   Driver drv;
   Demo d;

@@ -25,6 +25,7 @@
 #include "platform/ui/listnav.h"
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/qt/tree.h"
+#include "platform/ui/qt/typing.h"
 #include "platform/ui/qt/window.h"
 
 namespace tav::ui::qt {
@@ -83,8 +84,9 @@ int columnChars(const ListFormat& format, int column, int perField) {
 
 // What a cell editor lets be typed under its picture: a pattern's digit
 // positions take digits only (its other characters as written), a number
-// digits, sign and separators. Other pictures take anything; the procedure
-// still reads the text back through the picture when the edit ends.
+// digits, sign and separators. A text takes as many characters as its
+// picture and field hold (the editor's length); the procedure still reads
+// the text back through the picture when the edit ends.
 QValidator* cellValidator(const std::string& picture, QObject* parent) {
   if (picture.size() < 3 || picture[0] != '@') return nullptr;
   const char kind = static_cast<char>(std::tolower(static_cast<unsigned char>(picture[1])));
@@ -948,6 +950,7 @@ void ListView::placeEditor() {
   if (fresh) {
     delete editor_->validator();
     editor_->setValidator(cellValidator(ed.picture, editor_));
+    limitTyping(editor_, ed.maxChars);
   }
   const QString v = QString::fromStdString(ed.value);
   if (fresh || editor_->text() == editorPushed_) {

@@ -44,6 +44,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/qt/list.h"
+#include "platform/ui/qt/typing.h"
 
 namespace tav::ui::qt {
 namespace {
@@ -780,7 +781,7 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
       break;
     }
     case Kind::Memo: {
-      auto* m = new QPlainTextEdit(parent);
+      auto* m = new MemoEdit(parent);
       m->setTabChangesFocus(true);
       if (c.height > 0) m->setMinimumHeight(c.height * m->fontMetrics().lineSpacing() + 10);
       w = m;
@@ -1107,6 +1108,7 @@ void QtWindow::applyState(const ControlState& c) {
     }
     case Kind::Entry: {
       auto* e = static_cast<QLineEdit*>(w);
+      limitTyping(e, c.maxChars);
       const QString v = qs(c.value);
       // Text typed since the last commit is newer than any value on its way
       // here (the echo of that commit); it goes to the procedure later.
@@ -1122,7 +1124,8 @@ void QtWindow::applyState(const ControlState& c) {
       break;
     }
     case Kind::Memo: {
-      auto* m = static_cast<QPlainTextEdit*>(w);
+      auto* m = static_cast<MemoEdit*>(w);
+      m->setMaxChars(c.maxChars);
       const QString v = qs(c.value);
       if (m->toPlainText() != v && !m->document()->isModified()) {
         m->setPlainText(v);
@@ -1222,6 +1225,7 @@ void QtWindow::applyState(const ControlState& c) {
         // What the procedure shows counts as handed over, so that showing it
         // is never taken for typing. New choices leave the typing standing.
         // A value of the choices shows as its choice's code.
+        limitTyping(cb->lineEdit(), c.maxChars);
         const QString v = qs(comboText(c, c.value));
         const QString text = pending ? typed : v;
         if (cb->currentText() != text) cb->setEditText(text);
