@@ -143,6 +143,23 @@ class TypeAhead : public tav::testing::DemoScreen {
       return top->isEnabled() && mailbox && mailbox->idle();
     }));
   }
+  // The budget form of line `konto` of project `nr` with its period list
+  // in front, filled; null when it did not come.
+  ui::qt::ListView* periods(const std::string& nr, const std::string& konto) {
+    start([nr, konto] {
+      OpenFiles f{File_Budsjett, File_Forventet};
+      BUD.clear();
+      BUD.OPPDRAG_NR = nr;
+      BUD.KONTO_NR = konto;
+      BUD.get(BUD.BUDSJETT_KEY);
+      Thr_Oppdrag_Nr = nr;
+      Thr_Request = fw::kChange;
+      tav::budget::FormBudjsett();
+    }, "PERIODELISTE");
+    ui::qt::ListView* view = list("PERIODELISTE");
+    if (!view || !spinUntil([&] { return view->model()->rowCount() >= 1; })) return nullptr;
+    return view;
+  }
   ui::qt::ListView* list(const char* id) {
     auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(h, id));
     return box ? box->view() : nullptr;
@@ -179,19 +196,8 @@ TEST_F(TypeAhead, TwoAmountsOfAPeriodRowAreEachStoredInTheirColumn) {
     return std::to_string(static_cast<long long>(B_P.BUDSJETT_1.get())) + " / " +
            std::to_string(static_cast<long long>(B_P.BUDSJETT_2.get()));
   };
-  start([nr, konto] {
-    OpenFiles f{File_Budsjett, File_Forventet};
-    BUD.clear();
-    BUD.OPPDRAG_NR = nr;
-    BUD.KONTO_NR = konto;
-    BUD.get(BUD.BUDSJETT_KEY);
-    Thr_Oppdrag_Nr = nr;
-    Thr_Request = fw::kChange;
-    tav::budget::FormBudjsett();
-  }, "PERIODELISTE");
-  ui::qt::ListView* view = list("PERIODELISTE");
+  ui::qt::ListView* view = periods(nr, konto);
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(spinUntil([&] { return view->model()->rowCount() >= 1; }));
   struct Case {
     const char* first;
     const char* second;
@@ -286,19 +292,8 @@ TEST_F(TypeAhead, AnEnterTypedAheadOfARefusedSaveAnswersNoMessage) {
     nr = B_P.OPPDRAG_NR.clip();
     konto = B_P.KONTO_NR.clip();
   }
-  start([nr, konto] {
-    OpenFiles f{File_Budsjett, File_Forventet};
-    BUD.clear();
-    BUD.OPPDRAG_NR = nr;
-    BUD.KONTO_NR = konto;
-    BUD.get(BUD.BUDSJETT_KEY);
-    Thr_Oppdrag_Nr = nr;
-    Thr_Request = fw::kChange;
-    tav::budget::FormBudjsett();
-  }, "PERIODELISTE");
-  ui::qt::ListView* view = list("PERIODELISTE");
+  ui::qt::ListView* view = periods(nr, konto);
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(spinUntil([&] { return view->model()->rowCount() >= 1; }));
   const auto stored = [&] {
     OpenFiles f{File_Budsjett_Perioder};
     First(B_P, B_P.BUDSJETT_PERIODER_KEY1);
