@@ -125,8 +125,11 @@ bool CloseProcedures(ui::Window& w, std::chrono::milliseconds patience) {
   struct ClearStatus {
     ui::Window& w;
     ~ClearStatus() {
-      w.statusText(1, "");
-      w.display();
+      try {
+        w.statusText(1, "");
+        w.display();
+      } catch (...) {
+      }
     }
   } clear{w};
   auto names = [](const std::vector<ThreadId>& ids) {

@@ -21,7 +21,8 @@ constexpr size_t kMinStack = size_t{8} << 20;
 struct Record {
   ThreadId id = 0;
   std::shared_ptr<Mailbox> mb = std::make_shared<Mailbox>();
-  // The close flag, the request's posting and a refusal go together.
+  // The close flag, the request's posting and a refusal go together; it
+  // also guards the name.
   std::mutex closeM;
   std::atomic<bool> closeRequested{false};
   std::atomic<bool> closeRefused{false};
@@ -43,7 +44,6 @@ struct Registry {
   std::vector<std::function<void()>> startHooks, endHooks;
   std::atomic<ThreadId> next{1};
 };
-
 
 // Never destroyed: threads still running at exit may touch it.
 Registry& reg() {
@@ -320,7 +320,7 @@ Closing CloseRound::wait(std::chrono::milliseconds patience,
       if (ended(id)) continue;
       c.left.push_back(id);
       if (closeRefused(id)) c.refused.push_back(id);
-      auto [it, fresh] = since.try_emplace(id, now);
+      const auto it = since.try_emplace(id, now).first;
       if (waiting(id))
         it->second = now;
       else if (now - it->second >= patience)
