@@ -106,6 +106,9 @@ void run(const FrameCommand& c, ui::Window& w) {
   }
 }
 
+std::string timeOfDay() { return tav::formatPicture("@t04", tav::Clock()); }
+std::string today() { return tav::formatPicture("@d05.", tav::Today()); }
+
 // What a procedure the exit waits on is called on screen.
 std::string procedureName(ThreadId id) {
   std::string name = ui::threadCaption(id);
@@ -140,8 +143,8 @@ bool CloseProcedures(ui::Window& w, std::chrono::milliseconds patience) {
   tav::thread::CloseRound round;
   for (;;) {
     const tav::thread::Closing c = round.wait(patience, [&](const std::vector<ThreadId>& left) {
-      if (left.empty()) return;
-      w.statusText(1, "Avslutter – venter på: " + names(left));
+      if (!left.empty()) w.statusText(1, "Avslutter – venter på: " + names(left));
+      w.statusText(4, timeOfDay());  // the clock goes on while the frame waits
       w.display();
     });
     if (!c.refused.empty()) return false;
@@ -153,9 +156,6 @@ bool CloseProcedures(ui::Window& w, std::chrono::milliseconds patience) {
     if (choice == 2) return true;
   }
 }
-
-std::string timeOfDay() { return tav::formatPicture("@t04", tav::Clock()); }
-std::string today() { return tav::formatPicture("@d05.", tav::Today()); }
 
 }  // namespace
 

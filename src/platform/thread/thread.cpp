@@ -310,8 +310,6 @@ Closing CloseRound::wait(std::chrono::milliseconds patience,
   constexpr auto kLook = std::chrono::milliseconds(50);
   const auto nothing = [](const Message&) { return false; };
   std::map<ThreadId, Clock::time_point> since;
-  std::vector<ThreadId> lastLeft;
-  bool first = true;
   for (;;) {
     askNew();
     Closing c;
@@ -326,9 +324,7 @@ Closing CloseRound::wait(std::chrono::milliseconds patience,
       else if (now - it->second >= patience)
         c.working.push_back(id);
     }
-    if (progress && (first || c.left != lastLeft)) progress(c.left);
-    first = false;
-    lastLeft = c.left;
+    if (progress) progress(c.left);
     if (c.left.empty() || !c.refused.empty() || !c.working.empty()) return c;
     mailbox().take(nothing, Clock::now() + kLook);
   }

@@ -109,7 +109,8 @@ class CloseRound {
   // Waits until every thread asked has ended, or one refused, or one has
   // worked for `patience` without ever waiting on its mailbox. A thread that
   // waits there (for its user) is waited for without limit. `progress` (when
-  // given) hears the threads not yet ended whenever that set changes.
+  // given) hears the threads not yet ended at each look (a few times a
+  // second), so the caller can keep its own window up to date meanwhile.
   Closing wait(std::chrono::milliseconds patience,
                const std::function<void(const std::vector<ThreadId>&)>& progress = {});
 

@@ -167,8 +167,11 @@ TEST(Thread, CloseRoundWaitsOnWaitersNamesWorkersAndStopsAtARefusal) {
     ASSERT_TRUE(tav::thread::join(worker, kWait));
     // The user, waited on as long as the worker worked, was not named; once
     // answered, the round ends.
+    bool answered = false;
     const auto done = round.wait(20ms, [&](const std::vector<ThreadId>& left) {
-      if (left == std::vector<ThreadId>{user}) reply(user, 1);
+      if (answered || left != std::vector<ThreadId>{user}) return;
+      answered = true;
+      reply(user, 1);
     });
     EXPECT_TRUE(done.left.empty() && done.working.empty() && done.refused.empty());
     EXPECT_TRUE(tav::thread::ended(user));
