@@ -151,10 +151,13 @@ int main(int argc, char** argv) {
 
   int rc = app.exec();
 
-  // Procedures still running after the frame has gone (one whose user never
-  // answered, or a screenshot run) are asked once more; a thread that does
-  // not end cannot be waited for, and the process leaves without running
-  // the destructors it may still be using.
+  // An exit ends the frame only once every other procedure has closed its
+  // windows and files, so normally nothing is left here. What can be: the
+  // procedures of a halt ("Disk Error"), one the user chose to end the
+  // program over (it neither ended nor asked anything), a screenshot run.
+  // They are asked once more; a thread that does not end cannot be waited
+  // for, and the process leaves without running the destructors it may
+  // still be using.
   const bool left = !tav::thread::closeAll(std::chrono::seconds(2)).empty();
   // A start that failed (a data set that cannot be used, a login cancelled)
   // or a run that ended on an error ends with a failure status, so a script

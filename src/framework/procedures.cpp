@@ -67,7 +67,13 @@ bool IsImplemented(std::string_view name) {
   return it != r.entries.end() && bool(it->second.real);
 }
 
-ThreadId StartProcedure(std::string_view name, size_t stack) { return START(resolve(name), stack); }
+ThreadId StartProcedure(std::string_view name, size_t stack) {
+  // Named for the user, should the program's exit have to wait on it.
+  return START([p = resolve(name), n = std::string(name)] {
+    thread::setName(n);
+    p();
+  }, stack);
+}
 
 void CallProcedure(std::string_view name) { resolve(name)(); }
 

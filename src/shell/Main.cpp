@@ -1,7 +1,9 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "dictionary/globals.h"
 #include "framework/procedures.h"
@@ -10,6 +12,7 @@
 #include "platform/text/date.h"
 #include "platform/text/picture.h"
 #include "platform/thread/thread.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
 #include "shell/frame.h"
@@ -28,10 +31,9 @@ using ui::Ev;
 constexpr int kRefreshTitle = 1;
 // The browses the overdue check asks for.
 constexpr size_t kBrowseStack = 25000;
-// How long the frame waits at the end for the other procedures to close
-// their windows and files; a user answering one of their questions may take
-// a while.
-constexpr std::chrono::seconds kCloseWait{30};
+// How long a halt (another window's "Disk Error") lets the other procedures
+// close their windows and files before the program ends anyway.
+constexpr std::chrono::seconds kHaltWait{30};
 
 // False when the title could not read its assignment (another station's
 // lock) and should be asked again.
@@ -107,15 +109,64 @@ void run(const FrameCommand& c, ui::Window& w) {
 std::string timeOfDay() { return tav::formatPicture("@t04", tav::Clock()); }
 std::string today() { return tav::formatPicture("@d05.", tav::Today()); }
 
+// What a procedure the exit waits on is called on screen.
+std::string procedureName(ThreadId id) {
+  std::string name = ui::threadCaption(id);
+  if (name.empty()) name = tav::thread::name(id);
+  if (name.empty()) name = "prosedyre " + std::to_string(id);
+  return name;
+}
+
+// The exit: every other procedure is asked to close its windows, and the
+// program ends only when they all have. One whose window stays (its user
+// kept it, or its new record's number could not be given back) stops the
+// exit; one that waits for its user (a closing question) is waited for as
+// long as it takes, and the status bar says whom the frame waits on. One
+// that neither ends nor waits for anybody is named, and the user chooses
+// whether to wait on or to end the program over it.
+bool CloseProcedures(ui::Window& w, std::chrono::milliseconds patience) {
+  struct ClearStatus {
+    ui::Window& w;
+    ~ClearStatus() {
+      try {
+        w.statusText(1, "");
+        w.display();
+      } catch (...) {
+      }
+    }
+  } clear{w};
+  auto names = [](const std::vector<ThreadId>& ids) {
+    std::string s;
+    for (ThreadId id : ids) s += (s.empty() ? "" : ", ") + procedureName(id);
+    return s;
+  };
+  tav::thread::CloseRound round;
+  for (;;) {
+    const tav::thread::Closing c = round.wait(patience, [&](const std::vector<ThreadId>& left) {
+      if (!left.empty()) w.statusText(1, "Avslutter – venter på: " + names(left));
+      w.statusText(4, timeOfDay());  // the clock goes on while the frame waits
+      w.display();
+    });
+    if (!c.refused.empty()) return false;
+    if (c.working.empty()) return true;
+    const int choice = ui::message("«" + names(c.working) + "» er ikke ferdig og venter ikke på svar." +
+                                       "|Vil du vente på den, eller avslutte programmet nå?" +
+                                       "|Det som ikke er lagret der, går tapt om du avslutter.",
+                                   "Avslutt", ui::Icon::Question, "&Vent|&Avslutt", 1);
+    if (choice == 2) return true;
+  }
+}
+
 }  // namespace
 
 void Main() {
+  const StartupOptions options = StartupOptionsInForce();
   MainState state;
   StartupHooks hooks;
   hooks.browseDatasett = BrowseDatasett;
   hooks.loginDialog = LoginDialog;
   hooks.beep = [] { ui::beep(); };
-  const StartupResult start = RunStartup(state, StartupOptionsInForce(), hooks);
+  const StartupResult start = RunStartup(state, options, hooks);
   if (start.end == StartupEnd::Halt) ui::halt(start.message);
   if (start.end == StartupEnd::Ended) return;
 
@@ -162,8 +213,14 @@ void Main() {
         break;
       case Ev::CloseWindow:
         // The other procedures close their own windows and files first, so
-        // what they leave in the settings globals is what gets saved.
-        tav::thread::closeAll(kCloseWait);
+        // what they leave in the settings globals is what gets saved. A
+        // halt ends the program whatever they answer.
+        if (tav::ui::halted()) {
+          tav::thread::closeAll(kHaltWait);
+        } else if (!CloseProcedures(w, options.exitPatience)) {
+          w.cancelClose();
+          break;
+        }
         CloseMain(state);
         break;
       default:

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ struct StartupOptions {
   // current directory and the user's temporary directory.
   std::string programPath;
   std::string tempPath;
+  // How long the exit lets a procedure work without ending and without
+  // waiting for its user before it names it to the user.
+  std::chrono::milliseconds exitPatience{10000};
 };
 
 // What start-up leaves with the frame until it closes.

@@ -80,6 +80,7 @@ class FrameTest : public ShellTest {
     o.args = std::move(args);
     o.programPath = prog;
     o.tempPath = temp;
+    o.exitPatience = exitPatience;
     tav::shell::SetStartupOptions(o);
     frameThread = tav::START(tav::shell::Main);
   }
@@ -99,6 +100,8 @@ class FrameTest : public ShellTest {
   tav::testing::ThreadFailures failures;
   tav::framework::UiMessages boxes;
   tav::ThreadId frameThread = 0;
+  // How long the exit lets a procedure work unseen before naming it.
+  std::chrono::milliseconds exitPatience{10000};
 };
 
 }  // namespace shelltest

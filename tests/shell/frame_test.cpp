@@ -5,6 +5,7 @@
 
 #include "frame_fixture.h"
 #include "other_station_lock.h"
+#include "wait_until.h"
 #include "framework/procedures.h"
 #include "platform/os/document.h"
 #include "platform/os/paths.h"
@@ -317,6 +318,99 @@ TEST_F(FrameTest, ClosingSavesBothSettingsFilesAndClosesTheOtherWindows) {
     EXPECT_EQ(GetIni("Oppdrag", "Oppdrag", "", userIni()), "24001001");
     EXPECT_EQ(GetIni("Datasett", "Datasett_navn", "", userIni()), "Hoved");
     EXPECT_TRUE(std::filesystem::exists(dataIni()));
+  }
+}
+
+// The exit asks each form first and waits on its question as long as the
+// user takes; a form the user keeps (No to "cancel?") stops the exit: the
+// program runs on with the form and what was typed in it, nothing saved or
+// closed by the frame. Asked again, Yes lets the form go and the program ends.
+TEST_F(FrameTest, AnExitStopsWhenAFormIsKeptAndGoesThroughWhenItIsLetGo) {
+  std::filesystem::remove(dataIni());
+  Win w = open();
+  drv.press(w, "FILESAKSBEHANDLERE");
+  Win list = drv.waitWindow("Tabell saksbehandlere");
+  drv.choose(list, "BROWSE_1", 1);
+  drv.press(list, "CHANGE_3");
+  Win form = drv.waitWindow("Saksbehandler");
+  drv.set(form, "SBH_STILLING", "Exitprove");
+
+  drv.press(w, "EXIT");
+  tav::ui::Request question = drv.waitMessage();
+  EXPECT_EQ(question.text, "Are you sure you want to cancel?");
+  ASSERT_FALSE(drv.window(w).statusTexts.empty());
+  EXPECT_EQ(drv.window(w).statusTexts[0], "Avslutter – venter på: Saksbehandler");
+  drv.answer(question, tav::ui::Button::No);
+  // The frame hears of the kept form and is back in its loop at once, not
+  // when some time has run out.
+  ASSERT_TRUE(tav::testing::WaitUntil([&] { return drv.window(w).statusTexts[0].empty(); }, drv.timeout()));
+  drv.settle(w);
+  EXPECT_TRUE(drv.isOpen(w));
+  EXPECT_TRUE(drv.isOpen(list));
+  EXPECT_TRUE(drv.isOpen(form));
+  EXPECT_EQ(drv.value(form, "SBH_STILLING"), "Exitprove");
+  EXPECT_FALSE(std::filesystem::exists(dataIni())) << "the settings are saved only by an exit that goes through";
+
+  // The form's caller is not left asked to close: a form opened again from
+  // it stays open.
+  drv.press(form, "CANCEL");
+  drv.answer(drv.waitMessage(), tav::ui::Button::Yes);
+  drv.waitClosed(form);
+  EXPECT_TRUE(drv.isOpen(list));
+  drv.press(list, "CHANGE_3");
+  form = drv.waitWindow("Saksbehandler");
+  drv.set(form, "SBH_STILLING", "Exitprove");
+
+  drv.press(w, "EXIT");
+  drv.answer(drv.waitMessage(), tav::ui::Button::Yes);
+  waitEnded();
+  EXPECT_FALSE(drv.isOpen(form));
+  EXPECT_FALSE(drv.isOpen(list));
+  EXPECT_TRUE(std::filesystem::exists(dataIni()));
+  WithDataFiles([] {
+    OpenFiles f{File_Saksbeh};
+    SBH.IDENT = "ANNE";
+    SBH.get(SBH.SAKSBEH_KEY);
+    EXPECT_EQ(SBH.STILLING.clip(), "");
+  });
+}
+
+// A procedure that neither ends nor waits for its user is named once the
+// exit has waited on it a while; the user waits on (and is asked again while
+// it goes on) or ends the program over it.
+TEST_F(FrameTest, AnExitNamesAProcedureThatNeitherEndsNorAsks) {
+  exitPatience = std::chrono::milliseconds(50);
+  for (const int choice : {1, 2}) {  // "Vent", "Avslutt"
+    SCOPED_TRACE(choice);
+    static std::atomic<bool> release;
+    release = false;
+    tav::framework::RegisterProcedure("Regnestykke", [] {
+      while (!release) std::this_thread::yield();
+    });
+    Win w = open();
+    const tav::ThreadId busy = tav::framework::StartProcedure("Regnestykke", 0);
+    drv.press(w, "EXIT");
+    tav::ui::Request named = drv.waitMessage();
+    EXPECT_EQ(named.text,
+              "«Regnestykke» er ikke ferdig og venter ikke på svar.|Vil du vente på den, eller avslutte "
+              "programmet nå?|Det som ikke er lagret der, går tapt om du avslutter.");
+    EXPECT_EQ(named.custom, (std::vector<std::string>{"&Vent", "&Avslutt"}));
+    if (choice == 1) {
+      drv.answer(named, 1);
+      named = drv.waitMessage();
+      EXPECT_FALSE(tav::thread::ended(frameThread)) << "the frame waits on";
+      release = true;
+      ASSERT_TRUE(tav::thread::join(busy, drv.timeout()));
+      drv.answer(named, 1);
+      waitEnded();
+    } else {
+      drv.answer(named, 2);
+      waitEnded();
+      EXPECT_FALSE(tav::thread::ended(busy)) << "ended with the program, not waited for";
+      release = true;
+      ASSERT_TRUE(tav::thread::join(busy, drv.timeout()));
+    }
+    tav::framework::RegisterProcedure("Regnestykke", {});
   }
 }
 

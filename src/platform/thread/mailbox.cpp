@@ -16,6 +16,10 @@ bool Mailbox::post(Message m) {
 }
 
 Message Mailbox::take(const Match& match) {
+  return *take(match, std::chrono::steady_clock::time_point::max());
+}
+
+std::optional<Message> Mailbox::take(const Match& match, std::chrono::steady_clock::time_point until) {
   std::unique_lock<std::mutex> lk(m_);
   for (;;) {
     for (auto it = q_.begin(); it != q_.end(); ++it) {
@@ -29,7 +33,13 @@ Message Mailbox::take(const Match& match) {
     if (!waiting_) busy_ += std::chrono::steady_clock::now() - since_;
     waiting_ = true;
     idle_.notify_all();
-    arrived_.wait(lk);
+    if (until == std::chrono::steady_clock::time_point::max()) {
+      arrived_.wait(lk);
+    } else if (arrived_.wait_until(lk, until) == std::cv_status::timeout) {
+      waiting_ = false;
+      since_ = std::chrono::steady_clock::now();
+      return std::nullopt;
+    }
     if (!waiting_) since_ = std::chrono::steady_clock::now();
   }
 }

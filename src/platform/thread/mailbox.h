@@ -35,6 +35,9 @@ class Mailbox {
   // accepts, waiting as long as it takes. Messages it does not accept keep
   // their place.
   Message take(const Match& match);
+  // Owner only: the same, waiting no later than `until` (nullopt then). The
+  // owner counts as waiting meanwhile, as in take().
+  std::optional<Message> take(const Match& match, std::chrono::steady_clock::time_point until);
   // Owner only: the same without waiting.
   std::optional<Message> tryTake(const Match& match);
 

@@ -21,7 +21,12 @@ constexpr size_t kMinStack = size_t{8} << 20;
 struct Record {
   ThreadId id = 0;
   std::shared_ptr<Mailbox> mb = std::make_shared<Mailbox>();
+  // The close flag, the request's posting and a refusal go together; it
+  // also guards the name.
+  std::mutex closeM;
   std::atomic<bool> closeRequested{false};
+  std::atomic<bool> closeRefused{false};
+  std::string name;  // guarded by closeM
   bool started = false;  // made by START (joinable), not a foreign thread
   pthread_t th{};
   std::function<void()> procedure;
@@ -190,14 +195,54 @@ bool post(ThreadId id, Message m) {
   return mb && mb->post(std::move(m));
 }
 
+namespace {
+bool isCloseRequest(const Message& m) { return m.target == 0 && m.body.type() == typeid(CloseRequest); }
+}  // namespace
+
 void requestClose(ThreadId id) {
   auto r = find(id);
   if (!r) return;
+  std::lock_guard<std::mutex> g(r->closeM);
+  r->closeRefused = false;
   r->closeRequested = true;
   r->mb->post(Message{0, CloseRequest{}});
 }
 
 bool closeRequested() { return self().closeRequested; }
+
+void refuseClose() {
+  Record& r = self();
+  {
+    std::lock_guard<std::mutex> g(r.closeM);
+    r.closeRequested = false;
+    r.closeRefused = true;
+    while (r.mb->tryTake(isCloseRequest)) {
+    }
+  }
+}
+
+bool closeRefused(ThreadId id) {
+  auto r = find(id);
+  return r && r->closeRefused;
+}
+
+bool waiting(ThreadId id) {
+  auto r = find(id);
+  return !r || r->mb->idle();
+}
+
+void setName(std::string name) {
+  Record& r = self();
+  std::lock_guard<std::mutex> g(r.closeM);
+  r.name = std::move(name);
+}
+
+std::string name(ThreadId id) {
+  auto r = find(id);
+  if (!r) return {};
+  std::lock_guard<std::mutex> g(r->closeM);
+  return r->name;
+}
 
 std::vector<ThreadId> running() {
   std::vector<ThreadId> out;
@@ -242,6 +287,47 @@ std::vector<ThreadId> closeAll(std::chrono::milliseconds timeout) {
     if (!join(id, std::max(rest, std::chrono::milliseconds(0)))) left.push_back(id);
   }
   return left;
+}
+
+CloseRound::CloseRound() : self_(THREAD()) { askNew(); }
+
+void CloseRound::askNew() {
+  for (ThreadId id : running()) {
+    if (id == self_ || std::find(asked_.begin(), asked_.end(), id) != asked_.end()) continue;
+    asked_.push_back(id);
+    requestClose(id);
+  }
+}
+
+Closing CloseRound::wait(std::chrono::milliseconds patience,
+                         const std::function<void(const std::vector<ThreadId>&)>& progress) {
+  using Clock = std::chrono::steady_clock;
+  // A thread's work is seen as one stretch while no look finds it waiting:
+  // the looks come often enough that a procedure showing something (a
+  // question, a progress bar's ticks) is found waiting between its steps.
+  // Between looks the closer waits on its own mailbox (taking nothing), so
+  // it counts as waiting too.
+  constexpr auto kLook = std::chrono::milliseconds(50);
+  const auto nothing = [](const Message&) { return false; };
+  std::map<ThreadId, Clock::time_point> since;
+  for (;;) {
+    askNew();
+    Closing c;
+    const auto now = Clock::now();
+    for (ThreadId id : asked_) {
+      if (ended(id)) continue;
+      c.left.push_back(id);
+      if (closeRefused(id)) c.refused.push_back(id);
+      const auto it = since.try_emplace(id, now).first;
+      if (waiting(id))
+        it->second = now;
+      else if (now - it->second >= patience)
+        c.working.push_back(id);
+    }
+    if (progress) progress(c.left);
+    if (c.left.empty() || !c.refused.empty() || !c.working.empty()) return c;
+    mailbox().take(nothing, Clock::now() + kLook);
+  }
 }
 
 std::string failure(ThreadId id) {

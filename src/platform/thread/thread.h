@@ -7,9 +7,11 @@
 // the thread, its mailbox, and hooks at its start and end.
 //
 // Program end: the frame asks every running procedure thread to close its
-// windows (requestClose / closeAll) and waits for them with a time-out. A
-// thread asked to close finds a CloseRequest in its mailbox; the window layer
-// turns it into a close request of each of its windows.
+// windows (CloseRound) and waits for each to end or to refuse: a thread whose
+// user keeps a window (or whose window cannot go) refuses, and the program
+// runs on. A thread asked to close finds a CloseRequest in its mailbox; the
+// window layer turns it into a close request of each of its windows, and
+// reports a refusal (refuseClose) when one of them waits for input again.
 #pragma once
 
 #include <chrono>
@@ -60,11 +62,27 @@ std::shared_ptr<Mailbox> mailboxOf(ThreadId id);
 bool post(ThreadId id, Message m);
 
 // Asks one thread to close its windows: sets its close flag and posts a
-// CloseRequest. Does nothing for an ended thread.
+// CloseRequest (both at once: a thread that sees the flag finds the request
+// queued or taken), and forgets an earlier refusal. Does nothing for an
+// ended thread.
 void requestClose(ThreadId id);
-// Whether the calling thread has been asked to close (for procedures that
-// run without a window and poll).
+// Whether the calling thread has been asked to close and has not refused
+// (for procedures that run without a window and poll).
 bool closeRequested();
+// The calling thread keeps running after a close it was asked for: its user
+// kept a window, or the window could not go. Clears its close flag, drops a
+// CloseRequest still queued, and marks the refusal for the closer.
+void refuseClose();
+// Whether the thread refused the last close it was asked for.
+bool closeRefused(ThreadId id);
+// Whether the thread waits on its mailbox with nothing there for it: for a
+// window's procedure, its user's input or answer. Also true once it ended.
+bool waiting(ThreadId id);
+
+// A name for the calling thread that its user knows (the procedure it
+// runs); name() is empty for a thread never named.
+void setName(std::string name);
+std::string name(ThreadId id);
 
 // START threads that have not ended.
 std::vector<ThreadId> running();
@@ -72,8 +90,35 @@ bool ended(ThreadId id);
 // Waits until the thread has ended (true) or `timeout` passed (false).
 bool join(ThreadId id, std::chrono::milliseconds timeout);
 // Asks every running START thread except the caller to close, then waits for
-// them all within `timeout`. Returns the threads still running.
+// them all within `timeout`. Returns the threads still running. For an end
+// that does not wait on anybody's answer (a halt, a test's teardown).
 std::vector<ThreadId> closeAll(std::chrono::milliseconds timeout);
+
+// Where a close of every other thread stands.
+struct Closing {
+  std::vector<ThreadId> refused;  // refused the close: the program runs on
+  std::vector<ThreadId> working;  // neither ended nor waited, for the whole patience
+  std::vector<ThreadId> left;     // not ended
+};
+
+// The program's exit: asks every running START thread except the caller to
+// close, once each (also those started while it waits).
+class CloseRound {
+ public:
+  CloseRound();
+  // Waits until every thread asked has ended, or one refused, or one has
+  // worked for `patience` without ever waiting on its mailbox. A thread that
+  // waits there (for its user) is waited for without limit. `progress` (when
+  // given) hears the threads not yet ended at each look (a few times a
+  // second), so the caller can keep its own window up to date meanwhile.
+  Closing wait(std::chrono::milliseconds patience,
+               const std::function<void(const std::vector<ThreadId>&)>& progress = {});
+
+ private:
+  void askNew();
+  ThreadId self_;
+  std::vector<ThreadId> asked_;
+};
 
 // Why a thread's procedure ended by an exception; empty when it returned
 // normally or is still running.

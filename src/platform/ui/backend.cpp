@@ -12,6 +12,7 @@ namespace {
 struct Entry {
   ThreadId thread = 0;
   std::atomic<bool> timerQueued{false};
+  std::string caption;  // guarded by the registry's lock
 };
 
 struct Registry {
@@ -66,6 +67,18 @@ bool dragRow(WindowHandle src, const std::string& srcList, int row, const std::s
   return deliver(src, std::move(in));
 }
 
+std::string threadCaption(ThreadId thread) {
+  std::lock_guard<std::mutex> g(reg().m);
+  WindowHandle newest = 0;
+  std::string caption;
+  for (auto& [h, e] : reg().windows)
+    if (e->thread == thread && h > newest) {
+      newest = h;
+      caption = e->caption;
+    }
+  return caption;
+}
+
 ThreadId ownerOf(WindowHandle h) {
   auto e = entry(h);
   return e ? e->thread : 0;
@@ -88,6 +101,11 @@ WindowHandle registerWindow(ThreadId owner) {
   std::lock_guard<std::mutex> g(reg().m);
   reg().windows[h] = std::move(e);
   return h;
+}
+
+void nameWindow(WindowHandle h, const std::string& caption) {
+  std::lock_guard<std::mutex> g(reg().m);
+  if (auto it = reg().windows.find(h); it != reg().windows.end()) it->second->caption = caption;
 }
 
 void unregisterWindow(WindowHandle h) {

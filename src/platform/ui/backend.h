@@ -65,6 +65,9 @@ ThreadId ownerOf(WindowHandle h);
 
 // ---- for procedures -----------------------------------------------------------
 
+// The caption of the newest window a thread has open; empty when it has none.
+std::string threadCaption(ThreadId thread);
+
 // Posts a user event (Ev::User with `code`) to any window, of any thread.
 bool post(WindowHandle h, int code, const std::string& control = {});
 

@@ -7,6 +7,8 @@ namespace tav::ui::detail {
 
 WindowHandle registerWindow(ThreadId owner);
 void unregisterWindow(WindowHandle h);
+// The caption the window shows now (threadCaption).
+void nameWindow(WindowHandle h, const std::string& caption);
 // The window's procedure took its timer tick; the next one may be posted.
 void timerTaken(WindowHandle h);
 // Waits on the calling thread's mailbox for the answer to request `id`.

@@ -12,6 +12,9 @@ namespace {
 thread_local std::vector<Window*> tlsWindows;
 // How many windows this thread has opened.
 thread_local uint64_t tlsOpened = 0;
+// The thread is closing its windows because it was asked to (the program's
+// exit): a window of it took the request, or opened while it was on its way.
+thread_local bool tlsClosing = false;
 
 // What the user does to leave a window or move on in it, once what was
 // typed has been handed over: a button, menu or toolbar item, a tab, Esc,
@@ -141,7 +144,8 @@ void Window::open() {
   opened_ = true;
   tlsWindows.push_back(this);
   ++tlsOpened;
-  if (thread::closeRequested()) closeAsked_ = true;
+  detail::nameWindow(handle_, ws_.caption);
+  if (thread::closeRequested()) closeAsked_ = tlsClosing = true;
 
   auto u = std::make_shared<Update>();
   u->window = ws_;
@@ -163,6 +167,7 @@ void Window::flush() {
   if (wsDirty_) {
     u->window = ws_;
     wsDirty_ = false;
+    detail::nameWindow(handle_, ws_.caption);
   }
   for (auto& c : controls_) {
     c->refresh();
@@ -210,18 +215,28 @@ std::optional<Event> Window::accept() {
   flush();
   const WindowHandle h = handle_;
   auto& mb = thread::mailbox();
+  const auto mine = [h](const thread::Message& m) {
+    return m.target == h || (m.target == 0 && m.body.type() == typeid(thread::CloseRequest));
+  };
   for (;;) {
     if (told_ != taken_) {
       told_ = taken_;
       need().waiting(h, taken_);
     }
-    thread::Message m = mb.take([h](const thread::Message& m) {
-      return m.target == h ||
-             (m.target == 0 && m.body.type() == typeid(thread::CloseRequest));
-    });
+    std::optional<thread::Message> next = mb.tryTake(mine);
+    if (!next && tlsClosing) {
+      // Asked to close, a window of the thread waits for its user instead:
+      // the user kept it, or it could not go. The close ends here, the
+      // closer hears of it, and the windows under it stay too.
+      tlsClosing = false;
+      for (Window* w : tlsWindows) w->closeAsked_ = false;
+      thread::refuseClose();
+    }
+    thread::Message m = next ? std::move(*next) : mb.take(mine);
     if (m.target == 0) {
       // The program is ending: every window of the thread closes, this one
       // first; the others when their loops run again.
+      tlsClosing = true;
       for (Window* w : tlsWindows)
         if (w != this) w->closeAsked_ = true;
       closePending_ = true;

@@ -143,6 +143,62 @@ TEST(Thread, CloseAllAsksEveryThreadAndJoinsThem) {
   EXPECT_TRUE(tav::thread::running().empty());
 }
 
+// The exit's round: a thread that waits on its mailbox (for its user) is
+// waited for past any patience, and only one that works without waiting is
+// named; a thread a closing one starts is asked too; a refusal ends the
+// round and clears the thread's close flag.
+TEST(Thread, CloseRoundWaitsOnWaitersNamesWorkersAndStopsAtARefusal) {
+  std::atomic<bool> spin{true};
+  const ThreadId user = tav::START([] {
+    tav::thread::mailbox().take(isClose);
+    receiveInt();  // the user's answer to the closing question
+  });
+  const ThreadId worker = tav::START([&spin] {
+    while (spin) {
+    }
+  });
+  {
+    tav::thread::CloseRound round;
+    const auto c = round.wait(20ms);
+    EXPECT_EQ(c.working, std::vector<ThreadId>{worker});
+    EXPECT_TRUE(c.refused.empty());
+    EXPECT_EQ(c.left.size(), 2u);
+    spin = false;
+    ASSERT_TRUE(tav::thread::join(worker, kWait));
+    // The user, waited on as long as the worker worked, was not named; once
+    // answered, the round ends.
+    bool answered = false;
+    const auto done = round.wait(20ms, [&](const std::vector<ThreadId>& left) {
+      if (answered || left != std::vector<ThreadId>{user}) return;
+      answered = true;
+      reply(user, 1);
+    });
+    EXPECT_TRUE(done.left.empty() && done.working.empty() && done.refused.empty());
+    EXPECT_TRUE(tav::thread::ended(user));
+  }
+
+  const ThreadId starter = tav::START([] {
+    tav::thread::mailbox().take(isClose);
+    tav::START([] { tav::thread::mailbox().take(isClose); });
+  });
+  EXPECT_TRUE(tav::thread::CloseRound().wait(kWait).left.empty()) << "the started thread was asked too";
+  EXPECT_TRUE(tav::thread::ended(starter));
+
+  std::atomic<bool> flagAfter{true};
+  const ThreadId keeper = tav::START([&flagAfter] {
+    tav::thread::mailbox().take(isClose);
+    tav::thread::refuseClose();
+    flagAfter = tav::thread::closeRequested();
+    receiveInt();
+  });
+  const auto kept = tav::thread::CloseRound().wait(kWait);
+  EXPECT_EQ(kept.refused, std::vector<ThreadId>{keeper});
+  EXPECT_TRUE(tav::thread::closeRefused(keeper));
+  reply(keeper, 1);
+  ASSERT_TRUE(tav::thread::join(keeper, kWait));
+  EXPECT_FALSE(flagAfter);
+}
+
 TEST(Thread, HooksRunOnTheThreadAlsoWhenTheProcedureFails) {
   static std::mutex m;
   static std::map<ThreadId, std::string> trace;
