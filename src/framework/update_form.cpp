@@ -139,7 +139,8 @@ void UpdateForm::takeSnapshot() {
   snapshot();
 }
 
-UpdateForm::UpdateForm(std::string caption, st::File& file) : w_(std::move(caption)), file_(file), lists_(w_) {
+UpdateForm::UpdateForm(std::string caption, st::File& file)
+    : w_(std::move(caption)), file_(file), lists_(w_), locksSeen_(tav::dict::LocksSaid()) {
   lists_.refreshWindow = [this] { refreshForm(); };
 }
 
@@ -372,6 +373,12 @@ void UpdateForm::loop() {
     if (!ev) break;
     event_ = &*ev;
     ++eventNo_;
+    // Another window told the user of a lock meanwhile (its open refused,
+    // a read): the refreshes this window brings itself meet it too.
+    if (const unsigned said = tav::dict::LocksSaid(); said != locksSeen_) {
+      locksSeen_ = said;
+      lockSaid_ = true;
+    }
     Act act;
     const unsigned locks = st::lockRefusals();
     try {

@@ -473,6 +473,9 @@ TEST_F(FormTest, AListOnAnotherThreadUnderALockIsRefusedWhileAFormHoldsTypedInpu
   const ui::Request m = ListRefusedOnAnotherThread(*drv);
   EXPECT_EQ(m.title, "File Access Error");
   EXPECT_EQ(m.text, "File (" + LEV.path() + ") could not be opened.  Error: File Is Locked (32).");
+  // The focus the message gives back: the form's refresh meets the same
+  // lock and says nothing more.
+  drv->activate(f);
   drv->settle(f);
   EXPECT_FALSE(drv->pending()) << "said once";
   EXPECT_FALSE(drv->halted());

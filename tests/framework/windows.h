@@ -127,6 +127,10 @@ inline void TestFormRun() {
   f.run();
 }
 
+// What the test list's "Kall" button does, on the list's thread (shown
+// only when set).
+inline std::function<void()> browseCall;
+
 class TestBrowse final : public fw::Browse {
  public:
   TestBrowse() : Browse("Tabell test", tav::dict::LEV) {
@@ -153,6 +157,7 @@ class TestBrowse final : public fw::Browse {
     row.button(ids.remove, "&Slette");
     row.button(ids.close, "Lukk");
     row.button("HELP", "Hjelp");
+    if (browseCall) row.button("CALL_BUTTON", "Kall");
     w.prompt("LOC_FILTER_PROMPT", "Filter:");
     w.entry(ids.filter, tav::ui::bind(filter), "@s50");
   }
@@ -161,6 +166,11 @@ class TestBrowse final : public fw::Browse {
     return {tav::ui::Cell{LEV.LEVER_NR.clip()}, tav::ui::Cell{LEV.NAVN.clip()}};
   }
   void form() override { TestFormRun(); }
+  bool handle(const tav::ui::Event& ev) override {
+    if (!ev.accepted("CALL_BUTTON")) return false;
+    browseCall();
+    return true;
+  }
 
   tav::Str<50> filter;
 };
