@@ -433,9 +433,22 @@ void UpdateForm::actStopped(const ui::Event& ev, const Act& act, bool said) {
       unaccepted_ = ev.control;
       w_[ev.control].owe();
     }
+  } else if (const std::string field = callerField(ev); !field.empty()) {
+    // A field's "..." whose picker could not be read or opened: the user
+    // goes on at the field, as after a picker left without a choice.
+    w_.select(field);
   } else if (ev.is(Ev::Completed)) {
     selectFirst();
   }
+}
+
+std::string UpdateForm::callerField(const ui::Event& ev) {
+  if (ev.kind != Ev::Accepted) return {};
+  for (const Lookup& l : lookups_)
+    if (!l.button.empty() && l.button == ev.control) return l.field;
+  for (const auto& [id, f] : fields_)
+    if (w_.has(id) && w_.lookupButton(id) == ev.control) return id;
+  return {};
 }
 
 bool UpdateForm::isField(const ui::Event& ev) {

@@ -309,6 +309,9 @@ class UpdateForm {
   void actStopped(const tav::ui::Event& ev, const Act& act, bool said);
   // `ev` is the accept of a field (not of a button).
   bool isField(const tav::ui::Event& ev);
+  // `ev` is a click on a field's "..." (a look-up's button, or the one
+  // standing right after a field of the record): that field; else "".
+  std::string callerField(const tav::ui::Event& ev);
   void save();
   bool begin();
   bool finish();  // upkeep and commit; false: rolled back

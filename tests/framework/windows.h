@@ -35,6 +35,8 @@ struct FormSetup {
   // What the form's "Kall" button does, on the form's thread (a window of
   // another file started from the form).
   std::function<void()> call;
+  // The postcode's picker (none: the postal codes).
+  void (*picker)() = nullptr;
 };
 inline FormSetup formSetup;
 inline fw::HistoryRecord testHistory;
@@ -63,7 +65,7 @@ class TestForm final : public fw::UpdateForm {
     history = &testHistory;
     actionInStatus = true;
     Lookup l = codeLookup(s.postcodeInPass, "LEV_POSTNR", "POSTNR_BUTTON", LEV.POSTNR, PAD.POSTNUMMER,
-                          PAD.POSTADR_KEY1, CodePicker);
+                          PAD.POSTADR_KEY1, s.picker ? s.picker : CodePicker);
     l.required = s.required;
     lookup(l);
   }
