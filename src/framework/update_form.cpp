@@ -277,8 +277,16 @@ bool UpdateForm::runForm() {
     takeOwnRecord();
   else
     ownAt_ = request_ == kInsert ? 0 : file_.position();
-  const bool refused = checkAccess && (request_ != kInsert || checkOnInsert) &&
-                       !tav::shell::CheckAccess(accessProject(), tav::dict::Glo_Ident.clip(), right);
+  // The project is read as a step before the window: a read or an open
+  // refused for a lock refuses the form rather than check a blank project.
+  std::string project;
+  const bool refused =
+      checkAccess && (request_ != kInsert || checkOnInsert) &&
+      (!beforeWindow([&] {
+         project = accessProject();
+         return true;
+       }) ||
+       !tav::shell::CheckAccess(project, tav::dict::Glo_Ident.clip(), right));
   if (!refused) {
     tav::dict::OpenFiles opened(files.data(), static_cast<int>(files.size()));
     // A file another station keeps locked, met while a window holds unsaved
