@@ -45,6 +45,7 @@ inline void nameFiles(const std::string& dir) {
   tav::dict::PutDatasettInForce();
   GLO_PROGRAMPATH = dir;
   tav::shell::SetDataFileNames();
+  FileName_Datasett = dir + "\\Datasett.tps";  // the frame's to set: never the current directory
 }
 
 // False, with the store's error told on stderr, when the last store call

@@ -23,6 +23,10 @@ inline void UseDataSet(const std::filesystem::path& dir) {
   tav::dict::PutDatasettInForce();
   GLO_PROGRAMPATH = (dir / "program").string();
   tav::shell::SetDataFileNames();
+  // The data-set file's name is the frame's to set, in the program's
+  // directory: left blank, a window that opens it would make it in the
+  // current directory, the source tree when a test is run from there.
+  FileName_Datasett = GLO_PROGRAMPATH.clip() + "\\Datasett.tps";
 }
 
 }  // namespace tav::testing

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/thread/thread.h"
+#include "wait_until.h"
 
 namespace tav::testing {
 
@@ -24,8 +25,10 @@ inline QApplication& app() {
   return *a;
 }
 
-// Runs the GUI thread's events until `done`; false after `ms` without it.
-inline bool spinUntil(const std::function<bool()>& done, int ms = 10000) {
+// Runs the GUI thread's events until `done`; false after `ms` without it
+// (by default the give-up of WaitUntil: only the test's own limit).
+inline constexpr int kGiveUpMs = std::chrono::milliseconds(kGiveUp).count();
+inline bool spinUntil(const std::function<bool()>& done, int ms = kGiveUpMs) {
   QElapsedTimer t;
   t.start();
   while (!done()) {
@@ -51,7 +54,7 @@ class Started {
   // Ended is not gone: the thread still runs its end hooks and the
   // destructors of its thread-local data (Qt's among them), so it is joined
   // too; a process exiting under it crashes in Qt's teardown.
-  bool wait(int ms = 10000) {
+  bool wait(int ms = kGiveUpMs) {
     return spinUntil([this] { return tav::thread::ended(id_); }, ms) &&
            tav::thread::join(id_, std::chrono::milliseconds(ms));
   }

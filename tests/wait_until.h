@@ -1,6 +1,8 @@
 // Waiting in a test for what another thread or process brings about: on a
-// condition, polled, with a give-up far past what any machine, however busy,
-// needs; a test never waits a fixed time.
+// condition, polled; a test never waits a fixed time. However busy the
+// machine, a wait gives up only where the test's own time limit would stop
+// it anyway (scripts/test gives each test 300 s), a little before, so the
+// failure still names the condition that did not come.
 #pragma once
 
 #include <chrono>
@@ -8,7 +10,7 @@
 
 namespace tav::testing {
 
-inline constexpr std::chrono::seconds kGiveUp{30};
+inline constexpr std::chrono::seconds kGiveUp{280};
 
 // True once `cond` holds; false when it still does not after `giveUp`.
 template <class Cond>

@@ -91,7 +91,7 @@ class VarselForm final : public fw::UpdateForm {
   // for a new one. The leader the check admits is read here.
   std::string accessProject() override {
     const Str<8> project = request() == fw::kInsert ? Thr_Oppdrag_Nr : VAR.OPPDRAG_NR;
-    OpenFiles open{File_Prosjekt};
+    OpenFiles open{File_Prosjekt};  // refused for a lock: the form stops here
     PRO.OPPDRAG_NR = project;
     PRO.get(PRO.PROSJEKT_KEY);
     if (!fw::ReadOk()) PRO.clear();

@@ -7,6 +7,11 @@ namespace tav::budget {
 
 bool ExistsForventet(std::string_view konto, std::string_view project) {
   dict::OpenFiles files{dict::File_Forventet};
+  // Refused for a lock (said; an act has stopped): a save fails with it.
+  if (!files.opened()) {
+    NoteFailure();
+    return false;
+  }
   FOR.clear();
   FOR.OPPDRAG_NR = project;
   FOR.KONTO_NR = konto;

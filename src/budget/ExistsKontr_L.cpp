@@ -9,6 +9,11 @@ namespace tav::budget {
 // whose account differs only in case still keeps its budget line.
 bool ExistsKontr_L(std::string_view konto, std::string_view project) {
   dict::OpenFiles files{dict::File_Kontr_L};
+  // Refused for a lock (said; an act has stopped): a save fails with it.
+  if (!files.opened()) {
+    NoteFailure();
+    return false;
+  }
   K_L.clear();
   K_L.OPPDRAG_NR = project;
   K_L.KONTO_NR = konto;

@@ -25,6 +25,7 @@ bool CheckDeleteBudsjett(const dict::BudsjettRecord& line) {
         Said::Problem, kWarning);
     return false;
   }
+  if (UpkeepFailed()) return false;
   if (ExistsForventet(konto, project)) {
     Say("Det er registrert forventetposter til denne budsjettposten. |Disse må slettes før "
         "budsjettposten kan slettes!",

@@ -12,6 +12,8 @@ using namespace tav::dict;
 // holds its own contract in the same buffer: that record is put back.
 bool ExistsKontrakt(std::string_view project, std::string_view party) {
   OpenFiles opened{File_Kontrakt};
+  // Refused for a lock (said; an act has stopped): the guard holds.
+  if (!opened.opened()) return true;
   const KontraktRecord kept = KON;
   const std::string memo = KON.KOMMENTAR.clip();
   KON.clear();

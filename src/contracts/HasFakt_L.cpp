@@ -11,6 +11,8 @@ using namespace tav::dict;
 // Read into a record of its own: the caller's line buffer stays as it is.
 bool HasFakt_L(std::string_view project, int bilagNr) {
   OpenFiles opened{File_Fakt_L};
+  // Refused for a lock (said; an act has stopped): lines may be there.
+  if (!opened.opened()) return true;
   const Fakt_LRecord kept = F_L;
   F_L.clear(-1);
   F_L.OPPDRAG_NR = project;

@@ -54,6 +54,16 @@ class UnsavedInput {
   bool held_;
 };
 
+// Called on the thread right after an open was refused and said (warning
+// 30), with the error state at 32, by OpenDataFile and OpenFiles alike. It
+// may throw: a window's act stops there, as on a failed read, so nothing
+// reads the closed file and takes it for an empty one. Returns the hook it
+// replaces; nullptr for none.
+using RefusedOpenHook = void (*)();
+RefusedOpenHook SetRefusedOpenHook(RefusedOpenHook hook);
+// Calls the thread's hook (after the refusal was said).
+void RefusedOpen();
+
 // The open step and close step for one file (FileIndex). Open: if the
 // counter is 0, open the file (TryOpenDataFile); then count 1 up. False,
 // with nothing counted and nothing said, when the file stayed locked while a

@@ -79,6 +79,7 @@ bool OpenDataFile(st::File& file) {
   const st::KeptError lock;
   ShowWarningText(30, file.path());
   lock.restore();
+  RefusedOpen();
   return false;
 }
 

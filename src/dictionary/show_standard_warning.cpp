@@ -1,3 +1,4 @@
+#include <atomic>
 #include <string>
 
 #include "dictionary/globals.h"
@@ -92,6 +93,13 @@ const Warning kWarnings[] = {
 };
 constexpr const char* kShort15 = "This record was changed by another station.";
 
+// Counted before the message shows: the window its closing activates may
+// run on another thread, ahead of the one that asked.
+std::atomic<unsigned> locksSaid{0};
+void countLock(int code) {
+  if (code == tav::store::IsLockedErr) ++locksSaid;
+}
+
 // Cuts UTF-8 text at `n` characters, never inside a character.
 std::string cutChars(std::string s, size_t n) {
   size_t chars = 0;
@@ -156,6 +164,7 @@ int ShowStandardWarning(int number, std::string_view text, std::string_view /*se
     if (x.number == number) w = &x;
   if (!w) return 0;  // not a warning in use: nothing to show
 
+  countLock(code);
   std::string t(clipView(text));
   std::string shown = (number == 15 && (code == 0 || code == 89)) ? kShort15 : fill(w->text, t, e);
   // Under a hold on a shared file a notice waits for the hold's end: the
@@ -171,7 +180,10 @@ int ShowStandardWarning(int number, std::string_view text, std::string_view /*se
   return w->after == After::HaltsOnNo ? Button_Yes : answer;
 }
 
+unsigned LocksSaid() { return locksSaid; }
+
 void ShowReadFailure() {
+  countLock(SavedErrorCode != 0 ? SavedErrorCode : tav::store::errorCode());
   const std::string file(clipView(tav::store::errorFile()));
   const std::string e = errorShown();
   Messages().message("Record Retrieval Error",

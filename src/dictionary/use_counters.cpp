@@ -1,6 +1,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "dictionary/open.h"
 #include "dictionary/warnings.h"
@@ -40,6 +41,16 @@ UnsavedInput::~UnsavedInput() {
 }
 
 bool UnsavedInput::held() { return unsavedInput > 0; }
+
+namespace {
+thread_local RefusedOpenHook refusedOpenHook = nullptr;
+}  // namespace
+
+RefusedOpenHook SetRefusedOpenHook(RefusedOpenHook hook) { return std::exchange(refusedOpenHook, hook); }
+
+void RefusedOpen() {
+  if (refusedOpenHook) refusedOpenHook();
+}
 
 bool OpenCounted(int file) {
   if (SharedCounter* c = sharedCounter(file)) {
@@ -118,6 +129,7 @@ void OpenFiles::open() {
   lock.restore();
   ShowWarningText(30, FileOf(files_[done]).path());
   lock.restore();
+  RefusedOpen();
 }
 
 void OpenFiles::close() {

@@ -29,4 +29,10 @@ int ShowWarning(int number);
 // window, so a lock reads the same wherever it is met.
 void ShowReadFailure();
 
+// How many times a standard warning or a read failure has told the user of
+// another station's lock, on any thread. A window that gains the focus
+// after one was said (the message's closing gives it back) knows the user
+// has been told: its refresh, meeting the same lock, says nothing more.
+unsigned LocksSaid();
+
 }  // namespace tav::dict

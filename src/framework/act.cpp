@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dictionary/files.h"
+#include "dictionary/open.h"
 #include "platform/store/error.h"
 #include "platform/store/file.h"
 
@@ -18,7 +19,8 @@ void readFailed() { Act::stopCurrent(false); }
 
 }  // namespace
 
-Act::Act() : outer_(tAct), hook_(st::setReadFailureHook(&readFailed)) {
+Act::Act()
+    : outer_(tAct), hook_(st::setReadFailureHook(&readFailed)), refusedHook_(tav::dict::SetRefusedOpenHook(&StopActSaid)) {
   kept_.reserve(tav::dict::FileCount);
   for (int i = 0; i < tav::dict::FileCount; ++i) {
     // Another thread's work lives in a shared buffer: never put back.
@@ -35,6 +37,7 @@ Act::Act() : outer_(tAct), hook_(st::setReadFailureHook(&readFailed)) {
 Act::~Act() {
   tAct = outer_;
   st::setReadFailureHook(hook_);
+  tav::dict::SetRefusedOpenHook(refusedHook_);
 }
 
 void Act::putBack() const {

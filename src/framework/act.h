@@ -17,7 +17,9 @@
 // answer to a failure (its rollback and message). A window started inside
 // an act (a picker, a sub-form) runs without it, under NoAct; when it
 // closed because a read failed there (warning 35 said), StopActSaid()
-// stops the act that started it, with nothing more said.
+// stops the act that started it, with nothing more said. So does an open
+// refused for another station's lock (warning 30 said) inside the act: a
+// helper that opens a file of its own never reads it closed.
 #pragma once
 
 #include <string>
@@ -58,6 +60,7 @@ class Act {
   std::vector<Kept> kept_;
   Act* outer_;
   void (*hook_)();
+  void (*refusedHook_)();
   bool stopped_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dictionary/globals.h"
+#include "dictionary/warnings.h"
 #include "framework/checked_read.h"
 #include "platform/text/types.h"
 #include "shell/core/documents.h"
@@ -383,6 +384,8 @@ void ListSet::reset(bool force) {
   syncButtons();
 }
 
+ListSet::ListSet(ui::Window& w) : w_(w), locksSeen_(tav::dict::LocksSaid()) {}
+
 void ListSet::sayReadFailed() {
   if (failureSaidAt_ == events_) return;
   failureSaidAt_ = events_;
@@ -402,6 +405,10 @@ bool ListSet::watchAll(const BrowseList* except) {
 
 void ListSet::seen(const ui::Event& ev) {
   ++events_;
+  if (const unsigned said = tav::dict::LocksSaid(); said != locksSeen_) {
+    locksSeen_ = said;
+    focusBack_ = true;
+  }
   // The user acted again before the focus came back: the next time the
   // window gains the focus is one of its own.
   if (!ev.is(Ev::GainFocus) && !ev.is(Ev::Selected) && !ev.is(Ev::Sized) && !ev.is(Ev::User) && !ev.is(Ev::Timer))

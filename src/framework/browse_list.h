@@ -184,7 +184,7 @@ class BrowseList : public PageList {
 
 class ListSet {
  public:
-  explicit ListSet(tav::ui::Window& w) : w_(w) {}
+  explicit ListSet(tav::ui::Window& w);
   ListSet(const ListSet&) = delete;
   ListSet& operator=(const ListSet&) = delete;
 
@@ -233,9 +233,11 @@ class ListSet {
   // look-up of the window's own. Said once for the event being handled.
   void sayReadFailed();
   // `ev` is the focus that the message of sayReadFailed() gave back when
-  // it closed. The window refreshes nothing for it: nothing was done, and
-  // with the lock still held its lists could not be read, which would close
-  // it over an act that did nothing.
+  // it closed, or the first the window gains after any window of the
+  // program told of another station's lock (a window of its own or of
+  // another thread whose open was refused). The window refreshes nothing
+  // for it: nothing was done, and with the lock still held its lists could
+  // not be read, which would close it over an act that did nothing.
   bool focusGivenBack(const tav::ui::Event& ev);
   // Every event, first: a list's own posted new selection has arrived.
   void seen(const tav::ui::Event& ev);
@@ -253,6 +255,7 @@ class ListSet {
   bool regained_ = false;
   unsigned events_ = 0, failureSaidAt_ = ~0u;
   bool focusBack_ = false;  // sayReadFailed()'s message owes the focus back
+  unsigned locksSeen_;      // the locks said in the program (dict::LocksSaid) at the last event
 };
 
 }  // namespace tav::framework

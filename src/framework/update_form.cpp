@@ -139,7 +139,8 @@ void UpdateForm::takeSnapshot() {
   snapshot();
 }
 
-UpdateForm::UpdateForm(std::string caption, st::File& file) : w_(std::move(caption)), file_(file), lists_(w_) {
+UpdateForm::UpdateForm(std::string caption, st::File& file)
+    : w_(std::move(caption)), file_(file), lists_(w_), locksSeen_(tav::dict::LocksSaid()) {
   lists_.refreshWindow = [this] { refreshForm(); };
 }
 
@@ -276,8 +277,16 @@ bool UpdateForm::runForm() {
     takeOwnRecord();
   else
     ownAt_ = request_ == kInsert ? 0 : file_.position();
-  const bool refused = checkAccess && (request_ != kInsert || checkOnInsert) &&
-                       !tav::shell::CheckAccess(accessProject(), tav::dict::Glo_Ident.clip(), right);
+  // The project is read as a step before the window: a read or an open
+  // refused for a lock refuses the form rather than check a blank project.
+  std::string project;
+  const bool refused =
+      checkAccess && (request_ != kInsert || checkOnInsert) &&
+      (!beforeWindow([&] {
+         project = accessProject();
+         return true;
+       }) ||
+       !tav::shell::CheckAccess(project, tav::dict::Glo_Ident.clip(), right));
   if (!refused) {
     tav::dict::OpenFiles opened(files.data(), static_cast<int>(files.size()));
     // A file another station keeps locked, met while a window holds unsaved
@@ -372,6 +381,12 @@ void UpdateForm::loop() {
     if (!ev) break;
     event_ = &*ev;
     ++eventNo_;
+    // Another window told the user of a lock meanwhile (its open refused,
+    // a read): the refreshes this window brings itself meet it too.
+    if (const unsigned said = tav::dict::LocksSaid(); said != locksSeen_) {
+      locksSeen_ = said;
+      lockSaid_ = true;
+    }
     Act act;
     const unsigned locks = st::lockRefusals();
     try {
@@ -426,9 +441,22 @@ void UpdateForm::actStopped(const ui::Event& ev, const Act& act, bool said) {
       unaccepted_ = ev.control;
       w_[ev.control].owe();
     }
+  } else if (const std::string field = callerField(ev); !field.empty()) {
+    // A field's "..." whose picker could not be read or opened: the user
+    // goes on at the field, as after a picker left without a choice.
+    w_.select(field);
   } else if (ev.is(Ev::Completed)) {
     selectFirst();
   }
+}
+
+std::string UpdateForm::callerField(const ui::Event& ev) {
+  if (ev.kind != Ev::Accepted) return {};
+  for (const Lookup& l : lookups_)
+    if (!l.button.empty() && l.button == ev.control) return l.field;
+  for (const auto& [id, f] : fields_)
+    if (w_.has(id) && w_.lookupButton(id) == ev.control) return id;
+  return {};
 }
 
 bool UpdateForm::isField(const ui::Event& ev) {

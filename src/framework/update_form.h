@@ -309,6 +309,9 @@ class UpdateForm {
   void actStopped(const tav::ui::Event& ev, const Act& act, bool said);
   // `ev` is the accept of a field (not of a button).
   bool isField(const tav::ui::Event& ev);
+  // `ev` is a click on a field's "..." (a look-up's button, or the one
+  // standing right after a field of the record): that field; else "".
+  std::string callerField(const tav::ui::Event& ev);
   void save();
   bool begin();
   bool finish();  // upkeep and commit; false: rolled back
@@ -344,7 +347,8 @@ class UpdateForm {
   bool forced_ = false;
   bool refreshFailed_ = false;     // the last refresh met a failed read
   bool quietFailure_ = false;      // this refresh does not say it again
-  bool lockSaid_ = false;          // an act said another station's lock; no refresh since
+  bool lockSaid_ = false;          // this or another window said another station's lock; no refresh since
+  unsigned locksSeen_ = 0;         // the locks said in the program (dict::LocksSaid) at the last event
   std::string unaccepted_;         // a field whose accept a failed read stopped
   unsigned refreshReadsFrom_ = 0;  // FailedReadCount() when refresh() began
   const tav::ui::Event* event_ = nullptr;  // the event being handled

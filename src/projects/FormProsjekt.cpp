@@ -77,6 +77,7 @@ class ProsjektForm final : public fw::UpdateForm {
       o.duplicateText = duplicateText_;
       o.assignment = assignmentRead_;
       o.abortText = abortText_;
+      o.unchanged = request == fw::kChange && !changed();
       const auto r = SaveProsjekt(request, *static_cast<const ProsjektRecord*>(opening), o);
       // Saved (the form may go on after "Opprett") or read again after
       // another station's change: the assignment as it now stands is the
@@ -632,8 +633,12 @@ class ProsjektForm final : public fw::UpdateForm {
       return false;
     }
     if (!folderReady()) return false;
-    PRO.REG_DATO = tav::budget::Today();
-    PRO.REG_IDENT = Glo_Ident.clip();
+    // The stamp of a save: a project OK'd without an edit is not written,
+    // so it keeps the stamp of the save that last changed it.
+    if (request() != fw::kChange || changed()) {
+      PRO.REG_DATO = tav::budget::Today();
+      PRO.REG_IDENT = Glo_Ident.clip();
+    }
     deleteAssignment_ = false;
     // The shared assignment is asked about before the transaction, so no
     // transaction waits on the user.

@@ -87,6 +87,7 @@ ProsjektSaved SaveProsjekt(int request, const ProsjektRecord& opening, const Pro
   s.flag = 1;
   s.old = &opening;
   s.record = &record;
+  s.unchanged = request == 2 && o.unchanged;
   const std::string duplicate = o.duplicateText.empty() ? "Pro:Prosjekt_Key" : o.duplicateText;
   s.duplicateText = [duplicate] { return duplicate; };
   if (!o.abortText.empty()) s.abortText = [text = o.abortText] { return text; };

@@ -13,6 +13,7 @@ bool WriteProsjektDato(const std::string& project, bool start, int32_t date) {
   using namespace tav::dict;
   namespace st = tav::store;
   OpenFiles files{File_Prosjekt};
+  if (!files.opened()) return false;  // refused for a lock: said
   auto failed = [&project] {
     const std::string why = std::string(clipView(st::errorText()));
     if (st::inTransaction()) st::rollback();

@@ -37,6 +37,9 @@ struct ProsjektSave {
   // The message when the assignment or other upkeep cannot be written (""
   // the usual "Transaksjonen er avbrudt! ...").
   std::string abortText;
+  // A change whose project (record and comment) the form left as it read
+  // it: the project is not written, its assignment still is.
+  bool unchanged = false;
 };
 
 struct ProsjektSaved : tav::budget::SaveResult {

@@ -6,6 +6,7 @@
 
 #include "dictionary/shared.h"
 #include "fixture.h"
+#include "other_station_lock.h"
 #include "platform/os/document.h"
 #include "platform/os/program.h"
 #include "platform/text/picture.h"
@@ -150,6 +151,32 @@ TEST_F(FormsTest, OnlyMembersOpenACase) {
   Ok(f);
   ASSERT_TRUE(ReadCase("24001001", 2));
   EXPECT_EQ(VAR.ENDRING_NR.get(), 7);
+}
+
+// The project the access check is made on cannot be opened (another
+// station's lock while a window holds typed input): said once, and the
+// form does not open rather than check the user on a blank project.
+TEST_F(FormsTest, ACaseWhoseProjectCannotBeOpenedDoesNotOpen) {
+  Glo_Ident = "LEDER";
+  const UnsavedInput typed(true);
+  tav::testing::OtherStationLock other(root + "/oppdrag/Tavrik.db");
+  other.hold();
+  outcome = std::make_shared<Outcome>();
+  tav::START([o = outcome] {
+    Thr_Oppdrag_Nr = "24001001";
+    VAR.clear();
+    Thr_Request = fw::kInsert;
+    tav::alerts::FormVarsel();
+    o->response = Thr_Response;
+    o->done = true;
+  });
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.title, "File Access Error");
+  drv->answer(m, ui::Button::Ok);
+  ASSERT_TRUE(tav::testing::WaitUntil([&] { return outcome->done || drv->pending(); }));
+  EXPECT_FALSE(drv->pending()) << "said once";
+  EXPECT_TRUE(drv->windows().empty());
+  EXPECT_EQ(outcome->response, fw::kCancelled);
 }
 
 TEST_F(FormsTest, TheDeadlineFollowsTheTypeWhenAsked) {

@@ -2,6 +2,7 @@
 // act stops where the read failed, nothing it read or worked out stays, the
 // user is told once, and nothing is written.
 #include "fixture.h"
+#include "framework/procedures.h"
 #include "other_station_lock.h"
 #include "windows.h"
 
@@ -196,6 +197,46 @@ TEST_F(ActTest, AListThatCannotBeReadSaysTheLockInWarning35) {
   EXPECT_EQ(m.text,
             "Error: (File Is Locked (32)) attempting to access a record from the Lever file.  Returning to "
             "previous window.");
+  drv->answer(m, ui::Button::Ok);
+  drv->waitClosed(b);
+}
+
+// A lock another window has said (its open refused while a form holds
+// typed input), a window of the list's own thread or of another: the
+// focus that message gives back to the list refreshes nothing, so the list
+// neither says the lock again nor closes under it. A refill the user asks
+// for still meets the lock: warning 35, and the list closes.
+TEST_F(ActTest, AListGivenTheFocusBackAfterALockWasSaidReadsNothing) {
+  struct Reset {
+    ~Reset() { browseCall = {}; }
+  } reset;
+  OtherStationLock other(root + "/felles/Tavrik.db");
+  // Taken once the button has read its row again.
+  browseCall = [lock = &other] {
+    lock->hold();
+    fw::RunPicker(TypeListRun);
+  };
+  Win f = ChangeFirst(std::make_shared<Outcome>());
+  drv->set(f, "LEV_NAVN", "Endret");
+  Win b = Browse();
+  const auto quietAfter = [&](const char* what) {
+    SCOPED_TRACE(what);
+    drv->activate(b);
+    drv->settle(b);
+    EXPECT_FALSE(drv->pending()) << "said once";
+    EXPECT_TRUE(drv->isOpen(b));
+  };
+  drv->press(b, "CALL_BUTTON");
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.title, "File Access Error");
+  drv->answer(m, ui::Button::Ok);
+  quietAfter("a window of the list's own");
+  EXPECT_EQ(ListRefusedOnAnotherThread(*drv).title, "File Access Error");
+  quietAfter("a list on another thread");
+
+  drv->set(b, "LOC_FILTER", "Navn");
+  m = drv->waitMessage();
+  EXPECT_EQ(m.title, "Record Retrieval Error");
   drv->answer(m, ui::Button::Ok);
   drv->waitClosed(b);
 }

@@ -460,6 +460,39 @@ TEST_F(FormTest, AWindowAFormStartsUnderALockIsRefusedAndTheFormGoesOn) {
   }
 }
 
+// A field's "..." whose picker could not be read (warning 35, and it
+// closes) or could not open (warning 30: another station's lock while the
+// form holds typed input): the user goes on at the field, which keeps its
+// value, as after a picker left without a choice.
+TEST_F(FormTest, APickerThatFailsGivesTheFocusBackToItsField) {
+  const struct {
+    const char* what;
+    void (*picker)();
+    const char* title;
+  } cases[] = {{"closed on a failed read", CodePicker, "Record Retrieval Error"},
+               {"refused its open", TypeListRun, "File Access Error"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    formSetup.picker = c.picker;
+    tav::testing::OtherStationLock other(root + "/felles/Tavrik.db");
+    Win f = Call(fw::kChange, "S01");
+    drv->set(f, "LEV_POSTNR", "5003");
+    drv->set(f, "LEV_NAVN", "Skrevet");
+    other.hold();
+    drv->press(f, "POSTNR_BUTTON");
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.title, c.title);
+    drv->answer(m, Ok);
+    drv->settle(f);
+    EXPECT_FALSE(drv->pending()) << "said once";
+    EXPECT_EQ(drv->focus(f), "LEV_POSTNR");
+    EXPECT_EQ(drv->value(f, "LEV_POSTNR"), "5003");
+    other.release();
+    drv->press(f, "CANCEL");
+    EXPECT_EQ(Response(f), fw::kCancelled);
+  }
+}
+
 // A list started on a thread of its own (as the frame's menu starts it)
 // while a form on another thread holds typed input, under another
 // station's lock: a halt would end the form's thread too, so the list does
@@ -473,6 +506,9 @@ TEST_F(FormTest, AListOnAnotherThreadUnderALockIsRefusedWhileAFormHoldsTypedInpu
   const ui::Request m = ListRefusedOnAnotherThread(*drv);
   EXPECT_EQ(m.title, "File Access Error");
   EXPECT_EQ(m.text, "File (" + LEV.path() + ") could not be opened.  Error: File Is Locked (32).");
+  // The focus the message gives back: the form's refresh meets the same
+  // lock and says nothing more.
+  drv->activate(f);
   drv->settle(f);
   EXPECT_FALSE(drv->pending()) << "said once";
   EXPECT_FALSE(drv->halted());

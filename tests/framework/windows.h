@@ -35,6 +35,8 @@ struct FormSetup {
   // What the form's "Kall" button does, on the form's thread (a window of
   // another file started from the form).
   std::function<void()> call;
+  // The postcode's picker (none: the postal codes).
+  void (*picker)() = nullptr;
 };
 inline FormSetup formSetup;
 inline fw::HistoryRecord testHistory;
@@ -63,7 +65,7 @@ class TestForm final : public fw::UpdateForm {
     history = &testHistory;
     actionInStatus = true;
     Lookup l = codeLookup(s.postcodeInPass, "LEV_POSTNR", "POSTNR_BUTTON", LEV.POSTNR, PAD.POSTNUMMER,
-                          PAD.POSTADR_KEY1, CodePicker);
+                          PAD.POSTADR_KEY1, s.picker ? s.picker : CodePicker);
     l.required = s.required;
     lookup(l);
   }
@@ -127,6 +129,10 @@ inline void TestFormRun() {
   f.run();
 }
 
+// What the test list's "Kall" button does, on the list's thread (shown
+// only when set).
+inline std::function<void()> browseCall;
+
 class TestBrowse final : public fw::Browse {
  public:
   TestBrowse() : Browse("Tabell test", tav::dict::LEV) {
@@ -153,6 +159,7 @@ class TestBrowse final : public fw::Browse {
     row.button(ids.remove, "&Slette");
     row.button(ids.close, "Lukk");
     row.button("HELP", "Hjelp");
+    if (browseCall) row.button("CALL_BUTTON", "Kall");
     w.prompt("LOC_FILTER_PROMPT", "Filter:");
     w.entry(ids.filter, tav::ui::bind(filter), "@s50");
   }
@@ -161,6 +168,11 @@ class TestBrowse final : public fw::Browse {
     return {tav::ui::Cell{LEV.LEVER_NR.clip()}, tav::ui::Cell{LEV.NAVN.clip()}};
   }
   void form() override { TestFormRun(); }
+  bool handle(const tav::ui::Event& ev) override {
+    if (!ev.accepted("CALL_BUTTON")) return false;
+    browseCall();
+    return true;
+  }
 
   tav::Str<50> filter;
 };

@@ -13,6 +13,7 @@
 #include "framework/procedures.h"
 #include "framework/requests.h"
 #include "other_station_lock.h"
+#include "budget/upkeep.h"
 #include "projects/projects.h"
 #include "project_records.h"
 #include "shell/windows.h"
@@ -237,6 +238,46 @@ TEST_F(FormProsjektTest, AChangeShowsTheStoredTotalsAndTheDuplicateTextOfTheSave
   EXPECT_EQ(drv->value(f, "DISPONERTPRENHET"), "5.503,75");
   drv->press(f, "CANCEL");
   EXPECT_EQ(Response(f), fw::kCancelled);
+}
+
+// OK without an edit writes no project: the stored version stays, with
+// the stamp of its last save (another day's, another user's). An edit is
+// stamped with today and the user.
+TEST_F(FormProsjektTest, OkOnAnUnchangedProjectWritesNothing) {
+  AddProject("24000100", "ANNE");
+  const auto version = [this] {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open((root + "/oppdrag/Tavrik.db").c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* q = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT _rev FROM Prosjekt", -1, &q, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    const int rev = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int(q, 0) : -1;
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return rev;
+  };
+  const auto stamp = [] {
+    Open(PRO);
+    PRO.clear();
+    PRO.OPPDRAG_NR = "24000100";
+    PRO.get(PRO.PROSJEKT_KEY);
+    return std::to_string(PRO.REG_DATO.get()) + "/" + PRO.REG_IDENT.clip();
+  };
+  const int stored = version();
+  Win f = Call(fw::kChange, "24000100");
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_EQ(version(), stored);
+  EXPECT_EQ(stamp(), "0/");
+
+  f = Call(fw::kChange, "24000100");
+  drv->set(f, "PRO_STAT_ENHET", "m2");
+  drv->press(f, "OK");
+  EXPECT_EQ(Response(f), fw::kCompleted);
+  EXPECT_GT(version(), stored);
+  EXPECT_EQ(stamp(), std::to_string(tav::budget::Today()) + "/VEVOZU");
 }
 
 // "Disponert" shows contracts plus expected whole, past what a LONG holds

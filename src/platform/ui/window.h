@@ -292,6 +292,9 @@ class Window {
   Control& toolbar(std::string id) { return root().toolbar(std::move(id)); }
   Control& progress(std::string id, Binding b) { return root().progress(std::move(id), std::move(b)); }
 
+  // The look-up button "..." standing right after `field`; "" none.
+  std::string lookupButton(const std::string& field) const;
+
   // ---- running ----
   // Shows the window. accept() opens it when the procedure has not.
   void open();
@@ -344,8 +347,6 @@ class Window {
   // An act the user made before seeing what the handling of a value typed
   // ahead of it decided, which that decision holds back.
   bool heldBack(const Input& in, const Control* c) const;
-  // The look-up button "..." standing right after `field`; "" none.
-  std::string lookupButton(const std::string& field) const;
 
   WindowState ws_;
   bool wsDirty_ = true;

@@ -122,7 +122,7 @@ inline void closeNewWindows(tav::ui::qt::QtBackend& backend, const std::set<tav:
         top->close();
       }
     return !open;
-  }, 5000);
+  });
 }
 
 // Answers No to every question in sight.

@@ -418,13 +418,13 @@ class LockedOnScreen : public tav::testing::DemoScreen {
         if (!b) b = box->button(QMessageBox::Ok);
         if (!b && !box->buttons().isEmpty()) b = box->buttons().front();
         QTest::mouseClick(b, Qt::LeftButton);
-        spinUntil([&] { return openMessage() != box; }, 2000);
+        spinUntil([&] { return openMessage() != box; });
         quietSince = now;
       } else if (mb && !mb->idle()) {
         quietSince = now;
       }
       return now - quietSince > std::chrono::milliseconds(250);
-    }, 20000);
+    });
     return said;
   }
 

@@ -183,7 +183,7 @@ class LookupOnScreen : public tav::testing::DemoScreen {
           while (QMessageBox* box = openMessage()) {
             const bool keep = box->text().contains("save the changes");  // 33: No closes unsaved
             QTest::mouseClick(buttonOf(box, keep ? QMessageBox::No : QMessageBox::Yes), Qt::LeftButton);
-            spinUntil([&] { return openMessage() != box; }, 2000);
+            spinUntil([&] { return openMessage() != box; });
           }
         });
       }
@@ -268,7 +268,7 @@ class LookupOnScreen : public tav::testing::DemoScreen {
       while (QMessageBox* box = openMessage()) {
         said.push_back(box->text().toStdString());
         QTest::mouseClick(buttonOf(box, QMessageBox::Yes), Qt::LeftButton);
-        spinUntil([&] { return openMessage() != box; }, 2000);
+        spinUntil([&] { return openMessage() != box; });
       }
     };
     if (!c.actSaves) {

@@ -473,7 +473,7 @@ class Typing : public tav::testing::DemoScreen {
       while (QMessageBox* box = openMessage()) {
         said.push_back(box->text().toStdString());
         answer(box);
-        spinUntil([&] { return openMessage() != box; }, 2000);
+        spinUntil([&] { return openMessage() != box; });
       }
     };
     if (c.leave == Leave::Button || c.leave == Leave::OtherButtonThenSave) {
@@ -482,14 +482,14 @@ class Typing : public tav::testing::DemoScreen {
       spinUntil([&] {
         answerAll();
         return c.stored() == expected && (!*c.said || !said.empty());
-      }, 10000);
+      });
       answerAll();
       top->close();
     }
     ASSERT_TRUE(spinUntil([&] {
       answerAll();
       return !backend.widget(h) || !backend.widget(h)->isVisible();
-    }, 15000)) << (said.empty() ? "" : said.back())
+    })) << (said.empty() ? "" : said.back())
                << (tav::testing::grabTo(top, fs::path(TAVRIK_ARTIFACTS) / "input" / "stuck.png") ? " (stuck.png)" : "");
     ASSERT_TRUE(procedure.wait());
     if (*c.said) EXPECT_NE(std::find(said.begin(), said.end(), c.said), said.end()) << c.said;
@@ -758,7 +758,7 @@ TEST_F(PeriodList, EscLeavesTheRowAsStoredWhateverTheEditorHolds) {
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_TRUE(spinUntil([&] { return !view->editor(); })) << "the editor stayed open";
     const auto mailbox = tav::thread::mailboxOf(backend.owner(h));
-    ASSERT_TRUE(mailbox && mailbox->waitIdle(std::chrono::seconds(5)));
+    ASSERT_TRUE(mailbox && mailbox->waitIdle(tav::testing::kGiveUp));
     QCoreApplication::processEvents();
     for (int k = Aar; k <= Paalopt; ++k) EXPECT_EQ(cell(k), shown[k]) << "column " << k;
     EXPECT_TRUE(storedRow() == before) << "the stored row changed";
@@ -809,13 +809,13 @@ TEST_F(PeriodList, AnAmountWhoseSaveMetALockIsStoredByTheNextEnter) {
         said.push_back(box->text().toStdString());
         if (closing) closing();
         QTest::keyClick(box, Qt::Key_Return);
-        spinUntil([&] { return openMessage() != box; }, 2000);
+        spinUntil([&] { return openMessage() != box; });
         quietSince = now;
       } else if (mailbox && !mailbox->idle()) {
         quietSince = now;
       }
       return now - quietSince > std::chrono::milliseconds(250);
-    }, 20000);
+    });
     return said;
   };
   const auto lockSaid = [](const std::vector<std::string>& said) {

@@ -113,7 +113,7 @@ TEST(ConversionOnScreen, WhatIsDoneInTheWaitingWindowMeanwhileIsDroppedNotDoneAf
   ASSERT_TRUE(mailbox);
   ASSERT_TRUE(spinUntil([&] { return converted >= 1 && !QApplication::overrideCursor() && mailbox->idle(); }));
   QCoreApplication::processEvents();
-  ASSERT_TRUE(mailbox->waitIdle(std::chrono::seconds(5)));
+  ASSERT_TRUE(mailbox->waitIdle(tav::testing::kGiveUp));
   // Nothing of it was acted on afterwards: one print, one conversion, the
   // entry as typed before, the focus still there, the window open.
   EXPECT_EQ(printed, 1);

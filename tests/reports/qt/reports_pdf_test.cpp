@@ -266,7 +266,7 @@ TEST_F(ReportsPdfTest, TheReportsPreviewPrintsOnTheChosenPrinterWithTheCopies) {
   win->findChild<QPushButton*>("PRINT")->click();
   ASSERT_TRUE(report.wait());
   // The preview window goes with the preview service below: let it close first.
-  tav::testing::spinUntil([&] { return win.isNull(); }, 2000);
+  tav::testing::spinUntil([&] { return win.isNull(); });
   {
     std::lock_guard<std::mutex> g(m);
     EXPECT_EQ(asked.printer, "Skriver 3");

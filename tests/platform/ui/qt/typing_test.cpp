@@ -249,12 +249,12 @@ TEST(QtTyping, WhatIsTypedReachesTheProcedureBeforeTheNextAct) {
         EXPECT_TRUE(spinUntil([&] {
           std::lock_guard<std::mutex> g(seen.m);
           return seen.now[c.control] == c.expected;
-        }, 3000)) << "holds '" << seen.now[c.control] << "'";
+        })) << "holds '" << seen.now[c.control] << "'";
       } else {
         ASSERT_TRUE(spinUntil([&] {
           std::lock_guard<std::mutex> g(seen.m);
           return !seen.act.empty();
-        }, 3000));
+        }));
         std::lock_guard<std::mutex> g(seen.m);
         EXPECT_EQ(seen.atAct[c.control], c.expected) << "when " << seen.act << " arrived";
       }
@@ -388,7 +388,7 @@ TEST(QtTyping, AComboHandsOverWhatItShowsWhenLeftHoweverTheTextCame) {
       std::lock_guard<std::mutex> g(seen.m);
       return seen.log;
     };
-    EXPECT_TRUE(spinUntil([&] { return log() == c.log; }, 3000)) << ::testing::PrintToString(log());
+    EXPECT_TRUE(spinUntil([&] { return log() == c.log; })) << ::testing::PrintToString(log());
     if (c.leave == LeaveCombo::Button) {
       // The procedure's own value is shown; going through the box again
       // without typing hands nothing over.
@@ -398,7 +398,7 @@ TEST(QtTyping, AComboHandsOverWhatItShowsWhenLeftHoweverTheTextCame) {
       QTest::mouseClick(ctl(backend, h, "OK"), Qt::LeftButton);
       std::vector<std::string> then = c.log;
       then.push_back("OK");
-      EXPECT_TRUE(spinUntil([&] { return log() == then; }, 3000)) << ::testing::PrintToString(log());
+      EXPECT_TRUE(spinUntil([&] { return log() == then; })) << ::testing::PrintToString(log());
     }
     backend.widget(h)->close();
     ASSERT_TRUE(proc.wait());
@@ -492,7 +492,7 @@ TEST(QtTyping, AComboOfCodesHandsOverTheCodeOfTheRowTypedOrPicked) {
       std::lock_guard<std::mutex> g(seen.m);
       return seen.log;
     };
-    EXPECT_TRUE(spinUntil([&] { return log() == c.log; }, 3000)) << ::testing::PrintToString(log());
+    EXPECT_TRUE(spinUntil([&] { return log() == c.log; })) << ::testing::PrintToString(log());
     // What the procedure took shows as its code, and is not handed back.
     const std::string taken = c.log.front() == "NY" ? c.shown : c.log.front().substr(6);
     EXPECT_TRUE(spinUntil([&] { return box->currentText().toStdString() == taken; }))
@@ -501,7 +501,7 @@ TEST(QtTyping, AComboOfCodesHandsOverTheCodeOfTheRowTypedOrPicked) {
     QTest::mouseClick(ctl(backend, h, "OK"), Qt::LeftButton);
     std::vector<std::string> then = c.log;
     then.push_back("OK");
-    EXPECT_TRUE(spinUntil([&] { return log() == then; }, 3000)) << ::testing::PrintToString(log());
+    EXPECT_TRUE(spinUntil([&] { return log() == then; })) << ::testing::PrintToString(log());
     backend.widget(h)->close();
     ASSERT_TRUE(proc.wait());
   }
@@ -552,7 +552,7 @@ TEST(QtTyping, AFrameCommandTakesTheTypingOfItsChildWindows) {
     EXPECT_TRUE(spinUntil([&] {
       std::lock_guard<std::mutex> g(m);
       return (memoBox ? memo : entry) == "Skrevet i barnet";
-    }, 3000));
+    }));
   }
   backend.widget(childWin)->close();
   ASSERT_TRUE(child.wait());
