@@ -147,4 +147,25 @@ class DemoScreen : public ::testing::Test {
   tav::framework::UiMessages messages;
 };
 
+// A DemoScreen whose suite shares one demo data set of the run's own
+// (startRunDemo), made before its first test and removed after its last.
+class DemoSuite : public DemoScreen {
+ protected:
+  static void makeDemo(const std::string& prefix, int projects) {
+    std::string error;
+    ASSERT_TRUE(startRunDemo(prefix, projects, dataDir(), error)) << error;
+  }
+  static void TearDownTestSuite() {
+    closeDemo();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir(), ec);
+  }
+  static std::filesystem::path& dataDir() {
+    static std::filesystem::path dir;
+    return dir;
+  }
+  // The data set's file of the project records, for another station's lock.
+  static std::string dataFile() { return (dataDir() / "demo" / "data" / "Tavrik.db").string(); }
+};
+
 }  // namespace tav::testing

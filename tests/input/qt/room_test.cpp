@@ -94,14 +94,9 @@ struct Case {
 const QString k25 = QStringLiteral("Parker og hager og lek 12");
 const QString k20 = QStringLiteral("Parker og hager og l");
 
-class Room : public tav::testing::DemoScreen {
+class Room : public tav::testing::DemoSuite {
  protected:
-  static void SetUpTestSuite() {
-    fs::path dir;
-    std::string error;
-    ASSERT_TRUE(tav::testing::startRunDemo("room-", 1, dir, error)) << error;
-  }
-  static void TearDownTestSuite() { tav::testing::closeDemo(); }
+  static void SetUpTestSuite() { makeDemo("room-", 1); }
 
   // The line edit or memo the text goes into, with the focus, and how its
   // refusals are heard.

@@ -36,7 +36,6 @@
 #include "qt_offscreen.h"
 #include "registers/registers.h"
 
-namespace fs = std::filesystem;
 namespace fw = tav::framework;
 namespace st = tav::store;
 namespace ui = tav::ui;
@@ -97,21 +96,9 @@ void click(QWidget* w, QPoint at) {
   qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 50);
 }
 
-class TypeAhead : public tav::testing::DemoScreen {
+class TypeAhead : public tav::testing::DemoSuite {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    ASSERT_TRUE(tav::testing::startRunDemo("typeahead", 3, dataDir(), error)) << error;
-  }
-  static void TearDownTestSuite() {
-    tav::testing::closeDemo();
-    std::error_code ec;
-    fs::remove_all(dataDir(), ec);
-  }
-  static fs::path& dataDir() {
-    static fs::path dir;
-    return dir;
-  }
+  static void SetUpTestSuite() { makeDemo("typeahead", 3); }
   void TearDown() override {
     // Whatever a failed case left open is closed, its questions answered No.
     tav::testing::closeNewWindows(backend, {}, tav::testing::answerNo);
@@ -305,7 +292,7 @@ TEST_F(TypeAhead, AnEnterTypedAheadOfARefusedSaveAnswersNoMessage) {
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(b2).center());
   ASSERT_TRUE(spinUntil([&] { return view->editor() && view->editor()->hasFocus(); }));
   idle();
-  tav::testing::OtherStationLock other((dataDir() / "demo" / "data" / "Tavrik.db").string());
+  tav::testing::OtherStationLock other(dataFile());
   other.hold();
   burst(top->windowHandle(), std::vector<Stroke>{key(Qt::Key_A, Qt::ControlModifier)} + chars("1.234.000") +
                                  key(Qt::Key_Return) + key(Qt::Key_Return));
