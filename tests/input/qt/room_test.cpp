@@ -28,7 +28,6 @@
 #include "projects/around_project.h"
 #include "qt_offscreen.h"
 
-namespace fs = std::filesystem;
 namespace fw = tav::framework;
 namespace ui = tav::ui;
 using namespace tav::dict;
