@@ -312,4 +312,31 @@ TEST_F(TypeAhead, AnEnterTypedAheadOfARefusedSaveAnswersNoMessage) {
   EXPECT_TRUE(spinUntil([&] { return !view->editor() && stored() == 1234000; })) << stored();
 }
 
+// A click on a browse while the form it opened is in front: the browse
+// takes no input then, so the click is not kept for it either. Back in the
+// browse, its row is the one the form was opened on.
+TEST_F(TypeAhead, AClickOnABrowseWaitingUnderItsFormIsNotKeptForLater) {
+  start([] { tav::budget::BrowseKonto_Pl(); }, "LIST");
+  ui::qt::ListView* view = list("LIST");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return view->model()->rowCount() >= 3 && view->currentIndex().row() == 0; }));
+  const ui::WindowHandle browse = h;
+  QTest::mouseClick(backend.control(browse, "CHANGE"), Qt::LeftButton);
+  ui::WindowHandle form = 0;
+  ASSERT_TRUE(spinUntil([&] {
+    for (ui::WindowHandle w : backend.windows())
+      if (w != browse && backend.widget(w)->isVisible() && backend.control(w, "CANCEL")) form = w;
+    return form != 0;
+  }));
+  click(view->viewport(), view->visualRect(view->model()->index(2, 0)).center());
+  QTest::mouseClick(backend.control(form, "CANCEL"), Qt::LeftButton);
+  ASSERT_TRUE(spinUntil([&] {
+    if (QMessageBox* box = openMessage()) box->done(QMessageBox::No);
+    return !backend.widget(form);
+  }));
+  ASSERT_TRUE(spinUntil([&] { return backend.answered(browse); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->currentIndex().row(), 0);
+}
+
 }  // namespace

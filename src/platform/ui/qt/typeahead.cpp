@@ -92,7 +92,10 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
   auto* window = static_cast<QWindow*>(o);
   QWidget* target = inputWidget(window, e);
   QtWindow* w = target ? windowOf(target) : nullptr;
-  if (!w || (!w->busy() && w->held().empty())) return false;
+  // A window that waits under a newer one of its thread, or on a question,
+  // takes no input at all: what reaches it goes the usual way (it brings
+  // forward what it waits on) and is never kept for later.
+  if (!w || !w->inputEnabled() || (!w->busy() && w->held().empty())) return false;
   auto& held = w->held();
   if ((type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) &&
       !pressHeld(held, e))

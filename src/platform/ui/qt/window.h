@@ -83,6 +83,7 @@ class QtWindow final : public QObject {
 
   // Whether the procedure takes input now (its newest window, no question open).
   void setInputEnabled(bool on);
+  bool inputEnabled() const { return inputEnabled_; }
   void setStatusText(int zone, const QString& text);
   // A highlighted menu item's status text (empty: none highlighted now).
   void showStatusTip(const QString& tip);
