@@ -219,11 +219,14 @@ std::optional<Event> Window::accept() {
     return m.target == h || (m.target == 0 && m.body.type() == typeid(thread::CloseRequest));
   };
   for (;;) {
-    if (told_ != taken_) {
+    std::optional<thread::Message> next = mb.tryTake(mine);
+    // The answer is in only once nothing the procedure posted to itself
+    // (a close on Esc, a refresh) is left to run: the close may still ask
+    // a question that what the user typed meanwhile must not answer.
+    if (!next && told_ != taken_) {
       told_ = taken_;
       need().waiting(h, taken_);
     }
-    std::optional<thread::Message> next = mb.tryTake(mine);
     if (!next && tlsClosing) {
       // Asked to close, a window of the thread waits for its user instead:
       // the user kept it, or it could not go. The close ends here, the

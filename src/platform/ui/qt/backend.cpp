@@ -191,9 +191,16 @@ void QtBackend::notify(const Notice& n) {
 
 void QtBackend::doOpen(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) {
   watchActivation();
+  // Opened by the answer to input of another window of its thread (that
+  // window still waits for it): the new window takes what the user does
+  // only once it is ready, and what was held for the other goes.
+  bool ahead = false;
+  for (auto& [other, ow] : windows_)
+    if (ow->owner() == owner && (ow->busy() || !ow->held().empty())) ahead = true;
   dropHeld(owner);
   auto w = std::make_unique<QtWindow>(this, h, owner, *all);
   QtWindow* win = w.get();
+  if (ahead) win->setOpenedAhead();
   windows_[h] = std::move(w);
   if (win->kind() == WindowKind::Frame) {
     frame_ = h;
@@ -299,6 +306,15 @@ void QtBackend::bringForward(QtWindow* w) {
   scheduleReview();
 }
 
+void QtBackend::showWaitedOn(const QtWindow* w) {
+  if (auto q = questions_.find(w->owner()); q != questions_.end() && q->second && q->second->isVisible()) {
+    q->second->raise();
+    q->second->activateWindow();
+    return;
+  }
+  if (QtWindow* top = newest(w->owner()); top && top != w) bringForward(top);
+}
+
 void QtBackend::scheduleReview() {
   if (reviewPending_) return;
   reviewPending_ = true;
@@ -385,7 +401,15 @@ void QtBackend::finish(const Request& r, Answer a) {
     questions_.erase(r.thread);
     // The window that asked takes the user back, once the box is gone.
     const ThreadId t = r.thread;
+    // Another thread's question still up goes first: the user answers
+    // what is asked before going on anywhere.
     QTimer::singleShot(0, this, [this, t] {
+      for (auto& [thread, box] : questions_)
+        if (box && box->isVisible()) {
+          box->raise();
+          box->activateWindow();
+          return;
+        }
       if (QtWindow* w = newest(t)) activate(w->handle());
     });
   }

@@ -121,6 +121,9 @@ class QtBackend final : public QObject, public Backend {
   // where the procedure left the focus, a press where it was made. Input
   // to the program's other windows goes on. (typeahead.cpp)
   bool holdInput(QObject* o, QEvent* e);
+  // A key's offer as a shortcut, taken where the key itself would be held
+  // or dropped, so that no shortcut acts ahead of the answer.
+  bool holdShortcut(QObject* o, QEvent* e);
   void handOnHeld(WindowHandle h);
   // The answer asks the user something or opens another window of the
   // thread: what was held for its windows is dropped, with a beep, never
@@ -143,6 +146,9 @@ class QtBackend final : public QObject, public Backend {
   QtWindow* find(WindowHandle h) const;
   // Raises and activates the window (for a sub-window, the frame too).
   void bringForward(QtWindow* w);
+  // Brings forward what a window that takes no input waits on: its
+  // thread's question, else its thread's newest window.
+  void showWaitedOn(const QtWindow* w);
   QtWindow* newest(ThreadId t) const;
   // Works out which window the user works in, once the activation
   // changes of this turn of the event loop have settled.

@@ -14,6 +14,7 @@
 // so does input to every other window.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWindow>
 #include <algorithm>
@@ -62,6 +63,12 @@ bool pressHeld(const std::deque<HeldInput>& held, const QEvent* release) {
   return false;
 }
 
+bool menuBarUnder(QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (qobject_cast<QMenuBar*>(w)) return true;
+  return false;
+}
+
 ListView* listUnder(QWidget* w) {
   for (; w; w = w->parentWidget())
     if (auto* v = qobject_cast<ListView*>(w)) return v;
@@ -73,12 +80,13 @@ ListView* listUnder(QWidget* w) {
 bool QtBackend::holdInput(QObject* o, QEvent* e) {
   // The user's own input only: a close or key the program sends itself
   // (a window closed from code) is no input typed ahead.
-  if (handingOn_ > 0 || !o->isWindowType() || !e->spontaneous()) return false;
+  if (handingOn_ > 0 || !e->spontaneous()) return false;
   const QEvent::Type type = e->type();
+  if (type == QEvent::ShortcutOverride) return holdShortcut(o, e);
+  if (!o->isWindowType()) return false;
   switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
@@ -92,17 +100,36 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
   auto* window = static_cast<QWindow*>(o);
   QWidget* target = inputWidget(window, e);
   QtWindow* w = target ? windowOf(target) : nullptr;
-  // A window that waits under a newer one of its thread, or on a question,
-  // takes no input at all: what reaches it goes the usual way (it brings
-  // forward what it waits on) and is never kept for later.
-  if (!w || !w->inputEnabled() || (!w->busy() && w->held().empty())) return false;
+  if (!w) return false;
   auto& held = w->held();
-  if ((type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) &&
-      !pressHeld(held, e))
-    return false;
-  if (type == QEvent::ShortcutOverride) {
-    // Taken as a plain key for now: the press that follows is held, and its
-    // shortcut is tried when it is handed on.
+  const bool release = type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
+  if (!w->inputEnabled()) {
+    // A window that waits under a newer one of its thread, or on a
+    // question, takes no input at all, and keeps none for later. A key
+    // meant for it (the question's box not yet in front) is dropped,
+    // heard; a click goes the usual way, which brings forward what the
+    // window waits on, and its close box does the same (closeRequested).
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    if (type == QEvent::KeyPress) QApplication::beep();
+    e->accept();
+    return true;
+  }
+  if (w->openedAhead()) {
+    // A window opened by the answer to what the user did in another of its
+    // thread (a picker opened by a space on "...") before it is ready: what
+    // the user did meanwhile was done before it showed, meant for the
+    // window it came from. It is dropped, never chosen with.
+    if (release && !pressHeld(held, e)) return false;
+    if (isAct(type)) QApplication::beep();
+    if (type == QEvent::Close) e->ignore(); else e->accept();
+    return true;
+  }
+  if (!w->busy() && held.empty()) return false;
+  if (release && !pressHeld(held, e)) return false;
+  if (isPress(type) && menuBarUnder(target)) {
+    // A menu opened later, over whatever the answer brought (a question),
+    // would take the keys meant for that: a menu is never opened ahead.
+    QApplication::beep();
     e->accept();
     return true;
   }
@@ -121,6 +148,25 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     e->ignore();  // the window stays until the close is handed on
   else
     e->accept();
+  return true;
+}
+
+bool QtBackend::holdShortcut(QObject* o, QEvent* e) {
+  // A key is offered as a shortcut before it reaches its window: to the
+  // focus widget, then to the program's shortcuts (the frame's commands,
+  // whichever window has the focus). Where the key would be held or
+  // dropped, the offer is taken here, so no shortcut acts on it now; the
+  // key itself then comes to the window, and a key handed on is offered
+  // again, as a key typed then would be.
+  QWidget* target = nullptr;
+  if (o->isWidgetType())
+    target = static_cast<QWidget*>(o);
+  else if (auto* window = qobject_cast<QWindow*>(o))
+    target = inputWidget(window, e);
+  QtWindow* w = target ? windowOf(target) : nullptr;
+  if (!w) return false;
+  if (w->inputEnabled() && !w->openedAhead() && !w->busy() && w->held().empty()) return false;
+  e->accept();
   return true;
 }
 

@@ -526,7 +526,18 @@ void QtWindow::sendEvent(Ev kind, const std::string& control) {
   send(std::move(in));
 }
 
+bool QtWindow::refusesInput() {
+  if (inputEnabled_) return false;
+  // Its procedure waits on another window of its thread or on a question
+  // and would take this only afterwards, when the user has long moved on:
+  // what it waits on comes forward instead.
+  QApplication::beep();
+  b_->showWaitedOn(this);
+  return true;
+}
+
 void QtWindow::closeRequested() {
+  if (refusesInput()) return;
   commitCommand({});
   sendEvent(Ev::CloseWindow);
 }
@@ -628,6 +639,7 @@ void QtWindow::buildMenu(QMenu* menu, const std::string& parent) {
         QAction* a = menu->addAction(qs(c->text));
         const std::string id = c->id;
         connect(a, &QAction::triggered, this, [this, id] {
+          if (refusesInput()) return;
           commitCommand(id);
           sendEvent(Ev::Accepted, id);
         });
@@ -649,6 +661,7 @@ void QtWindow::buildToolbars(QToolBar* bar, const std::string& parent) {
       tb->setProperty("tavWindow", QVariant::fromValue<qulonglong>(h_));
       const std::string id = c->id;
       connect(tb, &QToolButton::clicked, this, [this, id] {
+        if (refusesInput()) return;
         commitCommand(id);
         sendEvent(Ev::Accepted, id);
       });

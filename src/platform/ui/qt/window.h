@@ -97,6 +97,11 @@ class QtWindow final : public QObject {
   // The procedure waits again, having taken the inputs up to `taken`.
   void answered(uint64_t taken);
   std::deque<HeldInput>& held() { return held_; }
+  // Opened by the answer to what the user did in another window of its
+  // thread, and not yet ready for input: what reaches it now was done
+  // before it showed.
+  void setOpenedAhead() { openedAhead_ = true; }
+  bool openedAhead() const { return openedAhead_ && !waited_; }
   uint64_t shownSeq() const { return shownSeq_; }
   // While held input is handed on: stamped as seen on the update the user
   // had seen when acting (0: the one shown now).
@@ -124,6 +129,9 @@ class QtWindow final : public QObject {
   // Enter outside a multi-line control: presses the default button.
   void enterPressed();
   void closeRequested();
+  // A command or close made on a window that takes no input now: refused
+  // with a beep, and what the window waits on brought forward.
+  bool refusesInput();
   // A list's view changed size: the lines each list shows are counted again
   // (once the events now queued have run) and the changes reported.
   void listResized() { scheduleResize(false); }
@@ -187,6 +195,7 @@ class QtWindow final : public QObject {
   uint64_t posted_ = 0;    // inputs sent to the procedure (Input::number)
   uint64_t answered_ = 0;  // of which it has answered
   bool waited_ = false;    // it has waited for input since the opening
+  bool openedAhead_ = false;
   std::deque<HeldInput> held_;
 };
 
