@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -127,7 +128,14 @@ inline void closeNewWindows(tav::ui::qt::QtBackend& backend, const std::set<tav:
 
 // Answers No to every question in sight.
 inline void answerNo() {
-  while (QMessageBox* box = openMessage()) box->done(QMessageBox::No);
+  // The button itself: a box that also offers Cancel gives that when only
+  // dismissed.
+  while (QMessageBox* box = openMessage()) {
+    if (QAbstractButton* no = box->button(QMessageBox::No))
+      no->click();
+    else
+      box->done(QMessageBox::No);
+  }
 }
 
 // A test on the Qt screen as the user "VEVOZU", its messages shown there.

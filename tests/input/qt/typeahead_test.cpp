@@ -7,6 +7,7 @@
 // (offscreen) over a demo data set, the records read back from the files.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,6 +33,7 @@
 #include "platform/text/date.h"
 #include "platform/thread/mailbox.h"
 #include "platform/ui/qt/list.h"
+#include "projects/around_project.h"
 #include "projects/projects.h"
 #include "qt_offscreen.h"
 #include "registers/registers.h"
@@ -111,11 +113,14 @@ class TypeAhead : public tav::testing::DemoSuite {
   // holding `control`, active and with its thread waiting for input.
   void start(std::function<void()> open, const char* control) {
     procedure = std::make_unique<tav::testing::Started>(std::move(open));
+    h = 0;
     ASSERT_TRUE(spinUntil([&] {
       for (ui::WindowHandle w : backend.windows())
         if (backend.widget(w)->isVisible() && backend.control(w, control)) h = w;
-      return h != 0;
+      return h != 0 || openMessage();
     }));
+    QMessageBox* box = openMessage();
+    ASSERT_EQ(box, nullptr) << "asked: " << box->text().toStdString();
     top = backend.widget(h);
     top->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(top));
@@ -126,9 +131,12 @@ class TypeAhead : public tav::testing::DemoSuite {
   void idle() {
     ASSERT_TRUE(spinUntil([&] {
       QCoreApplication::processEvents();
+      if (openMessage()) return true;
       auto mailbox = tav::thread::mailboxOf(backend.owner(h));
       return top->isEnabled() && mailbox && mailbox->idle();
     }));
+    QMessageBox* box = openMessage();
+    ASSERT_EQ(box, nullptr) << "asked: " << box->text().toStdString();
   }
   // The budget form of line `konto` of project `nr` with its period list
   // in front, filled; null when it did not come.
@@ -337,6 +345,175 @@ TEST_F(TypeAhead, AClickOnABrowseWaitingUnderItsFormIsNotKeptForLater) {
   ASSERT_TRUE(spinUntil([&] { return backend.answered(browse); }));
   QCoreApplication::processEvents();
   EXPECT_EQ(view->currentIndex().row(), 0);
+}
+
+
+// Esc with a key typed before its question came, in one burst: Enter, or a
+// letter. The form's closing question is answered Cancel. Nothing typed
+// after the Esc acts past the question: nothing is written (on the budget
+// form no reserve line moves either), the letter lands in no field, the
+// form stays open, and the key was heard to go.
+TEST_F(TypeAhead, AKeyTypedWithEscNeverActsPastItsQuestion) {
+  struct Form {
+    const char* name;
+    std::function<void()> open;  // on the form's thread
+    const char* field;
+    const char* typed;
+    std::function<std::string()> stored;  // what the form could write, as stored now
+  };
+  const std::vector<Form> forms = {
+      {"KOSTRA account",
+       [] {
+         OpenFiles f{File_Kostrakonto};
+         First(KKO, KKO.KONTO_KEY);
+         Thr_Request = fw::kChange;
+         tav::budget::FormKostrakonto();
+       },
+       "KKO_TEKST", "Endret",
+       [] {
+         OpenFiles f{File_Kostrakonto};
+         std::string all;
+         KKO.clear();
+         KKO.set(KKO.KONTO_KEY);
+         for (KKO.next(); st::errorCode() == 0; KKO.next()) all += KKO.ANSVAR.clip() + "/" + KKO.TEKST.clip() + ";";
+         return all;
+       }},
+      {"budget line",
+       [] {
+         OpenFiles f{File_Budsjett, File_Forventet};
+         First(BUD, BUD.BUDSJETT_KEY);
+         Thr_Oppdrag_Nr = BUD.OPPDRAG_NR;
+         Thr_Request = fw::kChange;
+         tav::budget::FormBudjsett();
+       },
+       "BUD_BUDSJETT_2", "930000",
+       [] {
+         // Every line of the project, its reserve among them.
+         OpenFiles f{File_Budsjett};
+         First(BUD, BUD.BUDSJETT_KEY);
+         const std::string nr = BUD.OPPDRAG_NR.clip();
+         std::string all;
+         for (; st::errorCode() == 0 && BUD.OPPDRAG_NR.clip() == nr; BUD.next())
+           all += BUD.KONTO_NR.clip() + ":" + std::to_string(BUD.BUDSJETT_1.get()) + "/" +
+                  std::to_string(BUD.BUDSJETT_2.get()) + ";";
+         return all;
+       }},
+  };
+  const struct {
+    const char* name;
+    Stroke after;
+  } keys[] = {{"Enter", key(Qt::Key_Return)}, {"a letter", {Qt::Key_N, {}, "n"}}};
+  for (const Form& form : forms)
+    for (const auto& k : keys) {
+      SCOPED_TRACE(std::string(form.name) + ", Esc and " + k.name);
+      const std::string before = form.stored();
+      start(form.open, form.field);
+      auto* field = qobject_cast<QLineEdit*>(backend.control(h, form.field));
+      ASSERT_NE(field, nullptr);
+      field->setFocus();
+      field->selectAll();
+      QTest::keyClicks(field, form.typed);
+      // The letter's in every entry (the form's own reaction to the change
+      // reformats amounts and dates, never a letter).
+      const auto letters = [&] {
+        long n = 0;
+        for (QLineEdit* e : top->findChildren<QLineEdit*>()) n += e->text().count('n');
+        return n;
+      };
+      const long before_n = letters();
+      const int beeps = backend.beeps();
+      burst(top->windowHandle(), {key(Qt::Key_Escape), k.after});
+      QMessageBox* box = nullptr;
+      ASSERT_TRUE(spinUntil([&] { return (box = openMessage()) != nullptr || !backend.widget(h); }));
+      ASSERT_NE(box, nullptr) << "the form closed without asking";
+      EXPECT_EQ(box->text(), "Do you want to save the changes to this record?");
+      box->button(QMessageBox::Cancel)->click();
+      ASSERT_TRUE(spinUntil([&] { return openMessage() == nullptr; }));
+      ASSERT_TRUE(spinUntil([&] { return backend.answered(h) || !backend.widget(h); }));
+      ASSERT_TRUE(backend.widget(h)) << "the form closed";
+      idle();
+      EXPECT_EQ(openMessage(), nullptr) << "the key answered, or asked again";
+      EXPECT_EQ(form.stored(), before);
+      EXPECT_EQ(letters(), before_n) << "the letter landed in a field";
+      EXPECT_GT(backend.beeps(), beeps) << "the key went unheard";
+      // Left with No: nothing saved.
+      backend.widget(h)->close();
+      ASSERT_TRUE(spinUntil([&] { return (box = openMessage()) != nullptr; }));
+      box->button(QMessageBox::No)->click();
+      ASSERT_TRUE(procedure->wait());
+      procedure.reset();
+      EXPECT_EQ(form.stored(), before);
+    }
+}
+
+// A name typed into a new participant, Tab to the contact picker's "...",
+// a space that presses it, and more keys (a name and Enter that would
+// choose a contact) that come once the picker is there but before it is
+// ready: the picker opens with nothing chosen, the keys are heard to go,
+// and the form keeps the name typed.
+TEST_F(TypeAhead, KeysTypedBeforeAPickerShowedChooseNothingInIt) {
+  std::string nr;
+  {
+    OpenFiles f{File_Prosjekt};
+    ASSERT_TRUE(First(PRO, PRO.PROSJEKT_KEY));
+    nr = PRO.OPPDRAG_NR.clip();
+  }
+  start([nr] {
+    OpenFiles f{File_Prosjektdeltaker, File_Oppdrag};
+    P_D.clear();
+    P_D.OPPDRAG_NR = nr;
+    Thr_Oppdrag_Nr = nr;
+    Thr_Request = fw::kInsert;
+    tav::projects::FormProsjektdeltaker();
+  }, "P_D_NAVN");
+  const ui::WindowHandle form = h;
+  auto* name = qobject_cast<QLineEdit*>(backend.control(form, "P_D_NAVN"));
+  ASSERT_NE(name, nullptr);
+  name->setFocus();
+  idle();
+  // The keys after the space, sent as the picker comes on the screen.
+  ui::WindowHandle picker = 0;
+  int beeps = 0;
+  QObject context;
+  QObject::connect(&backend, &ui::qt::QtBackend::opened, &context, [&](quint64 opened) {
+    if (picker || opened == form) return;
+    picker = opened;
+    beeps = backend.beeps();
+    burst(backend.widget(picker)->windowHandle(), chars("Hagen") + key(Qt::Key_Return));
+  }, Qt::DirectConnection);
+  burst(top->windowHandle(),
+        chars("Burst Deltaker") + key(Qt::Key_Tab) + key(Qt::Key_Tab) + Stroke{Qt::Key_Space, {}, " "});
+  ASSERT_TRUE(spinUntil([&] { return picker != 0 && (backend.answered(picker) || !backend.widget(picker)); }));
+  idle();
+  EXPECT_GT(backend.beeps(), beeps) << "the keys went unheard";
+  ASSERT_TRUE(backend.widget(picker)) << "the picker chose and closed";
+  // The picker goes without a choice; the form keeps what was typed.
+  backend.widget(picker)->close();
+  ASSERT_TRUE(spinUntil([&] { return !backend.widget(picker) && backend.answered(form); }));
+  EXPECT_EQ(name->text(), "Burst Deltaker");
+}
+
+// Down in a list and a button's underlined letter, in one burst: the
+// button is pressed on the row Down moved to, as at a human pace.
+TEST_F(TypeAhead, AButtonsLetterTypedAfterDownActsOnTheRowMovedTo) {
+  start([] { tav::budget::BrowseKonto_Pl(); }, "LIST");
+  ui::qt::ListView* view = list("LIST");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return view->model()->rowCount() >= 3 && view->currentIndex().row() == 0; }));
+  const QString second = view->model()->index(1, 0).data().toString().trimmed();
+  view->setFocus();
+  idle();
+  const ui::WindowHandle browse = h;
+  burst(top->windowHandle(), {key(Qt::Key_Down), key(Qt::Key_E, Qt::AltModifier)});
+  ui::WindowHandle form = 0;
+  ASSERT_TRUE(spinUntil([&] {
+    for (ui::WindowHandle w : backend.windows())
+      if (w != browse && backend.widget(w)->isVisible() && backend.control(w, "KPL_KONTO_NR")) form = w;
+    return form != 0 && backend.answered(form);
+  }));
+  auto* konto = qobject_cast<QLineEdit*>(backend.control(form, "KPL_KONTO_NR"));
+  ASSERT_NE(konto, nullptr);
+  EXPECT_EQ(konto->text().trimmed(), second);
 }
 
 }  // namespace

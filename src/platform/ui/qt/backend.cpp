@@ -306,6 +306,11 @@ void QtBackend::bringForward(QtWindow* w) {
   scheduleReview();
 }
 
+void QtBackend::beep() {
+  ++beeps_;
+  QApplication::beep();
+}
+
 void QtBackend::showWaitedOn(const QtWindow* w) {
   if (auto q = questions_.find(w->owner()); q != questions_.end() && q->second && q->second->isVisible()) {
     q->second->raise();
@@ -430,7 +435,7 @@ void QtBackend::release(ThreadId t) {
 void QtBackend::doNotify(Notice n) {
   switch (n.type) {
     case Notice::Beep:
-      QApplication::beep();
+      beep();
       break;
     case Notice::WaitCursor:
       if (n.n) {

@@ -73,6 +73,9 @@ class QtBackend final : public QObject, public Backend {
   // windows take no input until as many releases as holds have come.
   void hold(ThreadId t);
   void release(ThreadId t);
+  // Sounds the bell; beeps() counts every time the screen has, for tests.
+  void beep();
+  int beeps() const { return beeps_; }
   // Whether the thread's windows drop what the user does in them now (a
   // long wait's HoldInput notice).
   bool dropsInput(ThreadId t) const { return dropping_.count(t) != 0; }
@@ -174,6 +177,7 @@ class QtBackend final : public QObject, public Backend {
   std::map<QString, QIcon> ownIcons_;
   int waitCursor_ = 0;
   int handingOn_ = 0;  // held input is being handed on: it passes
+  int beeps_ = 0;
 };
 
 }  // namespace tav::ui::qt

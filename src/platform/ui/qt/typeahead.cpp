@@ -110,7 +110,7 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     // heard; a click goes the usual way, which brings forward what the
     // window waits on, and its close box does the same (closeRequested).
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    if (type == QEvent::KeyPress) QApplication::beep();
+    if (type == QEvent::KeyPress) beep();
     e->accept();
     return true;
   }
@@ -120,7 +120,7 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     // the user did meanwhile was done before it showed, meant for the
     // window it came from. It is dropped, never chosen with.
     if (release && !pressHeld(held, e)) return false;
-    if (isAct(type)) QApplication::beep();
+    if (isAct(type)) beep();
     if (type == QEvent::Close) e->ignore(); else e->accept();
     return true;
   }
@@ -129,7 +129,7 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
   if (isPress(type) && menuBarUnder(target)) {
     // A menu opened later, over whatever the answer brought (a question),
     // would take the keys meant for that: a menu is never opened ahead.
-    QApplication::beep();
+    beep();
     e->accept();
     return true;
   }
@@ -233,7 +233,7 @@ void QtBackend::dropHeld(QtWindow* w) {
   const bool acts =
       std::any_of(held.begin(), held.end(), [](const HeldInput& in) { return in.event && isAct(in.event->type()); });
   held.clear();
-  if (acts) QApplication::beep();
+  if (acts) beep();
 }
 
 void QtBackend::dropHeld(ThreadId t) {

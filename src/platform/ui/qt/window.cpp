@@ -531,7 +531,7 @@ bool QtWindow::refusesInput() {
   // Its procedure waits on another window of its thread or on a question
   // and would take this only afterwards, when the user has long moved on:
   // what it waits on comes forward instead.
-  QApplication::beep();
+  b_->beep();
   b_->showWaitedOn(this);
   return true;
 }
