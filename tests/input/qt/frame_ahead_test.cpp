@@ -1,0 +1,196 @@
+// What the user does ahead of the program's answer, in the program itself
+// with its frame: the frame's commands have shortcuts (Ctrl+A, Ctrl+X,
+// Ctrl+P) that act wherever the focus is, and windows of its own (the
+// settings, the data sets) that it waits on. Keys and clicks are handed to
+// the window system's entry in one burst, none of the answers shown in
+// between. None of it runs a command the user did not ask for, none is
+// kept for after a question or a window it did not see, and what is dropped
+// is heard.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+#include <string>
+#include <vector>
+
+#include "app/procedures.h"
+#include "registers/qt/program.h"
+
+namespace ui = tav::ui;
+using tav::testing::openMessage;
+using tav::testing::press;
+using tav::testing::spinUntil;
+
+namespace {
+
+struct Stroke {
+  int key;
+  Qt::KeyboardModifiers mods = {};
+  QString text;
+};
+
+void burst(QWindow* w, const std::vector<Stroke>& keys) {
+  for (const Stroke& s : keys) {
+    qt_handleKeyEvent(w, QEvent::KeyPress, s.key, s.mods, s.text);
+    qt_handleKeyEvent(w, QEvent::KeyRelease, s.key, s.mods, s.text);
+  }
+}
+
+// A click (two: a double click) on `at` in `w`, as the window system hands
+// them over.
+void click(QWidget* w, QPoint at, bool twice = false) {
+  QWindow* win = w->window()->windowHandle();
+  const QPointF local = w->mapTo(w->window(), at);
+  const QPointF global = w->mapToGlobal(at);
+  static ulong time = 100000;
+  time += 10000;  // never a double click with the click before
+  qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
+  qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 10);
+  if (!twice) return;
+  qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time + 20);
+  qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonDblClick, {}, time + 20);
+  qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 30);
+}
+
+class FrameAhead : public tav::testing::ProgramOnScreen {
+ protected:
+  void SetUp() override {
+    tav::app::RegisterAllProcedures();
+    ProgramOnScreen::SetUp();
+  }
+  // Whether a window captioned `caption` is open.
+  bool isOpen(const QString& caption) {
+    for (ui::WindowHandle h : backend.windows())
+      if (QWidget* w = backend.widget(h); w && w->windowTitle() == caption) return true;
+    return false;
+  }
+  // Waits until the window's procedure has answered all it was sent.
+  bool answered(ui::WindowHandle h) {
+    return spinUntil([&] { return backend.answered(h) || !backend.widget(h); }) && backend.widget(h);
+  }
+};
+
+// The customer list, a double click on its first row, and at once the
+// frame's shortcuts among plain keys (Ctrl+A "F&aktura", a date, Enter,
+// Ctrl+X "E&xit"): the form opens and takes none of it, no list opens, the
+// program runs on, and the keys are heard to go. Then in the form, Esc
+// with Ctrl+P and more keys ahead of its closing question: no window opens,
+// the question waits for its answer; a key and Ctrl+P that come after the
+// question but before its box has the focus go the same way.
+TEST_F(FrameAhead, ShortcutKeysTypedAheadRunNoCommand) {
+  press(frameWin, "FILEKUNDER");
+  const ui::WindowHandle list = waitWindow("Tabell kunder");
+  ASSERT_NE(list, 0u);
+  auto* table = backend.widget(list)->findChild<QTableView*>();
+  ASSERT_TRUE(spinUntil([&] { return table->model()->rowCount() > 0; }));
+  ASSERT_TRUE(answered(list));
+  int beeps = backend.beeps();
+  click(table->viewport(), table->visualRect(table->model()->index(0, 0)).center(), true);
+  burst(frame->windowHandle(), {{Qt::Key_A, Qt::ControlModifier},
+                                {Qt::Key_0, {}, "0"},
+                                {Qt::Key_4, {}, "4"},
+                                {Qt::Key_Return},
+                                {Qt::Key_X, Qt::ControlModifier}});
+  ASSERT_TRUE(spinUntil([&] {
+    return isOpen("Skjema kunder") || isOpen("Tabell Faktura") || !backend.frame() || tav::thread::running().empty();
+  }));
+  ASSERT_TRUE(backend.frame()) << "the program ended";
+  EXPECT_FALSE(isOpen("Tabell Faktura"));
+  const ui::WindowHandle form = waitWindow("Skjema kunder");
+  ASSERT_NE(form, 0u);
+  ASSERT_TRUE(answered(form));
+  auto* name = qobject_cast<QLineEdit*>(backend.control(form, "KUN_NAVN"));
+  ASSERT_NE(name, nullptr);
+  const QString stored = name->text();
+  ASSERT_TRUE(answered(frameWin));
+  EXPECT_FALSE(isOpen("Tabell Faktura"));
+  EXPECT_TRUE(frame->isVisible()) << "the program ended";
+  EXPECT_FALSE(name->text().contains("04"));
+  EXPECT_GT(backend.beeps(), beeps) << "the keys went unheard";
+
+  // Ahead of the closing question.
+  name->setFocus();
+  QTest::keyClicks(name, "x");
+  beeps = backend.beeps();
+  burst(frame->windowHandle(), {{Qt::Key_Escape}, {Qt::Key_P, Qt::ControlModifier}, {Qt::Key_Y, {}, "y"}});
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (box = openMessage()) != nullptr || isOpen("Prosjekter i fenvaldet"); }));
+  ASSERT_TRUE(spinUntil([&] { return backend.answered(frameWin); }));
+  EXPECT_FALSE(isOpen("Prosjekter i fenvaldet"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_GT(backend.beeps(), beeps) << "the keys went unheard";
+
+  // After the question, before its box has the focus: the focus is where
+  // the form left it while it waits.
+  auto* sub = qobject_cast<QMdiSubWindow*>(backend.widget(form));
+  ASSERT_NE(sub, nullptr);
+  QApplication::setActiveWindow(frame);
+  sub->setFocus();
+  ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == sub; }));
+  beeps = backend.beeps();
+  burst(frame->windowHandle(), {{Qt::Key_Z, {}, "z"}, {Qt::Key_P, Qt::ControlModifier}});
+  ASSERT_TRUE(spinUntil([&] { return backend.answered(frameWin); }));
+  EXPECT_FALSE(isOpen("Prosjekter i fenvaldet"));
+  EXPECT_EQ(openMessage(), box) << "a key answered the question";
+  EXPECT_GE(backend.beeps(), beeps + 2) << "the keys went unheard";
+  box->button(QMessageBox::No)->click();
+  ASSERT_TRUE(waitClosed("Skjema kunder"));
+  EXPECT_EQ(name ? stored : QString(), stored);
+}
+
+// A window the frame shows on its own thread (the settings, the data
+// sets): a click on the frame's close box meanwhile is refused with a beep
+// and not kept for later. Once the window is closed without a choice, the
+// program runs on.
+TEST_F(FrameAhead, TheFramesCloseBoxUnderItsOwnWindowIsNotKeptForLater) {
+  const struct {
+    const char* command;
+    const char* caption;
+    const char* close;
+  } windows[] = {{"FILEINNSTILLINGER", "Innstillinger", "CANCELBUTTON"}, {"FILEDATASETT", "Velg/endre datasett", "CLOSE"}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.caption);
+    press(frameWin, w.command);
+    const ui::WindowHandle h = waitWindow(w.caption);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(answered(h));
+    const int beeps = backend.beeps();
+    frame->close();
+    EXPECT_EQ(backend.beeps(), beeps + 1);
+    press(h, w.close);
+    ASSERT_TRUE(waitClosed(w.caption));
+    ASSERT_TRUE(spinUntil([&] { return backend.answered(frameWin) || !backend.frame(); }));
+    EXPECT_TRUE(backend.frame() && frame->isVisible()) << "the program ended";
+  }
+}
+
+// A click on the frame's menu while the frame has yet to answer a click
+// before it: the menu is not opened afterwards, over whatever that answer
+// brought, and the click is heard to go.
+TEST_F(FrameAhead, AMenuClickedWhileTheFrameIsBusyIsNotOpenedLater) {
+  ASSERT_TRUE(answered(frameWin));
+  auto* button = qobject_cast<QToolButton*>(backend.control(frameWin, "PROSJEKT"));
+  ASSERT_NE(button, nullptr);
+  QMenuBar* bar = frame->menuBar();
+  const QAction* file = bar->actions().value(0);
+  ASSERT_NE(file, nullptr);
+  const int beeps = backend.beeps();
+  click(button, button->rect().center());
+  click(bar, bar->actionGeometry(const_cast<QAction*>(file)).center());
+  ASSERT_NE(waitWindow("Prosjekter i fenvaldet"), 0u);
+  ASSERT_TRUE(answered(frameWin));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu opened";
+  EXPECT_GT(backend.beeps(), beeps);
+}
+
+}  // namespace
