@@ -442,6 +442,7 @@ TEST_F(TypeAhead, AKeyTypedWithEscNeverActsPastItsQuestion) {
       box->button(QMessageBox::No)->click();
       ASSERT_TRUE(procedure->wait());
       procedure.reset();
+      ASSERT_TRUE(spinUntil([&] { return backend.windows().empty(); }));
       EXPECT_EQ(form.stored(), before);
     }
 }
