@@ -70,7 +70,6 @@ bool headed(const ListFormat& f) {
   }
   return false;
 }
-int headingHeight(const QHeaderView* h) { return h->isHidden() ? 0 : h->sizeHint().height(); }
 
 // The characters a field takes in its column: its width, or what its
 // picture shows when that is more (an e-mail address of "@s50" in a column
@@ -583,7 +582,8 @@ QSize ListView::sizeHint() const {
   // grow the window each time it is measured.
   const int w = 4 + columnsWidth_;
   const int lines = std::max(1, c_.height > 0 ? c_.height : c_.list.items);
-  const int h = headingHeight(horizontalHeader()) + lines * verticalHeader()->defaultSectionSize() + 4;
+  const int heading = headed(c_.list.format) ? horizontalHeader()->sizeHint().height() : 0;
+  const int h = heading + lines * verticalHeader()->defaultSectionSize() + 4;
   return QSize(std::min(w, 1000), h);
 }
 
@@ -637,7 +637,8 @@ void ListView::apply(const ControlState& c) {
       columnsWidth_ += groupWidth_.back();
     }
     groupOffset_.assign(groupWidth_.size(), 0);
-    setMinimumHeight(headingHeight(horizontalHeader()) + verticalHeader()->defaultSectionSize() + 4);
+    const int heading = headed(c.list.format) ? horizontalHeader()->sizeHint().height() : 0;
+    setMinimumHeight(heading + verticalHeader()->defaultSectionSize() + 4);
     updateGeometry();
   }
   if (!groupWidth_.empty()) layoutGroups();
