@@ -28,8 +28,8 @@ class BudsjettPicker final : public fw::Browse {
   void build(ui::Window& w) override {
     w.help("Velg Budsjett").resizable(true);
     ui::ListFormat f;
-    f.add({"Konto nr", 8}).add({"Tekst", 30}).add({"Ansvar", 7}).add({"Tjeneste", 4}).add({"Art", 4})
-        .add({"Fri", 4}).group("Konto", 5);
+    f.add({"Konto nr", 8}).add({"Tekst", 30}).group("Konto", 1).add({"Ansvar", 7}).add({"Tjeneste", 4})
+        .add({"Art", 4}).add({"Fri", 4});
     makeList(w.root(), f, 12);
     auto& b = w.row("BUTTONS");
     b.button(ids.select, "&Velg");

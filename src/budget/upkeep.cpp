@@ -26,6 +26,9 @@ struct Waiting {
   dict::Icon icon;
 };
 thread_local std::vector<Waiting> waiting;
+// Messages held back by SayLater scopes, and how many of those are open.
+thread_local std::vector<Waiting> later;
+thread_local int laterScopes = 0;
 
 void show(const std::string& text, const std::string& title, dict::Icon icon) {
   dict::Messages().message(title, text, icon, dict::Button_Ok, dict::Button_Ok);
@@ -272,20 +275,44 @@ void SetFixedToday(int32_t day) { fixedToday.store(day, std::memory_order_relaxe
 std::string Ident() { return dict::Glo_Ident.clip(); }
 
 void Say(std::string_view text, Said kind, std::string_view title, dict::Icon icon) {
-  if (st::inTransaction()) {
-    waiting.push_back({std::string(text), std::string(title), kind, icon});
-    return;
-  }
-  show(std::string(text), std::string(title), icon);
+  Waiting m{std::string(text), std::string(title), kind, icon};
+  if (st::inTransaction())
+    waiting.push_back(std::move(m));
+  else if (laterScopes > 0)
+    later.push_back(std::move(m));
+  else
+    show(m.text, m.title, m.icon);
 }
 
 void FlushSaid(bool committed) {
   std::vector<Waiting> w;
   w.swap(waiting);
-  for (const auto& m : w)
-    if (committed || m.kind == Said::Problem) show(m.text, m.title, m.icon);
+  for (auto& m : w) {
+    if (!committed && m.kind != Said::Problem) continue;
+    if (laterScopes > 0)
+      later.push_back(std::move(m));
+    else
+      show(m.text, m.title, m.icon);
+  }
 }
 
 void DropSaid() { waiting.clear(); }
+
+SayLater::SayLater() : from_(later.size()) { ++laterScopes; }
+
+SayLater::~SayLater() {
+  if (done_) return;
+  --laterScopes;
+  later.resize(std::min(later.size(), from_));
+}
+
+void SayLater::now() {
+  if (done_) return;
+  done_ = true;
+  if (--laterScopes > 0) return;
+  std::vector<Waiting> w;
+  w.swap(later);
+  for (const auto& m : w) show(m.text, m.title, m.icon);
+}
 
 }  // namespace tav::budget

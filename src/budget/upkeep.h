@@ -195,4 +195,24 @@ void FlushSaid(bool committed);
 // Forgets the waiting messages.
 void DropSaid();
 
+// Holds back what Say and FlushSaid would show until now(). A message box
+// shows the windows of its thread as their buffers hold them at that
+// moment: work that borrows a form's buffers says what it has to say once
+// it has given them back, so the form behind the box shows what the user
+// left there. Scopes nest; the outermost one's now() shows what they held.
+class SayLater {
+ public:
+  SayLater();
+  // What the scope held and did not show is dropped: the work was left by
+  // an exception (a halt, a stopped act) and its messages with it.
+  ~SayLater();
+  SayLater(const SayLater&) = delete;
+  SayLater& operator=(const SayLater&) = delete;
+  void now();
+
+ private:
+  size_t from_;
+  bool done_ = false;
+};
+
 }  // namespace tav::budget

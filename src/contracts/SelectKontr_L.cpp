@@ -6,6 +6,7 @@
 #include "dictionary/globals.h"
 #include "framework/browse.h"
 #include "platform/text/picture.h"
+#include "platform/text/strfun.h"
 
 namespace tav::contracts {
 namespace {
@@ -44,7 +45,7 @@ class Kontr_LPicker final : public fw::Browse {
     w.help("Velg Kontraktskonti").icon("Tavrik.ico");
     makeList(w.root(), ui::ListFormat()
                            .add({"Kto Nr/", 8})
-                           .below({"Endring Nr", 5})
+                           .below({"Endring Nr", 5, ui::Align::Right})
                            .beside({"Skjema", 4})
                            .add({"Konto tekst", 30})
                            .below({"Tekst", 30})
@@ -52,8 +53,8 @@ class Kontr_LPicker final : public fw::Browse {
                            .add({"Tjeneste", 5})
                            .add({"Art", 5})
                            .add({"Fri", 5})
-                           .add({"Fakturerbart", 15})
-                           .add({"Beløp", 15}));
+                           .add({"Fakturerbart", 15, ui::Align::Left})
+                           .add({"Beløp", 15, ui::Align::Right}));
     auto& b = w.row("BUTTON_ROW");
     b.button(ids.select, "&Velg");
     b.button(ids.close, "Lukk");
@@ -75,7 +76,9 @@ class Kontr_LPicker final : public fw::Browse {
             ui::Cell{BUD.TJENESTE.clip().substr(0, 4)},
             ui::Cell{BUD.ART.clip().substr(0, 4)},
             ui::Cell{BUD.FRI.clip().substr(0, 4)},
-            ui::Cell{formatPicture("@n-15`2", K_L.BELOP.get() - K_L.FAKTURERT.get())},
+            // Left-aligned: the amount without the blanks its picture pads
+            // it with, which would stand it flush right.
+            ui::Cell{tav::clip(tav::left(formatPicture("@n-15`2", K_L.BELOP.get() - K_L.FAKTURERT.get())))},
             ui::Cell{formatPicture("@N-15`2B", K_L.BELOP.get())}};
   }
 };

@@ -72,6 +72,9 @@ bool TryOpenDataFile(st::File& file) {
   if (Refused()) return false;
   ShowWarningText(30, file.path());
   Messages().halt("Disk Error");
+  // The halt is a virtual call: compilers do not take its promise never to
+  // return, and a service that broke it would leave the file unopened.
+  return false;
 }
 
 bool OpenDataFile(st::File& file) {

@@ -182,6 +182,26 @@ TEST_F(AccountsTest, TheBudgetAccountListGroupsItsColumnsAndMarksItsFlags) {
   Finish(out);
 }
 
+// The budget-line picker heads only the text with "Konto"; the KOSTRA
+// parts beside it stand under their own headings.
+TEST_F(AccountsTest, TheBudgetLinePickerHeadsOnlyTheTextWithKonto) {
+  AddLine("100", "20");
+  Outcome out;
+  Win w = Start(out, "Budsjettkonti [100]", tav::budget::SelectBudsjett, 0, [] {
+    for (st::File* f : std::initializer_list<st::File*>{&BUD, &PRO})
+      if (!f->isOpen()) OpenDataFile(*f);
+    BUD.clear();
+  });
+  const ui::ListFormat& f = drv->control(w, "LIST").list.format;
+  std::vector<std::string> headings;
+  for (const ui::Column& c : f.columns)
+    headings.push_back((c.group.empty() ? "" : c.group + " / ") + f.fields[c.lines[0][0]].heading);
+  EXPECT_EQ(headings, (std::vector<std::string>{"Konto nr", "Konto / Tekst", "Ansvar", "Tjeneste", "Art", "Fri"}));
+  drv->press(w, "CLOSE");
+  drv->waitClosed(w);
+  Finish(out);
+}
+
 TEST_F(AccountsTest, TheAccountPlanLocatesByTheKeyOfItsTab) {
   AddKonto("20", "A", "300");
   AddKonto("30", "B", "100");

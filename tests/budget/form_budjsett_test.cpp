@@ -2,6 +2,7 @@
 // delete guards, the expected-changes note, and a save through the budget
 // entry that keeps the project's totals exact.
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "budget/save.h"
@@ -633,6 +634,65 @@ TEST_F(FormBudjsettTest, OkAfterCreatingPeriodsSavesTheFormsOwnLine) {
   };
   EXPECT_EQ(Line("20"), "Typed|900000");
   EXPECT_EQ(Line("30"), "|400");
+}
+
+// Period work on a new line that is not stored yet meets no line on disk
+// and says so. Behind that message the form shows the line as the user left
+// it, not the cleared buffer the work looked for the stored line in.
+TEST_F(FormBudjsettTest, ALineNotYetStoredIsShownAsTypedBehindTheMissingLineMessage) {
+  AddProject({"100", false, true});
+  Open(PRO);
+  PRO.OPPDRAG_NR = "100";
+  PRO.get(PRO.PROSJEKT_KEY);
+  PRO.ANTALL_PERIODER = 4;
+  PRO.PLANLEGGING_STARTER = tav::Date(2, 10, 2026);
+  PRO.GJENNOMF_AVSLUTTES = tav::Date(7, 1, 2027);
+  PRO.put();
+  // Each road to the message, and what closes it after OK.
+  struct Case {
+    const char* name;
+    std::function<void(Win)> act, after;
+  };
+  Win opprett{};
+  const Case cases[] = {
+      {"Opprett perioder",
+       [&](Win w) {
+         drv->press(w, "OPPRETT_PERIODER");
+         opprett = drv->waitWindow("Opprett perioder");
+         drv->press(opprett, "LAGRE");
+       },
+       [&](Win) { drv->waitClosed(opprett); }},
+      {"a row added in the list",
+       [this](Win w) {
+         drv->press(w, "PER_NY");
+         drv->edit(w, "PERIODELISTE", "2026", ui::Key::Tab);
+         drv->edit(w, "PERIODELISTE", "1", ui::Key::Tab);
+         drv->edit(w, "PERIODELISTE", "300", ui::Key::Enter);
+       },
+       [this](Win w) { drv->edit(w, "PERIODELISTE", "", ui::Key::Esc); }},
+  };
+  for (const Case& c : cases) {
+    Outcome out;
+    Win w = Call(out, fw::kInsert, "100", "");
+    drv->set(w, "BUD_KONTO_NR", "20");
+    drv->set(w, "BUD_KONTO_TEKST", "Typed");
+    drv->set(w, "BUD_BUDSJETT_1", "120000");
+    drv->chooseTab(w, "PERIODER");
+    c.act(w);
+    const ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text, "Angitt budsjettkonto finnes IKKE!") << c.name;
+    for (const char* id : {"BUD_KONTO_NR", "PER_KONTO_NR"}) EXPECT_EQ(Trim(drv->value(w, id)), "20") << c.name << " " << id;
+    for (const char* id : {"BUD_KONTO_TEKST", "PER_KONTO_TEKST"}) EXPECT_EQ(drv->value(w, id), "Typed") << c.name << " " << id;
+    for (const char* id : {"BUD_BUDSJETT_1", "LINE_BUDSJETT_1"})
+      EXPECT_EQ(Trim(drv->value(w, id)), "120.000") << c.name << " " << id;
+    drv->answer(m, ui::Button::Ok);
+    c.after(w);
+    drv->press(w, "CANCEL");
+    Answer(kAsk33, Button_No);
+    drv->waitClosed(w);
+    Finish(out);
+  }
+  EXPECT_TRUE(All(B_P, B_P.BUDSJETT_PERIODER_KEY1, [] { return B_P.KONTO_NR.clip(); }).empty());
 }
 
 TEST_F(FormBudjsettTest, PeriodRowsEditedInPlaceSaveThroughThePeriodEntry) {

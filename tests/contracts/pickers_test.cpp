@@ -144,6 +144,12 @@ TEST_F(PickersTest, TheContractLinePickerListsTheContractsLinesWithWhatIsLeftToI
   EXPECT_EQ(rows[1][3], "");  // no budget line for 4100
   const auto& cells = drv->control(w, "LIST").list.rows;
   for (int c : {1, 2, 4}) EXPECT_EQ(cells[1][c].fg, ui::rgb(255, 0, 0)) << c;
+  // "Fakturerbart" stands left: a number padded to its picture's width
+  // would stand flush right whatever its column says.
+  const ui::Field& fakturerbart = drv->control(w, "LIST").list.format.fields[9];
+  EXPECT_EQ(fakturerbart.heading, "Fakturerbart");
+  EXPECT_EQ(fakturerbart.align, ui::Align::Left);
+  EXPECT_EQ(cells[0][9].text, "-120,00");
   // Account 3 sorts before 4100: the list opens there.
   EXPECT_EQ(Current(w, "LIST"), "4100");
   drv->press(w, "SELECT");

@@ -59,6 +59,18 @@ Align alignOf(const Field& f, const std::string& text) {
   return f.align;
 }
 
+// A list whose shown columns head nothing (no field heading, no group)
+// has no heading row: an empty one would only push its rows down.
+bool headed(const ListFormat& f) {
+  for (const Column& col : f.columns) {
+    if (!col.group.empty()) return true;
+    for (const auto& line : col.lines)
+      for (int i : line)
+        if (!f.fields[i].heading.empty()) return true;
+  }
+  return false;
+}
+
 // The characters a field takes in its column: its width, or what its
 // picture shows when that is more (an e-mail address of "@s50" in a column
 // declared narrower would end in an ellipsis).
@@ -570,7 +582,8 @@ QSize ListView::sizeHint() const {
   // grow the window each time it is measured.
   const int w = 4 + columnsWidth_;
   const int lines = std::max(1, c_.height > 0 ? c_.height : c_.list.items);
-  const int h = horizontalHeader()->sizeHint().height() + lines * verticalHeader()->defaultSectionSize() + 4;
+  const int heading = headed(c_.list.format) ? horizontalHeader()->sizeHint().height() : 0;
+  const int h = heading + lines * verticalHeader()->defaultSectionSize() + 4;
   return QSize(std::min(w, 1000), h);
 }
 
@@ -580,6 +593,7 @@ void ListView::apply(const ControlState& c) {
   c_ = c;
   applying_ = true;
   model_->set(c.list);
+  horizontalHeader()->setHidden(!headed(c.list.format));
   // A row holds every line of its tallest column in the largest font the
   // rows are drawn in, and a column its declared characters in the widest.
   int lineHeight = 0, charWidth = 0;
@@ -623,7 +637,8 @@ void ListView::apply(const ControlState& c) {
       columnsWidth_ += groupWidth_.back();
     }
     groupOffset_.assign(groupWidth_.size(), 0);
-    setMinimumHeight(horizontalHeader()->sizeHint().height() + verticalHeader()->defaultSectionSize() + 4);
+    const int heading = headed(c.list.format) ? horizontalHeader()->sizeHint().height() : 0;
+    setMinimumHeight(heading + verticalHeader()->defaultSectionSize() + 4);
     updateGeometry();
   }
   if (!groupWidth_.empty()) layoutGroups();
@@ -636,9 +651,6 @@ void ListView::apply(const ControlState& c) {
       setShowGrid(false);
     }
     tree_->setLevels(c.list.levels);
-    bool headings = false;
-    for (const Field& f : c.list.format.fields) headings |= !f.heading.empty();
-    horizontalHeader()->setVisible(headings);
   }
   setDragEnabled(!c.list.dragIds.empty());
   setAcceptDrops(!c.list.dropIds.empty());

@@ -573,6 +573,32 @@ TEST(QtLists, EveryFieldOfAColumnDrawsItsIcon) {
   }
 }
 
+// A list whose shown columns head nothing (the integrity test's log) has no
+// heading row; one heading, or a group's, is enough for one.
+TEST(QtLists, AHeadingRowOnlyWhereAColumnHeadsSomething) {
+  Screen screen;
+  const struct Case {
+    const char* what;
+    ui::ListFormat format;
+    bool heading;
+  } cases[] = {
+      {"no heading", ui::ListFormat().add({"", 100}), false},
+      {"a heading only on a field the row carries", ui::ListFormat().add({"", 100}).hidden({"pos", 20}), false},
+      {"one heading among blanks", ui::ListFormat().add({"", 10}).add({"Type", 20}), true},
+      {"a group's heading", ui::ListFormat().add({"", 10}).group("MVA", 1), true},
+  };
+  for (const Case& c : cases) {
+    const ui::WindowHandle h = screen.open([&c](ui::Window& w) {
+      ui::Row r(c.format.fields.size(), ui::Cell{"x"});
+      w.list("LIST", c.format, 3).rows({r});
+    });
+    ui::qt::ListView* view = listView(screen, h, "LIST");
+    EXPECT_EQ(!view->horizontalHeader()->isHidden(), c.heading) << c.what;
+    // The rows start at the top where no heading row stands above them.
+    if (!c.heading) EXPECT_LE(view->viewport()->geometry().top(), view->frameWidth()) << c.what;
+  }
+}
+
 // A number stands flush right in its column, as its picture put it, also
 // where the column is declared left-aligned (padded to the picture's width,
 // it would float mid-column in a proportional font).
