@@ -149,7 +149,8 @@ TEST(QtLookupAct, AnActBehindALookUpLeftWithoutAChoiceIsNotCarriedOut) {
       }
       ASSERT_TRUE(spinUntil([&] { return seen.picker != 0 && backend.widget(seen.picker) &&
                                          backend.widget(seen.picker)->isVisible(); }));
-      QTest::mouseClick(backend.control(seen.picker, choose ? "VELG" : "LUKK"), Qt::LeftButton);
+      const ui::WindowHandle picker = seen.picker;
+      QTest::mouseClick(backend.control(picker, choose ? "VELG" : "LUKK"), Qt::LeftButton);
 
       auto settled = [&] {
         auto mb = tav::thread::mailboxOf(ui::ownerOf(h));
@@ -176,6 +177,9 @@ TEST(QtLookupAct, AnActBehindALookUpLeftWithoutAChoiceIsNotCarriedOut) {
         EXPECT_EQ(name->text(), "Ukjent");
         EXPECT_TRUE(spinUntil([&] { return tabs->currentIndex() == 0; })) << "the tab clicked stays in front";
       }
+      // The window takes input again once the picker is gone from the
+      // screen too: a close before that is refused.
+      ASSERT_TRUE(spinUntil([&] { return !backend.widget(picker); }));
       if (backend.widget(h)) backend.widget(h)->close();
       ASSERT_TRUE(proc.wait());
     }
