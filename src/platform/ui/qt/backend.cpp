@@ -356,6 +356,12 @@ void QtBackend::review() {
     if (a && a->top() && a->top()->isVisible()) return;
   }
   awaited_ = 0;
+  if (frameActive && !cand && !frameWin->inputEnabled()) {
+    // The frame itself, clicked while its thread waits on a window of its
+    // own (the settings, the data sets) or a question: that comes forward.
+    showWaitedOn(frameWin);
+    return;
+  }
   if (cand) {
     // A window that waits hands the activation to what it waits on: the
     // newer window of its thread, or the question it asked.
