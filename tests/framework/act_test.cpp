@@ -312,8 +312,8 @@ TEST_F(ActTest, AListButtonWhoseRowCannotBeReadSaysSoAndDoesNothing) {
     drv->settle(b);
     EXPECT_FALSE(drv->pending());
     EXPECT_EQ(drv->windows().size(), 1u) << "no form opened";
-    // The focus the message gives back reads nothing: the list is not read
-    // under the lock, so nothing more is said and the window stays.
+    // The refresh the focus the message gives back brings meets the lock
+    // said: nothing more is said and the window stays.
     drv->activate(b);
     drv->settle(b);
     EXPECT_FALSE(drv->pending());
