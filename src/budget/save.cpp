@@ -192,6 +192,7 @@ bool Begin(const std::vector<File*>& files) {
   DropSaid();
   st::begin(std::span<File* const>(files), 2);
   if (st::errorCode() == 0) return true;
+  dict::ErrorTold();
   Say("Feil ved lagring av posten: " + std::string(clipView(st::errorText())) +
           "|Forsøk en gang til eller avbryt",
       Said::Problem, "", dict::Icon::None);

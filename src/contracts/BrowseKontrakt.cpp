@@ -5,6 +5,7 @@
 #include "contracts/windows.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/warnings.h"
 #include "framework/browse.h"
 #include "framework/procedures.h"
 #include "framework/record.h"
@@ -390,6 +391,7 @@ class KontraktBrowse final : public fw::Browse {
     KON.put();
     if (!ReadOk()) {
       const std::string why = st::errorText();
+      ErrorTold();
       // Another station's version is shown, with the text typed kept in the box.
       KON.reget(KON.position());
       KON.KOMMENTAR = typed;

@@ -5,6 +5,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "dictionary/warnings.h"
 #include "framework/procedures.h"
 #include "framework/update_form.h"
 #include "framework/record.h"
@@ -151,6 +152,7 @@ class Kontr_PForm final : public fw::UpdateForm {
     else
       LEV.add();
     if (!ReadOk()) {
+      ErrorTold();
       ui::message("Leverandørposten ble ikke lagret: " + std::string(st::errorText()), "Advarsel",
                   ui::Icon::Exclamation);
       return;

@@ -7,6 +7,7 @@
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/integrity.h"
+#include "dictionary/warnings.h"
 #include "framework/browse_list.h"
 #include "framework/calendar_button.h"
 #include "framework/procedures.h"
@@ -386,11 +387,13 @@ class KontraktForm final : public fw::UpdateForm {
                       ui::Button::Yes | ui::Button::No, ui::Button::No) == ui::Button::Yes) {
         CopyLeverandToKontr_P(KON.OPPDRAG_NR.clip());
         K_P.put();
-        if (ReadOk())
+        if (ReadOk()) {
           ui::message("Kontraktspart oppdatert!", {}, ui::Icon::Information);
-        else
+        } else {
+          ErrorTold();
           ui::message("Kontraktsparten ble ikke oppdatert: " + std::string(st::errorText()), "Advarsel",
                       ui::Icon::Exclamation);
+        }
       }
       KON.KONTR_P_NR = K_P.KONTR_P_NR;
       return;
@@ -402,6 +405,7 @@ class KontraktForm final : public fw::UpdateForm {
       return;
     K_P.add();
     if (!ReadOk()) {
+      ErrorTold();
       ui::message("Kontraktsparten ble ikke lagret: " + std::string(st::errorText()), "Advarsel",
                   ui::Icon::Exclamation);
       return;

@@ -8,6 +8,7 @@
 #include "dictionary/long_range.h"
 #include "dictionary/open.h"
 #include "dictionary/shared.h"
+#include "dictionary/warnings.h"
 #include "platform/os/paths.h"
 #include "platform/store/error.h"
 #include "platform/text/date.h"
@@ -45,6 +46,7 @@ void IntegritetRun::store(Long& field, long long sum, std::string_view total) {
 bool IntegritetRun::fail() {
   std::string text(clipView(st::errorText()));
   if (text.size() > 32) text.resize(32);
+  dict::ErrorTold();
   st::rollback();
   Say("Transaksjonsfeil: " + std::string(clipView(text)) + "|Forsøk en gang til!");
   return false;

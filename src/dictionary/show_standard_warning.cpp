@@ -1,10 +1,10 @@
-#include <atomic>
 #include <string>
 
 #include "dictionary/globals.h"
 #include "dictionary/shared.h"
 #include "dictionary/warnings.h"
 #include "platform/store/error.h"
+#include "platform/store/file.h"
 #include "platform/text/types.h"
 
 namespace tav::dict {
@@ -93,12 +93,18 @@ const Warning kWarnings[] = {
 };
 constexpr const char* kShort15 = "This record was changed by another station.";
 
-// Counted before the message shows: the window its closing activates may
-// run on another thread, ahead of the one that asked.
-std::atomic<unsigned> locksSaid{0};
-void countLock(int code) {
-  if (code == tav::store::IsLockedErr) ++locksSaid;
+// Where the saved error met another station's lock, with the saved state.
+thread_local tav::store::LockPlace tSavedLock = nullptr;
+
+// The error a message is about to show: when it is another station's lock,
+// the user has been told of it. Noted before the message shows: the window
+// its closing activates may run on another thread, ahead of the one that
+// asked.
+void noteTold(int code, tav::store::LockPlace where) {
+  if (code == tav::store::IsLockedErr) tav::store::lockTold(where);
 }
+int codeShown() { return SavedErrorCode != 0 ? SavedErrorCode : tav::store::errorCode(); }
+tav::store::LockPlace lockShown() { return SavedErrorCode != 0 ? tSavedLock : tav::store::lockPlace(); }
 
 // Cuts UTF-8 text at `n` characters, never inside a character.
 std::string cutChars(std::string s, size_t n) {
@@ -150,13 +156,26 @@ std::string errorShown() {
   SavedError = "";
   SavedFileErrorCode = "";
   SavedFileError = "";
+  tSavedLock = nullptr;
   return e;
 }
 
 }  // namespace
 
+void SaveErrorState() {
+  namespace st = tav::store;
+  SavedErrorCode = st::errorCode();
+  SavedError = st::errorText();
+  SavedFileErrorCode = st::fileErrorCode();
+  SavedFileError = st::fileErrorText();
+  tSavedLock = st::lockPlace();
+  // After the save: the rollback sets the error state of its own.
+  if (st::inTransaction()) st::rollback();
+}
+
 int ShowStandardWarning(int number, std::string_view text, std::string_view /*second*/) {
-  const int code = SavedErrorCode != 0 ? SavedErrorCode : tav::store::errorCode();
+  const int code = codeShown();
+  const tav::store::LockPlace lock = lockShown();
   const std::string e = errorShown();
 
   const Warning* w = nullptr;
@@ -164,7 +183,7 @@ int ShowStandardWarning(int number, std::string_view text, std::string_view /*se
     if (x.number == number) w = &x;
   if (!w) return 0;  // not a warning in use: nothing to show
 
-  countLock(code);
+  noteTold(code, lock);
   std::string t(clipView(text));
   std::string shown = (number == 15 && (code == 0 || code == 89)) ? kShort15 : fill(w->text, t, e);
   // Under a hold on a shared file a notice waits for the hold's end: the
@@ -180,10 +199,10 @@ int ShowStandardWarning(int number, std::string_view text, std::string_view /*se
   return w->after == After::HaltsOnNo ? Button_Yes : answer;
 }
 
-unsigned LocksSaid() { return locksSaid; }
+void ErrorTold() { noteTold(codeShown(), lockShown()); }
 
 void ShowReadFailure() {
-  countLock(SavedErrorCode != 0 ? SavedErrorCode : tav::store::errorCode());
+  ErrorTold();
   const std::string file(clipView(tav::store::errorFile()));
   const std::string e = errorShown();
   Messages().message("Record Retrieval Error",

@@ -29,10 +29,11 @@ int ShowWarning(int number);
 // window, so a lock reads the same wherever it is met.
 void ShowReadFailure();
 
-// How many times a standard warning or a read failure has told the user of
-// another station's lock, on any thread. A window that gains the focus
-// after one was said (the message's closing gives it back) knows the user
-// has been told: its refresh, meeting the same lock, says nothing more.
-unsigned LocksSaid();
+// A message of the caller's own tells the user of the thread's error (its
+// saved copy, when there is one), as the warnings above do of theirs: when
+// it is another station's lock, the user has been told of that lock
+// (store::lockTold), and a window's own refresh that meets it again says
+// nothing more.
+void ErrorTold();
 
 }  // namespace tav::dict

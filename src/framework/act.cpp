@@ -1,6 +1,7 @@
 #include "framework/act.h"
 
 #include <cstring>
+#include <utility>
 
 #include "dictionary/files.h"
 #include "dictionary/open.h"
@@ -14,13 +15,17 @@ namespace st = tav::store;
 namespace {
 
 thread_local Act* tAct = nullptr;
+thread_local bool tOwnRefresh = false;
 
 void readFailed() { Act::stopCurrent(false); }
 
+void ownRefreshReadFailed() {
+  if (st::errorCode() == st::IsLockedErr && st::toldBefore(st::lockPlace())) throw OwnRefreshStopped{};
+}
+
 }  // namespace
 
-Act::Act()
-    : outer_(tAct), hook_(st::setReadFailureHook(&readFailed)), refusedHook_(tav::dict::SetRefusedOpenHook(&StopActSaid)) {
+BufferImage::BufferImage() {
   kept_.reserve(tav::dict::FileCount);
   for (int i = 0; i < tav::dict::FileCount; ++i) {
     // Another thread's work lives in a shared buffer: never put back.
@@ -31,6 +36,21 @@ Act::Act()
     if (f.memo() && f.decl().memoSize) k.memo.assign(f.memo(), f.memo() + f.decl().memoSize);
     kept_.push_back(std::move(k));
   }
+}
+
+void BufferImage::putBack() const {
+  for (const Kept& k : kept_) {
+    st::File& f = tav::dict::FileOf(k.file);
+    std::memcpy(f.record(), k.rec.data(), k.rec.size());
+    if (!k.memo.empty()) std::memcpy(f.memo(), k.memo.data(), k.memo.size());
+    f.restoreCurrent(k.at);
+  }
+}
+
+Act::Act()
+    : outer_(tAct),
+      hook_(st::setReadFailureHook(&readFailed)),
+      refusedHook_(tav::dict::SetRefusedOpenHook(&StopActSaid)) {
   tAct = this;
 }
 
@@ -38,15 +58,6 @@ Act::~Act() {
   tAct = outer_;
   st::setReadFailureHook(hook_);
   tav::dict::SetRefusedOpenHook(refusedHook_);
-}
-
-void Act::putBack() const {
-  for (const Kept& k : kept_) {
-    st::File& f = tav::dict::FileOf(k.file);
-    std::memcpy(f.record(), k.rec.data(), k.rec.size());
-    if (!k.memo.empty()) std::memcpy(f.memo(), k.memo.data(), k.memo.size());
-    f.restoreCurrent(k.at);
-  }
 }
 
 void Act::stopCurrent(bool said) {
@@ -62,5 +73,18 @@ NoAct::~NoAct() { tAct = outer_; }
 bool InAct() { return tAct != nullptr; }
 
 void StopActSaid() { Act::stopCurrent(true); }
+
+bool FailedReadToldBefore() {
+  st::recallFailedRead();
+  return st::toldBefore(st::lockPlace());
+}
+
+OwnRefresh::OwnRefresh()
+    : outer_(std::exchange(tOwnRefresh, true)), hook_(st::setReadFailureHook(&ownRefreshReadFailed)) {}
+OwnRefresh::~OwnRefresh() {
+  tOwnRefresh = outer_;
+  st::setReadFailureHook(hook_);
+}
+bool InOwnRefresh() { return tOwnRefresh; }
 
 }  // namespace tav::framework

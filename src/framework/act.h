@@ -20,6 +20,14 @@
 // stops the act that started it, with nothing more said. So does an open
 // refused for another station's lock (warning 30 said) inside the act: a
 // helper that opens a file of its own never reads it closed.
+//
+// A refresh a window brings on itself (it gained the focus, it has a new
+// size) reads again like any other. When it meets another station's lock
+// that the user has been told of already (store::toldBefore: nothing read
+// or written in that directory since), it has nothing new to show or say:
+// an update form's act stops with nothing said, and a browse's refresh
+// stops under OwnRefresh, the buffers put back and every list keeping the
+// page it showed.
 #pragma once
 
 #include <string>
@@ -34,6 +42,22 @@ struct ActStopped {
   bool said = false;  // the failure has been told already
 };
 
+// Every record buffer of the thread's files (not the ones all threads
+// share), with its current record, as it was when imaged.
+class BufferImage {
+ public:
+  BufferImage();
+  void putBack() const;
+
+ private:
+  struct Kept {
+    int file;
+    std::vector<char> rec, memo;
+    tav::store::File::Current at;
+  };
+  std::vector<Kept> kept_;
+};
+
 class Act {
  public:
   // Images every record buffer of the thread's files (not the ones all
@@ -44,7 +68,7 @@ class Act {
   Act& operator=(const Act&) = delete;
 
   // Every buffer and current record back as the act found them.
-  void putBack() const;
+  void putBack() const { image_.putBack(); }
 
   // Stops the thread's act (throws ActStopped{said}); once an act is
   // stopped, reads fail plainly again (the unwinding may read). Nothing
@@ -52,12 +76,7 @@ class Act {
   static void stopCurrent(bool said);
 
  private:
-  struct Kept {
-    int file;
-    std::vector<char> rec, memo;
-    tav::store::File::Current at;
-  };
-  std::vector<Kept> kept_;
+  BufferImage image_;
   Act* outer_;
   void (*hook_)();
   void (*refusedHook_)();
@@ -82,5 +101,30 @@ bool InAct();
 // A window started inside an act closed on a failed read it has said:
 // stops the act (throws ActStopped{true}). Without an act it does nothing.
 void StopActSaid();
+
+// The last failed read (recalled as the thread's error) met another
+// station's lock that the user has been told of, and nothing has been read
+// or written in its directory since.
+bool FailedReadToldBefore();
+
+// A browse's own refresh (the focus regained, a new size), for a scope:
+// the buffers are imaged, and a read that meets a lock the user was told of
+// throws OwnRefreshStopped (any other failure is the window's, as before).
+class OwnRefresh {
+ public:
+  OwnRefresh();
+  ~OwnRefresh();
+  OwnRefresh(const OwnRefresh&) = delete;
+  OwnRefresh& operator=(const OwnRefresh&) = delete;
+  // Every buffer and current record back as the refresh found them.
+  void putBack() const { image_.putBack(); }
+
+ private:
+  BufferImage image_;
+  bool outer_;
+  void (*hook_)();
+};
+bool InOwnRefresh();
+struct OwnRefreshStopped {};
 
 }  // namespace tav::framework

@@ -149,15 +149,14 @@ void Browse::loop() {
         w_.select(firstControl.empty() ? ids.list : firstControl);
         break;
       case Ev::GainFocus:
-        if (lists_.focusGivenBack(*ev)) break;
         lists_.gainFocus();
-        refreshWindow(true);
+        refreshOwn();
         break;
       case Ev::Sized:
         if (ev->control.empty()) w_.post(Ev::User, {}, kRefreshEvent);
         break;
       case Ev::User:
-        if (ev->code == kRefreshEvent) refreshWindow(true);
+        if (ev->code == kRefreshEvent) refreshOwn();
         break;
       case Ev::Rejected:
         ui::beep();
@@ -217,6 +216,21 @@ void Browse::refreshWindow(bool force) {
   rowChanged();
   syncButtons();
   w_.display();
+}
+
+void Browse::refreshOwn() {
+  OwnRefresh own;
+  try {
+    refreshWindow(true);
+  } catch (const OwnRefreshStopped&) {
+    // A lock the user was told of: nothing new to show or say, and the
+    // window stays as it was (a refill the user asks for says it and
+    // closes the window, as any failed read of a list does).
+    own.putBack();
+    lists_.keepPages();
+    syncButtons();
+    w_.display();
+  }
 }
 
 void Browse::syncButtons() {

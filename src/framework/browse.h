@@ -193,6 +193,9 @@ class Browse {
  private:
   void runWindow();
   void loop();
+  // The refresh the window brings itself (the focus regained, a new size):
+  // a lock the user was told of keeps every list's page (act.h).
+  void refreshOwn();
   void syncButtons();
   bool has(const std::string& id) { return !id.empty() && w_.has(id); }
 

@@ -384,17 +384,20 @@ void ListSet::reset(bool force) {
   syncButtons();
 }
 
-ListSet::ListSet(ui::Window& w) : w_(w), locksSeen_(tav::dict::LocksSaid()) {}
+ListSet::ListSet(ui::Window& w) : w_(w) {}
 
 void ListSet::sayReadFailed() {
   if (failureSaidAt_ == events_) return;
   failureSaidAt_ = events_;
   SayReadFailed();
-  focusBack_ = true;
 }
 
-bool ListSet::focusGivenBack(const ui::Event& ev) {
-  return ev.is(Ev::GainFocus) && std::exchange(focusBack_, false);
+void ListSet::keepPages() {
+  for (BrowseList* l : lists_) {
+    if (!l->filled()) continue;
+    l->loadRowRecord();
+    l->show();
+  }
 }
 
 bool ListSet::watchAll(const BrowseList* except) {
@@ -405,14 +408,6 @@ bool ListSet::watchAll(const BrowseList* except) {
 
 void ListSet::seen(const ui::Event& ev) {
   ++events_;
-  if (const unsigned said = tav::dict::LocksSaid(); said != locksSeen_) {
-    locksSeen_ = said;
-    focusBack_ = true;
-  }
-  // The user acted again before the focus came back: the next time the
-  // window gains the focus is one of its own.
-  if (!ev.is(Ev::GainFocus) && !ev.is(Ev::Selected) && !ev.is(Ev::Sized) && !ev.is(Ev::User) && !ev.is(Ev::Timer))
-    focusBack_ = false;
   if (ev.kind != Ev::NewSelection || ev.row != 0 || ev.key != Key::None) return;
   if (BrowseList* l = byList(ev.control)) l->posted_ = false;
 }

@@ -232,13 +232,9 @@ class ListSet {
   // A read of the window failed (a lock): a list's re-read of its row, a
   // look-up of the window's own. Said once for the event being handled.
   void sayReadFailed();
-  // `ev` is the focus that the message of sayReadFailed() gave back when
-  // it closed, or the first the window gains after any window of the
-  // program told of another station's lock (a window of its own or of
-  // another thread whose open was refused). The window refreshes nothing
-  // for it: nothing was done, and with the lock still held its lists could
-  // not be read, which would close it over an act that did nothing.
-  bool focusGivenBack(const tav::ui::Event& ev);
+  // An own refresh of the window stopped on a lock told before (act.h):
+  // each list shows the page it kept, its row's records in the buffers.
+  void keepPages();
   // Every event, first: a list's own posted new selection has arrived.
   void seen(const tav::ui::Event& ev);
   // The events of the lists and their buttons; true when taken.
@@ -254,8 +250,6 @@ class ListSet {
   bool resetAll_ = false;
   bool regained_ = false;
   unsigned events_ = 0, failureSaidAt_ = ~0u;
-  bool focusBack_ = false;  // sayReadFailed()'s message owes the focus back
-  unsigned locksSeen_;      // the locks said in the program (dict::LocksSaid) at the last event
 };
 
 }  // namespace tav::framework

@@ -21,6 +21,7 @@ Exists LastRead() {
 }
 
 void SaySaveFailure(const std::string& errorText) {
+  tav::dict::ErrorTold();
   tav::ui::message("Feil ved lagring av posten: " + std::string(clipView(errorText)) +
                    "|Forsøk en gang til eller avbryt");
 }

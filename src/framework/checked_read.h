@@ -26,7 +26,8 @@ enum class Exists { Yes, No, Failed };
 Exists LastRead();
 
 // "Feil ved lagring av posten: " + the error text + "|Forsøk en gang til
-// eller avbryt", the message of a save that could not be made.
+// eller avbryt", the message of a save that could not be made (the thread's
+// error, told as dict::ErrorTold notes).
 void SaySaveFailure(const std::string& errorText);
 
 // The same for the failure of the last read.

@@ -127,7 +127,7 @@ struct PageList::Reads::View {
 PageList::Reads::Reads(PageList& l) : l_(l), unwinding_(std::uncaught_exceptions()) {
   if (l_.readDepth_++ != 0) return;
   l_.batch_.emplace();
-  if (InAct())
+  if (InAct() || InOwnRefresh())
     view_.reset(new View{l_.page_, l_.current_, l_.thumb_, l_.order_, l_.previousOrder_, l_.last_, l_.before_,
                          l_.hitEnd_, l_.wholeView_, l_.resumeHere_, l_.locatorText_, l_.savedRange_});
 }

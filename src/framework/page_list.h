@@ -210,8 +210,8 @@ class PageList {
    private:
     PageList& l_;
     // What the view stood at when the outermost stretch began: a read that
-    // stops the window's act (act.h) leaves the view as it was, so the rows
-    // shown and the records behind them still agree.
+    // stops the window's act or its own refresh (act.h) leaves the view as
+    // it was, so the rows shown and the records behind them still agree.
     struct View;
     std::unique_ptr<View> view_;
     int unwinding_ = 0;

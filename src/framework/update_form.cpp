@@ -140,7 +140,7 @@ void UpdateForm::takeSnapshot() {
 }
 
 UpdateForm::UpdateForm(std::string caption, st::File& file)
-    : w_(std::move(caption)), file_(file), lists_(w_), locksSeen_(tav::dict::LocksSaid()) {
+    : w_(std::move(caption)), file_(file), lists_(w_) {
   lists_.refreshWindow = [this] { refreshForm(); };
 }
 
@@ -224,9 +224,8 @@ void UpdateForm::refreshForm() {
   lists_.reset(forced_);
   forced_ = false;
   w_.display();
-  const bool sayIt = failed && failureSaidAt_ != eventNo_ && !((refreshFailed_ || lockSaid_) && quietFailure_);
+  const bool sayIt = failed && failureSaidAt_ != eventNo_ && !(quietFailure_ && toldBefore());
   refreshFailed_ = failed;
-  if (!failed) lockSaid_ = false;
   if (!sayIt) return;
   RecallFailedRead();
   SayReadFailed();
@@ -237,6 +236,14 @@ void UpdateForm::refreshForm() {
 }
 
 bool UpdateForm::refreshReadFailed() const { return FailedReadCount() != refreshReadsFrom_; }
+
+bool UpdateForm::toldBefore() const {
+  // Another station's lock counts as told until its directory is read or
+  // written again; any other failure, while the form's reads keep failing.
+  RecallFailedRead();
+  if (st::errorCode() == st::IsLockedErr) return FailedReadToldBefore();
+  return refreshFailed_;
+}
 
 void UpdateForm::takeOpeningCopy() { opening_ = recordImage(); }
 
@@ -381,20 +388,9 @@ void UpdateForm::loop() {
     if (!ev) break;
     event_ = &*ev;
     ++eventNo_;
-    // Another window told the user of a lock meanwhile (its open refused,
-    // a read): the refreshes this window brings itself meet it too.
-    if (const unsigned said = tav::dict::LocksSaid(); said != locksSeen_) {
-      locksSeen_ = said;
-      lockSaid_ = true;
-    }
     Act act;
-    const unsigned locks = st::lockRefusals();
     try {
       handleEvent(*ev);
-      // A save (or any write) refused for another station's lock has said
-      // so: the refreshes the window brings itself on closing that message
-      // meet the same lock and say nothing more.
-      if (st::lockRefusals() != locks) lockSaid_ = true;
     } catch (const ActStopped& stop) {
       actStopped(*ev, act, stop.said);
     }
@@ -416,12 +412,12 @@ void UpdateForm::actStopped(const ui::Event& ev, const Act& act, bool said) {
     w_.close();
     return;
   }
-  // The refreshes that the window brings itself after a failed act fail
-  // on the same lock: the one of the message's closing (the window gains
-  // the focus again) and those of a new size (a tab that shows a list, a
-  // frame dragged). They are not said again.
+  // The refreshes the window brings itself (the focus given back by a
+  // message's closing, a new size) meet a lock the user was told of, by
+  // this window or another, and say nothing more until its directory has
+  // been read or written again.
   const bool brought = ev.is(Ev::GainFocus) || ev.is(Ev::Sized) || (ev.is(Ev::User) && ev.code == kRefreshEvent);
-  const bool quiet = said || (brought && (refreshFailed_ || lockSaid_));
+  const bool quiet = said || (brought && toldBefore());
   const bool pass = w_.acceptingAll();
   refreshFailed_ = true;
   w_.display();
@@ -509,7 +505,11 @@ void UpdateForm::handleEvent(const ui::Event& ev) {
       if (ev.control.empty()) w_.post(Ev::User, {}, kRefreshEvent);
       break;
     case Ev::User:
-      if (ev.code == kRefreshEvent) refreshForm();
+      if (ev.code == kRefreshEvent) {
+        quietFailure_ = true;
+        refreshForm();
+        quietFailure_ = false;
+      }
       break;
     case Ev::Rejected:
       ui::beep();

@@ -245,6 +245,9 @@ class UpdateForm {
   // Inside refresh(): one of its reads failed. The form leaves the values
   // it last showed as they are.
   bool refreshReadFailed() const;
+  // The last failed read was told of already (FailedReadToldBefore for
+  // another station's lock; else the last refresh failed too).
+  bool toldBefore() const;
   void selectFirst();
   // What OK does: the form's checks, then every field accepted, then the save.
   void pressOk();
@@ -346,9 +349,7 @@ class UpdateForm {
   int request_ = 0, received_ = 0;
   bool forced_ = false;
   bool refreshFailed_ = false;     // the last refresh met a failed read
-  bool quietFailure_ = false;      // this refresh does not say it again
-  bool lockSaid_ = false;          // this or another window said another station's lock; no refresh since
-  unsigned locksSeen_ = 0;         // the locks said in the program (dict::LocksSaid) at the last event
+  bool quietFailure_ = false;      // a refresh the window brings itself: what was told is not told again
   std::string unaccepted_;         // a field whose accept a failed read stopped
   unsigned refreshReadsFrom_ = 0;  // FailedReadCount() when refresh() began
   const tav::ui::Event* event_ = nullptr;  // the event being handled

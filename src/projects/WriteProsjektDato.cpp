@@ -16,6 +16,7 @@ bool WriteProsjektDato(const std::string& project, bool start, int32_t date) {
   if (!files.opened()) return false;  // refused for a lock: said
   auto failed = [&project] {
     const std::string why = std::string(clipView(st::errorText()));
+    ErrorTold();
     if (st::inTransaction()) st::rollback();
     // The buffer shows the project as stored, for the questions that follow.
     PRO.clear();

@@ -203,10 +203,10 @@ TEST_F(ActTest, AListThatCannotBeReadSaysTheLockInWarning35) {
 
 // A lock another window has said (its open refused while a form holds
 // typed input), a window of the list's own thread or of another: the
-// focus that message gives back to the list refreshes nothing, so the list
-// neither says the lock again nor closes under it. A refill the user asks
-// for still meets the lock: warning 35, and the list closes.
-TEST_F(ActTest, AListGivenTheFocusBackAfterALockWasSaidReadsNothing) {
+// refill that the focus given back brings meets it again, and the list
+// neither says it again nor closes under it; it keeps its page. A refill
+// the user asks for still meets the lock: warning 35, and the list closes.
+TEST_F(ActTest, AListGivenTheFocusBackUnderALockAlreadySaidKeepsItsPage) {
   struct Reset {
     ~Reset() { browseCall = {}; }
   } reset;
@@ -225,6 +225,7 @@ TEST_F(ActTest, AListGivenTheFocusBackAfterALockWasSaidReadsNothing) {
     drv->settle(b);
     EXPECT_FALSE(drv->pending()) << "said once";
     EXPECT_TRUE(drv->isOpen(b));
+    EXPECT_EQ(Column(b, "BROWSE_1", 1), std::vector<std::string>{"Første"});
   };
   drv->press(b, "CALL_BUTTON");
   ui::Request m = drv->waitMessage();
@@ -241,6 +242,63 @@ TEST_F(ActTest, AListGivenTheFocusBackAfterALockWasSaidReadsNothing) {
   drv->waitClosed(b);
 }
 
+// A list waiting on one thread while a form on another saves under another
+// station's lock: the save says the lock, and once the lock is gone OK
+// saves. The list, given the focus, shows what was saved: a lock said
+// anywhere in the program is no reason to skip the refill.
+TEST_F(ActTest, AListGivenTheFocusShowsWhatAFormSavedAfterALock) {
+  Win b = Browse();
+  auto outcome = std::make_shared<Outcome>();
+  Win f = ChangeFirst(outcome);
+  drv->set(f, "LEV_NAVN", "Endret");
+  {
+    OtherStationLock other(root + "/felles/Tavrik.db");
+    other.hold();
+    drv->press(f, "OK");
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.title, "Update Operation Error");
+    drv->answer(m, ui::Button::Ok);
+    m = drv->waitMessage();
+    EXPECT_EQ(m.title, "Record Update Error");
+    drv->answer(m, ui::Button::Cancel);
+    drv->settle(f);
+  }
+  drv->press(f, "OK");
+  drv->waitClosed(f);
+  ASSERT_EQ(outcome->response, fw::kCompleted);
+  drv->activate(b);
+  drv->settle(b);
+  EXPECT_FALSE(drv->pending());
+  EXPECT_EQ(Column(b, "BROWSE_1", 1), std::vector<std::string>{"Endret"});
+}
+
+// A lock said counts as said until its directory is read or written again,
+// by any thread: a later lock of the same directory met by a form's own
+// refresh (the focus regained) is said, though the form read nothing in
+// between, and the focus that message gives back says nothing more.
+TEST_F(ActTest, ALockMetAgainAfterItsDirectoryWasReadIsSaidByAFormsOwnRefresh) {
+  Win f = ChangeFirst(std::make_shared<Outcome>());
+  OtherStationLock other(root + "/felles/Tavrik.db");
+  const auto quiet = [&] {
+    drv->activate(f);
+    drv->settle(f);
+    EXPECT_FALSE(drv->pending()) << "said once";
+  };
+  other.hold();
+  drv->set(f, "LEV_POSTNR", "5003");
+  Said(LockedRead("PostAdr"));
+  quiet();
+  other.release();
+  EXPECT_EQ(Stored(), "Første/0150");  // a read in the directory, on this thread
+  other.hold();
+  drv->activate(f);
+  Said(LockedRead("PostAdr"));
+  quiet();
+  other.release();
+  drv->press(f, "CANCEL");
+  drv->waitClosed(f);
+}
+
 // A re-read of the highlighted row refused for a lock is said once, and
 // the button does nothing: no form, no question.
 TEST_F(ActTest, AListButtonWhoseRowCannotBeReadSaysSoAndDoesNothing) {
@@ -254,8 +312,8 @@ TEST_F(ActTest, AListButtonWhoseRowCannotBeReadSaysSoAndDoesNothing) {
     drv->settle(b);
     EXPECT_FALSE(drv->pending());
     EXPECT_EQ(drv->windows().size(), 1u) << "no form opened";
-    // The focus the message gives back reads nothing: the list is not read
-    // under the lock, so nothing more is said and the window stays.
+    // The refresh the focus the message gives back brings meets the lock
+    // said: nothing more is said and the window stays.
     drv->activate(b);
     drv->settle(b);
     EXPECT_FALSE(drv->pending());

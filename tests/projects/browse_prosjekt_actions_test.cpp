@@ -515,8 +515,8 @@ TEST_F(BrowseProsjektActions, TheAccountFilterNarrowsTheExpectedChangesAndTheirS
 // A code typed in a list's header is looked up, and a missing one opens its
 // picker: a read refused for another station's lock is no missing record.
 // It is said once, as a read; no picker opens, the typed code stays
-// selected, and the focus the message gives back reads nothing. Once the
-// lock is gone the same code opens the picker.
+// selected, and the refresh the focus the message gives back brings says
+// nothing more. Once the lock is gone the same code opens the picker.
 TEST_F(BrowseProsjektActions, AHeaderLookUpUnderALockIsSaidOnceAndOpensNoPicker) {
   static std::atomic<int> picked{0};
   const tav::testing::StandIn accounts("BrowseBudsjettKonto", [] {

@@ -586,6 +586,16 @@ std::string directoryOf(std::string_view path) {
   return d;
 }
 
+DirectoryLocks* directoryState(const std::string& dir) {
+  // Never destroyed: a thread still ending at program exit may meet a lock.
+  static auto* m = new std::mutex;
+  static auto* states = new std::map<std::string, std::unique_ptr<DirectoryLocks>>;
+  std::lock_guard<std::mutex> g(*m);
+  std::unique_ptr<DirectoryLocks>& d = (*states)[dir];
+  if (!d) d = std::make_unique<DirectoryLocks>();
+  return d.get();
+}
+
 std::string databasePath(const std::string& dir) {
   return dir == "/" ? std::string("/") + kDatabaseName : dir + "/" + kDatabaseName;
 }

@@ -14,10 +14,11 @@ struct ErrorState {
   std::string fileCode;
   std::string fileText;
   std::string file;
+  DirectoryLocks* lock = nullptr;  // where a lock (IsLockedErr) was met, when known
 };
 
 thread_local ErrorState tError;
-thread_local unsigned tLockRefusals = 0;
+thread_local DirectoryLocks* tWorkingIn = nullptr;
 
 struct FailedReads {
   unsigned count = 0;
@@ -41,7 +42,7 @@ void setError(int code, const std::string& file, const std::string& fileCode,
   tError.file = file;
   tError.fileCode = fileCode;
   tError.fileText = fileText;
-  if (code == IsLockedErr) ++tLockRefusals;
+  tError.lock = code == IsLockedErr ? tWorkingIn : nullptr;
   // A failure may be shown to the user, who takes their time: not with the
   // read locks of a batch held. The end of a walk and a key not found are
   // what reads expect.
@@ -49,22 +50,38 @@ void setError(int code, const std::string& file, const std::string& fileCode,
 }
 
 KeptError::KeptError()
-    : code_(tError.code), file_(tError.file), fileCode_(tError.fileCode), fileText_(tError.fileText) {}
+    : code_(tError.code), file_(tError.file), fileCode_(tError.fileCode), fileText_(tError.fileText),
+      lock_(tError.lock) {}
 
 void KeptError::restore() const {
-  if (code_ == NoError)
+  if (code_ == NoError) {
     clearError();
-  else
-    setError(code_, file_, fileCode_, fileText_);
+    return;
+  }
+  setError(code_, file_, fileCode_, fileText_);
+  tError.lock = lock_;
 }
 
-unsigned lockRefusals() { return tLockRefusals; }
+void workingIn(DirectoryLocks* d) { tWorkingIn = d; }
+
+void lockMetIn(DirectoryLocks* d) {
+  if (tError.code == IsLockedErr) tError.lock = d;
+}
+
+LockPlace lockPlace() { return tError.code == IsLockedErr ? tError.lock : nullptr; }
+
+void lockTold(LockPlace where) {
+  if (where) where->lockTold.store(true, std::memory_order_relaxed);
+}
+
+bool toldBefore(LockPlace where) { return where && where->lockTold.load(std::memory_order_relaxed); }
 
 unsigned failedReads() { return tFailed.count; }
 
 void recallFailedRead() {
   const ErrorState& e = tFailed.last;
   setError(e.code, e.file, e.fileCode, e.fileText);
+  tError.lock = e.lock;
 }
 
 ReadFailureHook setReadFailureHook(ReadFailureHook hook) { return std::exchange(tFailed.hook, hook); }
@@ -86,6 +103,7 @@ void clearError() {
   tError.file.clear();
   tError.fileCode.clear();
   tError.fileText.clear();
+  tError.lock = nullptr;
 }
 
 std::string standardErrorText(int code) {

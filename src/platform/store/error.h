@@ -35,6 +35,24 @@ void setError(int code, const std::string& file = "", const std::string& fileCod
               const std::string& fileText = "");
 void clearError();
 
+// ---- another station's lock, told once ----
+// A refusal for another station's lock (IsLockedErr) is met in one directory
+// (one database), and the error state knows which. Once the user has been
+// told of a lock of a directory, it counts as told until any thread of the
+// program next reads or writes there successfully: a window that meets it
+// again in a refresh of its own has nothing new to tell.
+struct DirectoryLocks;
+using LockPlace = DirectoryLocks*;
+// The directory whose lock the thread's error reports; null when the error
+// is no lock, or a lock whose directory cannot be told (a commit that waited
+// on readers).
+LockPlace lockPlace();
+// The user has been told of a lock, at `where` when its directory is known.
+void lockTold(LockPlace where);
+// The lock at `where` has been told, and nothing was read or written in its
+// directory since.
+bool toldBefore(LockPlace where);
+
 // The thread's error state as it is now, put back by restore() after work
 // that changes it (a buffer cleared, a file closed, a record read again).
 class KeptError {
@@ -45,12 +63,8 @@ class KeptError {
  private:
   int code_;
   std::string file_, fileCode_, fileText_;
+  LockPlace lock_;
 };
-
-// The refusals for another station's lock (IsLockedErr) met on the calling
-// thread, reads and writes alike: a window tells by the count whether what
-// it just did met one (and said it).
-unsigned lockRefusals();
 
 // ---- reads that failed ----
 // A read fails when it ends in anything but its record, a record not found

@@ -141,6 +141,7 @@ bool target(File& f, bool create, bool writes, Target& t) {
     return false;
   }
   t.dir = directoryOf(p);
+  workingIn(directoryState(t.dir));
   if (::access(t.dir.c_str(), F_OK) != 0) {
     setError(NoFileErr, f.label(), "", "No directory " + t.dir);
     return false;
@@ -291,6 +292,7 @@ void noteRead(File& f, TableHandle* th) {
 // The open file's table through the calling thread's connection.
 TableHandle* handle(File& f) {
   File::Impl& im = f.impl();
+  workingIn(im.where);
   if (!im.open) {
     setError(NotOpenErr, f.label());
     return nullptr;
@@ -381,6 +383,8 @@ void File::openAs(bool exclusive) {
   if (im.dir != t.dir) im.known.clear();
   im.open = true;
   im.dir = t.dir;
+  im.where = directoryState(t.dir);
+  succeededIn(im.where);  // its table was read
   im.th = nullptr;
   im.curId = im.curRev = 0;
   im.watchArmed = false;
@@ -508,7 +512,10 @@ uint64_t File::records() {
   if (rc != SQLITE_ROW) sqlError(th->conn, rc, label());
   sqlite3_reset(st);
   th->conn->endRead(began);
-  if (rc == SQLITE_ROW) clearError();
+  if (rc == SQLITE_ROW) {
+    clearError();
+    succeededIn(impl_->where);
+  }
   return n;
   }();
   readEnded();
@@ -570,9 +577,11 @@ void File::get(const Key& key) {
     impl_->curRev = sqlite3_column_int64(st, 1);
     noteRead(*this, th);
     clearError();
+    succeededIn(impl_->where);
   } else if (rc == SQLITE_DONE) {
     impl_->watchArmed = false;
     setError(RecNotFoundErr, label());
+    succeededIn(impl_->where);
   } else {
     sqlError(th->conn, rc, label());
   }
@@ -604,9 +613,11 @@ void File::reget(Position pos) {
     impl_->curRev = sqlite3_column_int64(st, 1);
     noteRead(*this, th);
     clearError();
+    succeededIn(impl_->where);
   } else if (rc == SQLITE_DONE) {
     impl_->watchArmed = false;
     setError(RecNotFoundErr, label());
+    succeededIn(impl_->where);
   } else {
     sqlError(th->conn, rc, label());
   }
@@ -679,6 +690,7 @@ void File::add() {
     impl_->curId = sqlite3_last_insert_rowid(c->db);
     impl_->curRev = 1;
     clearError();
+    succeededIn(impl_->where);
   } else {
     sqlError(c, rc, label());
   }
@@ -716,6 +728,7 @@ void putChecked(File& f, TableHandle* th, int64_t against) {
     sqlite3_reset(st);
     return;
   }
+  succeededIn(im.where);
   const bool changed = sqlite3_changes(c->db) > 0;
   sqlite3_reset(st);
   if (!changed) {
@@ -741,6 +754,7 @@ void eraseChecked(File& f, TableHandle* th, int64_t against) {
     sqlite3_reset(st);
     return;
   }
+  succeededIn(f.impl().where);
   const bool changed = sqlite3_changes(c->db) > 0;
   sqlite3_reset(st);
   if (!changed) {
@@ -813,6 +827,7 @@ void File::lock() {
   std::lock_guard<std::mutex> lg(gLocksMutex);
   auto [it, fresh] = gLocks.try_emplace(databasePath(impl_->dir) + "\n" + label(), this);
   if (!fresh && it->second != this) {
+    workingIn(nullptr);  // held by a thread of the program: no other station's
     setError(IsLockedErr, label());
     return;
   }

@@ -233,6 +233,24 @@ Connection* takeFromPool(const std::string& dir);
 // (device, inode) of a path; (0, 0) when there is no such file.
 std::pair<uint64_t, uint64_t> fileIdOf(const std::string& path);
 
+// ---- where a lock was met (error.h) ------------------------------------------
+
+// One per directory the program has used, for the program's life.
+struct DirectoryLocks {
+  std::atomic<bool> lockTold{false};
+};
+DirectoryLocks* directoryState(const std::string& dir);
+// The directory the thread's current operation works in: a lock it meets
+// (setError with IsLockedErr) is that directory's. Null: not known.
+void workingIn(DirectoryLocks* d);
+// The thread's error, a lock, was met in `d` (after the fact).
+void lockMetIn(DirectoryLocks* d);
+// A statement read or wrote in `d` successfully: a lock told there is over.
+// Costs one relaxed load when nothing was told.
+inline void succeededIn(DirectoryLocks* d) {
+  if (d && d->lockTold.load(std::memory_order_relaxed)) d->lockTold.store(false, std::memory_order_relaxed);
+}
+
 // Sets the error state from an SQLite failure. A lock another station held
 // past the wait (SQLITE_BUSY, SQLITE_LOCKED) is 32 on every path: the user
 // learns that the data is held, not that the disk failed.
@@ -333,6 +351,7 @@ struct File::Impl {
   bool watchArmed = false;  // the next read of a record sets its known version
   std::vector<Known> known; // a few records, least recently used dropped
   uint64_t knownClock = 0;
+  DirectoryLocks* where = nullptr;  // dir's state (error.h)
   bool streaming = false;
   bool locked = false;
   int exclusiveFd = -1;     // the lock of an exclusive open (share.cpp)

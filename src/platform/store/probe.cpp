@@ -70,6 +70,7 @@ bool File::exists(const Key& key, int prefix) {
   if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
     found = rc == SQLITE_ROW;
     clearError();
+    succeededIn(impl_->where);
   } else {
     sqlError(th->conn, rc, label());
   }

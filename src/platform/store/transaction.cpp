@@ -45,8 +45,11 @@ int exec(Connection* c, const char* sql) { return sqlite3_exec(c->db, sql, nullp
 bool attachAll(Connection* c, const std::vector<std::string>& own) {
   // Directories already attached cost nothing: every save begins here, so
   // the file-system is asked only about directories not seen before.
-  for (const std::string& dir : own)
-    if (!c->aliasOf(dir) && fileExists(databasePath(dir)) && c->attach(dir, false, nullptr).empty()) return false;
+  for (const std::string& dir : own) {
+    if (c->aliasOf(dir) || !fileExists(databasePath(dir))) continue;
+    workingIn(directoryState(dir));
+    if (c->attach(dir, false, nullptr).empty()) return false;
+  }
   std::vector<std::string> dirs;
   for (const std::string& p : registeredPaths()) dirs.push_back(directoryOf(p));
   std::sort(dirs.begin(), dirs.end());
@@ -57,11 +60,28 @@ bool attachAll(Connection* c, const std::vector<std::string>& own) {
 }
 
 int beginImmediate(Connection* c, int millis) {
+  workingIn(nullptr);
   sqlite3_busy_timeout(c->db, millis);
   const int rc = exec(c, "BEGIN IMMEDIATE");
   sqlite3_busy_timeout(c->db, c->busyMillis);
   if (rc == SQLITE_OK) c->txn = newTxn();
   return rc;
+}
+
+// A transaction refused for a lock covers every attached directory: the
+// one whose database cannot even be read is where another station writes.
+// A lock held against writers only leaves reads free, and nowhere to name.
+void placeLock(Connection* c) {
+  if (errorCode() != IsLockedErr) return;
+  sqlite3_busy_timeout(c->db, 0);
+  for (const auto& [dir, alias] : c->attached) {
+    int64_t cookie = 0;
+    if (!c->schemaCookie(alias, cookie)) {
+      lockMetIn(directoryState(dir));
+      break;
+    }
+  }
+  sqlite3_busy_timeout(c->db, c->busyMillis);
 }
 
 }  // namespace
@@ -71,6 +91,7 @@ void begin(std::initializer_list<File*> files, int timeoutSeconds) {
 }
 
 void begin(std::span<File* const> files, int timeoutSeconds) {
+  workingIn(nullptr);
   std::vector<std::string> own;
   for (File* f : files) {
     if (!f) continue;
@@ -110,12 +131,14 @@ void begin(std::span<File* const> files, int timeoutSeconds) {
   const int rc = beginImmediate(c, std::max(timeoutSeconds, 0) * 1000);
   if (rc != SQLITE_OK) {
     sqlError(c, rc, nullptr);
+    placeLock(c);
     return;
   }
   clearError();
 }
 
 void commit() {
+  workingIn(nullptr);  // a busy commit waited on readers, of any directory
   Connection* c = currentConnection();
   if (c) c->endBatch();
   if (!c || !c->inTransaction()) {
@@ -174,6 +197,7 @@ void beginStream(File& f) {
     const int rc = beginImmediate(c, c->busyMillis);
     if (rc != SQLITE_OK) {
       sqlError(c, rc, f.label());
+      placeLock(c);
       return;
     }
     c->streamTxn = true;
@@ -191,6 +215,7 @@ void endStream(File& f) {
     return;
   }
   im.streaming = false;
+  workingIn(nullptr);
   Connection* c = currentConnection();
   if (c) c->endBatch();
   if (c && c->streamTxn && --c->streamers <= 0) {

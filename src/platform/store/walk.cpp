@@ -137,6 +137,7 @@ bool fetch(File& f, TableHandle* th, bool forward) {
   }
   c->endRead(began);
   cu.connSerial = c->serial;
+  if (ok) succeededIn(im.where);
   return ok;
 }
 

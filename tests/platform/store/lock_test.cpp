@@ -94,5 +94,61 @@ TEST_F(StoreLocks, ALockHeldPastTheWaitIs32OnEveryPath) {
   }
 }
 
+// A lock met is known by its directory, whichever path met it (a begin over
+// several directories finds the one held). Once told, it counts as told
+// until its directory is read or written again, by any thread; reads in
+// another directory change nothing.
+TEST_F(StoreLocks, ALockToldCountsAsToldUntilItsDirectoryIsReadAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(Files&)> meet;
+  } cases[] = {
+      {"get",
+       [](Files& f) {
+         f.person.NR = "1";
+         f.person.get(f.person.PERSON_KEY1);
+       }},
+      {"add", [](Files& f) { addPerson(f.person, "2", "b"); }},
+      {"begin over both directories", [](Files& f) { begin({&f.line, &f.person}, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files f;
+    addPerson(f.person, "1", "a");
+    addLine(f.line, "1", "10");
+    RawDb dataStation(f.data);
+    ASSERT_EQ(dataStation.exec("BEGIN EXCLUSIVE"), SQLITE_OK) << dataStation.error();
+    f.line.set(f.line.LINE_KEY);
+    f.line.next();
+    const LockPlace data = lockPlace();
+    dataStation.exec("ROLLBACK");
+    ASSERT_NE(data, nullptr);
+
+    RawDb other(f.common);
+    ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK) << other.error();
+    c.meet(f);
+    ASSERT_EQ(errorCode(), IsLockedErr) << errorText();
+    const LockPlace common = lockPlace();
+    ASSERT_NE(common, nullptr);
+    EXPECT_NE(common, data);
+    EXPECT_FALSE(toldBefore(common));
+    lockTold(common);
+    EXPECT_TRUE(toldBefore(common));
+    f.line.set(f.line.LINE_KEY);
+    f.line.next();
+    ASSERT_EQ(errorCode(), 0) << errorText();
+    EXPECT_TRUE(toldBefore(common)) << "a read in another directory";
+    f.person.NR = "1";
+    f.person.get(f.person.PERSON_KEY1);
+    EXPECT_TRUE(toldBefore(common)) << "the lock still held";
+    other.exec("ROLLBACK");
+    onThread([&f] {
+      f.person.NR = "1";
+      f.person.get(f.person.PERSON_KEY1);
+    });
+    EXPECT_FALSE(toldBefore(common)) << "read again on another thread";
+  }
+}
+
 }  // namespace
 }  // namespace tav::store::testing
