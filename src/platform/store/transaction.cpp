@@ -57,9 +57,9 @@ bool attachAll(Connection* c, const std::vector<std::string>& own) {
 }
 
 int beginImmediate(Connection* c, int millis) {
-  sqlite3_busy_timeout(c->db, millis);
+  waitForLocks(c, millis);
   const int rc = exec(c, "BEGIN IMMEDIATE");
-  sqlite3_busy_timeout(c->db, c->busyMillis);
+  waitForLocks(c, c->busyMillis);
   if (rc == SQLITE_OK) c->txn = newTxn();
   return rc;
 }
