@@ -120,9 +120,11 @@ class QtWindow final : public QObject {
   void commitTyped(const std::string& target, bool leaveEditors = true);
   // The same before a menu item, toolbar button or the close box acts; a
   // frame's commit every window's typing, since they may close them all.
-  void commitCommand(const std::string& target);
+  void commitCommand(const std::string& target, bool leaveEditors = true);
   // Enter outside a multi-line control: presses the default button.
   void enterPressed();
+  // The close box, or the program's own close of the window: what was typed
+  // goes first, an open in-place editor's text with the close itself.
   void closeRequested();
   // A list's view changed size: the lines each list shows are counted again
   // (once the events now queued have run) and the changes reported.
