@@ -88,6 +88,7 @@ class PeriodeRader final : public fw::EditInPlaceManager {
   int save(int request) {
     const SaveResult r = KeepingLine([&] { return SaveBudsjett_Perioder(request, copy_); });
     if (r.response == fw::kCompleted) return 0;
+    if (r.gone) return kGone;
     if (r.reread) {
       copy_ = B_P;
       return kReread;

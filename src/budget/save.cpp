@@ -274,7 +274,11 @@ SaveResult RunSave(const SaveSteps& s) {
     if (found != Found::Ok) {
       Rollback();
       ShowChanged(s.flag);
-      if (found == Found::Gone) return {};
+      if (found == Found::Gone) {
+        SaveResult gone;
+        gone.gone = true;
+        return gone;
+      }
       // The other station's version, watched, for the form to show and
       // save again.
       if (pos && (s.request != 1 || overOwn)) {

@@ -25,6 +25,7 @@ struct SaveResult {
   bool reread = false;  // another station changed the record first: the buffer
                         // now holds the stored version, for the form to show
   bool close = false;   // the user answered No to "save again?": close unsaved
+  bool gone = false;    // another station deleted the record first (said)
 };
 
 // The files every save of the economy opens: those the upkeep of a budget

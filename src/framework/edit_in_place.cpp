@@ -93,7 +93,7 @@ void EditInPlaceManager::openEditor() {
   list_->control().edit(rowNo_, p.listField, bindField(row_.data(), d), p.picture, p.upper);
 }
 
-EditInPlaceManager::End EditInPlaceManager::save() {
+EditInPlaceManager::End EditInPlaceManager::save(bool closing) {
   st::File& f = list_->file();
   if (!typed() && !(insert_ && primed_)) return discard();
   // The record the row was started from, as the buffer held it.
@@ -106,6 +106,20 @@ EditInPlaceManager::End EditInPlaceManager::save() {
     // its rollback): it never stops the act the row is edited in.
     NoAct saving;
     r = insert_ ? InsertRecord() : ChangeRecord();
+  }
+  if (!insert_ && r == kGone) {
+    // Said by the save; the page refilled by the list's owner drops the row.
+    restore(f, started);
+    AfterSave();
+    response_ = 2;
+    return End::Gone;
+  }
+  if (!insert_ && r == kReread && closing) {
+    // No later edit to offer the typed values to: the row keeps them over
+    // the other station's version, now in the buffer, for the next save.
+    AfterSave();
+    col_ = 1;
+    return End::Kept;
   }
   if (!insert_ && r == kReread) {
     // The other station's version stands; the user sees it before anything
@@ -149,10 +163,10 @@ EditInPlaceManager::End EditInPlaceManager::discard() {
   return End::Discarded;
 }
 
-EditInPlaceManager::End EditInPlaceManager::act(Action a) {
+EditInPlaceManager::End EditInPlaceManager::act(Action a, bool closing) {
   switch (a) {
     case Action::Save:
-      return save();
+      return save(closing);
     case Action::Discard:
       return discard();
     case Action::Ask:
@@ -161,7 +175,7 @@ EditInPlaceManager::End EditInPlaceManager::act(Action a) {
                           ui::Icon::Exclamation, ui::Button::Yes + ui::Button::No + ui::Button::Cancel,
                           ui::Button::No)) {
         case ui::Button::Yes:
-          return save();
+          return save(closing);
         case ui::Button::No:
           return discard();
         default:
@@ -241,8 +255,15 @@ int EditInPlaceManager::Run(int request) {
       end = End::Kept;
     }
     own.reset();
-    // A row that could not be saved keeps the window open with it.
-    if (ev->kind == Ev::CloseWindow && end == End::Kept) w.cancelClose();
+    if (ev->kind == Ev::CloseWindow) {
+      // A row that could not be saved keeps the window open with it; one
+      // whose record is gone keeps it once, for the user to see the list
+      // without it. A row ended hands the close on to the window's own.
+      if (end == End::Kept || end == End::Gone)
+        w.cancelClose();
+      else if (w.closing())
+        w.passClose();
+    }
     if (end == End::Kept) {
       showValues();
       continue;
@@ -275,7 +296,7 @@ EditInPlaceManager::End EditInPlaceManager::handle(const ui::Event& ev) {
           const int leftIn = col_;
           if (insert_ && !s_.arrowsSaveUntouched && !typed()) return discard();
           const End end = act(s_.arrows);
-          if (end != End::Kept && s_.arrowsMove) {
+          if ((end == End::Saved || end == End::Discarded) && s_.arrowsMove) {
             if (s_.navigation) *s_.navigation = ev.key == Key::Down ? 2008 : 2009;
             if (s_.keepColumn) nextCol_ = leftIn;
           }
@@ -286,8 +307,9 @@ EditInPlaceManager::End EditInPlaceManager::handle(const ui::Event& ev) {
       }
     case Ev::EditLeave:
     case Ev::Sized:
-    case Ev::CloseWindow:
       return act(s_.focusLoss);
+    case Ev::CloseWindow:
+      return act(s_.focusLoss, true);
     case Ev::Rejected:
       // Esc answers No whatever the editor holds: a value the picture
       // refuses (it comes as Rejected, still carrying its key) is given
@@ -359,6 +381,7 @@ int RegisterEditInPlace::InsertRecord() {
 int RegisterEditInPlace::ChangeRecord() {
   for (;;) {
     int r;
+    const st::Position at = file_.position();
     {
       ui::WaitCursor busy;
       if (imageOf(file_) == copy_) return 3;
@@ -367,7 +390,12 @@ int RegisterEditInPlace::ChangeRecord() {
     if (r == 0) return 0;
     if (r == 2) {
       // The entry re-read the record with a watch: that version is the one
-      // AfterSave leaves in the buffer.
+      // AfterSave leaves in the buffer. A record another station deleted
+      // was not there to read; read once more, to tell (what the entry's
+      // read left to say is gone with the files it closed).
+      file_.watch();
+      file_.reget(at);
+      if (st::errorCode() == st::RecNotFoundErr) return kGone;
       copy_ = imageOf(file_);
       return kReread;
     }

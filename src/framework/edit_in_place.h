@@ -21,7 +21,20 @@
 // A change that another station made first (ChangeRecord answers 2 after
 // the RI entry's warning and re-read) is never written over by pressing
 // Enter again: the row leaves editing showing the stored version, and what
-// the user typed is offered again when that record is next edited.
+// the user typed is offered again when that record is next edited. Met by
+// the window's close there is no next edit: the row stays in editing with
+// what was typed, over the stored version, the window stays, and the next
+// save writes it.
+//
+// A record another station deleted (ChangeRecord answers 4, said once) is
+// not there to save or show: the row leaves editing, also at a close,
+// whose window stays once so the user sees it, and the list's owner
+// refills the page without it.
+//
+// Closing the window ends the row once, as the close hands over the
+// editor's text with itself: a row saved or given up hands the close on to
+// the window's own handling (a form's question); one kept in editing keeps
+// the window open.
 //
 // A row the list could not write (InsertRecord or ChangeRecord answered
 // neither 0 nor 2: a lock, a failed write) stays in editing with what was
@@ -88,9 +101,11 @@ class EditInPlaceManager {
   virtual int DeleteRecord(bool /*ask*/) { return 3; }
   virtual int InsertRecord() { return 3; }
   // 0 written; 2 another station changed the record first and the buffer
-  // holds its version now; anything else not written.
+  // holds its version now; 4 another station deleted it (said); anything
+  // else not written.
   virtual int ChangeRecord() { return 3; }
   static constexpr int kReread = 2;
+  static constexpr int kGone = 4;
 
   // How an editor's picture stands to its column's: the column's own, or
   // with a final "B" that keeps an untouched new row blank (a code of
@@ -123,12 +138,14 @@ class EditInPlaceManager {
     std::string picture;
     bool upper;
   };
-  enum class End { Kept, Saved, Discarded };
+  // Gone: the record was deleted meanwhile; the row left editing.
+  enum class End { Kept, Saved, Discarded, Gone };
 
   bool typed() const;
-  End save();
+  // `closing`: the window's close ends the row.
+  End save(bool closing = false);
   End discard();
-  End act(Action a);
+  End act(Action a, bool closing = false);
   End handle(const tav::ui::Event& ev);  // one thing done in the row
   void showValues();
   void openEditor();

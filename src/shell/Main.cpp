@@ -120,10 +120,12 @@ std::string procedureName(ThreadId id) {
 // The exit: every other procedure is asked to close its windows, and the
 // program ends only when they all have. One whose window stays (its user
 // kept it, or its new record's number could not be given back) stops the
-// exit; one that waits for its user (a closing question) is waited for as
-// long as it takes, and the status bar says whom the frame waits on. One
-// that neither ends nor waits for anybody is named, and the user chooses
-// whether to wait on or to end the program over it.
+// exit; one that waits for its user (a closing question) or waits out
+// another station's lock is waited for as long as it takes, and the status
+// bar says whom the frame waits on. One that neither ends nor waits for
+// anybody is named, and the user chooses whether to wait on or to end the
+// program over it; the question goes by itself once that procedure ends,
+// refuses or waits again, and the exit goes on from there.
 bool CloseProcedures(ui::Window& w, std::chrono::milliseconds patience) {
   struct ClearStatus {
     ui::Window& w;
@@ -149,10 +151,19 @@ bool CloseProcedures(ui::Window& w, std::chrono::milliseconds patience) {
     });
     if (!c.refused.empty()) return false;
     if (c.working.empty()) return true;
-    const int choice = ui::message("«" + names(c.working) + "» er ikke ferdig og venter ikke på svar." +
-                                       "|Vil du vente på den, eller avslutte programmet nå?" +
-                                       "|Det som ikke er lagret der, går tapt om du avslutter.",
-                                   "Avslutt", ui::Icon::Question, "&Vent|&Avslutt", 1);
+    const std::vector<ThreadId> working = c.working;
+    const auto stillWorking = [&working] {
+      for (ThreadId id : working)
+        if (!tav::thread::ended(id) && !tav::thread::closeRefused(id) && !tav::thread::waiting(id) &&
+            !tav::thread::waitingOutside(id))
+          return true;
+      return false;
+    };
+    const int choice = ui::messageUnless("«" + names(working) + "» er ikke ferdig og venter ikke på svar." +
+                                             "|Vil du vente på den, eller avslutte programmet nå?" +
+                                             "|Det som ikke er lagret der, går tapt om du avslutter.",
+                                         "Avslutt", ui::Icon::Question, "&Vent|&Avslutt", 1,
+                                         [&] { return !stillWorking(); });
     if (choice == 2) return true;
   }
 }

@@ -399,10 +399,12 @@ TEST_F(FrameTest, AnExitNamesAProcedureThatNeitherEndsNorAsks) {
       drv.answer(named, 1);
       named = drv.waitMessage();
       EXPECT_FALSE(tav::thread::ended(frameThread)) << "the frame waits on";
+      // The procedure ends while it is named: the question goes by itself,
+      // and the exit goes on.
       release = true;
       ASSERT_TRUE(tav::thread::join(busy, drv.timeout()));
-      drv.answer(named, 1);
       waitEnded();
+      EXPECT_FALSE(drv.pending()) << "the question stayed";
     } else {
       drv.answer(named, 2);
       waitEnded();
@@ -412,6 +414,84 @@ TEST_F(FrameTest, AnExitNamesAProcedureThatNeitherEndsNorAsks) {
     }
     tav::framework::RegisterProcedure("Regnestykke", {});
   }
+}
+
+// A procedure named to the user for neither ending nor waiting that gets
+// back to waiting for its user before the user answers: the question goes
+// by itself. Its window kept (its close refused), the exit stops there and
+// the program runs on with it; closed, the exit goes on and the program
+// ends.
+TEST_F(FrameTest, TheQuestionAboutAStuckProcedureGoesWhenItWaitsForItsUserAgain) {
+  exitPatience = std::chrono::milliseconds(50);
+  static std::atomic<bool> release, keep;
+  tav::framework::RegisterProcedure("Regnestykke", [] {
+    tav::ui::Window w("Regnestykke");
+    w.button("OK", "OK");
+    while (auto ev = w.accept()) {
+      if (ev->is(tav::ui::Ev::User))
+        while (!release) std::this_thread::yield();
+      if (ev->is(tav::ui::Ev::CloseWindow) && keep) w.cancelClose();
+    }
+  });
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "its window kept" : "its window closed");
+    release = false;
+    keep = kept;
+    Win w = open();
+    tav::framework::StartProcedure("Regnestykke", 0);
+    Win busy = drv.waitWindow("Regnestykke");
+    tav::ui::post(busy, 1);  // at work from now on, until released
+    drv.press(w, "EXIT");
+    const tav::ui::Request named = drv.waitMessage();
+    EXPECT_EQ(named.text.substr(0, named.text.find('|')), "«Regnestykke» er ikke ferdig og venter ikke på svar.");
+    release = true;
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return !drv.pending(); }, drv.timeout())) << "the question stayed";
+    if (kept) {
+      ASSERT_TRUE(tav::testing::WaitUntil([&] { return drv.window(w).statusTexts[0].empty(); }, drv.timeout()));
+      drv.settle(w);
+      EXPECT_TRUE(drv.isOpen(w));
+      EXPECT_TRUE(drv.isOpen(busy));
+      EXPECT_FALSE(drv.pending());
+      keep = false;
+      drv.press(w, "EXIT");
+    }
+    waitEnded();
+    EXPECT_FALSE(drv.isOpen(busy));
+  }
+  tav::framework::RegisterProcedure("Regnestykke", {});
+}
+
+// The exit names what it waits on as the user knows it: a list whose open
+// another station's lock refused (its message up, its window never shown)
+// by the title its window would have had, not by its procedure's name.
+TEST_F(FrameTest, TheExitNamesAListWhoseOpenWasRefusedByItsTitle) {
+  Win w = open();
+  drv.press(w, "FILESAKSBEHANDLERE");
+  Win list = drv.waitWindow("Tabell saksbehandlere");
+  drv.choose(list, "BROWSE_1", 1);
+  drv.press(list, "CHANGE_3");
+  Win form = drv.waitWindow("Saksbehandler");
+  drv.set(form, "SBH_STILLING", "Exitprove");  // unsaved: a lock met elsewhere refuses, not ends the program
+
+  tav::testing::OtherStationLock lock(data + "/Tavrik.db");
+  lock.hold();
+  drv.press(w, "FILESAKSBEHANDLERE");
+  const tav::ui::Request refused = drv.waitMessage();
+  EXPECT_EQ(refused.title, "File Access Error");
+  drv.press(w, "EXIT");  // the form asks its question, the list's message stays up
+  ASSERT_TRUE(tav::testing::WaitUntil(
+      [&] {
+        return drv.window(w).statusTexts[0] == "Avslutter – venter på: Saksbehandler, Tabell saksbehandlere";
+      },
+      drv.timeout()))
+      << drv.window(w).statusTexts[0];
+  lock.release();
+  drv.answer(refused, tav::ui::Button::Ok);
+  const tav::ui::Request cancel = drv.waitMessage();
+  EXPECT_EQ(cancel.text, "Are you sure you want to cancel?");
+  drv.answer(cancel, tav::ui::Button::Yes);
+  waitEnded();
+  EXPECT_FALSE(drv.isOpen(form));
 }
 
 TEST_F(FrameTest, OverdueAlertAnsweredYesOpensTheAlertBrowseWithTheFrame) {

@@ -23,11 +23,13 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sys/stat.h>
 
 #include "platform/store/error.h"
 #include "platform/store/internal.h"
+#include "platform/thread/thread.h"
 #include "platform/store/read_batch.h"
 
 namespace tav::store {
@@ -104,12 +106,35 @@ std::atomic<int> gBusyMillis{5000};
 Connection* waiting(Connection* c) {
   const int m = c->committedView ? 0 : gBusyMillis.load(std::memory_order_relaxed);
   if (c->busyMillis != m) {
-    sqlite3_busy_timeout(c->db, m);
+    waitForLocks(c, m);
     c->busyMillis = m;
   }
   return c;
 }
+
+// Another station's lock, waited out in growing steps as SQLite's own busy
+// timeout does. Meanwhile the thread waits outside the program, not at
+// work: the program's exit waits for it as for a thread waiting on its
+// user, and never names it as one that neither ends nor waits.
+int waitOutLock(void* arg, int count) {
+  static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  static constexpr int kTotals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+  constexpr int kSteps = static_cast<int>(std::size(kDelays));
+  const int limit = static_cast<const Connection*>(arg)->lockWait;
+  int delay = kDelays[std::min(count, kSteps - 1)];
+  const int prior = count < kSteps ? kTotals[count] : kTotals[kSteps - 1] + delay * (count - (kSteps - 1));
+  if (prior + delay > limit) delay = limit - prior;
+  if (delay <= 0) return 0;
+  const tav::thread::WaitingOutside outside;
+  sqlite3_sleep(delay);
+  return 1;
+}
 }  // namespace
+
+void waitForLocks(Connection* c, int millis) {
+  c->lockWait = std::max(millis, 0);
+  sqlite3_busy_handler(c->db, waitOutLock, c);
+}
 
 int busyMillis() { return gBusyMillis.load(std::memory_order_relaxed); }
 
@@ -130,7 +155,7 @@ static Connection* openConnection(const std::string& mainPath) {
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(c->db, 1);
     c->busyMillis = busyMillis();
-    sqlite3_busy_timeout(c->db, c->busyMillis);
+    waitForLocks(c.get(), c->busyMillis);
     sqlite3_limit(c->db, SQLITE_LIMIT_ATTACHED, 125);
     rc = sqlite3_create_collation_v2(c->db, kCollation, SQLITE_UTF8, nullptr, collate, nullptr);
   }
@@ -177,7 +202,7 @@ bool readCommitted(const std::function<void()>& read) {
   Connection* view = openConnection(own->mainPath);
   if (!view) return false;
   view->committedView = true;
-  sqlite3_busy_timeout(view->db, 0);
+  waitForLocks(view, 0);
   view->busyMillis = 0;
   sqlite3_exec(view->db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
   struct Back {

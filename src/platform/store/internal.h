@@ -36,6 +36,10 @@ inline constexpr const char* kCollation = "TAVNOCASE";
 // How long a statement waits for another station's lock before giving up
 // (setLockWait() in file.h).
 int busyMillis();
+struct Connection;
+// How long the connection's next statements wait for another station's
+// lock, in milliseconds (0: not at all).
+void waitForLocks(Connection* c, int millis);
 
 // ---- layout -----------------------------------------------------------------
 
@@ -137,6 +141,7 @@ struct TableHandle {
 struct Connection {
   sqlite3* db = nullptr;
   int busyMillis = 0;       // the wait its statements were last given
+  int lockWait = 0;         // what they wait now (a transaction's begin may wait its own)
   uint64_t serial = 0;      // unique for the process's life
   uint64_t generation = 0;  // bumped when databases are detached
   std::string mainPath;

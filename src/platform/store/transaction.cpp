@@ -61,9 +61,9 @@ bool attachAll(Connection* c, const std::vector<std::string>& own) {
 
 int beginImmediate(Connection* c, int millis) {
   workingIn(nullptr);
-  sqlite3_busy_timeout(c->db, millis);
+  waitForLocks(c, millis);
   const int rc = exec(c, "BEGIN IMMEDIATE");
-  sqlite3_busy_timeout(c->db, c->busyMillis);
+  waitForLocks(c, c->busyMillis);
   if (rc == SQLITE_OK) c->txn = newTxn();
   return rc;
 }
@@ -73,7 +73,7 @@ int beginImmediate(Connection* c, int millis) {
 // A lock held against writers only leaves reads free, and nowhere to name.
 void placeLock(Connection* c) {
   if (errorCode() != IsLockedErr) return;
-  sqlite3_busy_timeout(c->db, 0);
+  waitForLocks(c, 0);
   for (const auto& [dir, alias] : c->attached) {
     int64_t cookie = 0;
     if (!c->schemaCookie(alias, cookie)) {
@@ -81,7 +81,7 @@ void placeLock(Connection* c) {
       break;
     }
   }
-  sqlite3_busy_timeout(c->db, c->busyMillis);
+  waitForLocks(c, c->busyMillis);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ struct Record {
   std::mutex closeM;
   std::atomic<bool> closeRequested{false};
   std::atomic<bool> closeRefused{false};
+  std::atomic<int> outside{0};  // WaitingOutside scopes open now
   std::string name;  // guarded by closeM
   bool started = false;  // made by START (joinable), not a foreign thread
   pthread_t th{};
@@ -231,6 +232,19 @@ bool waiting(ThreadId id) {
   return !r || r->mb->idle();
 }
 
+WaitingOutside::WaitingOutside() {
+  if (tlsSelf && tlsSelf->started) ++tlsSelf->outside;
+}
+
+WaitingOutside::~WaitingOutside() {
+  if (tlsSelf && tlsSelf->started) --tlsSelf->outside;
+}
+
+bool waitingOutside(ThreadId id) {
+  auto r = find(id);
+  return r && r->outside > 0;
+}
+
 void setName(std::string name) {
   Record& r = self();
   std::lock_guard<std::mutex> g(r.closeM);
@@ -319,7 +333,7 @@ Closing CloseRound::wait(std::chrono::milliseconds patience,
       c.left.push_back(id);
       if (closeRefused(id)) c.refused.push_back(id);
       const auto it = since.try_emplace(id, now).first;
-      if (waiting(id))
+      if (waiting(id) || waitingOutside(id))
         it->second = now;
       else if (now - it->second >= patience)
         c.working.push_back(id);

@@ -11,7 +11,7 @@
 // user keeps a window (or whose window cannot go) refuses, and the program
 // runs on. A thread asked to close finds a CloseRequest in its mailbox; the
 // window layer turns it into a close request of each of its windows, and
-// reports a refusal (refuseClose) when one of them waits for input again.
+// reports a refusal (refuseClose) as soon as one of them stays.
 #pragma once
 
 #include <chrono>
@@ -79,6 +79,19 @@ bool closeRefused(ThreadId id);
 // window's procedure, its user's input or answer. Also true once it ended.
 bool waiting(ThreadId id);
 
+// For its life the calling thread waits out something outside the program
+// (another station's lock): it is not at work meanwhile, though it does
+// not wait on its mailbox. Nothing for a thread START did not make.
+class WaitingOutside {
+ public:
+  WaitingOutside();
+  ~WaitingOutside();
+  WaitingOutside(const WaitingOutside&) = delete;
+  WaitingOutside& operator=(const WaitingOutside&) = delete;
+};
+// Whether the thread waits outside the program now.
+bool waitingOutside(ThreadId id);
+
 // A name for the calling thread that its user knows (the procedure it
 // runs); name() is empty for a thread never named.
 void setName(std::string name);
@@ -108,7 +121,8 @@ class CloseRound {
   CloseRound();
   // Waits until every thread asked has ended, or one refused, or one has
   // worked for `patience` without ever waiting on its mailbox. A thread that
-  // waits there (for its user) is waited for without limit. `progress` (when
+  // waits there (for its user), or waits out another station's lock, is
+  // waited for without limit. `progress` (when
   // given) hears the threads not yet ended at each look (a few times a
   // second), so the caller can keep its own window up to date meanwhile.
   Closing wait(std::chrono::milliseconds patience,

@@ -37,6 +37,12 @@ std::shared_ptr<Entry> entry(WindowHandle h) {
 
 }  // namespace
 
+void Backend::askClose(WindowHandle h) {
+  Input in;
+  in.ev.kind = Ev::CloseWindow;
+  deliver(h, std::move(in));
+}
+
 void setBackend(Backend* b) { reg().backend = b; }
 Backend* backend() { return reg().backend.load(); }
 

@@ -36,6 +36,17 @@ class Backend {
     (void)h;
     (void)taken;
   }
+  // The program asks the window to close (its thread is to end): the screen
+  // closes it as its own close box does, what was typed in it handed over
+  // first and an open in-place editor's text with the close itself
+  // (CloseWindow carrying the editor's cell and value), so a row in editing
+  // ends as the window's own close ends it. The default sends a plain
+  // CloseWindow.
+  virtual void askClose(WindowHandle h);
+  // Thread `thread` no longer asks its question `request`: a box still up
+  // goes, and the thread gets the answer 0. A question the user answered
+  // meanwhile keeps that answer; either way the thread gets one answer.
+  virtual void withdraw(ThreadId thread, uint64_t request) = 0;
   // Whether the window model refuses what a procedure gets wrong instead of
   // mending it for the screen (a list row whose cells do not match the
   // list's fields): a test driver says yes, so the fault fails the test.

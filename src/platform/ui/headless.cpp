@@ -629,13 +629,58 @@ void Driver::leaveEdit(Win w, std::string_view list, std::string value, std::str
   post(w, std::move(in));
 }
 
+void Driver::typeInEditor(Win w, std::string_view list, std::string value) {
+  std::lock_guard<std::mutex> g(m_);
+  const ControlState& c = usable(w, list);
+  if (c.kind != Kind::List || c.list.edit.row == 0)
+    throw std::logic_error("list '" + std::string(list) + "' is not editing a cell");
+  if (cutToRoom(value, c.list.edit.maxChars)) ++beeps_;
+  Mirror& m = windows_.at(w);
+  m.controls[m.byId.at(c.id)].list.edit.value = std::move(value);
+}
+
+Input Driver::closeInput(Win w) const {
+  Input in = input(Ev::CloseWindow, {});
+  for (const ControlState& c : mirror(w).controls)
+    if (c.kind == Kind::List && c.list.edit.row > 0) {
+      in.value = c.list.edit.value;
+      in.ev.row = c.list.edit.row;
+      in.ev.column = c.list.edit.field;
+      break;
+    }
+  return in;
+}
+
 void Driver::closeBox(Win w) {
+  Input in;
   {
     std::lock_guard<std::mutex> g(m_);
     checkTop(w);
+    in = closeInput(w);
   }
-  leaveEditors(w, {});
-  post(w, input(Ev::CloseWindow, {}));
+  post(w, std::move(in));
+}
+
+void Driver::askClose(WindowHandle h) {
+  // On the window's own thread: nothing to wait for.
+  Input in;
+  {
+    std::lock_guard<std::mutex> g(m_);
+    if (windows_.count(h)) in = closeInput(h);
+    else in = input(Ev::CloseWindow, {});
+  }
+  deliver(h, std::move(in));
+}
+
+void Driver::withdraw(ThreadId thread, uint64_t request) {
+  {
+    std::lock_guard<std::mutex> g(m_);
+    auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Request& p) { return p.id == request; });
+    if (it == pending_.end()) return;  // answered: that answer stands
+    pending_.erase(it);
+  }
+  changed_.notify_all();
+  ui::answer(thread, Answer{request, 0, {}});
 }
 
 void Driver::activate(Win w) {

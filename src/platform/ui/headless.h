@@ -15,7 +15,8 @@
 // the user types reaches the procedure before anything the user does next:
 // set() hands the value over at once (typed and left), and a button, menu
 // item or the close box first leaves an in-place editor open in the window
-// (EditLeave with the cell as it stands, naming the control acted on). Every wait ends after the
+// (EditLeave with the cell as it stands, naming the control acted on); the
+// close box takes the cell with the close. Every wait ends after the
 // driver's time-out with Timeout, which fails the test; nothing sleeps.
 // Doing what a user could not (typing into a hidden or disabled control,
 // using a window that another window of its thread covers or whose thread
@@ -93,6 +94,11 @@ class Driver final : public Backend {
   void edit(Win w, std::string_view list, std::string value, Key k);
   // The in-place editor loses the focus to control `to`.
   void leaveEdit(Win w, std::string_view list, std::string value, std::string to);
+  // Types `value` into the open in-place editor without ending it: the
+  // next act of the window (a button, the close box) hands it over, as
+  // the screen's editor does. The procedure's next update of the list
+  // shows its own value there again.
+  void typeInEditor(Win w, std::string_view list, std::string value);
   void closeBox(Win w);
   void activate(Win w);                                 // GainFocus
   void resize(Win w, std::string_view list, int lines);  // the list now shows `lines`; then Sized
@@ -145,6 +151,11 @@ class Driver final : public Backend {
   void close(WindowHandle h) override;
   void request(const Request& r) override;
   void notify(const Notice& n) override;
+  // The close box's road: an open in-place editor's cell as the procedure
+  // last showed it goes with the close.
+  void askClose(WindowHandle h) override;
+  // A question withdrawn before the test answered it is no longer waiting.
+  void withdraw(ThreadId thread, uint64_t request) override;
   // A test's procedure that gets a list row wrong fails (docs/ui.md).
   bool strict() const override { return true; }
 
@@ -165,6 +176,9 @@ class Driver final : public Backend {
   // Checks the user could reach the control (lock held).
   const ControlState& usable(Win w, std::string_view id) const;
   void checkTop(Win w) const;
+  // CloseWindow carrying the cell of the window's open in-place editor, if
+  // any, as the screen's close hands it over (lock held).
+  Input closeInput(Win w) const;
   // Posts EditLeave for each list of the window whose editor is open
   // (other than `to`), as the screen does before an act elsewhere.
   void leaveEditors(Win w, std::string_view to);

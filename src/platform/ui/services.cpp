@@ -1,6 +1,8 @@
 #include "platform/ui/services.h"
 
+#include <any>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/ui/backend.h"
@@ -64,8 +66,9 @@ int message(std::string_view text, std::string_view title, Icon icon, int button
   return ask(std::move(r)).result;
 }
 
-int message(std::string_view text, std::string_view title, Icon icon, std::string_view buttons,
-            int defaultButton) {
+namespace {
+Request ownButtons(std::string_view text, std::string_view title, Icon icon, std::string_view buttons,
+                   int defaultButton) {
   Request r;
   r.type = Request::Message;
   r.text = std::string(text);
@@ -75,7 +78,38 @@ int message(std::string_view text, std::string_view title, Icon icon, std::strin
   r.custom = split(buttons);
   const int n = static_cast<int>(r.custom.size());
   r.defaultButton = defaultButton >= 1 && defaultButton <= n ? defaultButton : 1;
-  return ask(std::move(r)).result;
+  return r;
+}
+}  // namespace
+
+int message(std::string_view text, std::string_view title, Icon icon, std::string_view buttons,
+            int defaultButton) {
+  return ask(ownButtons(text, title, icon, buttons, defaultButton)).result;
+}
+
+int messageUnless(std::string_view text, std::string_view title, Icon icon, std::string_view buttons,
+                  int defaultButton, const std::function<bool()>& moot) {
+  constexpr auto kLook = std::chrono::milliseconds(100);
+  Backend& b = need();
+  Request r = ownButtons(text, title, icon, buttons, defaultButton);
+  r.id = detail::nextRequestId();
+  r.thread = THREAD();
+  r.window = topWindow();
+  flushThreadWindows();
+  b.request(r);
+  const uint64_t id = r.id;
+  const auto answer = [id](const thread::Message& m) {
+    const Answer* a = std::any_cast<Answer>(&m.body);
+    return m.target == 0 && a && a->request == id;
+  };
+  for (;;) {
+    if (auto m = thread::mailbox().take(answer, std::chrono::steady_clock::now() + kLook))
+      return std::any_cast<Answer>(m->body).result;
+    if (moot()) break;
+  }
+  // Exactly one answer comes: the user's, had they answered meanwhile, or 0.
+  b.withdraw(r.thread, id);
+  return detail::waitAnswer(id).result;
 }
 
 int popup(std::string_view menu) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ int message(std::string_view text, std::string_view title = {}, Icon icon = Icon
 // number of the button pressed.
 int message(std::string_view text, std::string_view title, Icon icon, std::string_view buttons,
             int defaultButton = 1);
+// The same, asked only while `moot` is false: looked at a few times a second
+// while the box is up, and once it is true the box goes by itself, with
+// the answer 0 (unless the user answered first).
+int messageUnless(std::string_view text, std::string_view title, Icon icon, std::string_view buttons,
+                  int defaultButton, const std::function<bool()>& moot);
 
 // A popup menu at the mouse (see parsePopup). Returns the number of the item
 // chosen, 0 when the menu was dismissed.

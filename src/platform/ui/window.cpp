@@ -42,6 +42,10 @@ Backend& need() {
 
 Window::Window(std::string caption) {
   ws_.caption = std::move(caption);
+  // Until a window of the thread is open, the user knows its procedure by
+  // the title this one will have (the program's exit names it so, also when
+  // its open is refused).
+  if (tlsWindows.empty() && !ws_.caption.empty()) thread::setName(ws_.caption);
   ControlState root;
   root.kind = Kind::Window;
   controls_.push_back(std::make_unique<Control>(this, std::move(root), Binding{}));
@@ -206,17 +210,27 @@ std::optional<Event> Window::accept() {
     doClose();
     return std::nullopt;
   }
+  if (closeOn_) {
+    closeOn_ = false;
+    closePending_ = true;
+    return Event{Ev::CloseWindow};
+  }
   if (auto ev = nextPassEvent()) return ev;
   if (closeAsked_) {
     closeAsked_ = false;
-    closePending_ = true;
-    return Event{Ev::CloseWindow};
+    askClose();
   }
   flush();
   const WindowHandle h = handle_;
   auto& mb = thread::mailbox();
   const auto mine = [h](const thread::Message& m) {
     return m.target == h || (m.target == 0 && m.body.type() == typeid(thread::CloseRequest));
+  };
+  // A close still on its way to this window: the thread's, or its own.
+  const auto isClose = [](const thread::Message& m) {
+    if (m.target == 0) return true;
+    const Input* in = std::any_cast<Input>(&m.body);
+    return in && in->ev.kind == Ev::CloseWindow && in->ev.control.empty();
   };
   for (;;) {
     std::optional<thread::Message> next = mb.tryTake(mine);
@@ -227,14 +241,11 @@ std::optional<Event> Window::accept() {
       told_ = taken_;
       need().waiting(h, taken_);
     }
-    if (!next && tlsClosing) {
-      // Asked to close, a window of the thread waits for its user instead:
-      // the user kept it, or it could not go. The close ends here, the
-      // closer hears of it, and the windows under it stay too.
-      tlsClosing = false;
-      for (Window* w : tlsWindows) w->closeAsked_ = false;
-      thread::refuseClose();
-    }
+    // Asked to close, a window of the thread waits for its user instead: the
+    // user kept it, or it could not go. Once its close was handled that is
+    // known at once, before anything else it does (a refresh that waits out
+    // a lock); a window the close never reached refuses when it waits.
+    if (tlsClosing && !closeAsking_ && !(next && isClose(*next)) && (closeAnswered_ || !next)) refuse();
     thread::Message m = next ? std::move(*next) : mb.take(mine);
     if (m.target == 0) {
       // The program is ending: every window of the thread closes, this one
@@ -242,18 +253,46 @@ std::optional<Event> Window::accept() {
       tlsClosing = true;
       for (Window* w : tlsWindows)
         if (w != this) w->closeAsked_ = true;
-      closePending_ = true;
-      return Event{Ev::CloseWindow};
+      askClose();
+      continue;
     }
     const Input* in = std::any_cast<Input>(&m.body);
     if (!in) continue;
     taken_ = std::max(taken_, in->number);
-    if (auto ev = apply(*in)) {
+    Input own = *in;
+    if (closeAsking_ && own.ev.kind == Ev::CloseWindow && own.ev.control.empty()) {
+      // The screen's answer to the program's own close: never held back.
+      closeAsking_ = false;
+      closeAnswered_ = tlsClosing;
+      own.shown = 0;
+    }
+    if (auto ev = apply(std::move(own))) {
       if (ev->kind == Ev::CloseWindow) closePending_ = true;
       return ev;
     }
     flush();
   }
+}
+
+void Window::askClose() {
+  closeAsking_ = true;
+  flush();
+  if (Backend* b = backend()) {
+    b->askClose(handle_);
+  } else {
+    Input in;
+    in.ev.kind = Ev::CloseWindow;
+    deliver(handle_, std::move(in));
+  }
+}
+
+void Window::refuse() {
+  tlsClosing = false;
+  for (Window* w : tlsWindows) {
+    w->closeAsked_ = false;
+    w->closeAnswered_ = false;
+  }
+  thread::refuseClose();
 }
 
 std::optional<Event> Window::apply(Input in) {
@@ -338,6 +377,21 @@ std::optional<Event> Window::apply(Input in) {
       break;
     case Ev::AlertKey:
       selectRow(ev.row);
+      break;
+    case Ev::CloseWindow:
+      // A close hands an open in-place editor's text over with itself, so
+      // that its row is ended once, by the close. Text the cell refuses
+      // keeps the window open, as when the editor is left.
+      if (!in.value || !ev.control.empty()) break;
+      for (auto& l : controls_) {
+        if (l->kind() != Kind::List || !l->editing()) continue;
+        if (ev.row == l->st_.list.edit.row && ev.column == l->st_.list.edit.field && !l->storeEdit(*in.value)) {
+          ev.kind = Ev::Rejected;
+          ev.control = l->id();
+          ev.text = *in.value;
+        }
+        break;
+      }
       break;
     case Ev::Drag:
       selectRow(ev.row);
@@ -459,6 +513,11 @@ std::optional<Event> Window::nextPassEvent() {
 void Window::close() { closing_ = true; }
 
 void Window::cancelClose() { closePending_ = false; }
+
+void Window::passClose() {
+  closePending_ = false;
+  closeOn_ = true;
+}
 
 void Window::post(Ev kind, std::string control, int code) {
   if (!opened_ || closed_) throw std::logic_error("post to window '" + ws_.caption + "' that is not open");

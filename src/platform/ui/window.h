@@ -325,6 +325,11 @@ class Window {
   void close();
   // While handling CloseWindow: stay open.
   void cancelClose();
+  // While handling CloseWindow in a part of the procedure that has done its
+  // share of the close (a row edited in place, ended): the next accept()
+  // hands the same CloseWindow on to the rest of the procedure, whose own
+  // closing (a form's question) decides.
+  void passClose();
   // Posts an event to this window (queued behind what is waiting).
   void post(Ev kind, std::string control = {}, int code = 0);
   // While handling Drag: the value the target receives.
@@ -339,6 +344,12 @@ class Window {
   void flush();
   void doClose();
   std::optional<Event> apply(Input in);
+  // The thread is asked to close: the screen closes this window as its own
+  // close does, and its CloseWindow comes back through the mailbox.
+  void askClose();
+  // Asked to close, a window of the thread stays for its user: the close of
+  // the thread ends here, and the closer hears of it.
+  void refuse();
   std::optional<Event> nextPassEvent();
   void finishDrag();
   // The handling of a typed value handed over has ended (the procedure
@@ -363,7 +374,10 @@ class Window {
   bool opened_ = false, closed_ = false;
   bool closing_ = false;       // close() was called
   bool closePending_ = false;  // CloseWindow delivered; closes unless cancelled
-  bool closeAsked_ = false;    // the thread was asked to close; not yet delivered
+  bool closeAsked_ = false;    // the thread was asked to close; the screen not yet asked
+  bool closeAsking_ = false;   // the screen was asked to close it; its CloseWindow not yet taken
+  bool closeAnswered_ = false;  // that CloseWindow was taken: the window either goes or refuses
+  bool closeOn_ = false;       // passClose(): CloseWindow again at the next accept()
   std::string focus_, pendingFocus_;
   unsigned selections_ = 0;
 

@@ -561,9 +561,11 @@ TEST(Driver, TabsEditInPlaceScrollingUserEventsAndTimer) {
   EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
 }
 
-// As on the screen, a button or the close box leaves an open in-place
-// editor first: the procedure ends the row before the act reaches it.
-TEST(Driver, AnActElsewhereLeavesTheInPlaceEditorFirst) {
+// As on the screen, a button leaves an open in-place editor first: the
+// procedure ends the row before the act reaches it. The close box takes
+// what the editor holds along with the close, so the row is ended once, by
+// the close.
+TEST(Driver, AnActElsewhereLeavesTheInPlaceEditorFirstAndTheCloseTakesItAlong) {
   Driver drv;
   Trace trace;
   tav::Str<20> cell;
@@ -584,14 +586,14 @@ TEST(Driver, AnActElsewhereLeavesTheInPlaceEditorFirst) {
         list.endEdit();
       }
       if (ev->accepted("OK")) trace.add("OK");
-      if (ev->is(Ev::CloseWindow)) trace.add("close");
+      if (ev->is(Ev::CloseWindow)) trace.add("close cell=" + cell.clip());
     }
   });
   auto w = drv.waitWindow("Redigering");
   drv.press(w, "OK");
+  drv.typeInEditor(w, "LIST", "Bergen");
   drv.closeBox(w);
-  EXPECT_EQ(trace.take(),
-            (std::vector<std::string>{"EditLeave to 'OK' cell=Oslo", "OK", "EditLeave to '' cell=Oslo", "close"}));
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"EditLeave to 'OK' cell=Oslo", "OK", "close cell=Bergen"}));
   EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -185,6 +186,31 @@ void QtBackend::request(const Request& r) {
 
 void QtBackend::notify(const Notice& n) {
   QMetaObject::invokeMethod(this, [this, n] { doNotify(n); }, Qt::QueuedConnection);
+}
+
+void QtBackend::askClose(WindowHandle h) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, h] {
+        if (QtWindow* w = find(h))
+          w->closeWindow();
+        else
+          Backend::askClose(h);
+      },
+      Qt::QueuedConnection);
+}
+
+void QtBackend::withdraw(ThreadId thread, uint64_t request) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, thread, request] {
+        // A box answered meanwhile has gone and answered already.
+        auto q = questions_.find(thread);
+        if (q == questions_.end() || !q->second || q->second->property("tavRequest").toULongLong() != request) return;
+        q->second->setProperty("tavWithdrawn", true);
+        if (auto* box = qobject_cast<QDialog*>(q->second.data())) box->done(0);
+      },
+      Qt::QueuedConnection);
 }
 
 // ---- GUI thread ------------------------------------------------------------------------
@@ -403,6 +429,7 @@ void QtBackend::doRequest(Request r) {
     case Request::Calendar: shown = showCalendar(this, r, parent); break;
     default: shown = showFileDialog(this, r, parent); break;
   }
+  if (shown) shown->setProperty("tavRequest", QVariant::fromValue<qulonglong>(r.id));
   if (r.type != Request::Popup) questions_[r.thread] = shown;
 }
 

@@ -98,6 +98,8 @@ class QtBackend final : public QObject, public Backend {
   void request(const Request& r) override;
   void notify(const Notice& n) override;
   void waiting(WindowHandle h, uint64_t taken) override;
+  void askClose(WindowHandle h) override;
+  void withdraw(ThreadId thread, uint64_t request) override;
 
  signals:
   void opened(quint64 handle);

@@ -92,10 +92,11 @@ QWidget* showMessage(QtBackend* b, const Request& r, QWidget* parent) {
     auto it = answers->find(pb);
     b->finish(r, Answer{r.id, it == answers->end() ? r.escapeAnswer() : it->second, {}});
   });
-  QObject::connect(box, &QDialog::finished, box, [b, r, done, dismiss](int) {
+  QObject::connect(box, &QDialog::finished, box, [b, r, done, dismiss, box](int) {
     if (*done) return;
     *done = true;
-    b->finish(r, Answer{r.id, dismiss, {}});
+    // Withdrawn by its thread: no button of the user's.
+    b->finish(r, Answer{r.id, box->property("tavWithdrawn").toBool() ? 0 : dismiss, {}});
   });
   box->show();
   return box;

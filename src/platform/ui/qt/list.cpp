@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -1002,6 +1004,15 @@ void ListView::leaveEditor(const std::string& to) {
   win_->send(std::move(in));
 }
 
+bool ListView::closeWithEditor(Input& close) {
+  if (!editor_ || editorLeft_) return false;
+  editorLeft_ = true;
+  close.ev.row = editorRow_;
+  close.ev.column = editorField_;
+  close.value = editor_->text().toStdString();
+  return true;
+}
+
 bool ListView::eventFilter(QObject* o, QEvent* e) {
   if (o != editor_) return QTableView::eventFilter(o, e);
   if (e->type() == QEvent::KeyPress) {
@@ -1033,9 +1044,25 @@ bool ListView::eventFilter(QObject* o, QEvent* e) {
     // Focus lost to another window, a popup, or because the window waits for
     // an answer (it was disabled) does not end the row: editing goes on.
     auto* fe = static_cast<QFocusEvent*>(e);
-    if (fe->reason() != Qt::ActiveWindowFocusReason && fe->reason() != Qt::PopupFocusReason &&
-        editor_->isEnabled())
-      leaveEditor(win_->controlOf(QApplication::focusWidget()));
+    if (fe->reason() == Qt::ActiveWindowFocusReason || fe->reason() == Qt::PopupFocusReason ||
+        !editor_->isEnabled())
+      return false;
+    // Another window inside the frame (one the frame's menu opened, a click
+    // into another sub-window) is another window too, though the window
+    // system sees none: the sub-window left clears its focus before the
+    // other is active, so that is told once the activation has settled.
+    QWidget* to = QApplication::focusWidget();
+    QWidget* top = win_->top();
+    if (to && top && to != top && !top->isAncestorOf(to)) return false;
+    if (!to) {
+      QTimer::singleShot(0, this, [this, row = editorRow_, field = editorField_] {
+        auto* sub = qobject_cast<QMdiSubWindow*>(win_->top());
+        const bool elsewhere = sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub;
+        if (!elsewhere && editorRow_ == row && editorField_ == field) leaveEditor({});
+      });
+      return false;
+    }
+    leaveEditor(win_->controlOf(to));
   }
   return false;
 }

@@ -111,6 +111,9 @@ class ListView final : public QTableView {
   const std::string& id() const { return id_; }
   // Posts EditLeave once for the editor (a click elsewhere, a toolbar button).
   void leaveEditor(const std::string& to);
+  // The window closes: an open editor's cell and text go with the close
+  // (`close`), once, in place of EditLeave. False when none is open.
+  bool closeWithEditor(Input& close);
 
   // Scrolled groups: a column's whole width and how much of its start is
   // out of sight (0 for columns of no group).

@@ -538,8 +538,18 @@ bool QtWindow::refusesInput() {
 
 void QtWindow::closeRequested() {
   if (refusesInput()) return;
-  commitCommand({});
-  sendEvent(Ev::CloseWindow);
+  closeWindow();
+}
+
+void QtWindow::closeWindow() {
+  commitCommand({}, false);
+  Input in;
+  in.ev.kind = Ev::CloseWindow;
+  // Not as the editor being left and then the close: its row would be
+  // saved twice, and a refusal said twice.
+  for (auto& [id, w] : widgets_)
+    if (auto* lb = qobject_cast<ListBox*>(w); lb && lb->view()->closeWithEditor(in)) break;
+  send(std::move(in));
 }
 
 
@@ -1510,14 +1520,15 @@ void QtWindow::commitMemo(const std::string& id, QPlainTextEdit* m) {
   sendTyped(id, m->toPlainText());
 }
 
-void QtWindow::commitCommand(const std::string& target) {
+void QtWindow::commitCommand(const std::string& target, bool leaveEditors) {
   if (ws_.kind == WindowKind::Frame) {
     // A command of the frame may close or cover every other window: what
-    // was typed in any of them reaches its procedure first.
+    // was typed in any of them reaches its procedure first. A row in
+    // editing stays so; the exit's close of its window ends it.
     for (auto& [h, w] : b_->windows_)
       if (w.get() != this) w->commitTyped({}, false);
   }
-  commitTyped(target);
+  commitTyped(target, leaveEditors);
 }
 
 void QtWindow::commitTyped(const std::string& target, bool leaveEditors) {

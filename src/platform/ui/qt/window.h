@@ -125,10 +125,14 @@ class QtWindow final : public QObject {
   void commitTyped(const std::string& target, bool leaveEditors = true);
   // The same before a menu item, toolbar button or the close box acts; a
   // frame's commit every window's typing, since they may close them all.
-  void commitCommand(const std::string& target);
+  void commitCommand(const std::string& target, bool leaveEditors = true);
   // Enter outside a multi-line control: presses the default button.
   void enterPressed();
+  // The close box: refused while the window takes no input, else closeWindow().
   void closeRequested();
+  // The close box's close, or the program's own close of the window: what
+  // was typed goes first, an open in-place editor's text with the close itself.
+  void closeWindow();
   // A command or close made on a window that takes no input now: refused
   // with a beep, and what the window waits on brought forward.
   bool refusesInput();
