@@ -99,7 +99,8 @@ std::string One(const std::vector<std::string>& rows) { return rows.empty() ? "(
 // What a box says, as "title: text".
 std::string Said(const QMessageBox* box) { return (box->windowTitle() + ": " + box->text()).toStdString(); }
 
-// Presses the box's button that shows `text` (a standard one by its role).
+// Answers the box with one of its standard buttons (a box without that
+// button is closed with it as its answer).
 void Press(QMessageBox* box, QMessageBox::StandardButton b) {
   if (QAbstractButton* pb = box->button(b)) {
     pb->click();
@@ -462,7 +463,7 @@ TEST_F(ProgramExit, UnderALockTheRowIsSaidOnceAndKeptAndTheNextExitStoresIt) {
     const char* what;
     bool period;
     Close close;
-    std::vector<std::string> titles;  // what is said, once each
+    std::vector<std::string> titles;  // the titles of what is said, once each ("": any)
   } cases[] = {
       {"a changed department, File > Exit", false, FileExit, {"Update Operation Error", "Record Update Error"}},
       {"a changed department, the list's close box", false, ListCloseBox,
@@ -645,6 +646,36 @@ TEST_F(ProgramExit, ARowWhoseRecordWasDeletedMeanwhileIsSaidOnceAndLeavesTheList
     ASSERT_TRUE(ends());
     endRun();
   }
+}
+
+// A row in editing whose record another station changed meanwhile, then
+// the exit: said once, and with no later edit to offer the typed values to,
+// the row stays in editing with them and the program runs on. The next
+// exit writes them over the other station's change.
+TEST_F(ProgramExit, AtTheExitARowAnotherStationChangedKeepsWhatWasTyped) {
+  start();
+  const fs::path demo = dataDir() / "demo";
+  ui::WindowHandle h = departments();
+  ASSERT_NE(h, 0u);
+  ui::qt::ListView* view = listOf(h, "BROWSE_1");
+  ASSERT_TRUE(spinUntil([&] { return view->model()->rowCount() > 0; }));
+  const std::string was = cell(view, 0, 0).toStdString();
+  QLineEdit* editor = editCell(view, 0, 0);
+  ASSERT_NE(editor, nullptr);
+  retype(editor, "Vår endring");
+  Sql(demo, "felles",
+      "UPDATE Avdeling SET AVDELINGSNAVN = 'Deres endring', _rev = _rev + 1000000 WHERE AVDELINGSNAVN = '" + was + "'");
+  leaveFrame(Leave::FileExit);
+  EXPECT_EQ(settle(answerOk),
+            std::vector<std::string>{"Update Operation Error: This record was changed by another station."});
+  ASSERT_TRUE(running()) << "the program ended";
+  EXPECT_TRUE(editing(view, "Vår endring")) << (view->editor() ? view->editor()->text().toStdString() : "no editor");
+  EXPECT_EQ(departmentsNamed("Deres endring"), "1");
+  leaveFrame(Leave::FileExit);
+  ASSERT_TRUE(ends());
+  endRun();
+  EXPECT_EQ(departmentsNamed("Vår endring"), "1");
+  EXPECT_EQ(departmentsNamed("Deres endring"), "0");
 }
 
 // ---- the exit and a window that stays --------------------------------------------------
