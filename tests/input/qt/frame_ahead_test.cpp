@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/procedures.h"
+#include "input/qt/burst.h"
 #include "registers/qt/program.h"
 
 namespace ui = tav::ui;
@@ -32,34 +33,9 @@ using tav::testing::spinUntil;
 
 namespace {
 
-struct Stroke {
-  int key;
-  Qt::KeyboardModifiers mods = {};
-  QString text;
-};
-
-void burst(QWindow* w, const std::vector<Stroke>& keys) {
-  for (const Stroke& s : keys) {
-    qt_handleKeyEvent(w, QEvent::KeyPress, s.key, s.mods, s.text);
-    qt_handleKeyEvent(w, QEvent::KeyRelease, s.key, s.mods, s.text);
-  }
-}
-
-// A click (two: a double click) on `at` in `w`, as the window system hands
-// them over.
-void click(QWidget* w, QPoint at, bool twice = false) {
-  QWindow* win = w->window()->windowHandle();
-  const QPointF local = w->mapTo(w->window(), at);
-  const QPointF global = w->mapToGlobal(at);
-  static ulong time = 100000;
-  time += 10000;  // never a double click with the click before
-  qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
-  qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 10);
-  if (!twice) return;
-  qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time + 20);
-  qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonDblClick, {}, time + 20);
-  qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 30);
-}
+using tav::testing::burst;
+using tav::testing::click;
+using tav::testing::Stroke;
 
 class FrameAhead : public tav::testing::ProgramOnScreen {
  protected:

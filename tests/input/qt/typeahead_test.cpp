@@ -26,6 +26,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "framework/requests.h"
+#include "input/qt/burst.h"
 #include "input/qt/demo_screen.h"
 #include "other_station_lock.h"
 #include "platform/store/error.h"
@@ -48,55 +49,12 @@ using tav::testing::spinUntil;
 
 namespace {
 
-// One key as the window system hands it over: at once, with nothing the
-// event loop holds (the procedures' answers) handled before the next.
-struct Stroke {
-  int key;
-  Qt::KeyboardModifiers mods = {};
-  QString text;
-};
-
-Stroke key(Qt::Key k, Qt::KeyboardModifiers mods = {}) { return {k, mods, {}}; }
-
-// The characters of `typed` (digits, letters, '.', ' ') as keys.
-std::vector<Stroke> chars(const QString& typed) {
-  std::vector<Stroke> out;
-  for (QChar c : typed) {
-    int k = Qt::Key_Space;
-    if (c.isDigit()) k = Qt::Key_0 + c.digitValue();
-    else if (c.isLetter()) k = Qt::Key_A + (c.toUpper().unicode() - 'A');
-    else if (c == '.') k = Qt::Key_Period;
-    out.push_back({k, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c)});
-  }
-  return out;
-}
-
-std::vector<Stroke> operator+(std::vector<Stroke> a, const std::vector<Stroke>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-std::vector<Stroke> operator+(std::vector<Stroke> a, const Stroke& b) {
-  a.push_back(b);
-  return a;
-}
-
-void burst(QWindow* w, const std::vector<Stroke>& keys) {
-  for (const Stroke& s : keys) {
-    qt_handleKeyEvent(w, QEvent::KeyPress, s.key, s.mods, s.text);
-    qt_handleKeyEvent(w, QEvent::KeyRelease, s.key, s.mods, s.text);
-  }
-}
-
-// A left click on `at` in `w`, as the window system hands it over.
-void click(QWidget* w, QPoint at) {
-  QWindow* win = w->window()->windowHandle();
-  const QPointF local = w->mapTo(w->window(), at);
-  const QPointF global = w->mapToGlobal(at);
-  static int time = 1000;
-  time += 1000;  // never a double click with the click before
-  qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
-  qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 50);
-}
+using tav::testing::burst;
+using tav::testing::chars;
+using tav::testing::click;
+using tav::testing::key;
+using tav::testing::Stroke;
+using tav::testing::operator+;
 
 class TypeAhead : public tav::testing::DemoSuite {
  protected:

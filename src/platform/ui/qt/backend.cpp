@@ -550,6 +550,15 @@ QWidget* QtBackend::inputWidget(QWindow* window, QEvent* e) {
   return under ? under : top;
 }
 
+QtWindow* QtBackend::inputWindow(QObject* o, QEvent* e) const {
+  QWidget* target = nullptr;
+  if (o->isWidgetType())
+    target = static_cast<QWidget*>(o);
+  else if (auto* window = qobject_cast<QWindow*>(o))
+    target = inputWidget(window, e);
+  return target ? windowOf(target) : nullptr;
+}
+
 QtWindow* QtBackend::windowOf(QWidget* w) const {
   for (QWidget* p = w; p; p = p->parentWidget()) {
     for (auto& [h, win] : windows_)
@@ -582,12 +591,7 @@ bool QtBackend::dropInput(QObject* o, QEvent* e) {
     default:
       return false;
   }
-  QWidget* target = nullptr;
-  if (o->isWidgetType())
-    target = static_cast<QWidget*>(o);
-  else if (auto* window = qobject_cast<QWindow*>(o))
-    target = inputWidget(window, e);
-  QtWindow* w = target ? windowOf(target) : nullptr;
+  QtWindow* w = inputWindow(o, e);
   if (!w || !dropsInput(w->owner())) return false;
   switch (e->type()) {
     case QEvent::Close:  // the close box: the window stays

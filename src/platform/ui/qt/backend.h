@@ -137,6 +137,9 @@ class QtBackend final : public QObject, public Backend {
   void dropHeld(QtWindow* w);
   // The widget an input event made on a window system's window is for.
   static QWidget* inputWidget(QWindow* window, QEvent* e);
+  // The procedure window an input event is for, sent to a window system's
+  // window or to a widget; null for none (a box of its own).
+  QtWindow* inputWindow(QObject* o, QEvent* e) const;
   // The filter on the application, once.
   void filterInput();
   // The procedure window `w` belongs to (a popup of one included); null for

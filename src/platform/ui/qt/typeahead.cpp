@@ -158,12 +158,7 @@ bool QtBackend::holdShortcut(QObject* o, QEvent* e) {
   // dropped, the offer is taken here, so no shortcut acts on it now; the
   // key itself then comes to the window, and a key handed on is offered
   // again, as a key typed then would be.
-  QWidget* target = nullptr;
-  if (o->isWidgetType())
-    target = static_cast<QWidget*>(o);
-  else if (auto* window = qobject_cast<QWindow*>(o))
-    target = inputWidget(window, e);
-  QtWindow* w = target ? windowOf(target) : nullptr;
+  QtWindow* w = inputWindow(o, e);
   if (!w) return false;
   if (w->inputEnabled() && !w->openedAhead() && !w->busy() && w->held().empty()) return false;
   e->accept();
