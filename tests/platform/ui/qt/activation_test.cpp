@@ -405,6 +405,36 @@ TEST(QtActivation, TheCallerComesBackWhenItsCalleeCloses) {
   }
 }
 
+// Two questions up at once, asked from windows of two threads: when the
+// user has answered one, the other comes forward, so the next key answers
+// it rather than acting in the window under the first.
+TEST(QtQuestions, AnsweringOneBringsForwardAnotherStillUp) {
+  Desk desk;
+  desk.start("Tabell en", Kind::Mdi, desk.callee("Spør en", Kind::Message));
+  desk.start("Tabell to", Kind::Mdi, desk.callee("Spør to", Kind::Message));
+  const auto box = [](const char* title) -> QMessageBox* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && b->windowTitle() == title) return b;
+    return nullptr;
+  };
+  for (const char* window : {"Tabell to", "Tabell en"}) {
+    QWidget* top = desk.backend.widget(desk.handle(window));
+    ASSERT_NE(top, nullptr);
+    QMetaObject::invokeMethod(desk.backend.control(desk.handle(window), "CALL"), "click", Qt::QueuedConnection);
+  }
+  ASSERT_TRUE(spinUntil([&] { return box("Spør en") && box("Spør to"); }));
+  QMessageBox* first = box("Spør en");
+  first->activateWindow();
+  ASSERT_TRUE(spinUntil([&] { return first->isActiveWindow(); }));
+  QTest::mouseClick(first->buttons().front(), Qt::LeftButton);
+  EXPECT_TRUE(spinUntil([&] { return box("Spør to") && box("Spør to")->isActiveWindow(); }))
+      << "now in " << desk.current();
+  QMessageBox* second = box("Spør to");
+  ASSERT_NE(second, nullptr);
+  QTest::mouseClick(second->buttons().front(), Qt::LeftButton);
+  EXPECT_TRUE(spinUntil([&] { return !box("Spør to"); }));
+}
+
 // Moving between windows inside the frame is coming back to a window.
 TEST(QtActivation, ClickingAnotherSubWindowGivesItGainFocus) {
   Desk desk;
