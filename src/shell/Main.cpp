@@ -154,8 +154,7 @@ bool CloseProcedures(ui::Window& w, std::chrono::milliseconds patience) {
     const std::vector<ThreadId> working = c.working;
     const auto stillWorking = [&working] {
       for (ThreadId id : working)
-        if (!tav::thread::ended(id) && !tav::thread::closeRefused(id) && !tav::thread::waiting(id) &&
-            !tav::thread::waitingOutside(id))
+        if (!tav::thread::ended(id) && !tav::thread::closeRefused(id) && !tav::thread::idle(id))
           return true;
       return false;
     };

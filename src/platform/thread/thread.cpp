@@ -245,6 +245,8 @@ bool waitingOutside(ThreadId id) {
   return r && r->outside > 0;
 }
 
+bool idle(ThreadId id) { return waiting(id) || waitingOutside(id); }
+
 void setName(std::string name) {
   Record& r = self();
   std::lock_guard<std::mutex> g(r.closeM);
@@ -333,7 +335,7 @@ Closing CloseRound::wait(std::chrono::milliseconds patience,
       c.left.push_back(id);
       if (closeRefused(id)) c.refused.push_back(id);
       const auto it = since.try_emplace(id, now).first;
-      if (waiting(id) || waitingOutside(id))
+      if (idle(id))
         it->second = now;
       else if (now - it->second >= patience)
         c.working.push_back(id);

@@ -91,6 +91,9 @@ class WaitingOutside {
 };
 // Whether the thread waits outside the program now.
 bool waitingOutside(ThreadId id);
+// Whether the thread is not at work now: it waits on its mailbox (its user)
+// or outside the program, or it ended.
+bool idle(ThreadId id);
 
 // A name for the calling thread that its user knows (the procedure it
 // runs); name() is empty for a thread never named.

@@ -18,15 +18,19 @@ Backend& need() {
   return *b;
 }
 
-Answer ask(Request r) {
+// Puts the question on the screen for the calling thread's newest window;
+// its id, which the answer carries.
+uint64_t pose(Request& r) {
   Backend& b = need();
   r.id = detail::nextRequestId();
   r.thread = THREAD();
   r.window = topWindow();
   flushThreadWindows();
   b.request(r);
-  return detail::waitAnswer(r.id);
+  return r.id;
 }
+
+Answer ask(Request r) { return detail::waitAnswer(pose(r)); }
 
 void tell(Notice n) {
   n.thread = THREAD();
@@ -90,14 +94,8 @@ int message(std::string_view text, std::string_view title, Icon icon, std::strin
 int messageUnless(std::string_view text, std::string_view title, Icon icon, std::string_view buttons,
                   int defaultButton, const std::function<bool()>& moot) {
   constexpr auto kLook = std::chrono::milliseconds(100);
-  Backend& b = need();
   Request r = ownButtons(text, title, icon, buttons, defaultButton);
-  r.id = detail::nextRequestId();
-  r.thread = THREAD();
-  r.window = topWindow();
-  flushThreadWindows();
-  b.request(r);
-  const uint64_t id = r.id;
+  const uint64_t id = pose(r);
   const auto answer = [id](const thread::Message& m) {
     const Answer* a = std::any_cast<Answer>(&m.body);
     return m.target == 0 && a && a->request == id;
@@ -108,7 +106,7 @@ int messageUnless(std::string_view text, std::string_view title, Icon icon, std:
     if (moot()) break;
   }
   // Exactly one answer comes: the user's, had they answered meanwhile, or 0.
-  b.withdraw(r.thread, id);
+  need().withdraw(r.thread, id);
   return detail::waitAnswer(id).result;
 }
 
