@@ -232,8 +232,17 @@ std::optional<Event> Window::accept() {
     const Input* in = std::any_cast<Input>(&m.body);
     return in && in->ev.kind == Ev::CloseWindow && in->ev.control.empty();
   };
+  // The window's own timer ticks are no input and nothing the procedure
+  // posted itself: the user's input and the procedure's own go first, and
+  // a tick queued never keeps the window from saying that it waits (a
+  // progress window whose step outlasts its tick always has one queued).
+  const auto tick = [](const thread::Message& m) {
+    const Input* in = std::any_cast<Input>(&m.body);
+    return in && in->ev.kind == Ev::Timer;
+  };
+  const auto mineNoTick = [&](const thread::Message& m) { return mine(m) && !tick(m); };
   for (;;) {
-    std::optional<thread::Message> next = mb.tryTake(mine);
+    std::optional<thread::Message> next = mb.tryTake(mineNoTick);
     // The answer is in only once nothing the procedure posted to itself
     // (a close on Esc, a refresh) is left to run: the close may still ask
     // a question that what the user typed meanwhile must not answer.
@@ -246,6 +255,7 @@ std::optional<Event> Window::accept() {
     // known at once, before anything else it does (a refresh that waits out
     // a lock); a window the close never reached refuses when it waits.
     if (tlsClosing && !closeAsking_ && !(next && isClose(*next)) && (closeAnswered_ || !next)) refuse();
+    if (!next) next = mb.tryTake(mine);
     thread::Message m = next ? std::move(*next) : mb.take(mine);
     if (m.target == 0) {
       // The program is ending: every window of the thread closes, this one
