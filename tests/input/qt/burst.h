@@ -1,15 +1,21 @@
 // Keys and clicks as the window system hands them over: each at once, with
 // nothing the event loop holds (the procedures' answers) handled before the
 // next, so what comes after the first act is certain to come ahead of its
-// answer.
+// answer. Each is stamped when it is made, on the clock the screen reads
+// input's time stamps on offscreen (ui::qt::ownInputClock), or at a time
+// given.
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+#include <algorithm>
 #include <vector>
 
+#include "platform/ui/qt/shown.h"
 #include "qt_offscreen.h"
 
 namespace tav::testing {
@@ -44,20 +50,27 @@ inline std::vector<Stroke> operator+(std::vector<Stroke> a, const Stroke& b) {
   return a;
 }
 
-inline void burst(QWindow* w, const std::vector<Stroke>& keys) {
+// The keys, made now or at `stamp`.
+inline void burst(QWindow* w, const std::vector<Stroke>& keys, unsigned long stamp = 0) {
+  using System = QWindowSystemInterface;
   for (const Stroke& s : keys) {
-    qt_handleKeyEvent(w, QEvent::KeyPress, s.key, s.mods, s.text);
-    qt_handleKeyEvent(w, QEvent::KeyRelease, s.key, s.mods, s.text);
+    const unsigned long at = stamp ? stamp : tav::ui::qt::ownInputClock();
+    System::handleKeyEvent<System::SynchronousDelivery>(w, at, QEvent::KeyPress, s.key, s.mods, s.text);
+    System::handleKeyEvent<System::SynchronousDelivery>(w, at, QEvent::KeyRelease, s.key, s.mods, s.text);
   }
 }
 
-// A left click (two: a double click) on `at` in `w`.
-inline void click(QWidget* w, QPoint at, bool twice = false) {
+// A left click (two: a double click) on `at` in `w`, made now or at `stamp`.
+inline void click(QWidget* w, QPoint at, bool twice = false, unsigned long stamp = 0) {
   QWindow* win = w->window()->windowHandle();
   const QPointF local = w->mapTo(w->window(), at);
   const QPointF global = w->mapToGlobal(at);
-  static ulong time = 1000;
-  time += 1000;  // never a double click with the click before
+  // Never a double click with the click before: past its interval.
+  static unsigned long last = 0;
+  unsigned long time = stamp ? stamp : tav::ui::qt::ownInputClock();
+  if (!stamp && last && !tav::ui::qt::stampedBefore(last + QApplication::doubleClickInterval() + 100, time))
+    time = last + QApplication::doubleClickInterval() + 100;
+  last = time + 30;
   qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
   qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 10);
   if (!twice) return;

@@ -19,11 +19,13 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/procedures.h"
 #include "input/qt/burst.h"
+#include "other_station_lock.h"
 #include "registers/qt/program.h"
 
 namespace ui = tav::ui;
@@ -69,7 +71,7 @@ TEST_F(FrameAhead, ShortcutKeysTypedAheadRunNoCommand) {
   auto* table = backend.widget(list)->findChild<QTableView*>();
   ASSERT_TRUE(spinUntil([&] { return table->model()->rowCount() > 0; }));
   ASSERT_TRUE(answered(list));
-  int beeps = backend.beeps();
+  int drops = backend.drops();
   click(table->viewport(), table->visualRect(table->model()->index(0, 0)).center(), true);
   burst(frame->windowHandle(), {{Qt::Key_A, Qt::ControlModifier},
                                 {Qt::Key_0, {}, "0"},
@@ -91,19 +93,19 @@ TEST_F(FrameAhead, ShortcutKeysTypedAheadRunNoCommand) {
   EXPECT_FALSE(isOpen("Tabell Faktura"));
   EXPECT_TRUE(frame->isVisible()) << "the program ended";
   EXPECT_FALSE(name->text().contains("04"));
-  EXPECT_GT(backend.beeps(), beeps) << "the keys went unheard";
+  EXPECT_GT(backend.drops(), drops) << "the keys went unheard";
 
   // Ahead of the closing question.
   name->setFocus();
   QTest::keyClicks(name, "x");
-  beeps = backend.beeps();
+  drops = backend.drops();
   burst(frame->windowHandle(), {{Qt::Key_Escape}, {Qt::Key_P, Qt::ControlModifier}, {Qt::Key_Y, {}, "y"}});
   QMessageBox* box = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (box = openMessage()) != nullptr || isOpen("Prosjekter i fenvaldet"); }));
   ASSERT_TRUE(spinUntil([&] { return backend.answered(frameWin); }));
   EXPECT_FALSE(isOpen("Prosjekter i fenvaldet"));
   ASSERT_NE(box, nullptr);
-  EXPECT_GT(backend.beeps(), beeps) << "the keys went unheard";
+  EXPECT_GT(backend.drops(), drops) << "the keys went unheard";
 
   // After the question, before its box has the focus: the focus is where
   // the form left it while it waits.
@@ -112,12 +114,12 @@ TEST_F(FrameAhead, ShortcutKeysTypedAheadRunNoCommand) {
   QApplication::setActiveWindow(frame);
   sub->setFocus();
   ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == sub; }));
-  beeps = backend.beeps();
+  drops = backend.drops();
   burst(frame->windowHandle(), {{Qt::Key_Z, {}, "z"}, {Qt::Key_P, Qt::ControlModifier}});
   ASSERT_TRUE(spinUntil([&] { return backend.answered(frameWin); }));
   EXPECT_FALSE(isOpen("Prosjekter i fenvaldet"));
   EXPECT_EQ(openMessage(), box) << "a key answered the question";
-  EXPECT_GE(backend.beeps(), beeps + 2) << "the keys went unheard";
+  EXPECT_GE(backend.drops(), drops + 2) << "the keys went unheard";
   box->button(QMessageBox::No)->click();
   ASSERT_TRUE(waitClosed("Skjema kunder"));
   EXPECT_EQ(name ? stored : QString(), stored);
@@ -139,9 +141,9 @@ TEST_F(FrameAhead, TheFramesCloseBoxUnderItsOwnWindowIsNotKeptForLater) {
     const ui::WindowHandle h = waitWindow(w.caption);
     ASSERT_NE(h, 0u);
     ASSERT_TRUE(answered(h));
-    const int beeps = backend.beeps();
+    const int drops = backend.drops();
     frame->close();
-    EXPECT_EQ(backend.beeps(), beeps + 1);
+    EXPECT_EQ(backend.drops(), drops + 1);
     press(h, w.close);
     ASSERT_TRUE(waitClosed(w.caption));
     ASSERT_TRUE(spinUntil([&] { return backend.answered(frameWin) || !backend.frame(); }));
@@ -167,6 +169,50 @@ TEST_F(FrameAhead, AMenuClickedWhileTheFrameIsBusyIsNotOpenedLater) {
   QCoreApplication::processEvents();
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu opened";
   EXPECT_GT(backend.beeps(), beeps);
+}
+
+// A double click on a row of a list that waits out another station's lock,
+// and the frame's File menu opened meanwhile over that row. When the lock
+// ends, the held rest of the double click is for the row it was made on,
+// which the open menu now covers: it is dropped, heard, and no command of
+// the menu runs (nor the form of the row).
+TEST_F(FrameAhead, AHeldClickUnderAMenuOpenedMeanwhileRunsNoCommand) {
+  press(frameWin, "FILEKUNDER");
+  const ui::WindowHandle list = waitWindow("Tabell kunder");
+  ASSERT_NE(list, 0u);
+  auto* table = backend.widget(list)->findChild<QTableView*>();
+  ASSERT_TRUE(spinUntil([&] { return table->model()->rowCount() > 1; }));
+  ASSERT_TRUE(answered(list));
+  // The list where the menu drops down, under the menu's first items.
+  backend.widget(list)->move(0, 0);
+  const QPoint row = table->visualRect(table->model()->index(1, 0)).center();
+  QCoreApplication::processEvents();
+  std::set<ui::WindowHandle> before;
+  for (ui::WindowHandle h : backend.windows()) before.insert(h);
+
+  tav::testing::OtherStationLock other((dataSet / "felles" / "Tavrik.db").string(), 1500);
+  other.hold();
+  // A click that gives the list work to do: it refills, waiting on the lock.
+  click(table->viewport(), table->visualRect(table->model()->index(0, 0)).center());
+  ASSERT_TRUE(spinUntil([&] { return !backend.answered(list); }));
+  const int beeps = backend.beeps();
+  click(table->viewport(), row, true);
+  QMenuBar* bar = frame->menuBar();
+  QAction* file = bar->actions().value(0);
+  ASSERT_NE(file, nullptr);
+  click(bar, bar->actionGeometry(file).center());
+  QWidget* menu = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (menu = QApplication::activePopupWidget()) != nullptr; }));
+  ASSERT_TRUE(menu->geometry().contains(table->viewport()->mapToGlobal(row)))
+      << "the menu does not cover the row clicked";
+  other.release();
+  ASSERT_TRUE(spinUntil([&] { return backend.answered(list) || !backend.frame(); }));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(backend.frame() && frame->isVisible()) << "the program ended";
+  for (ui::WindowHandle h : backend.windows())
+    EXPECT_TRUE(before.count(h)) << "opened: " << backend.widget(h)->windowTitle().toStdString();
+  EXPECT_GT(backend.beeps(), beeps) << "the click went unheard";
+  if (QWidget* open = QApplication::activePopupWidget()) open->close();
 }
 
 }  // namespace

@@ -34,6 +34,8 @@
 #include "platform/text/date.h"
 #include "platform/thread/mailbox.h"
 #include "platform/ui/qt/list.h"
+#include "platform/ui/services.h"
+#include "platform/ui/window.h"
 #include "projects/around_project.h"
 #include "projects/projects.h"
 #include "qt_offscreen.h"
@@ -476,3 +478,103 @@ TEST_F(TypeAhead, AButtonsLetterTypedAfterDownActsOnTheRowMovedTo) {
 }
 
 }  // namespace
+
+// A burst of keys meant for a window that waits on its question: every key
+// goes, and the user hears one beep for them, not one a key.
+TEST_F(TypeAhead, ABurstOfKeysDroppedIsHeardOnce) {
+  procedure = std::make_unique<tav::testing::Started>([] {
+    ui::Window w("Prøve");
+    std::string text;
+    w.entry("TEKST", ui::bind(text), "@s20");
+    while (auto ev = w.accept())
+      if (ev->is(ui::Ev::OpenWindow)) ui::message("Et spørsmål", "", ui::Icon::Question);
+  });
+  ASSERT_TRUE(spinUntil([&] {
+    for (ui::WindowHandle w : backend.windows())
+      if (backend.control(w, "TEKST")) h = w;
+    return h != 0 && openMessage();
+  }));
+  auto* entry = qobject_cast<QLineEdit*>(backend.control(h, "TEKST"));
+  ASSERT_NE(entry, nullptr);
+  const int beeps = backend.beeps();
+  const int drops = backend.drops();
+  const std::vector<Stroke> keys = chars("Tolv tastetrykk");
+  burst(backend.widget(h)->windowHandle(), keys);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(backend.drops(), drops + static_cast<int>(keys.size()));
+  EXPECT_EQ(backend.beeps(), beeps + 1);
+  EXPECT_EQ(entry->text(), QString());
+}
+
+// Input made before a picker showed but read by the program only after the
+// picker first waits for its user (a loaded machine): it is known by its
+// time stamp, and dropped, heard once, however late it comes. Keys, and a
+// double click on a row, made then choose nothing; a key made after the
+// picker showed acts in it.
+TEST_F(TypeAhead, APickerTakesOnlyInputMadeAfterItShowed) {
+  std::string nr;
+  {
+    OpenFiles f{File_Prosjekt};
+    ASSERT_TRUE(First(PRO, PRO.PROSJEKT_KEY));
+    nr = PRO.OPPDRAG_NR.clip();
+  }
+  const struct {
+    const char* name;
+    bool keys;  // else a double click on the picker's first row
+  } cases[] = {{"keys made before", true}, {"a double click made before", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start([nr] {
+      OpenFiles f{File_Prosjektdeltaker, File_Oppdrag};
+      P_D.clear();
+      P_D.OPPDRAG_NR = nr;
+      Thr_Oppdrag_Nr = nr;
+      Thr_Request = fw::kInsert;
+      tav::projects::FormProsjektdeltaker();
+    }, "P_D_NAVN");
+    const ui::WindowHandle form = h;
+    QWidget* formTop = top;
+    auto* name = qobject_cast<QLineEdit*>(backend.control(form, "P_D_NAVN"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    idle();
+    std::set<ui::WindowHandle> before;
+    for (ui::WindowHandle w : backend.windows()) before.insert(w);
+    const unsigned long madeAt = tav::ui::qt::ownInputClock();
+    burst(formTop->windowHandle(),
+          chars("Burst Deltaker") + key(Qt::Key_Tab) + key(Qt::Key_Tab) + Stroke{Qt::Key_Space, {}, " "});
+    ui::WindowHandle picker = 0;
+    ASSERT_TRUE(spinUntil([&] {
+      for (ui::WindowHandle w : backend.windows())
+        if (!before.count(w)) picker = w;
+      return picker != 0 && backend.answered(picker);
+    }));
+    QWidget* pickerTop = backend.widget(picker);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pickerTop));
+    spinUntil([] { return false; }, 50);  // its first paint has gone to the screen
+    const int beeps = backend.beeps();
+    if (c.keys) {
+      burst(pickerTop->windowHandle(), chars("Hagen") + key(Qt::Key_Return), madeAt);
+    } else {
+      auto* box = pickerTop->findChild<ui::qt::ListBox*>();
+      ASSERT_NE(box, nullptr);
+      ui::qt::ListView* view = box->view();
+      // The whole double click before the burst (it spans 30 ms).
+      click(view->viewport(), view->visualRect(view->model()->index(0, 0)).center(), true, madeAt - 40);
+    }
+    idle();
+    ASSERT_TRUE(backend.widget(picker)) << "the picker chose and closed";
+    EXPECT_EQ(backend.beeps(), beeps + 1);
+    // A key made now acts: Esc closes the picker without a choice.
+    burst(pickerTop->windowHandle(), {key(Qt::Key_Escape)});
+    ASSERT_TRUE(spinUntil([&] { return !backend.widget(picker) && backend.answered(form); }));
+    EXPECT_EQ(name->text(), "Burst Deltaker");
+    formTop->close();
+    ASSERT_TRUE(spinUntil([&] {
+      tav::testing::answerNo();
+      return !backend.widget(form);
+    }));
+    ASSERT_TRUE(procedure->wait());
+    procedure.reset();
+  }
+}

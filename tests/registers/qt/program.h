@@ -72,7 +72,8 @@ class ProgramOnScreen : public ::testing::Test {
     fs::remove_all(run, ec);
     fs::create_directories(run / "tmp");
     tav::demo::Options o;
-    o.dir = (run / "program").string();
+    dataSet = run / "program";
+    o.dir = dataSet.string();
     o.projects = 2;
     tav::demo::Summary summary;
     std::string error;
@@ -149,6 +150,7 @@ class ProgramOnScreen : public ::testing::Test {
   }
 
   fs::path out;
+  fs::path dataSet;  // the demo data set the program works on
   ui::qt::QtBackend backend;
   tav::framework::UiMessages messages;
   QMainWindow* frame = nullptr;

@@ -21,6 +21,7 @@
 
 #include "platform/ui/qt/dialogs.h"
 #include "platform/ui/qt/icons.h"
+#include "platform/ui/qt/shown.h"
 #include "platform/ui/qt/window.h"
 
 namespace tav::ui::qt {
@@ -90,6 +91,14 @@ bool QtBackend::eventFilter(QObject* o, QEvent* e) {
   if (dropInput(o, e)) return true;
   if (holdInput(o, e)) return true;
   return QObject::eventFilter(o, e);
+}
+
+void QtBackend::stampShown(QtWindow* w) {
+  if (!shownClock_) shownClock_ = std::make_unique<ShownClock>();
+  const WindowHandle h = w->handle();
+  shownClock_->stamp(w->top(), [this, h](unsigned long stamp) {
+    if (QtWindow* shown = find(h)) shown->setShownAt(stamp);
+  });
 }
 
 QtBackend::~QtBackend() {
@@ -335,6 +344,11 @@ void QtBackend::bringForward(QtWindow* w) {
 void QtBackend::beep() {
   ++beeps_;
   QApplication::beep();
+}
+
+void QtBackend::beep(QtWindow* w) {
+  ++drops_;
+  if (!w || w->dropHeard()) beep();
 }
 
 void QtBackend::showWaitedOn(const QtWindow* w) {

@@ -26,6 +26,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -44,6 +45,8 @@ class QIcon;
 namespace tav::ui::qt {
 
 class QtWindow;
+class ShownClock;
+struct HeldInput;
 
 class QtBackend final : public QObject, public Backend {
   Q_OBJECT
@@ -75,7 +78,12 @@ class QtBackend final : public QObject, public Backend {
   void release(ThreadId t);
   // Sounds the bell; beeps() counts every time the screen has, for tests.
   void beep();
+  // Input to `w` dropped or refused: heard, once for drops in close
+  // succession (QtWindow::dropHeard).
+  void beep(QtWindow* w);
   int beeps() const { return beeps_; }
+  // Every input dropped or refused, heard or covered by a beep before it.
+  int drops() const { return drops_; }
   // Whether the thread's windows drop what the user does in them now (a
   // long wait's HoldInput notice).
   bool dropsInput(ThreadId t) const { return dropping_.count(t) != 0; }
@@ -130,6 +138,14 @@ class QtBackend final : public QObject, public Backend {
   // or dropped, so that no shortcut acts ahead of the answer.
   bool holdShortcut(QObject* o, QEvent* e);
   void handOnHeld(WindowHandle h);
+  // Takes the time `w` showed on the input clock (QtWindow::madeBeforeShown).
+  void stampShown(QtWindow* w);
+  // A held press, double click, wheel turn, release or move, handed on to
+  // the widget it was made for, or dropped.
+  void handOnPointer(QtWindow* w, HeldInput& in);
+  // Whether `widget` of `w` would take a click at `at` in it now: shown,
+  // enabled, its window taking input, no popup open and nothing in front.
+  bool takesPointer(QtWindow* w, QWidget* widget, QPointF at) const;
   // The answer asks the user something or opens another window of the
   // thread: what was held for its windows is dropped, with a beep, never
   // to answer a question the user has not seen.
@@ -183,6 +199,8 @@ class QtBackend final : public QObject, public Backend {
   int waitCursor_ = 0;
   int handingOn_ = 0;  // held input is being handed on: it passes
   int beeps_ = 0;
+  int drops_ = 0;
+  std::unique_ptr<ShownClock> shownClock_;
 };
 
 }  // namespace tav::ui::qt

@@ -16,8 +16,10 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/qt/backend.h"
@@ -110,17 +112,17 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     // heard; a click goes the usual way, which brings forward what the
     // window waits on, and its close box does the same (closeRequested).
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    if (type == QEvent::KeyPress) beep();
+    if (type == QEvent::KeyPress) beep(w);
     e->accept();
     return true;
   }
-  if (w->openedAhead()) {
+  if (w->madeBeforeShown(e)) {
     // A window opened by the answer to what the user did in another of its
-    // thread (a picker opened by a space on "...") before it is ready: what
-    // the user did meanwhile was done before it showed, meant for the
-    // window it came from. It is dropped, never chosen with.
+    // thread (a picker opened by a space on "..."), and this was done
+    // before it showed, meant for the window it came from, however late it
+    // is read. It is dropped, never chosen with.
     if (release && !pressHeld(held, e)) return false;
-    if (isAct(type)) beep();
+    if (isAct(type)) beep(w);
     if (type == QEvent::Close) e->ignore(); else e->accept();
     return true;
   }
@@ -129,7 +131,7 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
   if (isPress(type) && menuBarUnder(target)) {
     // A menu opened later, over whatever the answer brought (a question),
     // would take the keys meant for that: a menu is never opened ahead.
-    beep();
+    beep(w);
     e->accept();
     return true;
   }
@@ -137,10 +139,16 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
   in.event.reset(e->clone());
   in.window = window;
   in.shown = w->shownSeq();
-  if (isPress(type) || type == QEvent::Wheel) {
-    if (ListView* v = listUnder(target)) {
-      in.list = v;
-      in.page = v->shownPage();
+  if (auto* pointer = dynamic_cast<QSinglePointEvent*>(e)) {
+    in.at = pointer->position();
+    if (isPress(type) || type == QEvent::Wheel) {
+      // For the widget it was made on, wherever that is when it goes on.
+      in.widget = target;
+      in.at = target->mapFrom(target->window(), pointer->position());
+      if (ListView* v = listUnder(target)) {
+        in.list = v;
+        in.page = v->shownPage();
+      }
     }
   }
   held.push_back(std::move(in));
@@ -160,7 +168,7 @@ bool QtBackend::holdShortcut(QObject* o, QEvent* e) {
   // again, as a key typed then would be.
   QtWindow* w = inputWindow(o, e);
   if (!w) return false;
-  if (w->inputEnabled() && !w->openedAhead() && !w->busy() && w->held().empty()) return false;
+  if (w->inputEnabled() && !w->madeBeforeShown(e) && !w->busy() && w->held().empty()) return false;
   e->accept();
   return true;
 }
@@ -205,17 +213,78 @@ void QtBackend::handOnHeld(WindowHandle h) {
       if (QWidget* f = QApplication::focusWidget(); !to && f && windowOf(f) == w) to = f;
       if (!to && w->top()) to = w->top()->focusWidget() ? w->top()->focusWidget() : w->top();
       if (to) QCoreApplication::sendEvent(to, ev);
-    } else {
-      QPointer<ListView> list = in.list;
-      if (list) list->pressedOn(in.page);
+    } else if (ev->type() == QEvent::Close) {
       QSpontaneKeyEvent::setSpontaneous(ev);
       QCoreApplication::sendEvent(in.window, ev);
-      if (list) list->pressedOn(0);
+    } else {
+      handOnPointer(w, in);
     }
     --handingOn_;
     if (QtWindow* again = find(h)) again->replayingFrom(0);
   }
   inProgress.erase(std::find(inProgress.begin(), inProgress.end(), h));
+}
+
+bool QtBackend::takesPointer(QtWindow* w, QWidget* widget, QPointF at) const {
+  if (!widget || !widget->isVisible() || !widget->isEnabled() || !w->inputEnabled()) return false;
+  // An open menu or popup would take it, whatever lies under it.
+  if (QApplication::activePopupWidget()) return false;
+  QWidget* front = QApplication::widgetAt(widget->mapToGlobal(at).toPoint());
+  if (front && front->window()->windowType() == Qt::ToolTip) return true;
+  return front && (front == widget || widget->isAncestorOf(front));
+}
+
+void QtBackend::handOnPointer(QtWindow* w, HeldInput& in) {
+  // A press, a double click or a wheel turn goes to the widget it was made
+  // on, where it was made in it, and only while that widget still takes
+  // the mouse there: never to whatever lies at its place on the screen now
+  // (a menu opened meanwhile, another window). A release or a drag's move
+  // goes where its press went.
+  QEvent* ev = in.event.get();
+  HandedPress& press = w->handedPress();
+  QWidget* to = nullptr;
+  QPointF at;
+  if (isPress(ev->type()) || ev->type() == QEvent::Wheel) {
+    const bool takes = takesPointer(w, in.widget, in.at);
+    if (isPress(ev->type())) {
+      press = HandedPress{};
+      press.dropped = !takes;
+      if (takes) {
+        press.to = in.widget;
+        press.origin = in.widget->mapTo(in.widget->window(), QPointF(0, 0));
+      }
+    }
+    if (!takes) {
+      beep(w);
+      return;
+    }
+    to = in.widget;
+    at = in.at;
+  } else {
+    if (press.dropped || !press.to) return;
+    to = press.to;
+    at = in.at - press.origin;
+  }
+  const QPointF global = to->mapToGlobal(at);
+  const QPointF scene = to->mapTo(to->window(), at);
+  std::unique_ptr<QEvent> out;
+  if (ev->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(ev);
+    out = std::make_unique<QWheelEvent>(at, global, wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                                        wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source(),
+                                        wheel->pointingDevice());
+  } else {
+    auto* mouse = static_cast<QMouseEvent*>(ev);
+    out = std::make_unique<QMouseEvent>(mouse->type(), at, scene, global, mouse->button(), mouse->buttons(),
+                                        mouse->modifiers(), mouse->pointingDevice());
+  }
+  static_cast<QInputEvent*>(out.get())->setTimestamp(static_cast<QInputEvent*>(ev)->timestamp());
+  // Handed on as the window system's, so a press moves the focus as a click does.
+  QSpontaneKeyEvent::setSpontaneous(out.get());
+  QPointer<ListView> list = in.list;
+  if (list) list->pressedOn(in.page);
+  QCoreApplication::sendEvent(to, out.get());
+  if (list) list->pressedOn(0);
 }
 
 bool QtBackend::answered(WindowHandle h) const {
@@ -228,7 +297,7 @@ void QtBackend::dropHeld(QtWindow* w) {
   const bool acts =
       std::any_of(held.begin(), held.end(), [](const HeldInput& in) { return in.event && isAct(in.event->type()); });
   held.clear();
-  if (acts) beep();
+  if (acts) beep(w);
 }
 
 void QtBackend::dropHeld(ThreadId t) {

@@ -43,6 +43,7 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/shown.h"
 #include "platform/ui/qt/list.h"
 #include "platform/ui/qt/typing.h"
 
@@ -526,12 +527,30 @@ void QtWindow::sendEvent(Ev kind, const std::string& control) {
   send(std::move(in));
 }
 
+bool QtWindow::madeBeforeShown(const QEvent* e) const {
+  if (!openedAhead_) return false;
+  const auto* input = dynamic_cast<const QInputEvent*>(e);
+  const unsigned long stamp = input ? input->timestamp() : 0;
+  if (stamp == 0) return !waited_;
+  // Until the time it showed is known, what comes was made before: the
+  // window system hands over its input in the order it stamped it.
+  return !shownAt_ || stampedBefore(stamp, *shownAt_);
+}
+
+bool QtWindow::dropHeard() {
+  constexpr auto kOneBeep = std::chrono::milliseconds(500);
+  const auto now = std::chrono::steady_clock::now();
+  if (lastDropBeep_ && now - *lastDropBeep_ < kOneBeep) return false;
+  lastDropBeep_ = now;
+  return true;
+}
+
 bool QtWindow::refusesInput() {
   if (inputEnabled_) return false;
   // Its procedure waits on another window of its thread or on a question
   // and would take this only afterwards, when the user has long moved on:
   // what it waits on comes forward instead.
-  b_->beep();
+  b_->beep(this);
   b_->showWaitedOn(this);
   return true;
 }
@@ -1590,6 +1609,13 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
         break;
       case QEvent::Show:
         scheduleResize(false);
+        break;
+      case QEvent::Paint:
+        if (openedAhead_ && !shownAsked_) {
+          // Once this first paint has gone to the screen.
+          shownAsked_ = true;
+          QTimer::singleShot(0, this, [this] { b_->stampShown(this); });
+        }
         break;
       default:
         break;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -45,6 +47,16 @@ struct HeldInput {
   uint64_t shown = 0;        // the window's update the user had seen
   QPointer<ListView> list;   // a press on a list: the list ...
   uint64_t page = 0;         // ... and the page it showed then
+  QPointer<QWidget> widget;  // a press or wheel turn: the widget it was made on ...
+  QPointF at;                // ... and where in it; a release or move: where in its window
+};
+
+// Where the last press handed on went: its release and the moves of a drag
+// follow it there, or go with it when it was dropped.
+struct HandedPress {
+  QPointer<QWidget> to;
+  QPointF origin;  // the widget's place in its window when the press was made
+  bool dropped = false;
 };
 
 // The key a key press stands for; Key::Char with `text` for a typed
@@ -97,11 +109,20 @@ class QtWindow final : public QObject {
   // The procedure waits again, having taken the inputs up to `taken`.
   void answered(uint64_t taken);
   std::deque<HeldInput>& held() { return held_; }
+  HandedPress& handedPress() { return handedPress_; }
+  // One beep stands for the window's drops that follow it closely: a burst
+  // of keys dropped is heard once. True when this drop is to be heard.
+  bool dropHeard();
   // Opened by the answer to what the user did in another window of its
-  // thread, and not yet ready for input: what reaches it now was done
-  // before it showed.
+  // thread: it takes only input made after it showed.
   void setOpenedAhead() { openedAhead_ = true; }
-  bool openedAhead() const { return openedAhead_ && !waited_; }
+  // Whether input `e` was made before this window showed, so was meant for
+  // the window it came from. By the input's time stamp against the time the
+  // window showed (shown.h); input with no stamp (a close box, an event
+  // sent to a widget) by whether its procedure has yet to wait for input.
+  bool madeBeforeShown(const QEvent* e) const;
+  // The time the window showed, on the input clock.
+  void setShownAt(unsigned long stamp) { shownAt_ = stamp; }
   uint64_t shownSeq() const { return shownSeq_; }
   // While held input is handed on: stamped as seen on the update the user
   // had seen when acting (0: the one shown now).
@@ -200,7 +221,11 @@ class QtWindow final : public QObject {
   uint64_t answered_ = 0;  // of which it has answered
   bool waited_ = false;    // it has waited for input since the opening
   bool openedAhead_ = false;
+  bool shownAsked_ = false;
+  std::optional<unsigned long> shownAt_;
   std::deque<HeldInput> held_;
+  HandedPress handedPress_;
+  std::optional<std::chrono::steady_clock::time_point> lastDropBeep_;
 };
 
 }  // namespace tav::ui::qt
