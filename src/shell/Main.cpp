@@ -149,7 +149,11 @@ bool CloseProcedures(ui::Window& w, std::chrono::milliseconds patience) {
       w.statusText(4, timeOfDay());  // the clock goes on while the frame waits
       w.display();
     });
-    if (!c.refused.empty()) return false;
+    if (!c.refused.empty()) {
+      // A close box or Exit made while the round ran was for this exit.
+      ui::dropHeldInput();
+      return false;
+    }
     if (c.working.empty()) return true;
     const std::vector<ThreadId> working = c.working;
     const auto stillWorking = [&working] {

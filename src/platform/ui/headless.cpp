@@ -155,6 +155,7 @@ void Driver::notify(const Notice& n) {
     case Notice::Beep: ++beeps_; break;
     case Notice::WaitCursor: waitCursor_ += n.n ? 1 : -1; break;
     case Notice::HoldInput: break;  // the driver acts only once the thread takes input again
+    case Notice::DropHeld: break;   // the driver holds nothing
     case Notice::SetClipboard: clipboard_ = n.text; break;
     case Notice::ClipboardAction: break;
     case Notice::FrameStatus: frameStatus_[n.n] = n.text; break;

@@ -153,6 +153,7 @@ std::optional<int32_t> calendar(std::string_view title, int32_t date) {
 }
 
 void beep() { tell(Notice{Notice::Beep}); }
+void dropHeldInput() { tell(Notice{Notice::DropHeld}); }
 
 // The input is held before the cursor shows and given back after it is
 // gone, so no click made under the wait cursor gets through.

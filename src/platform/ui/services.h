@@ -48,6 +48,10 @@ bool printerDialog(std::string_view title, std::string& printer);
 std::optional<int32_t> calendar(std::string_view title, int32_t date);
 
 void beep();
+// What the user did in the calling thread's windows while it worked, and
+// the screen still holds for it, is dropped, heard: it was meant for an
+// outcome that did not come (an exit that was refused).
+void dropHeldInput();
 // The wait cursor over the program while at least one is alive on any thread.
 //
 // What the user does meanwhile in the calling thread's windows waits in the

@@ -317,8 +317,17 @@ struct Answer {
 
 // Things a procedure tells the screen without waiting.
 struct Notice {
-  enum Type { Beep, WaitCursor, HoldInput, SetClipboard, ClipboardAction, FrameStatus, Halt, ArrangeWindows } type =
-      Beep;
+  enum Type {
+    Beep,
+    WaitCursor,
+    HoldInput,
+    DropHeld,
+    SetClipboard,
+    ClipboardAction,
+    FrameStatus,
+    Halt,
+    ArrangeWindows
+  } type = Beep;
   ThreadId thread = 0;
   int n = 0;          // WaitCursor: 1 on, 0 off; HoldInput (the thread's windows drop input): 1 hold, 0 release;
                       // ClipboardAction: 1 cut, 2 copy, 3 paste; FrameStatus: zone;

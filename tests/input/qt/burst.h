@@ -2,8 +2,7 @@
 // nothing the event loop holds (the procedures' answers) handled before the
 // next, so what comes after the first act is certain to come ahead of its
 // answer. Each is stamped when it is made, on the clock the screen reads
-// input's time stamps on offscreen (ui::qt::ownInputClock), or at a time
-// given.
+// input's time stamps on (inputNow), or at a time given.
 #pragma once
 
 #include <QApplication>
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "input_clock.h"
 #include "platform/ui/qt/shown.h"
 #include "qt_offscreen.h"
 
@@ -54,7 +54,7 @@ inline std::vector<Stroke> operator+(std::vector<Stroke> a, const Stroke& b) {
 inline void burst(QWindow* w, const std::vector<Stroke>& keys, unsigned long stamp = 0) {
   using System = QWindowSystemInterface;
   for (const Stroke& s : keys) {
-    const unsigned long at = stamp ? stamp : tav::ui::qt::ownInputClock();
+    const unsigned long at = stamp ? stamp : inputNow();
     System::handleKeyEvent<System::SynchronousDelivery>(w, at, QEvent::KeyPress, s.key, s.mods, s.text);
     System::handleKeyEvent<System::SynchronousDelivery>(w, at, QEvent::KeyRelease, s.key, s.mods, s.text);
   }
@@ -67,7 +67,7 @@ inline void click(QWidget* w, QPoint at, bool twice = false, unsigned long stamp
   const QPointF global = w->mapToGlobal(at);
   // Never a double click with the click before: past its interval.
   static unsigned long last = 0;
-  unsigned long time = stamp ? stamp : tav::ui::qt::ownInputClock();
+  unsigned long time = stamp ? stamp : inputNow();
   if (!stamp && last && !tav::ui::qt::stampedBefore(last + QApplication::doubleClickInterval() + 100, time))
     time = last + QApplication::doubleClickInterval() + 100;
   last = time + 30;

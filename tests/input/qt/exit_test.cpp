@@ -35,6 +35,7 @@
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
 #include "framework/requests.h"
+#include "input/qt/burst.h"
 #include "input/qt/demo_screen.h"
 #include "other_station_lock.h"
 #include "platform/store/error.h"
@@ -775,6 +776,46 @@ TEST_F(ProgramExit, AWindowThatStaysStopsTheExitAtOnceAndNothingIsCalledUnfinish
     EXPECT_EQ(One(Sql(demo, "data", members)), membersBefore) << "a member left behind";
     EXPECT_EQ(One(Sql(demo, "felles", customerName)), nameBefore);
   }
+}
+
+// The frame's close box and Alt+X, made while the exit waits on a form's
+// question: the form's user keeps it (Cancel), the exit stops, and neither
+// is handed on afterwards for a second exit. The question comes once, the
+// program and the form stay, and what was dropped is heard.
+TEST_F(ProgramExit, WhatIsDoneInTheFrameWhileARefusedExitRanIsDropped) {
+  start();
+  const fs::path demo = dataDir() / "demo";
+  const std::string customer = One(Sql(demo, "felles", "SELECT KUNDE_NR FROM Kunder ORDER BY KUNDE_NR"));
+  tav::START([customer] {
+    OpenFiles f{File_Kunder};
+    KUN.clear();
+    KUN.KUNDE_NR = customer;
+    KUN.get(KUN.KUNDER_KEY);
+    Thr_Request = fw::kChange;
+    tav::registers::FormKunde();
+  });
+  const ui::WindowHandle h = waitWindow("Skjema kunder");
+  ASSERT_NE(h, 0u);
+  auto* field = qobject_cast<QLineEdit*>(backend.control(h, "KUN_NAVN"));
+  ASSERT_NE(field, nullptr);
+  tav::testing::showPage(field);
+  field->setFocus();
+  QTest::keyClicks(field, " Exitprove5");
+  const QString typed = field->text();
+  leaveFrame(Leave::FileExit);
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (box = openMessage()) != nullptr; }));
+  ASSERT_EQ(box->text().toStdString(), "Do you want to save the changes to this record?");
+  const int drops = backend.drops();
+  QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(frame->windowHandle());
+  tav::testing::burst(frame->windowHandle(), {{Qt::Key_X, Qt::AltModifier}});
+  Press(box, QMessageBox::Cancel);
+  const std::vector<std::string> said = settle(answerOk);
+  EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+  EXPECT_TRUE(running()) << "the program ended";
+  EXPECT_TRUE(open(h)) << "the form closed";
+  EXPECT_EQ(field->text(), typed);
+  EXPECT_GT(backend.drops(), drops) << "the close box and Alt+X went unheard";
 }
 
 }  // namespace

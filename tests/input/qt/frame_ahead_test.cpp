@@ -126,10 +126,19 @@ TEST_F(FrameAhead, ShortcutKeysTypedAheadRunNoCommand) {
 }
 
 // A window the frame shows on its own thread (the settings, the data
-// sets): a click on the frame's close box meanwhile is refused with a beep
-// and not kept for later. Once the window is closed without a choice, the
-// program runs on.
+// sets): a click on the frame's close box meanwhile, or a command chosen
+// from its menu, is refused with a beep; neither, nor a click on a button
+// of its toolbar, is kept for later. Once the window is closed without a choice, the
+// program runs on, and none of those commands runs.
 TEST_F(FrameAhead, TheFramesCloseBoxUnderItsOwnWindowIsNotKeptForLater) {
+  auto* projects = qobject_cast<QToolButton*>(backend.control(frameWin, "PROSJEKT"));
+  ASSERT_NE(projects, nullptr);
+  QAction* customers = nullptr;
+  for (QAction* menu : frame->menuBar()->actions())
+    if (menu->menu())
+      for (QAction* a : menu->menu()->actions())
+        if (a->text() == "K&under") customers = a;
+  ASSERT_NE(customers, nullptr);
   const struct {
     const char* command;
     const char* caption;
@@ -143,11 +152,19 @@ TEST_F(FrameAhead, TheFramesCloseBoxUnderItsOwnWindowIsNotKeptForLater) {
     ASSERT_TRUE(answered(h));
     const int drops = backend.drops();
     frame->close();
-    EXPECT_EQ(backend.drops(), drops + 1);
+    click(projects, projects->rect().center());
+    customers->trigger();
+    QCoreApplication::processEvents();
+    // The close box and the menu's command are refused, heard; the click
+    // on the toolbar may not even reach a frame under a modal window.
+    EXPECT_GE(backend.drops(), drops + 2);
     press(h, w.close);
     ASSERT_TRUE(waitClosed(w.caption));
     ASSERT_TRUE(spinUntil([&] { return backend.answered(frameWin) || !backend.frame(); }));
     EXPECT_TRUE(backend.frame() && frame->isVisible()) << "the program ended";
+    spinUntil([] { return false; }, 200);
+    EXPECT_FALSE(isOpen("Prosjekter i fenvaldet"));
+    EXPECT_FALSE(isOpen("Tabell kunder"));
   }
 }
 

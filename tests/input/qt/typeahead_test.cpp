@@ -15,8 +15,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -577,4 +579,31 @@ TEST_F(TypeAhead, APickerTakesOnlyInputMadeAfterItShowed) {
     ASSERT_TRUE(procedure->wait());
     procedure.reset();
   }
+}
+
+// Alt with a letter is for a menu or a button of that letter. One that
+// matches neither types nothing in the field that has the focus, and the
+// letter of a button still presses it.
+TEST_F(TypeAhead, AnAltLetterThatMatchesNothingTypesNothing) {
+  auto pressed = std::make_shared<std::atomic<int>>(0);
+  start([pressed] {
+    ui::Window w("Prøve");
+    std::string text;
+    w.menu("FILMENY", "&Fil");
+    w.entry("TEKST", ui::bind(text), "@s20");
+    w.row().button("LAGRE", "&Lagre");
+    while (auto ev = w.accept())
+      if (ev->accepted("LAGRE")) ++*pressed;
+  }, "TEKST");
+  auto* entry = qobject_cast<QLineEdit*>(backend.control(h, "TEKST"));
+  ASSERT_NE(entry, nullptr);
+  entry->setFocus();
+  ASSERT_TRUE(spinUntil([&] { return entry->hasFocus(); }));
+  burst(top->windowHandle(), {{Qt::Key_X, Qt::AltModifier, "x"}, {Qt::Key_Q, Qt::AltModifier, "q"}});
+  idle();
+  EXPECT_EQ(entry->text(), QString());
+  burst(top->windowHandle(), {{Qt::Key_L, Qt::AltModifier, "l"}});
+  EXPECT_TRUE(spinUntil([&] { return *pressed == 1; })) << "the button's letter did not press it";
+  idle();
+  EXPECT_EQ(entry->text(), QString());
 }

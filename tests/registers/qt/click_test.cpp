@@ -11,6 +11,7 @@
 
 #include "platform/thread/mailbox.h"
 #include "platform/ui/qt/list.h"
+#include "input_clock.h"
 #include "program.h"
 
 namespace tav::testing {
@@ -58,16 +59,15 @@ class DoubleClick {
  public:
   DoubleClick(ui::qt::ListView* view, QPoint pos) : view_(view), pos_(pos) {
     // Past the double-click interval from any press sent before.
-    at_ = QTest::lastMouseTimestamp + 100000;
+    at_ = tav::testing::inputNow();
     press(at_);
   }
   void second() {
     press(at_ + 100);
-    QTest::lastMouseTimestamp = at_ + 100000;
   }
 
  private:
-  void press(int at) {
+  void press(unsigned long at) {
     QWidget* vp = view_->viewport();
     QWindow* win = vp->window()->windowHandle();
     ASSERT_NE(win, nullptr);
@@ -80,7 +80,7 @@ class DoubleClick {
 
   ui::qt::ListView* view_;
   QPoint pos_;
-  int at_ = 0;
+  unsigned long at_ = 0;
 };
 
 // The window comes back to the front: its page is read again from the row

@@ -491,6 +491,9 @@ void QtBackend::doNotify(Notice n) {
         QApplication::restoreOverrideCursor();
       }
       break;
+    case Notice::DropHeld:
+      dropHeld(n.thread);
+      break;
     case Notice::HoldInput:
       if (n.n) {
         filterInput();

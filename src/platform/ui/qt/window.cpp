@@ -1648,6 +1648,14 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
   }
   if (e->type() != QEvent::KeyPress) return false;
   auto* ke = static_cast<QKeyEvent*>(e);
+  if ((ke->modifiers() & Qt::AltModifier) && !(ke->modifiers() & Qt::ControlModifier) && !ke->text().isEmpty() &&
+      ke->text().at(0).isPrint()) {
+    // Alt and a letter are a menu's or a button's, which take it as a
+    // shortcut before it comes here: one that reaches a control matched
+    // neither, and types nothing.
+    b_->beep();
+    return true;
+  }
   QString text;
   const Key k = toKey(ke, &text);
   const std::string id = controlOf(w);
