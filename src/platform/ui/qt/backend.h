@@ -131,7 +131,7 @@ class QtBackend final : public QObject, public Backend {
   // What the user does in a window whose procedure has not yet answered
   // what the window sent it before (keys, presses, the wheel, the close
   // box) is held, per window, and handed on in order once it has: keys to
-  // where the procedure left the focus, a press where it was made. Input
+  // where the procedure left the focus, a press to the widget it was made on. Input
   // to the program's other windows goes on. (typeahead.cpp)
   bool holdInput(QObject* o, QEvent* e);
   // A key's offer as a shortcut, taken where the key itself would be held

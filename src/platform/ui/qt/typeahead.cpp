@@ -9,7 +9,7 @@
 // procedure waits again (Backend::waiting), what the user does in that
 // window is held here, at the window system's window before any widget
 // sees it, and handed on in order afterwards, as if it came then: keys to
-// where the procedure left the focus, a press to the place it was made (a
+// where the procedure left the focus, a press to the widget it was made on (a
 // list's row as the record it showed). Paints, sizes and timers go on, and
 // so does input to every other window.
 #include <QApplication>
