@@ -237,6 +237,17 @@ class ProgramExit : public tav::testing::DemoSuite {
     auto mailbox = tav::thread::mailboxOf(backend.owner(h));
     return mailbox && mailbox->idle() && backend.answered(h);
   }
+  // The customer form on customer `nr`, on a thread of its own.
+  static void changeCustomer(const std::string& nr) {
+    tav::START([nr] {
+      OpenFiles f{File_Kunder};
+      KUN.clear();
+      KUN.KUNDE_NR = nr;
+      KUN.get(KUN.KUNDER_KEY);
+      Thr_Request = fw::kChange;
+      tav::registers::FormKunde();
+    });
+  }
   bool open(ui::WindowHandle h) { return backend.widget(h) && backend.widget(h)->isVisible(); }
   ui::qt::ListView* listOf(ui::WindowHandle h, const char* id) {
     auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(h, id));
@@ -719,14 +730,7 @@ TEST_F(ProgramExit, AWindowThatStaysStopsTheExitAtOnceAndNothingIsCalledUnfinish
         tav::projects::FormGruppe();
       });
     } else {
-      tav::START([customer] {
-        OpenFiles f{File_Kunder};
-        KUN.clear();
-        KUN.KUNDE_NR = customer;
-        KUN.get(KUN.KUNDER_KEY);
-        Thr_Request = fw::kChange;
-        tav::registers::FormKunde();
-      });
+      changeCustomer(customer);
     }
     const ui::WindowHandle h = waitWindow(c.road == NewMember ? "Skjema gruppe" : "Skjema kunder");
     ASSERT_NE(h, 0u);
@@ -786,14 +790,7 @@ TEST_F(ProgramExit, WhatIsDoneInTheFrameWhileARefusedExitRanIsDropped) {
   start();
   const fs::path demo = dataDir() / "demo";
   const std::string customer = One(Sql(demo, "felles", "SELECT KUNDE_NR FROM Kunder ORDER BY KUNDE_NR"));
-  tav::START([customer] {
-    OpenFiles f{File_Kunder};
-    KUN.clear();
-    KUN.KUNDE_NR = customer;
-    KUN.get(KUN.KUNDER_KEY);
-    Thr_Request = fw::kChange;
-    tav::registers::FormKunde();
-  });
+  changeCustomer(customer);
   const ui::WindowHandle h = waitWindow("Skjema kunder");
   ASSERT_NE(h, 0u);
   auto* field = qobject_cast<QLineEdit*>(backend.control(h, "KUN_NAVN"));

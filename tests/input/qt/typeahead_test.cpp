@@ -117,6 +117,17 @@ class TypeAhead : public tav::testing::DemoSuite {
     if (!view || !spinUntil([&] { return view->model()->rowCount() >= 1; })) return nullptr;
     return view;
   }
+  // The participant form of project `nr` on a new participant.
+  void newParticipant(const std::string& nr) {
+    start([nr] {
+      OpenFiles f{File_Prosjektdeltaker, File_Oppdrag};
+      P_D.clear();
+      P_D.OPPDRAG_NR = nr;
+      Thr_Oppdrag_Nr = nr;
+      Thr_Request = fw::kInsert;
+      tav::projects::FormProsjektdeltaker();
+    }, "P_D_NAVN");
+  }
   ui::qt::ListView* list(const char* id) {
     auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(h, id));
     return box ? box->view() : nullptr;
@@ -421,14 +432,7 @@ TEST_F(TypeAhead, KeysTypedBeforeAPickerShowedChooseNothingInIt) {
     ASSERT_TRUE(First(PRO, PRO.PROSJEKT_KEY));
     nr = PRO.OPPDRAG_NR.clip();
   }
-  start([nr] {
-    OpenFiles f{File_Prosjektdeltaker, File_Oppdrag};
-    P_D.clear();
-    P_D.OPPDRAG_NR = nr;
-    Thr_Oppdrag_Nr = nr;
-    Thr_Request = fw::kInsert;
-    tav::projects::FormProsjektdeltaker();
-  }, "P_D_NAVN");
+  newParticipant(nr);
   const ui::WindowHandle form = h;
   auto* name = qobject_cast<QLineEdit*>(backend.control(form, "P_D_NAVN"));
   ASSERT_NE(name, nullptr);
@@ -526,14 +530,7 @@ TEST_F(TypeAhead, APickerTakesOnlyInputMadeAfterItShowed) {
   } cases[] = {{"keys made before", true}, {"a double click made before", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    start([nr] {
-      OpenFiles f{File_Prosjektdeltaker, File_Oppdrag};
-      P_D.clear();
-      P_D.OPPDRAG_NR = nr;
-      Thr_Oppdrag_Nr = nr;
-      Thr_Request = fw::kInsert;
-      tav::projects::FormProsjektdeltaker();
-    }, "P_D_NAVN");
+    newParticipant(nr);
     const ui::WindowHandle form = h;
     QWidget* formTop = top;
     auto* name = qobject_cast<QLineEdit*>(backend.control(form, "P_D_NAVN"));
