@@ -486,7 +486,8 @@ TEST_F(TypeAhead, AButtonsLetterTypedAfterDownActsOnTheRowMovedTo) {
 }  // namespace
 
 // A burst of keys meant for a window that waits on its question: every key
-// goes, and the user hears one beep for them, not one a key.
+// goes, and the user hears one beep for them, not one a key; a double click
+// there is heard once too.
 TEST_F(TypeAhead, ABurstOfKeysDroppedIsHeardOnce) {
   procedure = std::make_unique<tav::testing::Started>([] {
     ui::Window w("Prøve");
@@ -509,6 +510,12 @@ TEST_F(TypeAhead, ABurstOfKeysDroppedIsHeardOnce) {
   QCoreApplication::processEvents();
   EXPECT_EQ(backend.drops(), drops + static_cast<int>(keys.size()));
   EXPECT_EQ(backend.beeps(), beeps + 1);
+  EXPECT_EQ(entry->text(), QString());
+  // A double click there does nothing but bring the question forward:
+  // heard too (here within the beep of the keys).
+  click(entry, entry->rect().center(), true);
+  QCoreApplication::processEvents();
+  EXPECT_GT(backend.drops(), drops + static_cast<int>(keys.size()));
   EXPECT_EQ(entry->text(), QString());
 }
 

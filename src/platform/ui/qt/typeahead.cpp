@@ -111,7 +111,11 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     // meant for it (the question's box not yet in front) is dropped,
     // heard; a click goes the usual way, which brings forward what the
     // window waits on, and its close box does the same (closeRequested).
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    // What the click would have done is not done, and that is heard too.
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
+      if (isPress(type) || type == QEvent::Wheel) beep(w);
+      return false;
+    }
     if (type == QEvent::KeyPress) beep(w);
     e->accept();
     return true;
