@@ -487,7 +487,7 @@ TEST_F(TypeAhead, AButtonsLetterTypedAfterDownActsOnTheRowMovedTo) {
 
 // A burst of keys meant for a window that waits on its question: every key
 // goes, and the user hears one beep for them, not one a key; a double click
-// there is heard once too.
+// there is heard too.
 TEST_F(TypeAhead, ABurstOfKeysDroppedIsHeardOnce) {
   procedure = std::make_unique<tav::testing::Started>([] {
     ui::Window w("Prøve");
