@@ -21,8 +21,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "dictionary/files.h"
+#include "platform/thread/thread.h"
 
 namespace tav::dict {
 
@@ -40,15 +43,19 @@ bool TryOpenDataFile(tav::store::File& file);
 // Marks the program as having a window that holds unsaved input (an update
 // form open for an insert or a change, a list row in editing, the settings
 // window) for the object's life, when `held`. Counted across threads and
-// nested windows.
+// nested windows, and kept per thread with the window's caption, so that
+// another thread can say what a thread would lose.
 class UnsavedInput {
  public:
-  explicit UnsavedInput(bool held);
+  explicit UnsavedInput(bool held, std::string window = {});
   ~UnsavedInput();
   UnsavedInput(const UnsavedInput&) = delete;
   UnsavedInput& operator=(const UnsavedInput&) = delete;
   // Whether a window of the program, on any thread, holds unsaved input.
   static bool held();
+  // The captions of the windows of thread `thread` that hold unsaved input
+  // now, the oldest first, each once; a window without a caption is left out.
+  static std::vector<std::string> heldBy(ThreadId thread);
 
  private:
   bool held_;

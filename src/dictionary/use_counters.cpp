@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "dictionary/open.h"
 #include "dictionary/warnings.h"
@@ -17,6 +19,14 @@ namespace {
 thread_local int32_t perThread[FileCount] = {};
 // Windows of the program that hold it, on every thread: a halt ends them all.
 std::atomic<int> unsavedInput{0};
+// The same windows by thread, with their captions.
+struct HeldInput {
+  const UnsavedInput* mark;
+  ThreadId thread;
+  std::string window;
+};
+std::mutex heldM;
+std::vector<HeldInput> heldInput;  // guarded by heldM
 
 struct SharedCounter {
   std::mutex m;
@@ -32,15 +42,30 @@ SharedCounter* sharedCounter(int file) {
 
 }  // namespace
 
-UnsavedInput::UnsavedInput(bool held) : held_(held) {
-  if (held_) ++unsavedInput;
+UnsavedInput::UnsavedInput(bool held, std::string window) : held_(held) {
+  if (!held_) return;
+  ++unsavedInput;
+  std::lock_guard<std::mutex> g(heldM);
+  heldInput.push_back({this, THREAD(), std::move(window)});
 }
 
 UnsavedInput::~UnsavedInput() {
-  if (held_) --unsavedInput;
+  if (!held_) return;
+  --unsavedInput;
+  std::lock_guard<std::mutex> g(heldM);
+  std::erase_if(heldInput, [this](const HeldInput& h) { return h.mark == this; });
 }
 
 bool UnsavedInput::held() { return unsavedInput > 0; }
+
+std::vector<std::string> UnsavedInput::heldBy(ThreadId thread) {
+  std::vector<std::string> out;
+  std::lock_guard<std::mutex> g(heldM);
+  for (const HeldInput& h : heldInput)
+    if (h.thread == thread && !h.window.empty() && std::find(out.begin(), out.end(), h.window) == out.end())
+      out.push_back(h.window);
+  return out;
+}
 
 namespace {
 thread_local RefusedOpenHook refusedOpenHook = nullptr;

@@ -233,7 +233,7 @@ int EditInPlaceManager::Run(int request) {
   const bool acts = InAct();
   // A row in editing holds typed input as a form does: an open on another
   // thread that meets a lock refuses rather than end the program with it.
-  const tav::dict::UnsavedInput holding(true);
+  const tav::dict::UnsavedInput holding(true, w.caption());
   for (;;) {
     openEditor();
     auto ev = w.accept();

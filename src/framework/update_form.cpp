@@ -351,7 +351,7 @@ bool UpdateForm::runForm() {
         for (auto& [id, f] : fields_) w_[id].alert(historyKey);
       // Esc is the Cancel button, from any control.
       w_.alert(Key::Esc);
-      const tav::dict::UnsavedInput holding(request_ == kInsert || request_ == kChange);
+      const tav::dict::UnsavedInput holding(request_ == kInsert || request_ == kChange, w_.caption());
       loop();
     }
     // An insert that ended unsaved takes its number back.

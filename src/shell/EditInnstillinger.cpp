@@ -155,8 +155,8 @@ void EditInnstillinger() {
     if (!opened.opened()) return;
     // The settings are edited in place: what is typed is lost if the
     // program ends while the window is open.
-    const UnsavedInput editing(true);
     ui::Window w("Innstillinger");
+    const UnsavedInput editing(true, w.caption());
     build(w);
     if (!(Glo_Ident.get() == kAdministratorIdent)) w["DATASETT_GROUP"].disable();
 

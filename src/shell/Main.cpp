@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dictionary/globals.h"
+#include "dictionary/open.h"
 #include "framework/procedures.h"
 #include "platform/os/paths.h"
 #include "platform/os/printer.h"
@@ -117,15 +118,34 @@ std::string procedureName(ThreadId id) {
   return name;
 }
 
+// The question about procedures that neither end nor wait for anybody:
+// each named, and each window of theirs that holds what its user typed
+// (a form on a new record or a change) named once more, for it goes too.
+std::string StuckQuestion(const std::vector<ThreadId>& stuck) {
+  std::string names;
+  for (size_t i = 0; i < stuck.size(); ++i)
+    names += std::string(i == 0 ? "" : i + 1 == stuck.size() ? " og " : ", ") + "«" + procedureName(stuck[i]) + "»";
+  const bool one = stuck.size() == 1;
+  std::string text = names + (one ? " er ikke ferdig" : " er ikke ferdige") + " og venter ikke på svar." +
+                     "|Vil du vente på " + (one ? "den" : "dem") + ", eller avslutte programmet nå?" +
+                     "|Det som ikke er lagret der, går tapt om du avslutter.";
+  for (ThreadId id : stuck)
+    for (const std::string& window : UnsavedInput::heldBy(id))
+      text += "|«" + window + "»: det som er skrevet der, går tapt.";
+  return text;
+}
+
 // The exit: every other procedure is asked to close its windows, and the
 // program ends only when they all have. One whose window stays (its user
 // kept it, or its new record's number could not be given back) stops the
 // exit; one that waits for its user (a closing question) or waits out
-// another station's lock is waited for as long as it takes, and the status
-// bar says whom the frame waits on. One that neither ends nor waits for
-// anybody is named, and the user chooses whether to wait on or to end the
-// program over it; the question goes by itself once that procedure ends,
-// refuses or waits again, and the exit goes on from there.
+// another station's lock is waited for as long as it takes, and so is
+// everybody else meanwhile: the status bar says whom the frame waits on.
+// Only when nothing is left but procedures that neither end nor wait for
+// anybody are they named, and the user chooses whether to wait on or to
+// end the program over them; the question goes by itself once one of them
+// ends, refuses or waits again (or another procedure starts), and the exit
+// goes on from there. The frame's clock goes on meanwhile.
 bool CloseProcedures(ui::Window& w, std::chrono::milliseconds patience) {
   struct ClearStatus {
     ui::Window& w;
@@ -142,32 +162,30 @@ bool CloseProcedures(ui::Window& w, std::chrono::milliseconds patience) {
     for (ThreadId id : ids) s += (s.empty() ? "" : ", ") + procedureName(id);
     return s;
   };
+  const auto tick = [&w] {
+    w.statusText(4, timeOfDay());
+    w.display();
+  };
   tav::thread::CloseRound round;
   for (;;) {
     const tav::thread::Closing c = round.wait(patience, [&](const std::vector<ThreadId>& left) {
       if (!left.empty()) w.statusText(1, "Avslutter – venter på: " + names(left));
-      w.statusText(4, timeOfDay());  // the clock goes on while the frame waits
-      w.display();
+      tick();
     });
     if (!c.refused.empty()) {
       // A close box or Exit made while the round ran was for this exit.
       ui::dropHeldInput();
       return false;
     }
-    if (c.working.empty()) return true;
-    const std::vector<ThreadId> working = c.working;
-    const auto stillWorking = [&working] {
-      for (ThreadId id : working)
-        if (!tav::thread::ended(id) && !tav::thread::closeRefused(id) && !tav::thread::idle(id))
-          return true;
-      return false;
-    };
-    const int choice = ui::messageUnless("«" + names(working) + "» er ikke ferdig og venter ikke på svar." +
-                                             "|Vil du vente på den, eller avslutte programmet nå?" +
-                                             "|Det som ikke er lagret der, går tapt om du avslutter.",
-                                         "Avslutt", ui::Icon::Question, "&Vent|&Avslutt", 1,
-                                         [&] { return !stillWorking(); });
-    if (choice == 2) return true;
+    if (c.left.empty()) return true;
+    constexpr int kWait = 1, kEnd = 2;
+    const int choice = ui::messageUnless(StuckQuestion(c.working), "Avslutt", ui::Icon::Question, "&Vent|&Avslutt",
+                                         kWait, kWait, [&] {
+                                           tick();
+                                           const tav::thread::Closing now = round.look();
+                                           return !now.refused.empty() || !now.onlyWorking();
+                                         });
+    if (choice == kEnd) return true;
   }
 }
 

@@ -200,16 +200,30 @@ namespace {
 bool isCloseRequest(const Message& m) { return m.target == 0 && m.body.type() == typeid(CloseRequest); }
 }  // namespace
 
+namespace {
+std::atomic<void (*)(ThreadId)> closeListener{nullptr};
+}  // namespace
+
 void requestClose(ThreadId id) {
   auto r = find(id);
   if (!r) return;
-  std::lock_guard<std::mutex> g(r->closeM);
-  r->closeRefused = false;
-  r->closeRequested = true;
-  r->mb->post(Message{0, CloseRequest{}});
+  {
+    std::lock_guard<std::mutex> g(r->closeM);
+    r->closeRefused = false;
+    r->closeRequested = true;
+    r->mb->post(Message{0, CloseRequest{}});
+  }
+  if (auto* listener = closeListener.load()) listener(id);
 }
 
 bool closeRequested() { return self().closeRequested; }
+
+bool closeRequested(ThreadId id) {
+  auto r = find(id);
+  return r && r->closeRequested;
+}
+
+void setCloseListener(void (*listener)(ThreadId)) { closeListener = listener; }
 
 void refuseClose() {
   Record& r = self();
@@ -315,34 +329,39 @@ void CloseRound::askNew() {
   }
 }
 
-Closing CloseRound::wait(std::chrono::milliseconds patience,
-                         const std::function<void(const std::vector<ThreadId>&)>& progress) {
-  using Clock = std::chrono::steady_clock;
+Closing CloseRound::look() {
   // A thread's work is seen as one stretch while no look finds it waiting:
   // the looks come often enough that a procedure showing something (a
   // question, a progress bar's ticks) is found waiting between its steps.
+  askNew();
+  Closing c;
+  const auto now = std::chrono::steady_clock::now();
+  for (ThreadId id : asked_) {
+    if (ended(id)) continue;
+    c.left.push_back(id);
+    if (closeRefused(id)) c.refused.push_back(id);
+    const auto it = since_.try_emplace(id, now).first;
+    if (idle(id))
+      it->second = now;
+    else if (now - it->second >= patience_)
+      c.working.push_back(id);
+  }
+  return c;
+}
+
+Closing CloseRound::wait(std::chrono::milliseconds patience,
+                         const std::function<void(const std::vector<ThreadId>&)>& progress) {
   // Between looks the closer waits on its own mailbox (taking nothing), so
   // it counts as waiting too.
   constexpr auto kLook = std::chrono::milliseconds(50);
   const auto nothing = [](const Message&) { return false; };
-  std::map<ThreadId, Clock::time_point> since;
+  patience_ = patience;
+  since_.clear();
   for (;;) {
-    askNew();
-    Closing c;
-    const auto now = Clock::now();
-    for (ThreadId id : asked_) {
-      if (ended(id)) continue;
-      c.left.push_back(id);
-      if (closeRefused(id)) c.refused.push_back(id);
-      const auto it = since.try_emplace(id, now).first;
-      if (idle(id))
-        it->second = now;
-      else if (now - it->second >= patience)
-        c.working.push_back(id);
-    }
+    Closing c = look();
     if (progress) progress(c.left);
-    if (c.left.empty() || !c.refused.empty() || !c.working.empty()) return c;
-    mailbox().take(nothing, Clock::now() + kLook);
+    if (c.left.empty() || !c.refused.empty() || c.onlyWorking()) return c;
+    mailbox().take(nothing, std::chrono::steady_clock::now() + kLook);
   }
 }
 

@@ -11,7 +11,9 @@
 // user keeps a window (or whose window cannot go) refuses, and the program
 // runs on. A thread asked to close finds a CloseRequest in its mailbox; the
 // window layer turns it into a close request of each of its windows, and
-// reports a refusal (refuseClose) as soon as one of them stays.
+// reports a refusal (refuseClose) as soon as one of them stays. The close
+// listener lets the screen close what a thread waits on outside its windows
+// meanwhile (a dialog, a preview), where the request would wait unread.
 #pragma once
 
 #include <chrono>
@@ -63,12 +65,19 @@ bool post(ThreadId id, Message m);
 
 // Asks one thread to close its windows: sets its close flag and posts a
 // CloseRequest (both at once: a thread that sees the flag finds the request
-// queued or taken), and forgets an earlier refusal. Does nothing for an
-// ended thread.
+// queued or taken), and forgets an earlier refusal; then tells the close
+// listener. Does nothing for an ended thread.
 void requestClose(ThreadId id);
 // Whether the calling thread has been asked to close and has not refused
 // (for procedures that run without a window and poll).
 bool closeRequested();
+// The same for any thread.
+bool closeRequested(ThreadId id);
+// Hears every close asked of a thread (requestClose), on the thread that
+// asked, after the request is posted: the screen closes what a thread waits
+// on outside its windows, where the request would wait unread. One
+// listener; nullptr for none.
+void setCloseListener(void (*listener)(ThreadId));
 // The calling thread keeps running after a close it was asked for: its user
 // kept a window, or the window could not go. Clears its close flag, drops a
 // CloseRequest still queued, and marks the refusal for the closer.
@@ -115,6 +124,9 @@ struct Closing {
   std::vector<ThreadId> refused;  // refused the close: the program runs on
   std::vector<ThreadId> working;  // neither ended nor waited, for the whole patience
   std::vector<ThreadId> left;     // not ended
+  // Nothing is left but threads that work without waiting for anybody:
+  // the round cannot tell by itself whether they will ever end.
+  bool onlyWorking() const { return !left.empty() && working.size() == left.size(); }
 };
 
 // The program's exit: asks every running START thread except the caller to
@@ -122,19 +134,27 @@ struct Closing {
 class CloseRound {
  public:
   CloseRound();
-  // Waits until every thread asked has ended, or one refused, or one has
-  // worked for `patience` without ever waiting on its mailbox. A thread that
-  // waits there (for its user), or waits out another station's lock, is
-  // waited for without limit. `progress` (when
-  // given) hears the threads not yet ended at each look (a few times a
-  // second), so the caller can keep its own window up to date meanwhile.
+  // Waits until every thread asked has ended, or one refused, or none is
+  // left but threads that have worked for `patience` without ever waiting
+  // on their mailboxes. A thread that waits there (for its user: a question
+  // up, its answer may still refuse), or waits out another station's lock,
+  // is waited for without limit, and so is every other thread meanwhile.
+  // Each wait measures the threads' work afresh. `progress` (when given)
+  // hears the threads not yet ended at each look (a few times a second), so
+  // the caller can keep its own window up to date meanwhile.
   Closing wait(std::chrono::milliseconds patience,
                const std::function<void(const std::vector<ThreadId>&)>& progress = {});
+  // Where the round stands now, one look as the last wait takes them, for
+  // a caller that waits in its own way meanwhile (on its user).
+  Closing look();
 
  private:
   void askNew();
   ThreadId self_;
   std::vector<ThreadId> asked_;
+  std::chrono::milliseconds patience_{0};
+  // Since when each thread has been at work without a break.
+  std::map<ThreadId, std::chrono::steady_clock::time_point> since_;
 };
 
 // Why a thread's procedure ended by an exception; empty when it returned

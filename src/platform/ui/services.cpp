@@ -92,9 +92,10 @@ int message(std::string_view text, std::string_view title, Icon icon, std::strin
 }
 
 int messageUnless(std::string_view text, std::string_view title, Icon icon, std::string_view buttons,
-                  int defaultButton, const std::function<bool()>& moot) {
+                  int defaultButton, int escapeButton, const std::function<bool()>& moot) {
   constexpr auto kLook = std::chrono::milliseconds(100);
   Request r = ownButtons(text, title, icon, buttons, defaultButton);
+  r.escapeButton = escapeButton;
   const uint64_t id = pose(r);
   const auto answer = [id](const thread::Message& m) {
     const Answer* a = std::any_cast<Answer>(&m.body);

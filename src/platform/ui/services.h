@@ -27,9 +27,10 @@ int message(std::string_view text, std::string_view title, Icon icon, std::strin
             int defaultButton = 1);
 // The same, asked only while `moot` is false: looked at a few times a second
 // while the box is up, and once it is true the box goes by itself, with
-// the answer 0 (unless the user answered first).
+// the answer 0 (unless the user answered first). Esc and the box's close
+// box answer `escapeButton`.
 int messageUnless(std::string_view text, std::string_view title, Icon icon, std::string_view buttons,
-                  int defaultButton, const std::function<bool()>& moot);
+                  int defaultButton, int escapeButton, const std::function<bool()>& moot);
 
 // A popup menu at the mouse (see parsePopup). Returns the number of the item
 // chosen, 0 when the menu was dismissed.

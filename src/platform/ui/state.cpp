@@ -276,6 +276,7 @@ std::vector<std::string> Request::lines() const {
 }
 
 int Request::escapeAnswer() const {
+  if (escapeButton) return escapeButton;
   if (!custom.empty()) return static_cast<int>(custom.size());
   for (int b : {Button::Cancel, Button::No, Button::Ok, Button::Abort, Button::Ignore})
     if (buttons & b) return b;

@@ -299,12 +299,15 @@ struct Request {
   Icon icon = Icon::None;
   int buttons = Button::Ok;           // standard buttons, summed
   int defaultButton = 0;              // a button value, or a 1-based index of `custom`
+  int escapeButton = 0;               // the same for what Esc and the close box answer; 0 escapeAnswer()'s rule
   std::vector<std::string> custom;    // own button texts; the answer is their 1-based index
   std::string path, filter;           // dialogs: starting path, file patterns
   int32_t date = 0;                   // calendar: the day number it opens on (0 today)
 
   std::vector<std::string> lines() const;  // text split at '|'
-  // The answer when the user dismisses the box (Esc, close box).
+  // The answer when the user dismisses the box (Esc, close box): its own
+  // escape button when it names one; else Cancel, No, OK, Abort or Ignore,
+  // the first it has; the last of its own buttons.
   int escapeAnswer() const;
 };
 

@@ -4,7 +4,8 @@
 // another station's lock held and its deletes made through a connection of
 // its own, and what was stored read back with SQL. A row edited in place is
 // ended by the exit as by its window's close, once; the exit stops for a
-// window that stays, at once, and only then for a procedure really stuck.
+// window that stays, at once, and only then for a procedure really stuck,
+// once nothing else is left.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <strings.h>
@@ -17,10 +18,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -28,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "budget/windows.h"
@@ -42,6 +46,8 @@
 #include "platform/store/file.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/qt/list.h"
+#include "platform/ui/services.h"
+#include "platform/ui/window.h"
 #include "projects/around_project.h"
 #include "projects/projects.h"
 #include "qt_offscreen.h"
@@ -165,7 +171,7 @@ class ProgramExit : public tav::testing::DemoSuite {
     st::closePooledConnections();
   }
   // Waits until the program has ended, saying nothing on the way.
-  bool ends() {
+  bool ends(int ms = 30000) {
     std::vector<std::string> said;
     const bool ended = spinUntil([&] {
       if (QMessageBox* box = openMessage()) {
@@ -173,7 +179,7 @@ class ProgramExit : public tav::testing::DemoSuite {
         Press(box, QMessageBox::Ok);
       }
       return !running();
-    }, 30000);
+    }, ms);
     EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
     return ended;
   }
@@ -384,6 +390,58 @@ class ProgramExit : public tav::testing::DemoSuite {
     for (int r = 0; r < view->model()->rowCount(); ++r)
       if (cell(view, r, 0) == QString::fromStdString(l.aar) && cell(view, r, 1).toInt() == l.periode) return r;
     return -1;
+  }
+
+  // The exit's question about procedures that neither end nor wait, when
+  // it is in sight.
+  static QMessageBox* stuckQuestion() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == "Avslutt")
+        return box;
+    return nullptr;
+  }
+  // Whether that question comes within `ms`.
+  static bool asksWithin(int ms) { return spinUntil([] { return stuckQuestion() != nullptr; }, ms); }
+  // The box in sight saying `text`.
+  static QMessageBox* boxSaying(const QString& text) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text) return box;
+    return nullptr;
+  }
+  static QMessageBox* waitBox(const QString& text) {
+    QMessageBox* box = nullptr;
+    spinUntil([&] { return (box = boxSaying(text)) != nullptr; });
+    return box;
+  }
+  QString zone(int n) const {
+    auto* label = frame->statusBar()->findChild<QLabel*>("zone" + QString::number(n));
+    return label ? label->text() : QString("(no zone)");
+  }
+  std::string membersStored() {
+    return One(Sql(dataDir() / "demo", "data", "SELECT count(*) FROM Gruppe WHERE OPPDRAG_NR = '" PROJECT "'"));
+  }
+  // The group form on a new member of the project's first group type, on a
+  // thread of its own, shown and waiting, with `typed` in its function.
+  ui::WindowHandle newMember(const QString& typed) {
+    const std::string code =
+        One(Sql(dataDir() / "demo", "data", "SELECT KODE FROM Gruppetype WHERE OPPDRAG_NR = '" PROJECT "'"));
+    tav::START([code] {
+      Thr_Oppdrag_Nr = PROJECT;
+      OpenFiles f{File_Gruppe};
+      GRU.clear();
+      GRU.OPPDRAG_NR = PROJECT;
+      GRU.KODE = code;
+      Thr_Request = fw::kInsert;
+      tav::projects::FormGruppe();
+    });
+    const ui::WindowHandle h = waitWindow("Skjema gruppe");
+    if (!h) return 0;
+    auto* field = qobject_cast<QLineEdit*>(backend.control(h, "GRU_GRUPPEFUNKSJON"));
+    if (!field) return 0;
+    tav::testing::showPage(field);
+    field->setFocus();
+    QTest::keyClicks(field, typed);
+    return h;
   }
 
   QMainWindow* frame = nullptr;
@@ -813,6 +871,72 @@ TEST_F(ProgramExit, WhatIsDoneInTheFrameWhileARefusedExitRanIsDropped) {
   EXPECT_TRUE(open(h)) << "the form closed";
   EXPECT_EQ(field->text(), typed);
   EXPECT_GT(backend.drops(), drops) << "the close box and Alt+X went unheard";
+}
+
+// ---- the question about a procedure that works on ---------------------------------------
+
+// A procedure that works past the exit's patience, while a form on a new
+// member waits on its closing question (warning 33): nothing is asked about
+// the procedure until that question is answered, for its answer may keep
+// the program. Cancel keeps the form and the program, and nothing more is
+// asked. No gives the member's number back, and only then is the procedure
+// named, alone. Esc or the close box on that question waits on, and it
+// comes again; it goes by itself once the procedure is done, and the
+// program ends.
+TEST_F(ProgramExit, AProcedureAtWorkIsNamedOnlyWhenNothingElseIsLeft) {
+  constexpr auto kPatience = std::chrono::milliseconds(300);
+  const QString k33 = "Do you want to save the changes to this record?";
+  start(kPatience);
+  static std::atomic<bool> release;
+  release = false;
+  tav::START([] {
+    ui::Window w("Beregning");
+    w.button("OK", "OK");
+    while (auto ev = w.accept())
+      if (ev->is(ui::Ev::User))
+        while (!release) std::this_thread::yield();
+  });
+  const ui::WindowHandle busy = waitWindow("Beregning");
+  ASSERT_NE(busy, 0u);
+  ui::post(busy, 1);  // at work from now on, until released
+  const std::string membersBefore = membersStored();
+  const ui::WindowHandle form = newMember("Exitprove5");
+  ASSERT_NE(form, 0u);
+  ASSERT_NE(membersStored(), membersBefore) << "the new member has no number";
+
+  leaveFrame(Leave::FileExit);
+  QMessageBox* asked = waitBox(k33);
+  ASSERT_NE(asked, nullptr);
+  EXPECT_FALSE(asksWithin(10 * kPatience.count())) << "asked over the form's question";
+  Press(asked, QMessageBox::Cancel);
+  EXPECT_TRUE(spinUntil([&] { return zone(1).isEmpty(); })) << "the exit went on: " << zone(1).toStdString();
+  EXPECT_FALSE(asksWithin(5 * kPatience.count())) << "asked after the form was kept";
+  EXPECT_TRUE(running());
+  ASSERT_TRUE(open(form));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(backend.control(form, "GRU_GRUPPEFUNKSJON"))->text(), "Exitprove5");
+
+  leaveFrame(Leave::FileExit);
+  asked = waitBox(k33);
+  ASSERT_NE(asked, nullptr);
+  Press(asked, QMessageBox::No);
+  ASSERT_TRUE(asksWithin(30000));
+  EXPECT_EQ(membersStored(), membersBefore) << "the member's number was not given back first";
+  QPointer<QMessageBox> question = stuckQuestion();
+  EXPECT_EQ(question->text().toStdString(),
+            "«Beregning» er ikke ferdig og venter ikke på svar.\nVil du vente på den, eller avslutte programmet "
+            "nå?\nDet som ikke er lagret der, går tapt om du avslutter.");
+  QTest::keyClick(question, Qt::Key_Escape);
+  EXPECT_TRUE(spinUntil([&] { return !question || !question->isVisible(); })) << "Esc did nothing";
+  EXPECT_TRUE(running()) << "Esc ended the program";
+  ASSERT_TRUE(asksWithin(30000)) << "not asked again after Esc";
+  question = stuckQuestion();
+  question->close();  // its close box
+  EXPECT_TRUE(spinUntil([&] { return !question || !question->isVisible(); })) << "the close box did nothing";
+  EXPECT_TRUE(running()) << "the close box ended the program";
+  ASSERT_TRUE(asksWithin(30000)) << "not asked again after the close box";
+  release = true;
+  EXPECT_TRUE(spinUntil([] { return !stuckQuestion(); })) << "the question stayed";
+  EXPECT_TRUE(ends());
 }
 
 }  // namespace

@@ -144,37 +144,47 @@ TEST(Thread, CloseAllAsksEveryThreadAndJoinsThem) {
 }
 
 // The exit's round: a thread that waits on its mailbox (for its user) is
-// waited for past any patience, and only one that works without waiting is
-// named; a thread a closing one starts is asked too; a refusal ends the
-// round and clears the thread's close flag.
+// waited for past any patience, and so is everybody else meanwhile: a
+// thread that works without waiting is named only once nothing else is
+// left, and not at all when the user's answer refuses. A thread a closing
+// one starts is asked too; a refusal ends the round and clears the
+// thread's close flag.
 TEST(Thread, CloseRoundWaitsOnWaitersNamesWorkersAndStopsAtARefusal) {
-  std::atomic<bool> spin{true};
-  const ThreadId user = tav::START([] {
-    tav::thread::mailbox().take(isClose);
-    receiveInt();  // the user's answer to the closing question
-  });
-  const ThreadId worker = tav::START([&spin] {
-    while (spin) {
-    }
-  });
-  {
+  enum Answer { Goes, Refuses };
+  for (const Answer answer : {Goes, Refuses}) {
+    SCOPED_TRACE(answer == Goes ? "the user lets the window go" : "the user keeps the window");
+    std::atomic<bool> spin{true};
+    const ThreadId user = tav::START([] {
+      tav::thread::mailbox().take(isClose);
+      if (receiveInt() == Goes) return;  // the user's answer to the closing question
+      tav::thread::refuseClose();
+      receiveInt();
+    });
+    const ThreadId worker = tav::START([&spin] {
+      while (spin) {
+      }
+    });
     tav::thread::CloseRound round;
-    const auto c = round.wait(20ms);
-    EXPECT_EQ(c.working, std::vector<ThreadId>{worker});
-    EXPECT_TRUE(c.refused.empty());
-    EXPECT_EQ(c.left.size(), 2u);
+    // The user answers only after many a patience has run out.
+    int looks = 0;
+    const auto c = round.wait(20ms, [&](const std::vector<ThreadId>&) {
+      if (++looks == 8) reply(user, answer);
+    });
+    EXPECT_GE(looks, 8) << "the worker was named while the user was still asked";
+    if (answer == Goes) {
+      ASSERT_TRUE(tav::thread::join(user, kWait));
+      EXPECT_EQ(c.working, std::vector<ThreadId>{worker});
+      EXPECT_TRUE(c.refused.empty());
+      EXPECT_EQ(c.left, std::vector<ThreadId>{worker});
+    } else {
+      EXPECT_EQ(c.refused, std::vector<ThreadId>{user});
+    }
     spin = false;
     ASSERT_TRUE(tav::thread::join(worker, kWait));
-    // The user, waited on as long as the worker worked, was not named; once
-    // answered, the round ends.
-    bool answered = false;
-    const auto done = round.wait(20ms, [&](const std::vector<ThreadId>& left) {
-      if (answered || left != std::vector<ThreadId>{user}) return;
-      answered = true;
-      reply(user, 1);
-    });
-    EXPECT_TRUE(done.left.empty() && done.working.empty() && done.refused.empty());
-    EXPECT_TRUE(tav::thread::ended(user));
+    if (answer == Refuses) {
+      reply(user, 0);
+      ASSERT_TRUE(tav::thread::join(user, kWait));
+    }
   }
 
   const ThreadId starter = tav::START([] {

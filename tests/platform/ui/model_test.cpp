@@ -115,17 +115,20 @@ TEST(MessageRequest, LinesAndTheAnswerWhenDismissed) {
   struct Case {
     int buttons;
     std::vector<std::string> custom;
+    int escapeButton;  // the box's own
     int expected;
   };
   const Case cases[] = {
-      {ui::Button::Yes + ui::Button::No + ui::Button::Cancel, {}, ui::Button::Cancel},
-      {ui::Button::Yes + ui::Button::No, {}, ui::Button::No},
-      {ui::Button::Ok, {}, ui::Button::Ok},
-      {0, {"Ja", "Nei"}, 2},
+      {ui::Button::Yes + ui::Button::No + ui::Button::Cancel, {}, 0, ui::Button::Cancel},
+      {ui::Button::Yes + ui::Button::No, {}, 0, ui::Button::No},
+      {ui::Button::Ok, {}, 0, ui::Button::Ok},
+      {0, {"Ja", "Nei"}, 0, 2},
+      {0, {"&Vent", "&Avslutt"}, 1, 1},
   };
   for (const auto& c : cases) {
     r.buttons = c.buttons;
     r.custom = c.custom;
+    r.escapeButton = c.escapeButton;
     EXPECT_EQ(r.escapeAnswer(), c.expected) << c.buttons;
   }
 }

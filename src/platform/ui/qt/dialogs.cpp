@@ -83,6 +83,11 @@ QWidget* showMessage(QtBackend* b, const Request& r, QWidget* parent) {
         if (value == r.defaultButton) box->setDefaultButton(static_cast<QPushButton*>(pb));
       }
   }
+  // A box that names its escape button takes Esc and its close box as that
+  // button (without one, a box of several buttons of its own takes neither).
+  if (r.escapeButton)
+    for (auto [pb, value] : *answers)
+      if (value == r.escapeButton) box->setEscapeButton(pb);
   // Esc or the close box give the box's dismissal answer.
   const int dismiss = r.escapeAnswer();
   auto done = std::make_shared<bool>(false);
