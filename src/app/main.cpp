@@ -158,12 +158,12 @@ int main(int argc, char** argv) {
   // program over (it neither ended nor asked anything), a screenshot run.
   // They are asked once more; a thread that does not end cannot be waited
   // for, and the process leaves without running the destructors it may
-  // still be using. The screen serves them meanwhile: a window asked to
-  // close goes through it.
-  auto closing = std::async(std::launch::async, [] { return tav::thread::closeAll(std::chrono::seconds(2)); });
+  // still be using, its work removed for it. The screen serves them
+  // meanwhile: a window asked to close goes through it.
+  auto closing = std::async(std::launch::async, [] { return tav::shell::EndProcedures(); });
   while (closing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  const bool left = !closing.get().empty();
+  const bool left = closing.get();
   // A start that failed (a data set that cannot be used, a login cancelled)
   // or a run that ended on an error ends with a failure status, so a script
   // or a desktop launcher can tell.

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/os/paths.h"
+#include "platform/os/work_paths.h"
 
 namespace tav::reports {
 
@@ -64,6 +65,7 @@ bool ReplaceFile(const std::string& name, const std::string& bytes, std::string*
     *error = std::strerror(errno);
     return false;
   }
+  const tav::os::WorkPath held(temp);
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

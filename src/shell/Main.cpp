@@ -10,6 +10,7 @@
 #include "framework/procedures.h"
 #include "platform/os/paths.h"
 #include "platform/os/printer.h"
+#include "platform/os/work_paths.h"
 #include "platform/text/date.h"
 #include "platform/text/picture.h"
 #include "platform/thread/thread.h"
@@ -190,6 +191,12 @@ bool CloseProcedures(ui::Window& w, std::chrono::milliseconds patience) {
 }
 
 }  // namespace
+
+bool EndProcedures() {
+  const bool left = !tav::thread::closeAll(std::chrono::seconds(2)).empty();
+  tav::os::removeWorkLeft();
+  return left;
+}
 
 void Main() {
   const StartupOptions options = StartupOptionsInForce();

@@ -19,6 +19,14 @@ StartupOptions StartupOptionsInForce();
 // calling thread with the message shown.
 void Main();
 
+// The program's last step, once its frame has ended: every procedure still
+// running is asked once more to close its windows and given a moment.
+// Those that do not end (the user ended the program over them, or a halt
+// did) will never remove their work files and directories or end the
+// converter they run: that is done here for them. True when some did not
+// end: the process then leaves without waiting on them.
+bool EndProcedures();
+
 // The frame's caption: "Lumo Fenvald [<data set>: <project>-<place>, <case>]"
 // from the shared data-set record and GLO_OPPDRAG_NR; reads the frame
 // thread's Oppdrag buffer (cleared when the project is not found). A read

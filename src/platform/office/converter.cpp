@@ -217,7 +217,12 @@ ConvertResult convertFile(const Conversion& how, std::string_view source, std::s
   const pid_t pid = spawn(args, work->path(), log, &error);
   if (pid == 0) return {Converted::Failed, error};
   int status = 0;
-  if (!waitOrEnd(pid, how.limit, &status)) return {Converted::TimedOut, {}};
+  bool ended = false;
+  {
+    const tav::os::WorkProcess running(pid);
+    ended = waitOrEnd(pid, how.limit, &status);
+  }
+  if (!ended) return {Converted::TimedOut, {}};
   const std::string made = outputIn(out, format);
   if (made.empty()) {
     std::string said = lastWords(log);

@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/work_paths.h"
+
 namespace tav::office {
 
 // The converter to run: `named` (a path, or a program name to look for on
@@ -57,7 +59,8 @@ ConvertResult convertFile(const Conversion& how, std::string_view source, std::s
 bool isZipPackage(std::string_view path);
 
 // A hidden directory beside `file`, removed with everything in it when the
-// object goes.
+// object goes (or at the program's end, when its procedure never got
+// there: os::removeWorkLeft).
 class WorkDirectory {
  public:
   // nullptr with the reason in *error when it cannot be made.
@@ -68,8 +71,9 @@ class WorkDirectory {
   const std::string& path() const { return path_; }
 
  private:
-  explicit WorkDirectory(std::string path) : path_(std::move(path)) {}
+  explicit WorkDirectory(std::string path) : path_(std::move(path)), held_(path_) {}
   std::string path_;
+  tav::os::WorkPath held_;
 };
 
 }  // namespace tav::office

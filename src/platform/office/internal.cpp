@@ -359,6 +359,7 @@ bool ReplacedFile::begin(std::string_view target, std::string* error) {
       if (::fstat(fd, &st) == 0) mode_ = st.st_mode & 07777;
       ::close(fd);
       temp_ = path;
+      held_ = std::make_unique<tav::os::WorkPath>(temp_);
       return true;
     }
     if (errno != EEXIST) break;
@@ -383,6 +384,7 @@ bool ReplacedFile::commit(std::string* error) {
     return false;
   }
   done_ = true;
+  held_.reset();
   return true;
 }
 

@@ -7,10 +7,13 @@
 
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+
+#include "platform/os/work_paths.h"
 
 namespace tav::office::detail {
 
@@ -134,6 +137,7 @@ class ReplacedFile {
  private:
   std::string target_;
   std::string temp_;
+  std::unique_ptr<tav::os::WorkPath> held_;  // the temporary file, till it is the target or gone
   unsigned mode_ = 0644;
   bool done_ = false;
 };

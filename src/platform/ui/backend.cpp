@@ -43,7 +43,12 @@ void Backend::askClose(WindowHandle h) {
   deliver(h, std::move(in));
 }
 
-void setBackend(Backend* b) { reg().backend = b; }
+void setBackend(Backend* b) {
+  reg().backend = b;
+  thread::setCloseListener([](ThreadId t) {
+    if (Backend* now = backend()) now->closeThread(t);
+  });
+}
 Backend* backend() { return reg().backend.load(); }
 
 bool deliver(WindowHandle h, Input in) {

@@ -43,6 +43,14 @@ class Backend {
   // ends as the window's own close ends it. The default sends a plain
   // CloseWindow.
   virtual void askClose(WindowHandle h);
+  // The program asks thread `thread` to close its windows (the exit, a
+  // halt), and the request waits in its mailbox while the thread waits on
+  // something outside its windows. A dialog, the calendar or a print
+  // preview the thread waits on closes as its Cancel or close box closes it,
+  // so its procedure goes on from that answer to its windows' close; also
+  // one it opens later, while the request stands. A question or message
+  // stays for its user to answer, brought forward. The default does nothing.
+  virtual void closeThread(ThreadId thread) { (void)thread; }
   // Thread `thread` no longer asks its question `request`: a box still up
   // goes, and the thread gets the answer 0. A question the user answered
   // meanwhile keeps that answer; either way the thread gets one answer.

@@ -5,7 +5,8 @@
 // its own, and what was stored read back with SQL. A row edited in place is
 // ended by the exit as by its window's close, once; the exit stops for a
 // window that stays, at once, and only then for a procedure really stuck,
-// once nothing else is left.
+// once nothing else is left; it closes a preview or a dialog a procedure
+// waits on, and removes the work of a procedure the program ends over.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <strings.h>
@@ -29,12 +30,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "budget/windows.h"
+#include "changes/windows.h"
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
 #include "dictionary/open.h"
@@ -44,6 +47,9 @@
 #include "other_station_lock.h"
 #include "platform/store/error.h"
 #include "platform/store/file.h"
+#include "platform/office/fake_converter.h"
+#include "platform/print/preview.h"
+#include "platform/print/qt/preview.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/qt/list.h"
 #include "platform/ui/services.h"
@@ -937,6 +943,146 @@ TEST_F(ProgramExit, AProcedureAtWorkIsNamedOnlyWhenNothingElseIsLeft) {
   release = true;
   EXPECT_TRUE(spinUntil([] { return !stuckQuestion(); })) << "the question stayed";
   EXPECT_TRUE(ends());
+}
+
+// The procedure at work holds a form on a new record itself: a
+// change-order letter made from the form waits on the office suite's
+// converter. The exit names it, and says that what was typed in the form
+// goes. "Avslutt" ends the program over it; the change order's number
+// stays as it is while its procedure runs, and what the conversion was
+// working in is removed as the program leaves.
+TEST_F(ProgramExit, AProcedureAtWorkOnAFormsNewRecordIsNamedWithItsFormAndItsWorkGoes) {
+  namespace office = tav::office::testing;
+  constexpr auto kPatience = std::chrono::milliseconds(300);
+  start(kPatience);
+  const fs::path demo = dataDir() / "demo";
+  const std::string converter = (dataDir() / "convert").string();
+  office::writeFakeConverter(converter, office::Fake::Gate);
+  GLO_WORDFILE = converter;
+  GLO_DOCX = 0;  // a letter in the older format: written, then converted
+  const auto workLeft = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(demo))
+      if (e.path().filename().string().rfind(".tavrik-", 0) == 0) found.push_back(e.path().string());
+    return found;
+  };
+  const std::string orders = "SELECT count(*) FROM Endring WHERE OPPDRAG_NR = '" PROJECT "'";
+  const std::string ordersBefore = One(Sql(demo, "data", orders));
+  tav::START([] {
+    Thr_Oppdrag_Nr = PROJECT;
+    OpenFiles f{File_Endring};
+    END.clear();
+    END.OPPDRAG_NR = PROJECT;
+    Thr_Request = fw::kInsert;
+    tav::changes::FormEndring();
+  });
+  const ui::WindowHandle form = waitWindow("Endring");
+  ASSERT_NE(form, 0u);
+  const std::string ordersWithNew = One(Sql(demo, "data", orders));
+  ASSERT_NE(ordersWithNew, ordersBefore) << "the new change order has no number";
+  auto* heading = qobject_cast<QLineEdit*>(backend.control(form, "END_TEKST"));
+  auto* templ = qobject_cast<QLineEdit*>(backend.control(form, "END_MAL_HANDLING"));
+  ASSERT_TRUE(heading && templ);
+  tav::testing::showPage(heading);
+  heading->setFocus();
+  QTest::keyClicks(heading, "Esc-prove");
+  tav::testing::showPage(templ);
+  templ->setFocus();
+  QTest::keyClicks(templ, QString::fromStdString((demo / "Endringsbrev.docx").string()));
+  QTest::mouseClick(backend.control(form, "END_FILNAVN_HANDLING_NY"), Qt::LeftButton);
+  ASSERT_TRUE(spinUntil([&] { return fs::exists(converter + ".runs"); })) << "the conversion did not start";
+  ASSERT_FALSE(workLeft().empty());
+
+  leaveFrame(Leave::FileExit);
+  ASSERT_TRUE(asksWithin(30000));
+  QPointer<QMessageBox> question = stuckQuestion();
+  EXPECT_EQ(question->text().toStdString(),
+            "«Endring» er ikke ferdig og venter ikke på svar.\nVil du vente på den, eller avslutte programmet "
+            "nå?\nDet som ikke er lagret der, går tapt om du avslutter.\n«Endring»: det som er skrevet der, går "
+            "tapt.");
+  question->buttons().back()->click();  // "Avslutt"
+  ASSERT_TRUE(spinUntil([&] { return !running(); }));
+  EXPECT_EQ(One(Sql(demo, "data", orders)), ordersWithNew) << "the change order was taken from its procedure";
+  // The program's last step, as the program takes it, the screen serving.
+  auto ending = std::async(std::launch::async, [] { return tav::shell::EndProcedures(); });
+  ASSERT_TRUE(spinUntil([&] { return ending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_TRUE(ending.get()) << "the procedure at work ended";
+  EXPECT_EQ(workLeft(), std::vector<std::string>{});
+
+  // What is left of the procedure goes as it would have, had the program
+  // not left: the letter could not be made, the form is let go.
+  std::ofstream(converter + ".go") << "go";
+  const tav::ThreadId procedure = backend.owner(form);
+  EXPECT_TRUE(spinUntil([&] {
+    if (QMessageBox* box = openMessage()) Press(box, box->button(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
+    return tav::thread::ended(procedure);
+  }, 30000));
+  GLO_WORDFILE = "";
+}
+
+// ---- what the exit closes -----------------------------------------------------------------
+
+// A procedure waits on a window outside the window model: a report's print
+// preview, a file dialog, the calendar, the printer set-up. The exit closes
+// it as its close box or Cancel does, the procedure goes on from that
+// answer to its window's close, and the program ends within seconds, with
+// no question.
+TEST_F(ProgramExit, TheExitClosesAPreviewOrADialogAProcedureWaitsOnAndEnds) {
+  enum Outside { Preview, FileDialog, Calendar, PrinterSetup };
+  struct Case {
+    const char* what;
+    Outside outside;
+  } cases[] = {{"a print preview", Preview},
+               {"a file dialog", FileDialog},
+               {"the calendar", Calendar},
+               {"the printer set-up", PrinterSetup}};
+  tav::print::qt::QtPreview previews(&backend);
+  tav::print::PreviewService* before = tav::print::previewService();
+  tav::print::setPreviewService(&previews);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start();
+    // What the procedure got back: -1 nothing yet, 1 a choice, 0 none.
+    static std::atomic<int> got;
+    got = -1;
+    tav::START([outside = c.outside] {
+      ui::Window w("Utskrift");
+      w.button("VIS", "Vis");
+      while (auto ev = w.accept()) {
+        if (!ev->accepted("VIS")) continue;
+        if (outside == Preview) {
+          tav::print::Document doc;
+          doc.title = "Økonomisk oversikt";
+          doc.pages.emplace_back();
+          got = tav::print::preview(doc).printed ? 1 : 0;
+        } else if (outside == FileDialog) {
+          std::string path = tav::dict::GLO_PROGRAMPATH.clip();
+          got = ui::fileDialog("Velg fil", path) ? 1 : 0;
+        } else if (outside == Calendar) {
+          got = ui::calendar("Velg en dato", 0) ? 1 : 0;
+        } else {
+          std::string printer;
+          got = ui::printerDialog("Print Setup", printer) ? 1 : 0;
+        }
+      }
+    });
+    const ui::WindowHandle h = waitWindow("Utskrift");
+    ASSERT_NE(h, 0u);
+    const tav::ThreadId procedure = backend.owner(h);
+    const auto shownBefore = QApplication::topLevelWidgets();
+    QTest::mouseClick(backend.control(h, "VIS"), Qt::LeftButton);
+    // Shown, and the procedure waits on it.
+    ASSERT_TRUE(spinUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !shownBefore.contains(w)) return tav::thread::waiting(procedure);
+      return false;
+    }));
+    leaveFrame(Leave::FileExit);
+    EXPECT_TRUE(ends(10000)) << "the program is still running";
+    EXPECT_EQ(got, 0);
+    endRun();
+  }
+  tav::print::setPreviewService(before);
 }
 
 }  // namespace

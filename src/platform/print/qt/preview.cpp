@@ -242,6 +242,8 @@ void QtPreview::open(std::shared_ptr<const Document> doc, PrintJob job, ThreadId
   open_.append(w);
   w->show();
   emit opened(w);
+  // The program's exit closes it as "Lukk" does: it holds nothing typed.
+  if (backend) backend->waitsOn(asker, w);
 }
 
 }  // namespace tav::print::qt

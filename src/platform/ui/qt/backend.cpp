@@ -445,6 +445,8 @@ void QtBackend::doRequest(Request r) {
   }
   if (shown) shown->setProperty("tavRequest", QVariant::fromValue<qulonglong>(r.id));
   if (r.type != Request::Popup) questions_[r.thread] = shown;
+  // Asked while the program's exit waits on the thread.
+  if (thread::closeRequested(r.thread)) closeWaitedOn(r.thread);
 }
 
 void QtBackend::finish(const Request& r, Answer a) {

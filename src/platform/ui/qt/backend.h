@@ -76,6 +76,9 @@ class QtBackend final : public QObject, public Backend {
   // windows take no input until as many releases as holds have come.
   void hold(ThreadId t);
   void release(ThreadId t);
+  // That window, shown: the program's exit closes it as its close box
+  // does (closeThread).
+  void waitsOn(ThreadId t, QWidget* window);
   // Sounds the bell; beeps() counts every time the screen has, for tests.
   void beep();
   // Input to `w` dropped or refused: heard, once for drops in close
@@ -107,6 +110,7 @@ class QtBackend final : public QObject, public Backend {
   void notify(const Notice& n) override;
   void waiting(WindowHandle h, uint64_t taken) override;
   void askClose(WindowHandle h) override;
+  void closeThread(ThreadId thread) override;
   void withdraw(ThreadId thread, uint64_t request) override;
 
  signals:
@@ -146,6 +150,10 @@ class QtBackend final : public QObject, public Backend {
   // Whether `widget` of `w` would take a click at `at` in it now: shown,
   // enabled, its window taking input, no popup open and nothing in front.
   bool takesPointer(QtWindow* w, QWidget* widget, QPointF at) const;
+  // The thread is asked to close: what it waits on outside its windows
+  // goes as its Cancel or close box makes it go; a question stays, in
+  // front. (closing.cpp)
+  void closeWaitedOn(ThreadId t);
   // The answer asks the user something or opens another window of the
   // thread: what was held for its windows is dropped, with a beep, never
   // to answer a question the user has not seen.
@@ -184,6 +192,7 @@ class QtBackend final : public QObject, public Backend {
   std::map<ThreadId, int> asking_;  // open requests per thread
   std::map<ThreadId, int> dropping_;  // threads whose windows drop input, with their holds
   std::map<ThreadId, QPointer<QWidget>> questions_;  // the box or dialog a thread waits on
+  std::map<ThreadId, QPointer<QWidget>> outside_;  // a window of another layer a thread waits on
   WindowHandle current_ = 0;
   bool frameActive_ = false;
   bool reviewPending_ = false;
