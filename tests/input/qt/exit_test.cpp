@@ -886,9 +886,9 @@ TEST_F(ProgramExit, WhatIsDoneInTheFrameWhileARefusedExitRanIsDropped) {
 // the procedure until that question is answered, for its answer may keep
 // the program. Cancel keeps the form and the program, and nothing more is
 // asked. No gives the member's number back, and only then is the procedure
-// named, alone. Esc or the close box on that question waits on, and it
-// comes again; it goes by itself once the procedure is done, and the
-// program ends.
+// named, alone, and the frame's clock goes on while it is up. Esc or the
+// close box on that question waits on, and it comes again; it goes by
+// itself once the procedure is done, and the program ends.
 TEST_F(ProgramExit, AProcedureAtWorkIsNamedOnlyWhenNothingElseIsLeft) {
   constexpr auto kPatience = std::chrono::milliseconds(300);
   const QString k33 = "Do you want to save the changes to this record?";
@@ -931,6 +931,8 @@ TEST_F(ProgramExit, AProcedureAtWorkIsNamedOnlyWhenNothingElseIsLeft) {
   EXPECT_EQ(question->text().toStdString(),
             "«Beregning» er ikke ferdig og venter ikke på svar.\nVil du vente på den, eller avslutte programmet "
             "nå?\nDet som ikke er lagret der, går tapt om du avslutter.");
+  const QString clock = zone(4);
+  EXPECT_TRUE(spinUntil([&] { return zone(4) != clock; }, 3000)) << "the frame's clock stopped at " << clock.toStdString();
   QTest::keyClick(question, Qt::Key_Escape);
   EXPECT_TRUE(spinUntil([&] { return !question || !question->isVisible(); })) << "Esc did nothing";
   EXPECT_TRUE(running()) << "Esc ended the program";
