@@ -427,8 +427,8 @@ class ProgramExit : public tav::testing::DemoSuite {
     return One(Sql(dataDir() / "demo", "data", "SELECT count(*) FROM Gruppe WHERE OPPDRAG_NR = '" PROJECT "'"));
   }
   // The group form on a new member of the project's first group type, on a
-  // thread of its own, shown and waiting, with `typed` in its function.
-  ui::WindowHandle newMember(const QString& typed) {
+  // thread of its own.
+  void startNewMember() {
     const std::string code =
         One(Sql(dataDir() / "demo", "data", "SELECT KODE FROM Gruppetype WHERE OPPDRAG_NR = '" PROJECT "'"));
     tav::START([code] {
@@ -440,6 +440,10 @@ class ProgramExit : public tav::testing::DemoSuite {
       Thr_Request = fw::kInsert;
       tav::projects::FormGruppe();
     });
+  }
+  // The same, shown and waiting, with `typed` in the member's function.
+  ui::WindowHandle newMember(const QString& typed) {
+    startNewMember();
     const ui::WindowHandle h = waitWindow("Skjema gruppe");
     if (!h) return 0;
     auto* field = qobject_cast<QLineEdit*>(backend.control(h, "GRU_GRUPPEFUNKSJON"));
@@ -774,25 +778,15 @@ TEST_F(ProgramExit, AWindowThatStaysStopsTheExitAtOnceAndNothingIsCalledUnfinish
   } cases[] = {{"the group form on a new member, No", NewMember, QMessageBox::No},
                {"the customer form, Yes and the save refused, Cancel", Customer, QMessageBox::Yes}};
   const fs::path demo = dataDir() / "demo";
-  const std::string code = One(Sql(demo, "data", "SELECT KODE FROM Gruppetype WHERE OPPDRAG_NR = '" PROJECT "'"));
-  const std::string members = "SELECT count(*) FROM Gruppe WHERE OPPDRAG_NR = '" PROJECT "'";
   const std::string customer = One(Sql(demo, "felles", "SELECT KUNDE_NR FROM Kunder ORDER BY KUNDE_NR"));
   const std::string customerName = "SELECT NAVN FROM Kunder WHERE KUNDE_NR = '" + customer + "'";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     start(kPatience);
-    const std::string membersBefore = One(Sql(demo, "data", members));
+    const std::string membersBefore = membersStored();
     const std::string nameBefore = One(Sql(demo, "felles", customerName));
     if (c.road == NewMember) {
-      tav::START([code] {
-        Thr_Oppdrag_Nr = PROJECT;
-        OpenFiles f{File_Gruppe};
-        GRU.clear();
-        GRU.OPPDRAG_NR = PROJECT;
-        GRU.KODE = code;
-        Thr_Request = fw::kInsert;
-        tav::projects::FormGruppe();
-      });
+      startNewMember();
     } else {
       changeCustomer(customer);
     }
@@ -841,7 +835,7 @@ TEST_F(ProgramExit, AWindowThatStaysStopsTheExitAtOnceAndNothingIsCalledUnfinish
       return !running();
     }, 30000));
     endRun();
-    EXPECT_EQ(One(Sql(demo, "data", members)), membersBefore) << "a member left behind";
+    EXPECT_EQ(membersStored(), membersBefore) << "a member left behind";
     EXPECT_EQ(One(Sql(demo, "felles", customerName)), nameBefore);
   }
 }
