@@ -432,11 +432,14 @@ QtWindow::QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& a
 
 QtWindow::~QtWindow() {
   if (top_) {
-    // The windows still in the frame are of procedures the program ends
-    // over, which may still show something in them as they go: they
-    // outlive the frame, out of sight.
+    // The windows still in the frame or over it are of procedures the
+    // program ends over, which may still show something in them as they
+    // go: they outlive the frame, out of sight.
     if (mdi_)
       for (QMdiSubWindow* sub : mdi_->subWindowList()) mdi_->removeSubWindow(sub);
+    if (ws_.kind == WindowKind::Frame)
+      for (QWidget* over : top_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (over->isWindow()) over->setParent(nullptr, over->windowFlags());
     // Hiding it deactivates it: nothing is committed to a window whose
     // procedure has closed it.
     top_->removeEventFilter(this);

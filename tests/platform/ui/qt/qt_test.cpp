@@ -179,6 +179,63 @@ TEST(QtBackend, FrameWithAnMdiChildFormAndList) {
   ui::setBackend(nullptr);
 }
 
+// The frame ends while windows of other procedures are still open (the
+// user ended the program over them, or a halt): a window in the frame and
+// a modal window over it outlive it, out of sight, take what their
+// procedures still show, and close as their procedures close them.
+TEST(QtBackend, WindowsOfOtherProceduresOutliveTheFrame) {
+  app();
+  ui::qt::QtBackend backend;
+  ui::setBackend(&backend);
+  const tav::ThreadId frameThread = tav::START([] {
+    ui::Window w("Ramme");
+    w.frame();
+    while (w.accept()) {
+    }
+  });
+  ASSERT_TRUE(spinUntil([&] { return backend.frame() && backend.frame()->isVisible(); }));
+  struct Open {
+    bool modal;
+    tav::ThreadId thread = 0;
+    ui::WindowHandle h = 0;
+  } open[] = {{false}, {true}};
+  for (Open& o : open) {
+    auto handle = std::make_shared<std::atomic<ui::WindowHandle>>(0);
+    o.thread = tav::START([modal = o.modal, handle] {
+      std::string text;
+      ui::Window w(modal ? "Framdrift" : "Arbeid");
+      if (modal) w.modal();
+      w.entry("TEKST", ui::bind(text), "@s20");
+      while (auto ev = w.accept()) {
+        if (ev->is(Ev::OpenWindow)) *handle = w.handle();
+        if (ev->is(Ev::User)) {
+          text = "videre";
+          w.display();
+        }
+      }
+    });
+    ASSERT_TRUE(spinUntil([&] { return *handle != 0 && backend.widget(*handle) && backend.widget(*handle)->isVisible(); }));
+    o.h = *handle;
+  }
+  backend.frame()->close();
+  ASSERT_TRUE(spinUntil([&] { return tav::thread::ended(frameThread) && backend.frame() == nullptr; }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (Open& o : open) {
+    SCOPED_TRACE(o.modal ? "a modal window" : "a window in the frame");
+    ASSERT_TRUE(ui::post(o.h, 1));
+    auto* entry = qobject_cast<QLineEdit*>(backend.control(o.h, "TEKST"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(spinUntil([&] { return entry->text() == "videre"; }));
+    EXPECT_FALSE(backend.widget(o.h)->isVisible());
+    ui::Input close;
+    close.ev.kind = Ev::CloseWindow;
+    ui::deliver(o.h, std::move(close));
+    EXPECT_TRUE(tav::thread::join(o.thread, std::chrono::seconds(5)));
+  }
+  EXPECT_TRUE(tav::thread::join(frameThread, std::chrono::seconds(5)));
+  ui::setBackend(nullptr);
+}
+
 // ---- sizing and pictures -----------------------------------------------------------
 
 namespace {
