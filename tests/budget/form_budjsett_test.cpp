@@ -890,6 +890,47 @@ TEST_F(FormBudjsettTest, PeriodListPopupFollowsTheRowsAndTheAutomaticVatLine) {
             (std::vector<std::string>{"30:120/120", "2710:0/0"}));
 }
 
+// Two rows for one period: each button writes the row highlighted, and the
+// highlight stays on that row, not on the first row of the same period.
+TEST_F(FormBudjsettTest, TheSetButtonsLeaveTheHighlightOnTheRowTheyWrote) {
+  AddProject({"300", false, true});
+  AddLine("300", "30", 800, 0);
+  for (double fakturert : {100.0, 200.0}) {
+    B_P.clear();
+    B_P.OPPDRAG_NR = "300";
+    B_P.KONTO_NR = "30";
+    B_P.AAR = "2026";
+    B_P.PERIODE = 1;
+    B_P.FAKTURERT = fakturert;
+    B_P.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  struct Case {
+    const char* button;
+    int column;  // the amount it sets
+  } cases[] = {{"SETT_PAALOPT", 4}, {"SETT_GODKJ", 3}};
+  Outcome out;
+  Win w = Call(out, fw::kChange, "300", "30");
+  drv->chooseTab(w, "PERIODER");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    drv->choose(w, "PERIODELISTE", 2);
+    drv->press(w, c.button);
+    const auto rows = drv->rows(w, "PERIODELISTE");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Trim(rows[1][c.column]), "200");
+    EXPECT_EQ(Trim(rows[0][c.column]), "");  // the other row untouched
+    EXPECT_EQ(drv->control(w, "PERIODELISTE").list.selected, 2);
+  }
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(All(B_P, B_P.BUDSJETT_PERIODER_KEY1, [] {
+              return std::to_string(B_P.BUDSJETT_2.get()) + "/" + std::to_string(B_P.PAALOPT.get());
+            }),
+            (std::vector<std::string>{"0/0", "200/200"}));
+}
+
 TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine) {
   AddProject({"100", false, true});
   AddLine("100", "20", 1000, 0, 0, 350, false);
