@@ -505,7 +505,8 @@ class BudsjettForm final : public fw::UpdateForm {
   }
 
   // The invoice form from the invoice lines of a period: the line as the
-  // user left it stays, with the totals the invoice's save stored.
+  // user left it stays, with the totals the invoice's save stored (the
+  // expected amount follows the invoiced one when the line lets it).
   int invoiceForm(int request) {
     if (request == fw::kInsert) {
       FAK.clear();
@@ -523,13 +524,10 @@ class BudsjettForm final : public fw::UpdateForm {
     BUD.KONTO_NR = line.KONTO_NR;
     BUD.get(BUD.BUDSJETT_KEY);
     const bool stored = ReadOk();
-    const double kontrakt = BUD.KONTRAKT.get(), fakturert = BUD.FAKTURERT.get();
+    const BudsjettRecord now = BUD;
     static_cast<BudsjettRecord&>(BUD) = line;
     BUD.KOMMENTAR = kommentar;
-    if (stored) {
-      BUD.KONTRAKT = kontrakt;
-      BUD.FAKTURERT = fakturert;
-    }
+    if (stored) followStored(&now, BUD.KONTRAKT, BUD.FAKTURERT, BUD.FORVENTET);
     return r;
   }
 

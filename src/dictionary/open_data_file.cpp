@@ -24,7 +24,13 @@ bool Refused() { return st::errorCode() == st::IsLockedErr && UnsavedInput::held
 bool OpenRepaired(st::File& file) {
   const std::string path = file.path();
 
-  file.open();
+  {
+    // A lock is met at once here, as the file driver reports it: the wait
+    // is the recovery "Recover=10" asks for before the second open, so an
+    // open waits out another station's lock once.
+    const st::LockMetAtOnce atOnce;
+    file.open();
+  }
   if (st::errorCode() == st::IsLockedErr) {
     // The driver's answer does not matter; the second open tells.
     file.send("Recover=10");

@@ -112,7 +112,7 @@ void BrowseList::reset(bool force) {
       // to say is said when they are done, before the window's own rules.
       Reads reads(*this);
       // The current record whole, with the change watch, for the new view.
-      if (!first) PageList::watchRow();
+      const bool atRow = !first && PageList::watchRow();
       setOrder(order);
       const bool locates = locateFirst || set_.selecting;
       // A newly chosen order with an incremental locator starts from its
@@ -126,7 +126,10 @@ void BrowseList::reset(bool force) {
         refreshPage(Refresh::FromTop);
         postNewSelection();
       } else {
-        locate(LocateBy::OnValue);
+        // A refill in the same order stays on the record highlighted, also
+        // among rows of one key; a new order looks for its values (the
+        // locator's start, or a picker's given value).
+        locate(atRow && !orderChanged ? LocateBy::AtCurrentRecord : LocateBy::OnValue);
       }
       filled_ = true;
       filledFor_ = pageSize();

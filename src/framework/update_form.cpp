@@ -177,6 +177,16 @@ void UpdateForm::takeSavedCopy() {
   savedMemo_ = memoOf(file_);
 }
 
+void UpdateForm::followStoredField(const void* stored, int field) {
+  if (field < 0) return;
+  const st::FieldDecl& d = file_.decl().fields[field];
+  const size_t size = file_.decl().recordSize;
+  if (opening_.size() == size) copyField(opening_.data(), stored, d);
+  if (saved_.size() == size && !sameField(record(), saved_.data(), d)) return;
+  copyField(record(), stored, d);
+  if (saved_.size() == size) copyField(saved_.data(), stored, d);
+}
+
 void UpdateForm::takeOwnRecord() {
   st::File& from = from_ ? *from_ : file_;
   tav::dict::Hold h(file_);

@@ -265,6 +265,15 @@ class UpdateForm {
     if (f >= 0 && opening_.size() == file_.decl().recordSize)
       copyField(opening_.data(), record(), file_.decl().fields[f]);
   }
+  // Fields another save on this thread has stored meanwhile (a total the
+  // upkeep of a form called from this one moved): each shows its value from
+  // `stored` (the record as stored now), which the saved and opening copies
+  // take too, so that it is no change to ask about; a field the user changed
+  // here keeps what the user made of it.
+  template <class... T>
+  void followStored(const void* stored, const T&... members) {
+    (followStoredField(stored, fieldIndexOf(members)), ...);
+  }
   // Saves a new record without closing the window, outside any transaction:
   // the request becomes a change (a later Cancel no longer deletes a
   // numbered record), the link snapshot and the saved copy are taken again,
@@ -339,6 +348,7 @@ class UpdateForm {
   // record (said; the form's buffer as the user left it).
   bool removeNumbered();
   void takeOpeningCopy();
+  void followStoredField(const void* stored, int field);
   void showAction(const std::string& text);
   bool changeWithoutClosing();
 

@@ -17,6 +17,8 @@ namespace st = tav::store;
 
 namespace {
 
+constexpr size_t kLongestLetterName = 72;
+
 std::string Trimmed(std::string s) {
   s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
   return std::string(clipView(s));
@@ -84,6 +86,13 @@ void MergeEndringsbrev(char letter) {
   // opened with). Without it there is no letter.
   if (!WriteForLetter()) return;
 
+  // The name stays stored as typed or built; only the letter is refused.
+  // One character is one position of the field, whatever its UTF-8 length.
+  if (file.rawClip().size() > kLongestLetterName) {
+    ui::message("Obs! Filnavn kan ikke være lenger enn 72 karakterer for å kjøre denne funksjonen!|Forsøk med et kortere "
+                "filnavn.");
+    return;
+  }
   std::string document = file.clip();
   KON.OPPDRAG_NR = END.OPPDRAG_NR;
   KON.KONTRAKT_NR = END.KONTRAKT_NR;

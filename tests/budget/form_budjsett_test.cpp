@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 
+#include "budget/budget.h"
 #include "budget/save.h"
 #include "budget/upkeep.h"
 #include "budget/windows.h"
@@ -889,6 +890,47 @@ TEST_F(FormBudjsettTest, PeriodListPopupFollowsTheRowsAndTheAutomaticVatLine) {
             (std::vector<std::string>{"30:120/120", "2710:0/0"}));
 }
 
+// Two rows for one period: each button writes the row highlighted, and the
+// highlight stays on that row, not on the first row of the same period.
+TEST_F(FormBudjsettTest, TheSetButtonsLeaveTheHighlightOnTheRowTheyWrote) {
+  AddProject({"300", false, true});
+  AddLine("300", "30", 800, 0);
+  for (double fakturert : {100.0, 200.0}) {
+    B_P.clear();
+    B_P.OPPDRAG_NR = "300";
+    B_P.KONTO_NR = "30";
+    B_P.AAR = "2026";
+    B_P.PERIODE = 1;
+    B_P.FAKTURERT = fakturert;
+    B_P.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+  struct Case {
+    const char* button;
+    int column;  // the amount it sets
+  } cases[] = {{"SETT_PAALOPT", 4}, {"SETT_GODKJ", 3}};
+  Outcome out;
+  Win w = Call(out, fw::kChange, "300", "30");
+  drv->chooseTab(w, "PERIODER");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    drv->choose(w, "PERIODELISTE", 2);
+    drv->press(w, c.button);
+    const auto rows = drv->rows(w, "PERIODELISTE");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Trim(rows[1][c.column]), "200");
+    EXPECT_EQ(Trim(rows[0][c.column]), "");  // the other row untouched
+    EXPECT_EQ(drv->control(w, "PERIODELISTE").list.selected, 2);
+  }
+  drv->press(w, "CANCEL");
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(All(B_P, B_P.BUDSJETT_PERIODER_KEY1, [] {
+              return std::to_string(B_P.BUDSJETT_2.get()) + "/" + std::to_string(B_P.PAALOPT.get());
+            }),
+            (std::vector<std::string>{"0/0", "200/200"}));
+}
+
 TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine) {
   AddProject({"100", false, true});
   AddLine("100", "20", 1000, 0, 0, 350, false);
@@ -967,6 +1009,63 @@ TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine
   EXPECT_EQ(Totals("100"), (std::pair{1500, 0}));
 }
 
+
+// An invoice saved from a period's invoice lines moves the line's stored
+// invoiced and expected amounts: the form shows them as stored once the
+// invoice form closes, with 5. Disponert after them, and keeps what the
+// user typed. That alone is no change to ask about.
+TEST_F(FormBudjsettTest, AnInvoiceSavedFromThePeriodsShowsTheLinesStoredAmounts) {
+  AddProject({"100", false, true});
+  AddLine("100", "20", 1000, 1000, 0, 0, true);
+  B_P.clear();
+  B_P.OPPDRAG_NR = "100";
+  B_P.KONTO_NR = "20";
+  B_P.AAR = "2024";
+  B_P.PERIODE = 1;
+  B_P.add();
+  // The invoice form as a stand-in: an invoice of 400 on the line, with
+  // the expected amount its save keeps in step.
+  const tav::testing::StandIn standInFormFaktura("FormFaktura", [] {
+    BUD.OPPDRAG_NR = "100";
+    BUD.KONTO_NR = "20";
+    BUD.get(BUD.BUDSJETT_KEY);
+    BUD.FAKTURERT = BUD.FAKTURERT.get() + 400;
+    BUD.FORVENTET = static_cast<int32_t>(tav::budget::CalcForventet());
+    BUD.put();
+    Thr_Response = fw::kCompleted;
+  });
+  struct Case {
+    const char* typed;  // into 1. Opprinnelig budsjett before the invoice; "" nothing
+    bool asks;          // Cancel asks warning 33
+  } cases[] = {{"", false}, {"800", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Open(BUD);
+    BUD.OPPDRAG_NR = "100";
+    BUD.KONTO_NR = "20";
+    BUD.get(BUD.BUDSJETT_KEY);
+    BUD.FAKTURERT = 0.0;
+    BUD.FORVENTET = 1000;
+    BUD.put();
+    Outcome out;
+    Win w = Call(out, fw::kChange, "100", "20");
+    if (*c.typed) drv->set(w, "BUD_BUDSJETT_1", c.typed);
+    drv->chooseTab(w, "PERIODER");
+    drv->chooseTab(w, "PER_FAKTURERT");
+    drv->key(w, "FAKTURERT_LISTE", ui::Key::Insert);
+    drv->settle(w);
+    EXPECT_EQ(Trim(drv->value(w, "BUD_FAKTURERT")), "400,00");
+    EXPECT_EQ(Trim(drv->value(w, "BUD_FORVENTET")), "600");
+    EXPECT_EQ(Trim(drv->value(w, "LOC_DISPONERT")), "600");
+    EXPECT_EQ(Trim(drv->value(w, "LINE_DISPONERT")), "600");
+    EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_1")), *c.typed ? c.typed : "0");
+    drv->press(w, "CANCEL");
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load() || drv->pending(); }));
+    EXPECT_EQ(drv->pending(), c.asks);
+    if (drv->pending()) Answer(kAsk33, Button_No);
+    Finish(out);
+  }
+}
 
 // The invoice form lists budget lines through the form's own buffer; the
 // read that takes the form back to its line is refused by another

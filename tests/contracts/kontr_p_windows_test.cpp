@@ -3,6 +3,7 @@
 // picker's tabs, filter and update actions.
 #include "contracts/contract_windows.h"
 #include "platform/os/document.h"
+#include "other_station_lock.h"
 
 namespace fwtest {
 namespace {
@@ -100,6 +101,40 @@ TEST_F(Kontr_PWindowsTest, APartyNamedByContractsIsNotDeletedButOneWithOnlyInvoi
   EXPECT_FALSE(tav::contracts::ExistsKontrakt("100", "P3"));
   EXPECT_EQ(KON.KONTRAKT_NR.get(), 2);
   EXPECT_EQ(KON.TEKST.clip(), "ulagret");
+}
+
+// OK on a changed party while another station holds the data directory:
+// the write carries the party to the files below it, whose open meets the
+// lock. The act waits it out once, shown as it waits; then the open says
+// warning 30 and the save warning 16, and nothing is written.
+TEST_F(Kontr_PWindowsTest, ASaveWhoseFilesBelowAreLockedWaitsOutTheLockOnce) {
+  AddProject("100");
+  AddParty("100", "P1");
+  Outcome out;
+  Win w = OpenParty(out, fw::kChange, "100", "P1");
+  drv->set(w, "K_P_KONTAKTPERSON", "Ny person");
+  tav::testing::OtherStationLock other(root + "/data/Tavrik.db");
+  other.hold();
+  const int before = drv->lockWaits();
+  drv->press(w, "OK");
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.title, "File Access Error");
+  EXPECT_NE(m.text.find("Error: File Is Locked (32)"), std::string::npos) << m.text;
+  EXPECT_EQ(drv->lockWaits() - before, 1);
+  EXPECT_FALSE(drv->lockWaiting());
+  drv->answer(m, ui::Button::Ok);
+  m = drv->waitMessage();
+  EXPECT_EQ(m.title, "Record Update Error");
+  EXPECT_EQ(drv->lockWaits() - before, 1);
+  other.release();
+  drv->answer(m, ui::Button::No);
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCancelled);
+  K_P.OPPDRAG_NR = "100";
+  K_P.KONTR_P_NR = "P1";
+  K_P.get(K_P.KONTR_P_KEY);
+  EXPECT_EQ(K_P.KONTAKTPERSON.clip(), "");
 }
 
 TEST_F(Kontr_PWindowsTest, ASupplierLookUpFillsTheFieldsButOnlyASaveAnswersCompleted) {

@@ -8,6 +8,7 @@
 #include "framework/procedures.h"
 #include "platform/office/templates.h"
 #include "platform/os/paths.h"
+#include "platform/text/strfun.h"
 #include "reports/export_fixture.h"
 #include "reports/exports.h"
 #include "reports/letters.h"
@@ -279,6 +280,41 @@ TEST_F(LettersTest, ALetterOnANewChangeOrderLeavesTheProjectsOtherRecordsWhereTh
   for (const char* file : {"Forventet", "Kontr_L", "Fakt_L", "Varsel"})
     EXPECT_EQ(Sql(std::string("SELECT ENDRING_NR FROM ") + file), (std::vector<std::vector<std::string>>{{"0"}}))
         << file;
+}
+
+// A letter name of more than 72 characters is refused before any letter is
+// made; the name stays in the record as built, so a shorter one can be typed.
+// Characters are counted as the field holds them: the project's directory
+// has letters of two UTF-8 bytes and is cut to give the name its length.
+TEST_F(LettersTest, ALetterNameLongerThanSeventyTwoCharactersIsRefused) {
+  const std::string built = Letter("", "-H ");
+  for (size_t length : {72u, 73u}) {
+    SCOPED_TRACE(length);
+    std::string dir = root + "/brev-æøå-";
+    ASSERT_LT(tav::charCount(dir + built), length);
+    dir += std::string(length - tav::charCount(dir + built), 'x');
+    std::filesystem::create_directories(tav::os::nativePath(dir));
+    Sql("UPDATE Prosjekt SET DATAKAT = '" + dir + "'", true);
+    Sql("UPDATE Endring SET FILNAVN_HANDLING = ''", true);
+    const size_t before = Opened().size();
+    Press('H');
+    if (length > 72) {
+      ui::Request m = drv->waitMessage();
+      EXPECT_EQ(m.text, "Obs! Filnavn kan ikke være lenger enn 72 karakterer for å kjøre denne funksjonen!|"
+                        "Forsøk med et kortere filnavn.");
+      EXPECT_EQ(m.title, "");
+      EXPECT_EQ(m.buttons, ui::Button::Ok);
+      drv->answer(m, ui::Button::Ok);
+    }
+    Finish();
+    const std::string name = dir + built;
+    EXPECT_EQ(tav::charCount(name), length);
+    EXPECT_EQ(*named, name);
+    EXPECT_EQ(Stored("FILNAVN_HANDLING"), name);
+    EXPECT_EQ(std::filesystem::exists(tav::os::nativePath(name)), length == 72);
+    EXPECT_EQ(Opened().size() - before, length == 72 ? 1u : 0u);
+    EXPECT_FALSE(drv->pending());
+  }
 }
 
 TEST_F(LettersTest, AnExistingLetterIsOverwrittenOnlyOnYes) {

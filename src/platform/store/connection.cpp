@@ -101,10 +101,11 @@ std::atomic<uint64_t> gChanges{0};
 
 namespace {
 std::atomic<int> gBusyMillis{5000};
+thread_local int tAtOnce = 0;  // LockMetAtOnce scopes open on the thread
 
 // A connection's statements wait as long as the store's wait says now.
 Connection* waiting(Connection* c) {
-  const int m = c->committedView ? 0 : gBusyMillis.load(std::memory_order_relaxed);
+  const int m = c->committedView || tAtOnce > 0 ? 0 : gBusyMillis.load(std::memory_order_relaxed);
   if (c->busyMillis != m) {
     waitForLocks(c, m);
     c->busyMillis = m;
@@ -125,7 +126,7 @@ int waitOutLock(void* arg, int count) {
   const int prior = count < kSteps ? kTotals[count] : kTotals[kSteps - 1] + delay * (count - (kSteps - 1));
   if (prior + delay > limit) delay = limit - prior;
   if (delay <= 0) return 0;
-  const tav::thread::WaitingOutside outside;
+  const tav::thread::WaitingOutside outside(count == 0);
   sqlite3_sleep(delay);
   return 1;
 }
@@ -139,6 +140,18 @@ void waitForLocks(Connection* c, int millis) {
 int busyMillis() { return gBusyMillis.load(std::memory_order_relaxed); }
 
 int setLockWait(int millis) { return gBusyMillis.exchange(std::max(millis, 0)); }
+
+// The thread's connection takes the new wait at once: its statements keep
+// the wait they were given until the next file operation asks for it.
+LockMetAtOnce::LockMetAtOnce() {
+  ++tAtOnce;
+  if (tConn) waiting(tConn);
+}
+
+LockMetAtOnce::~LockMetAtOnce() {
+  --tAtOnce;
+  if (tConn) waiting(tConn);
+}
 
 // A new connection whose main database is `mainPath` (":memory:" when empty);
 // null with the error state set when it cannot be opened.
@@ -187,7 +200,7 @@ Connection* connection(const std::string& dir) {
   Connection* c = openConnection(mainPathFor(dir));
   if (!c) return nullptr;
   tConn = c;
-  return tConn;
+  return waiting(tConn);
 }
 
 bool readCommitted(const std::function<void()>& read) {
@@ -378,7 +391,7 @@ void Connection::forget(const std::string& alias) {
   }
 }
 
-bool Connection::schemaCookie(const std::string& alias, int64_t& cookie) {
+bool Connection::schemaCookie(const std::string& alias, int64_t& cookie, int* rc) {
   sqlite3_stmt*& st = cookieStmts[alias];
   if (!st) {
     const std::string sql = "PRAGMA " + quoted(alias) + ".schema_version";
@@ -389,7 +402,9 @@ bool Connection::schemaCookie(const std::string& alias, int64_t& cookie) {
       return false;
     }
   }
-  const bool got = sqlite3_step(st) == SQLITE_ROW;
+  const int stepped = sqlite3_step(st);
+  if (rc) *rc = stepped;
+  const bool got = stepped == SQLITE_ROW;
   if (got) cookie = sqlite3_column_int64(st, 0);
   sqlite3_reset(st);
   return got;

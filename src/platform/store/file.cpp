@@ -86,7 +86,14 @@ int check(Connection* c, const std::string& alias, const Layout& l) {
   // leaves the cookie kept older than the change, and the next open checks.
   const std::string key = alias + "." + label;
   int64_t cookie = 0;
-  const bool known = c->schemaCookie(alias, cookie);
+  int rc = SQLITE_OK;
+  const bool known = c->schemaCookie(alias, cookie, &rc);
+  // Another station's lock, waited out by this read, would be waited out
+  // again by the schema's: the open meets it once.
+  if (const int e = rc & 0xff; !known && (e == SQLITE_BUSY || e == SQLITE_LOCKED)) {
+    sqlError(c, rc, label);
+    return errorCode();
+  }
   if (known) {
     const auto it = c->checked.find(key);
     if (it != c->checked.end() && it->second == cookie) return 0;

@@ -235,6 +235,16 @@ bool readCommitted(const std::function<void()>& read);
 // process) holds before it gives up with 32: five seconds. Returns the wait
 // it replaces; tests shorten it.
 int setLockWait(int millis);
+// For its life the calling thread's reads and writes meet another station's
+// lock at once, without waiting it out: a step the caller tries again with
+// the wait when it met one (an open before "Recover=10").
+class LockMetAtOnce {
+ public:
+  LockMetAtOnce();
+  ~LockMetAtOnce();
+  LockMetAtOnce(const LockMetAtOnce&) = delete;
+  LockMetAtOnce& operator=(const LockMetAtOnce&) = delete;
+};
 
 // Closes the calling thread's connection (thread end, tests).
 void closeThreadConnection();

@@ -203,8 +203,9 @@ struct Connection {
   // Ends the read batch's transaction, when one is open: before any write,
   // attach or transaction of the program's, and at the batch's end.
   void endBatch();
-  // The schema cookie of an attached database; false when it cannot be read.
-  bool schemaCookie(const std::string& alias, int64_t& cookie);
+  // The schema cookie of an attached database; false when it cannot be
+  // read (with the read's SQLite code in `rc`, when given).
+  bool schemaCookie(const std::string& alias, int64_t& cookie, int* rc = nullptr);
   // Drops what the connection kept of a database it is detaching.
   void forget(const std::string& alias);
   char* scratchFor(size_t bytes) {

@@ -246,12 +246,22 @@ bool waiting(ThreadId id) {
   return !r || r->mb->idle();
 }
 
-WaitingOutside::WaitingOutside() {
-  if (tlsSelf && tlsSelf->started) ++tlsSelf->outside;
+namespace {
+std::atomic<OutsideHook> outsideHook{nullptr};
+}  // namespace
+
+OutsideHook setOutsideHook(OutsideHook hook) { return outsideHook.exchange(hook); }
+
+WaitingOutside::WaitingOutside(bool first) {
+  if (!tlsSelf || !tlsSelf->started) return;
+  ++tlsSelf->outside;
+  if (OutsideHook h = outsideHook.load()) h(true, first);
 }
 
 WaitingOutside::~WaitingOutside() {
-  if (tlsSelf && tlsSelf->started) --tlsSelf->outside;
+  if (!tlsSelf || !tlsSelf->started) return;
+  --tlsSelf->outside;
+  if (OutsideHook h = outsideHook.load()) h(false, false);
 }
 
 bool waitingOutside(ThreadId id) {

@@ -90,14 +90,21 @@ bool waiting(ThreadId id);
 
 // For its life the calling thread waits out something outside the program
 // (another station's lock): it is not at work meanwhile, though it does
-// not wait on its mailbox. Nothing for a thread START did not make.
+// not wait on its mailbox. Nothing for a thread START did not make. A
+// wait made of several steps takes one scope per step, `first` on the
+// first of them.
 class WaitingOutside {
  public:
-  WaitingOutside();
+  explicit WaitingOutside(bool first = false);
   ~WaitingOutside();
   WaitingOutside(const WaitingOutside&) = delete;
   WaitingOutside& operator=(const WaitingOutside&) = delete;
 };
+// Called on the waiting thread as each WaitingOutside scope begins (`on`,
+// with its `first`) and ends, so that the screen can show the wait. Returns
+// the hook it replaces.
+using OutsideHook = void (*)(bool on, bool first);
+OutsideHook setOutsideHook(OutsideHook hook);
 // Whether the thread waits outside the program now.
 bool waitingOutside(ThreadId id);
 // Whether the thread is not at work now: it waits on its mailbox (its user)

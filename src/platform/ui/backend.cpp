@@ -35,6 +35,22 @@ std::shared_ptr<Entry> entry(WindowHandle h) {
   return it == reg().windows.end() ? nullptr : it->second;
 }
 
+// Each step of another station's lock waited out, told to the screen from
+// the waiting thread (whatever it was doing: a read, an open, a save).
+void lockWaitStep(bool on, bool first) {
+  Backend* b = reg().backend.load();
+  if (!b) return;
+  Notice n;
+  n.type = Notice::LockWait;
+  n.thread = THREAD();
+  n.n = on ? (first ? 1 : 2) : 0;
+  try {
+    b->notify(n);
+  } catch (...) {
+    // Only a sign for the user: the wait goes on without it.
+  }
+}
+
 }  // namespace
 
 void Backend::askClose(WindowHandle h) {
@@ -48,6 +64,7 @@ void setBackend(Backend* b) {
   thread::setCloseListener([](ThreadId t) {
     if (Backend* now = backend()) now->closeThread(t);
   });
+  thread::setOutsideHook(b ? lockWaitStep : nullptr);
 }
 Backend* backend() { return reg().backend.load(); }
 

@@ -87,18 +87,20 @@ bool assignTyped(const Binding& b, const std::string& pic, bool upper, const std
 // The most characters the user may type for a variable shown in a picture:
 // a text picture's size, or what the variable holds when that is less (a
 // picture wider than its field); a variable's width alone without a text
-// picture. 0 for no limit: a number, date, time or pattern picture refuses
-// by itself what it cannot hold.
+// picture. A date picture takes no more than it shows, as its field on the
+// screen always had; the rest of what it cannot hold it refuses as it is
+// read. 0 for no limit: a number, time or pattern picture refuses by itself
+// what it cannot hold.
 int typingLimit(const Binding& b, const std::string& pic) {
-  if (!b.bound() || b.numeric()) return 0;
+  if (!b.bound()) return 0;
+  const Picture* p = pic.empty() ? nullptr : &cachedPicture(pic);
+  if (p && p->kind() == Picture::Kind::Date) return static_cast<int>(p->width());
+  if (b.numeric()) return 0;
   size_t limit = b.chars;
-  if (!pic.empty()) {
-    const Picture& p = cachedPicture(pic);
-    if (p.kind() == Picture::Kind::Text) {
-      if (p.width() > 0 && (limit == 0 || p.width() < limit)) limit = p.width();
-    } else if (p.ok()) {
-      return 0;
-    }
+  if (p && p->kind() == Picture::Kind::Text) {
+    if (p->width() > 0 && (limit == 0 || p->width() < limit)) limit = p->width();
+  } else if (p && p->ok()) {
+    return 0;
   }
   return static_cast<int>(limit);
 }

@@ -161,6 +161,10 @@ void Driver::notify(const Notice& n) {
     case Notice::FrameStatus: frameStatus_[n.n] = n.text; break;
     case Notice::Halt: halted_ = n.text; break;
     case Notice::ArrangeWindows: arranged_ = n.n; break;
+    case Notice::LockWait:
+      if (n.n == 1) ++lockWaits_;
+      lockWaiting_[n.thread] = n.n != 0;
+      break;
   }
 }
 
@@ -851,6 +855,18 @@ int Driver::beeps() const {
 bool Driver::waitCursor() const {
   std::lock_guard<std::mutex> g(m_);
   return waitCursor_ > 0;
+}
+
+int Driver::lockWaits() const {
+  std::lock_guard<std::mutex> g(m_);
+  return lockWaits_;
+}
+
+bool Driver::lockWaiting() const {
+  std::lock_guard<std::mutex> g(m_);
+  for (const auto& [thread, on] : lockWaiting_)
+    if (on) return true;
+  return false;
 }
 
 std::string Driver::clipboardText() const {

@@ -131,6 +131,10 @@ class Driver final : public Backend {
   // ---- what procedures told the screen ----
   int beeps() const;
   bool waitCursor() const;
+  // Waits out another station's lock begun so far, by any thread, and
+  // whether one is being waited out now (LockWait notices).
+  int lockWaits() const;
+  bool lockWaiting() const;
   std::string clipboardText() const;
   void setClipboardText(std::string text);
   std::string frameStatus(int zone) const;
@@ -196,6 +200,8 @@ class Driver final : public Backend {
   std::vector<Request> answered_;
   int beeps_ = 0;
   int waitCursor_ = 0;
+  int lockWaits_ = 0;
+  std::map<ThreadId, bool> lockWaiting_;
   std::string clipboard_;
   std::map<int, std::string> frameStatus_;
   int arranged_ = 0;

@@ -329,12 +329,15 @@ struct Notice {
     ClipboardAction,
     FrameStatus,
     Halt,
-    ArrangeWindows
+    ArrangeWindows,
+    LockWait
   } type = Beep;
   ThreadId thread = 0;
   int n = 0;          // WaitCursor: 1 on, 0 off; HoldInput (the thread's windows drop input): 1 hold, 0 release;
                       // ClipboardAction: 1 cut, 2 copy, 3 paste; FrameStatus: zone;
-                      // ArrangeWindows: 1 tile, 2 cascade, 3 arrange icons
+                      // ArrangeWindows: 1 tile, 2 cascade, 3 arrange icons;
+                      // LockWait (the thread waits out another station's lock, in steps): 1 a wait's first
+                      // step begins, 2 a later step begins, 0 a step ended
   std::string text;
 };
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -956,9 +957,17 @@ TEST_F(ProgramExit, AProcedureAtWorkOnAFormsNewRecordIsNamedWithItsFormAndItsWor
   office::writeFakeConverter(converter, office::Fake::Gate);
   GLO_WORDFILE = converter;
   GLO_DOCX = 0;  // a letter in the older format: written, then converted
+  // The letter's name, with its directory, within the 72 characters a
+  // letter's name may have wherever the test's data set stands.
+  const fs::path letters = fs::path("/tmp") / ("tavrik-brev-" + std::to_string(::getpid()));
+  fs::remove_all(letters);
+  fs::create_directories(letters);
+  const std::string project = " WHERE OPPDRAG_NR = '" PROJECT "'";
+  const std::string ownDirectory = One(Sql(demo, "oppdrag", "SELECT DATAKAT FROM Prosjekt" + project));
+  Sql(demo, "oppdrag", "UPDATE Prosjekt SET DATAKAT = '" + letters.string() + "'" + project);
   const auto workLeft = [&] {
     std::vector<std::string> found;
-    for (const auto& e : fs::recursive_directory_iterator(demo))
+    for (const auto& e : fs::recursive_directory_iterator(letters))
       if (e.path().filename().string().rfind(".tavrik-", 0) == 0) found.push_back(e.path().string());
     return found;
   };
@@ -1014,6 +1023,8 @@ TEST_F(ProgramExit, AProcedureAtWorkOnAFormsNewRecordIsNamedWithItsFormAndItsWor
     return tav::thread::ended(procedure);
   }, 30000));
   GLO_WORDFILE = "";
+  Sql(demo, "oppdrag", "UPDATE Prosjekt SET DATAKAT = '" + ownDirectory + "'" + project);
+  fs::remove_all(letters);
 }
 
 // ---- what the exit closes -----------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "framework/requests.h"
 #include "input/qt/demo_screen.h"
 #include "platform/store/error.h"
+#include "platform/text/picture.h"
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/qt/list.h"
 #include "projects/around_project.h"
@@ -63,6 +64,11 @@ void Phase() {
 std::string StoredPhaseComment() {
   OpenFiles f{File_Framdrift};
   return First(FRA, FRA.FRAMDRIFT_KEY) ? FRA.KOMMENTAR.clip() : "(none)";
+}
+
+std::string StoredPhaseStart() {
+  OpenFiles f{File_Framdrift};
+  return First(FRA, FRA.FRAMDRIFT_KEY) ? tav::formatPicture("@d06.", FRA.START) : "(none)";
 }
 
 // Group "3", whose text the demo names "Generelle kostnader".
@@ -198,6 +204,13 @@ TEST_F(Room, WhatIsTypedPastAFieldsRoomIsRefusedAndTheRestStored) {
        QStringLiteral("Uteareal"), false, StoredAccountText, "Uteareal"},
       {"phase comment: a paste past the memo's room", Phase, "FRA_KOMMENTAR", Way::PastedOver, memo1005,
        memo1005.left(1000), true, StoredPhaseComment, memo1005.left(1000).toStdString()},
+      // A date takes no more characters than its picture shows ("@d05.B": 8).
+      {"phase start: a ninth character", Phase, "FRA_START", Way::TypedOver, QStringLiteral("24.12.259"),
+       QStringLiteral("24.12.25"), true, StoredPhaseStart, "24.12.2025"},
+      {"phase start: a date typed in eight characters", Phase, "FRA_START", Way::TypedOver, QStringLiteral("1.3.2026"),
+       QStringLiteral("1.3.2026"), false, StoredPhaseStart, "01.03.2026"},
+      {"phase start: a paste past the date's room", Phase, "FRA_START", Way::PastedOver,
+       QStringLiteral("02.03.2626"), QStringLiteral("02.03.26"), true, StoredPhaseStart, "02.03.2026"},
       // The blank takes the last place; the Y finds none. The text then is
       // the one stored: Enter writes nothing.
       {"account group text: \" Y\" after \"Generelle kostnader\"", tav::budget::BrowseKonto_gruppe, "LIST",

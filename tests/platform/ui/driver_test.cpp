@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/picture.h"
+#include "platform/text/strfun.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/services.h"
@@ -283,8 +285,9 @@ TEST(Driver, AComboWithValuesHandsOverTheCodeOfTheChoiceTypedOrPicked) {
 
 // A text field takes no more characters than its picture shows or its
 // variable holds, whichever is less, counted as the user sees them; what is
-// typed past that room is cut, with a beep, as the screen cuts it. A number
-// picture keeps refusing by itself. A value the program put in stays whole
+// typed past that room is cut, with a beep, as the screen cuts it. A date
+// takes no more than its picture shows. A number picture keeps refusing by
+// itself. A value the program put in stays whole
 // (though its picture shows less) until the user types something else.
 TEST(Driver, TextTakesNoMoreThanItsFieldHolds) {
   Driver drv;
@@ -293,9 +296,11 @@ TEST(Driver, TextTakesNoMoreThanItsFieldHolds) {
   tav::Str<20> narrow;
   tav::Str<5> bare;
   tav::Str<10> memo;
-  tav::Long number;
+  tav::Long number, day, longDay;
   std::string free;
   number = 0;
+  day = 0;
+  longDay = 0;
   const std::string kLong = "Parker og hager og lekeplass";  // 28 characters
   auto id = tav::START([&] {
     ui::Window w("Lengder");
@@ -305,6 +310,8 @@ TEST(Driver, TextTakesNoMoreThanItsFieldHolds) {
     w.entry("FREE", ui::bind(free), "@s");
     w.memo("MEMO", ui::bind(memo));
     w.entry("NUMBER", ui::bind(number), "@n-14.");
+    w.entry("DAY", ui::bind(day), "@d05.B");
+    w.entry("LONGDAY", ui::bind(longDay), "@d6");
     ui::ListFormat f;
     f.add({"Tekst", 20, ui::Align::Left, "@s20"});
     auto& list = w.list("LIST", f, 3);
@@ -323,6 +330,8 @@ TEST(Driver, TextTakesNoMoreThanItsFieldHolds) {
                              : c == "BARE"   ? bare.clip()
                              : c == "FREE"   ? free
                              : c == "MEMO"   ? memo.clip()
+                             : c == "DAY"    ? tav::formatPicture("@d06.", day)
+                             : c == "LONGDAY" ? tav::formatPicture("@d06.", longDay)
                                              : std::to_string(number.get())));
       }
     }
@@ -343,6 +352,9 @@ TEST(Driver, TextTakesNoMoreThanItsFieldHolds) {
       {"FREE", sixty, 0, sixty},
       {"MEMO", "ærøskøbing fjord", 10, "ærøskøbing"},  // characters, not their bytes
       {"NUMBER", "1.234.567.890.123", 0, ""},          // refused by its picture, not cut
+      {"DAY", "24.12.2025", 8, "24.12.2020"},          // a date takes what its picture shows
+      {"DAY", "1.2.2025", 8, "01.02.2025"},
+      {"LONGDAY", "24/12/20251", 10, "24.12.2025"},
       {"LIST", twentyFive, 20, "Parker og hager og l"},
   };
   for (const Case& c : cases) {
@@ -355,7 +367,7 @@ TEST(Driver, TextTakesNoMoreThanItsFieldHolds) {
       drv.edit(w, c.control, c.typed, Key::Enter);
     else
       drv.set(w, c.control, c.typed);
-    const bool cut = c.room > 0 && c.taken != c.typed;
+    const bool cut = c.room > 0 && tav::charCount(c.typed) > static_cast<size_t>(c.room);
     EXPECT_EQ(drv.beeps(), beeps + (cut ? 1 : 0));
     const auto seen = trace.take();
     if (c.taken.empty())

@@ -27,6 +27,10 @@
 namespace tav::ui::qt {
 namespace {
 
+// A lock's wait is made of steps that follow each other at once: once a
+// step has ended and none has begun for this long, the wait is over.
+constexpr int kLockWaitOverMillis = 150;
+
 // 1 tile, 2 cascade, 3 the minimised windows in a row along the bottom edge.
 void arrange(QMdiArea* area, int how) {
   if (how == 1) {
@@ -530,7 +534,29 @@ void QtBackend::doNotify(Notice n) {
     case Notice::ArrangeWindows:
       if (QMdiArea* area = mdiArea()) arrange(area, n.n);
       break;
+    case Notice::LockWait:
+      showLockWait(n.thread, n.n != 0);
+      break;
   }
+}
+
+void QtBackend::showLockWait(ThreadId t, bool step) {
+  const bool shown = lockWaits_.count(t) > 0;
+  const unsigned number = ++lockWaits_[t];
+  if (step) {
+    if (!shown)
+      for (auto& [h, w] : windows_)
+        if (w->owner() == t) w->showLockWait(true);
+    return;
+  }
+  // The next step follows at once: the wait is over only when none came.
+  QTimer::singleShot(kLockWaitOverMillis, this, [this, t, number] {
+    auto it = lockWaits_.find(t);
+    if (it == lockWaits_.end() || it->second != number) return;
+    lockWaits_.erase(it);
+    for (auto& [h, w] : windows_)
+      if (w->owner() == t) w->showLockWait(false);
+  });
 }
 
 // ---- input dropped during a long wait ------------------------------------------------------

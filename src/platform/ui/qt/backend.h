@@ -182,6 +182,10 @@ class QtBackend final : public QObject, public Backend {
   // thread's question, else its thread's newest window.
   void showWaitedOn(const QtWindow* w);
   QtWindow* newest(ThreadId t) const;
+  // A step of another station's lock waited out by `t` began (`step`) or
+  // ended: the busy cursor over its windows until no step has begun for a
+  // moment.
+  void showLockWait(ThreadId t, bool step);
   // Works out which window the user works in, once the activation
   // changes of this turn of the event loop have settled.
   void scheduleReview();
@@ -193,6 +197,7 @@ class QtBackend final : public QObject, public Backend {
   std::map<ThreadId, int> dropping_;  // threads whose windows drop input, with their holds
   std::map<ThreadId, QPointer<QWidget>> questions_;  // the box or dialog a thread waits on
   std::map<ThreadId, QPointer<QWidget>> outside_;  // a window of another layer a thread waits on
+  std::map<ThreadId, unsigned> lockWaits_;  // threads shown waiting out a lock: their last step's number
   WindowHandle current_ = 0;
   bool frameActive_ = false;
   bool reviewPending_ = false;

@@ -1499,6 +1499,24 @@ void QtWindow::setInputEnabled(bool on) {
   }
 }
 
+void QtWindow::showLockWait(bool on) {
+  std::vector<QWidget*> over;
+  if (ws_.kind == WindowKind::Frame) {
+    auto* mw = static_cast<QMainWindow*>(top_.data());
+    over.push_back(mw->menuBar());
+    for (QToolBar* t : mw->findChildren<QToolBar*>()) over.push_back(t);
+  } else {
+    over.push_back(body_ ? body_ : top_.data());
+  }
+  for (QWidget* w : over) {
+    if (!w) continue;
+    if (on)
+      w->setCursor(Qt::BusyCursor);
+    else
+      w->unsetCursor();
+  }
+}
+
 // ---- input ---------------------------------------------------------------------------
 
 void QtWindow::sendTyped(const std::string& id, const QString& value) {

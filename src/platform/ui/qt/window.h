@@ -96,6 +96,9 @@ class QtWindow final : public QObject {
   // Whether the procedure takes input now (its newest window, no question open).
   void setInputEnabled(bool on);
   bool inputEnabled() const { return inputEnabled_; }
+  // The busy cursor over the window's controls while its procedure waits
+  // out another station's lock (the frame: over its menu and tool bars).
+  void showLockWait(bool on);
   void setStatusText(int zone, const QString& text);
   // A highlighted menu item's status text (empty: none highlighted now).
   void showStatusTip(const QString& tip);

@@ -35,7 +35,9 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <thread>
 
+#include "platform/thread/thread.h"
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/qt/icons.h"
 #include "platform/ui/qt/list.h"
@@ -942,6 +944,39 @@ TEST(QtLists, ACellEditorRefusesWhatItsPictureCannotHold) {
     QTest::keyClicks(e, c.typed);
     EXPECT_EQ(e->text(), c.kept) << c.picture;
   }
+}
+
+// A window whose procedure waits out another station's lock, in the store's
+// steps, shows the busy cursor from the first step until a moment after the
+// last; another thread's window works on under its own cursor.
+TEST(QtControls, AWindowWaitingOutALockShowsTheBusyCursor) {
+  Screen screen;
+  std::atomic<bool> done{false};
+  const ui::WindowHandle waits = screen.open([](ui::Window& w) { w.prompt("PROMPT", "Kontrpart Nr:"); },
+                                             [&done](ui::Window&) {
+                                               for (int step = 0; step < 15; ++step) {
+                                                 const tav::thread::WaitingOutside outside(step == 0);
+                                                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                               }
+                                               done = true;
+                                             });
+  const ui::WindowHandle other = screen.open([](ui::Window& w) { w.prompt("PROMPT", "Konto:"); });
+  QWidget* inWaiting = screen.backend.control(waits, "PROMPT");
+  QWidget* inOther = screen.backend.control(other, "PROMPT");
+  ASSERT_TRUE(inWaiting && inOther);
+  EXPECT_EQ(inWaiting->cursor().shape(), Qt::ArrowCursor);
+  ui::post(waits, 1);
+  EXPECT_TRUE(spinUntil([&] { return inWaiting->cursor().shape() == Qt::BusyCursor; }, 3000));
+  EXPECT_FALSE(done) << "shown only once the wait was over";
+  EXPECT_EQ(inOther->cursor().shape(), Qt::ArrowCursor);
+  // Between two steps the wait goes on.
+  bool steady = true;
+  while (!done) {
+    QCoreApplication::processEvents();
+    steady = steady && (done || inWaiting->cursor().shape() == Qt::BusyCursor);
+  }
+  EXPECT_TRUE(steady);
+  EXPECT_TRUE(spinUntil([&] { return inWaiting->cursor().shape() == Qt::ArrowCursor; }, 3000));
 }
 
 // Every icon file the program names resolves to a picture: a button never
