@@ -91,6 +91,18 @@ class FormBudjsettTest : public WindowTest {
     BUD.add();
     ASSERT_EQ(st::errorCode(), 0) << st::errorText();
   }
+  // A period row of a line, with its invoiced amount.
+  static void AddPeriod(const char* nr, const char* konto, const char* aar, int periode, double fakturert = 0) {
+    Open(B_P);
+    B_P.clear();
+    B_P.OPPDRAG_NR = nr;
+    B_P.KONTO_NR = konto;
+    B_P.AAR = aar;
+    B_P.PERIODE = periode;
+    B_P.FAKTURERT = fakturert;
+    B_P.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
   // Opens the form as the budget table does: the line in the buffer.
   Win Call(Outcome& out, int request, const std::string& nr, const std::string& konto) {
     out.done = false;
@@ -895,16 +907,7 @@ TEST_F(FormBudjsettTest, PeriodListPopupFollowsTheRowsAndTheAutomaticVatLine) {
 TEST_F(FormBudjsettTest, TheSetButtonsLeaveTheHighlightOnTheRowTheyWrote) {
   AddProject({"300", false, true});
   AddLine("300", "30", 800, 0);
-  for (double fakturert : {100.0, 200.0}) {
-    B_P.clear();
-    B_P.OPPDRAG_NR = "300";
-    B_P.KONTO_NR = "30";
-    B_P.AAR = "2026";
-    B_P.PERIODE = 1;
-    B_P.FAKTURERT = fakturert;
-    B_P.add();
-    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
-  }
+  for (double fakturert : {100.0, 200.0}) AddPeriod("300", "30", "2026", 1, fakturert);
   struct Case {
     const char* button;
     int column;  // the amount it sets
@@ -940,14 +943,7 @@ TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine
   PRO.BUDSJETT = 1000;
   PRO.FAKTURA = 350;
   PRO.put();
-  for (int per : {1, 2}) {
-    B_P.clear();
-    B_P.OPPDRAG_NR = "100";
-    B_P.KONTO_NR = "20";
-    B_P.AAR = "2024";
-    B_P.PERIODE = per;
-    B_P.add();
-  }
+  for (int per : {1, 2}) AddPeriod("100", "20", "2024", per);
   struct Inv {
     int bilag, periode;
     const char* konto;
@@ -1017,12 +1013,7 @@ TEST_F(FormBudjsettTest, InvoicesOfThePeriodAndTheInvoiceFormKeepingTheTypedLine
 TEST_F(FormBudjsettTest, AnInvoiceSavedFromThePeriodsShowsTheLinesStoredAmounts) {
   AddProject({"100", false, true});
   AddLine("100", "20", 1000, 1000, 0, 0, true);
-  B_P.clear();
-  B_P.OPPDRAG_NR = "100";
-  B_P.KONTO_NR = "20";
-  B_P.AAR = "2024";
-  B_P.PERIODE = 1;
-  B_P.add();
+  AddPeriod("100", "20", "2024", 1);
   // The invoice form as a stand-in: an invoice of 400 on the line, with
   // the expected amount its save keeps in step.
   const tav::testing::StandIn standInFormFaktura("FormFaktura", [] {
@@ -1080,12 +1071,7 @@ TEST_F(FormBudjsettTest, AnInvoiceFormClosedUnderALockLeavesOkWritingTheFormsLin
   PRO.get(PRO.PROSJEKT_KEY);
   PRO.BUDSJETT = 1700;
   PRO.put();
-  B_P.clear();
-  B_P.OPPDRAG_NR = "100";
-  B_P.KONTO_NR = "20";
-  B_P.AAR = "2024";
-  B_P.PERIODE = 1;
-  B_P.add();
+  AddPeriod("100", "20", "2024", 1);
   tav::testing::OtherStationLock other(root + "/data/Tavrik.db");
   const tav::testing::StandIn standInFormFaktura("FormFaktura", [&other] {
     BUD.OPPDRAG_NR = "100";
