@@ -13,9 +13,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -29,9 +31,11 @@
 #include "framework/ui_messages.h"
 #include "platform/store/error.h"
 #include "platform/store/file.h"
+#include "platform/thread/mailbox.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/list.h"
 #include "qt_offscreen.h"
 
 namespace tav::testing {
@@ -174,6 +178,63 @@ class DemoSuite : public DemoScreen {
   }
   // The data set's file of the project records, for another station's lock.
   static std::string dataFile() { return (dataDir() / "demo" / "data" / "Tavrik.db").string(); }
+};
+
+// A DemoSuite whose case runs one procedure on a thread of its own and
+// works in its window `h` (`top` on the screen).
+class ProcedureSuite : public DemoSuite {
+ protected:
+  void TearDown() override {
+    // Whatever a failed case left open is closed, its questions answered No.
+    closeNewWindows(backend, {}, answerNo);
+    if (procedure) {
+      EXPECT_TRUE(procedure->wait());
+    }
+    procedure.reset();
+    DemoScreen::TearDown();
+  }
+
+  // Starts `open` on a thread of its own and waits for its window, the one
+  // holding `control`, active and with its thread waiting for input.
+  void start(std::function<void()> open, const char* control) {
+    // Not a window of an earlier procedure, on its way out.
+    const std::vector<tav::ui::WindowHandle> before = backend.windows();
+    procedure = std::make_unique<Started>(std::move(open));
+    h = 0;
+    ASSERT_TRUE(spinUntil([&] {
+      for (tav::ui::WindowHandle w : backend.windows())
+        if (QWidget* shown = backend.widget(w); shown && shown->isVisible() && backend.control(w, control) &&
+                                                std::find(before.begin(), before.end(), w) == before.end())
+          h = w;
+      return h != 0 || openMessage();
+    }));
+    QMessageBox* box = openMessage();
+    ASSERT_EQ(box, nullptr) << "asked: " << box->text().toStdString();
+    top = backend.widget(h);
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    showPage(backend.control(h, control));
+    idle();
+  }
+  // Runs the screen until the window's thread has taken in all it was sent.
+  void idle() {
+    ASSERT_TRUE(spinUntil([&] {
+      QCoreApplication::processEvents();
+      if (openMessage()) return true;
+      auto mailbox = tav::thread::mailboxOf(backend.owner(h));
+      return top->isEnabled() && mailbox && mailbox->idle();
+    }));
+    QMessageBox* box = openMessage();
+    ASSERT_EQ(box, nullptr) << "asked: " << box->text().toStdString();
+  }
+  tav::ui::qt::ListView* list(const char* id) {
+    auto* box = qobject_cast<tav::ui::qt::ListBox*>(backend.control(h, id));
+    return box ? box->view() : nullptr;
+  }
+
+  std::unique_ptr<Started> procedure;
+  tav::ui::WindowHandle h = 0;
+  QWidget* top = nullptr;
 };
 
 }  // namespace tav::testing

@@ -60,46 +60,9 @@ using tav::testing::key;
 using tav::testing::Stroke;
 using tav::testing::operator+;
 
-class TypeAhead : public tav::testing::DemoSuite {
+class TypeAhead : public tav::testing::ProcedureSuite {
  protected:
   static void SetUpTestSuite() { makeDemo("typeahead", 3); }
-  void TearDown() override {
-    // Whatever a failed case left open is closed, its questions answered No.
-    tav::testing::closeNewWindows(backend, {}, tav::testing::answerNo);
-    if (procedure) EXPECT_TRUE(procedure->wait());
-    procedure.reset();
-    DemoScreen::TearDown();
-  }
-
-  // Starts `open` on a thread of its own and waits for its window, the one
-  // holding `control`, active and with its thread waiting for input.
-  void start(std::function<void()> open, const char* control) {
-    procedure = std::make_unique<tav::testing::Started>(std::move(open));
-    h = 0;
-    ASSERT_TRUE(spinUntil([&] {
-      for (ui::WindowHandle w : backend.windows())
-        if (backend.widget(w)->isVisible() && backend.control(w, control)) h = w;
-      return h != 0 || openMessage();
-    }));
-    QMessageBox* box = openMessage();
-    ASSERT_EQ(box, nullptr) << "asked: " << box->text().toStdString();
-    top = backend.widget(h);
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-    tav::testing::showPage(backend.control(h, control));
-    idle();
-  }
-  // Runs the screen until the window's thread has taken in all it was sent.
-  void idle() {
-    ASSERT_TRUE(spinUntil([&] {
-      QCoreApplication::processEvents();
-      if (openMessage()) return true;
-      auto mailbox = tav::thread::mailboxOf(backend.owner(h));
-      return top->isEnabled() && mailbox && mailbox->idle();
-    }));
-    QMessageBox* box = openMessage();
-    ASSERT_EQ(box, nullptr) << "asked: " << box->text().toStdString();
-  }
   // The budget form of line `konto` of project `nr` with its period list
   // in front, filled; null when it did not come.
   ui::qt::ListView* periods(const std::string& nr, const std::string& konto) {
@@ -128,14 +91,6 @@ class TypeAhead : public tav::testing::DemoSuite {
       tav::projects::FormProsjektdeltaker();
     }, "P_D_NAVN");
   }
-  ui::qt::ListView* list(const char* id) {
-    auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(h, id));
-    return box ? box->view() : nullptr;
-  }
-
-  std::unique_ptr<tav::testing::Started> procedure;
-  ui::WindowHandle h = 0;
-  QWidget* top = nullptr;
 };
 
 // A period row of the budget form: two amounts typed with a Tab between

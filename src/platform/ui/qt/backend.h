@@ -147,6 +147,10 @@ class QtBackend final : public QObject, public Backend {
   // A held press, double click, wheel turn, release or move, handed on to
   // the widget it was made for, or dropped.
   void handOnPointer(QtWindow* w, HeldInput& in);
+  // A held press (or a key behind one) could not go on: it and what is held
+  // behind it for `w` are dropped, heard once, until `w` has used up what it
+  // held and its procedure waits.
+  void dropFollowing(QtWindow* w);
   // Whether `widget` of `w` would take a click at `at` in it now: shown,
   // enabled, its window taking input, no popup open and nothing in front.
   bool takesPointer(QtWindow* w, QWidget* widget, QPointF at) const;

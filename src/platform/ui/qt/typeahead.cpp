@@ -12,10 +12,15 @@
 // where the procedure left the focus, a press to the widget it was made on (a
 // list's row as the record it showed). Paints, sizes and timers go on, and
 // so does input to every other window.
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
@@ -27,12 +32,12 @@
 #include "platform/ui/qt/window.h"
 
 QT_BEGIN_NAMESPACE
-// Qt lets only this friend of QEvent mark an event as the window system's:
-// a press handed on must move the focus as a click does.
-class QSpontaneKeyEvent {
- public:
-  static void setSpontaneous(QEvent* e) { e->setSpontaneous(); }
-};
+// Qt lets only this friend of the application deliver an event as the
+// window system's (a plain send marks it the program's own): a press
+// handed on must move the focus as a click does.
+bool qt_sendSpontaneousEvent(QObject* receiver, QEvent* event) {
+  return QCoreApplication::sendSpontaneousEvent(receiver, event);
+}
 QT_END_NAMESPACE
 
 namespace tav::ui::qt {
@@ -69,6 +74,49 @@ bool menuBarUnder(QWidget* w) {
   for (; w; w = w->parentWidget())
     if (qobject_cast<QMenuBar*>(w)) return true;
   return false;
+}
+
+// The text field `w` is part of (a combo box or spin box for their line
+// edit), or null: where keys typed after a click on `w` are meant to go.
+QWidget* textField(QWidget* w) {
+  for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
+    if (qobject_cast<QLineEdit*>(p)) {
+      QWidget* box = p->parentWidget();
+      return qobject_cast<QComboBox*>(box) || qobject_cast<QAbstractSpinBox*>(box) ? box : p;
+    }
+    if (qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p) || qobject_cast<QAbstractSpinBox*>(p)) return p;
+    if (auto* combo = qobject_cast<QComboBox*>(p)) return combo->isEditable() ? p : nullptr;
+  }
+  return nullptr;
+}
+
+// A key that moves on from the field it is typed in: what comes after it
+// is for where it leads, not for the field clicked before.
+bool movesOn(const QEvent* e) {
+  switch (static_cast<const QKeyEvent*>(e)->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What the user does that goes straight to `w` (nothing held, its
+// procedure waiting) tells the keys after it where they are meant: a press
+// the field it went into, a key typed in another field that it no longer
+// follows the click.
+void followStraight(QtWindow* w, QWidget* target, const QEvent* e) {
+  ClickFollow& follow = w->follow();
+  follow.dropping = false;
+  follow.heard = false;
+  if (isPress(e->type())) {
+    follow.field = textField(target);
+  } else if (e->type() == QEvent::KeyPress && follow.field) {
+    if (movesOn(e) || textField(QApplication::focusWidget()) != follow.field) follow.field = nullptr;
+  }
 }
 
 ListView* listUnder(QWidget* w) {
@@ -130,7 +178,10 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     if (type == QEvent::Close) e->ignore(); else e->accept();
     return true;
   }
-  if (!w->busy() && held.empty()) return false;
+  if (!w->busy() && held.empty()) {
+    followStraight(w, target, e);
+    return false;
+  }
   if (release && !pressHeld(held, e)) return false;
   if (isPress(type) && menuBarUnder(target)) {
     // A menu opened later, over whatever the answer brought (a question),
@@ -204,9 +255,19 @@ void QtBackend::handOnHeld(WindowHandle h) {
     w->held().pop_front();
     if (!in.event || !in.window) continue;
     QEvent* ev = in.event.get();
+    const QEvent::Type type = ev->type();
+    ClickFollow& follow = w->follow();
+    if (follow.dropping && type != QEvent::Close && (isAct(type) || type == QEvent::KeyRelease)) {
+      // Behind a click that could not go on: what the user made after it
+      // was meant to follow it, and goes with it (a release or a drag's
+      // move with its press, below).
+      if (isPress(type)) w->handedPress() = HandedPress{{}, {}, true};
+      if (type != QEvent::KeyRelease) dropFollowing(w);
+      continue;
+    }
     w->replayingFrom(in.shown);
     ++handingOn_;
-    if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) {
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
       // To where the procedure left the focus in this window, whichever
       // window the user is in now; a key sent, not the window system's,
       // is first tried as a shortcut, as the window system's is.
@@ -216,15 +277,28 @@ void QtBackend::handOnHeld(WindowHandle h) {
         to = popup->focusWidget() ? popup->focusWidget() : popup;
       if (QWidget* f = QApplication::focusWidget(); !to && f && windowOf(f) == w) to = f;
       if (!to && w->top()) to = w->top()->focusWidget() ? w->top()->focusWidget() : w->top();
-      if (to) QCoreApplication::sendEvent(to, ev);
+      if (type == QEvent::KeyPress && follow.field && textField(to) != follow.field) {
+        // Typed after a click into a field, and the focus has since gone
+        // elsewhere (the procedure or the window system moved it): never
+        // typed into a field the user did not choose.
+        dropFollowing(w);
+      } else if (to) {
+        QCoreApplication::sendEvent(to, ev);
+        if (type == QEvent::KeyPress && movesOn(ev)) follow.field = nullptr;
+      }
     } else if (ev->type() == QEvent::Close) {
-      QSpontaneKeyEvent::setSpontaneous(ev);
-      QCoreApplication::sendEvent(in.window, ev);
+      qt_sendSpontaneousEvent(in.window, ev);
     } else {
       handOnPointer(w, in);
     }
     --handingOn_;
     if (QtWindow* again = find(h)) again->replayingFrom(0);
+  }
+  // What was held is used up and the procedure waits: what the user does
+  // now goes straight on, a drop behind a click included.
+  if (QtWindow* w = find(h); w && !w->busy() && w->held().empty()) {
+    w->follow().dropping = false;
+    w->follow().heard = false;
   }
   inProgress.erase(std::find(inProgress.begin(), inProgress.end(), h));
 }
@@ -256,6 +330,11 @@ void QtBackend::handOnPointer(QtWindow* w, HeldInput& in) {
       if (takes) {
         press.to = in.widget;
         press.origin = in.widget->mapTo(in.widget->window(), QPointF(0, 0));
+        w->follow().field = textField(in.widget);
+      } else {
+        // What the user made after it was for where it would have led.
+        dropFollowing(w);
+        return;
       }
     }
     if (!takes) {
@@ -283,11 +362,10 @@ void QtBackend::handOnPointer(QtWindow* w, HeldInput& in) {
                                         mouse->modifiers(), mouse->pointingDevice());
   }
   static_cast<QInputEvent*>(out.get())->setTimestamp(static_cast<QInputEvent*>(ev)->timestamp());
-  // Handed on as the window system's, so a press moves the focus as a click does.
-  QSpontaneKeyEvent::setSpontaneous(out.get());
   QPointer<ListView> list = in.list;
   if (list) list->pressedOn(in.page);
-  QCoreApplication::sendEvent(to, out.get());
+  // As the window system's, so a press moves the focus as a click does.
+  qt_sendSpontaneousEvent(to, out.get());
   if (list) list->pressedOn(0);
 }
 
@@ -302,6 +380,17 @@ void QtBackend::dropHeld(QtWindow* w) {
       std::any_of(held.begin(), held.end(), [](const HeldInput& in) { return in.event && isAct(in.event->type()); });
   held.clear();
   if (acts) beep(w);
+}
+
+void QtBackend::dropFollowing(QtWindow* w) {
+  ClickFollow& follow = w->follow();
+  follow.dropping = true;
+  if (follow.heard) {
+    ++drops_;
+    return;
+  }
+  follow.heard = true;
+  beep(w);
 }
 
 void QtBackend::dropHeld(ThreadId t) {

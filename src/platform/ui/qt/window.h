@@ -59,6 +59,15 @@ struct HandedPress {
   bool dropped = false;
 };
 
+// What the user's presses say of the keys held behind them: keys typed
+// after a click into a field are for that field, and a click that could
+// not go on takes what was made after it with it.
+struct ClickFollow {
+  QPointer<QWidget> field;  // the text field the user's last press went into; none after a Tab or Enter
+  bool dropping = false;    // a press, or a key behind one, could not go on: the rest held goes too
+  bool heard = false;       // the drop has been heard
+};
+
 // The key a key press stands for; Key::Char with `text` for a typed
 // character; Key::None for keys the model has no name for.
 Key toKey(const QKeyEvent* e, QString* text);
@@ -113,6 +122,7 @@ class QtWindow final : public QObject {
   void answered(uint64_t taken);
   std::deque<HeldInput>& held() { return held_; }
   HandedPress& handedPress() { return handedPress_; }
+  ClickFollow& follow() { return follow_; }
   // One beep stands for the window's drops that follow it closely: a burst
   // of keys dropped is heard once. True when this drop is to be heard.
   bool dropHeard();
@@ -228,6 +238,7 @@ class QtWindow final : public QObject {
   std::optional<unsigned long> shownAt_;
   std::deque<HeldInput> held_;
   HandedPress handedPress_;
+  ClickFollow follow_;
   std::optional<std::chrono::steady_clock::time_point> lastDropBeep_;
 };
 

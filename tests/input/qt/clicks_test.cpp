@@ -1,0 +1,274 @@
+// Keys follow the user's clicks. A click and the keys typed after it while
+// the window waits on its own work (a read waiting out another station's
+// lock) are held, and handed on afterwards: the keys go into the field
+// clicked, whatever the procedure or the window system did with the focus
+// meanwhile, or, when the click can no longer go on (something in front of
+// it now), they go with it, heard once. Real windows on the Qt screen
+// (offscreen) over a demo data set, input handed to the window system, the
+// record read back from its file.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QWindow>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
+#include "dictionary/open.h"
+#include "framework/requests.h"
+#include "input/qt/burst.h"
+#include "input/qt/demo_screen.h"
+#include "other_station_lock.h"
+#include "qt_combo.h"
+#include "qt_offscreen.h"
+#include "platform/ui/window.h"
+#include "registers/registers.h"
+
+namespace fw = tav::framework;
+namespace ui = tav::ui;
+using namespace tav::dict;
+using tav::testing::openMessage;
+using tav::testing::spinUntil;
+
+namespace {
+
+using tav::testing::burst;
+using tav::testing::chars;
+using tav::testing::click;
+using tav::testing::key;
+using tav::testing::Stroke;
+using tav::testing::operator+;
+
+class Clicks : public tav::testing::ProcedureSuite {
+ protected:
+  static void SetUpTestSuite() { makeDemo("clicks", 3); }
+
+  // The customer's stored fields this test can change or must not.
+  static std::string stored(const std::string& nr) {
+    OpenFiles f{File_Kunder};
+    KUN.clear();
+    KUN.KUNDE_NR = nr;
+    KUN.get(KUN.KUNDER_KEY);
+    if (tav::store::errorCode() != 0) return "(none)";
+    return KUN.KUNDE_NR.clip() + "|" + KUN.NAVN.clip() + "|" + KUN.TELEFAX.clip() + "|" + KUN.LOKAL_EMAIL.clip();
+  }
+  void customerForm(const std::string& nr) {
+    start([nr] {
+      OpenFiles f{File_Kunder};
+      KUN.clear();
+      KUN.KUNDE_NR = nr;
+      KUN.get(KUN.KUNDER_KEY);
+      Thr_Request = fw::kChange;
+      tav::registers::FormKunde();
+    }, "KUN_LOKAL_EMAIL");
+  }
+  QLineEdit* entry(const char* id) { return qobject_cast<QLineEdit*>(backend.control(h, id)); }
+  // Waits for the box titled `title` and clicks its button `button`.
+  static void answer(const char* title, QMessageBox::StandardButton button) {
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (box = openMessage()) != nullptr && box->windowTitle() == title; }))
+        << "no " << title;
+    QTest::mouseClick(box->button(button), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return openMessage() != box; }));
+  }
+  // Until the form's thread has work again (its refresh, waiting out the lock).
+  void waitBusy() {
+    ASSERT_TRUE(spinUntil([&] { return !backend.answered(h); }));
+  }
+  // Until the window has answered all it was sent, and nothing it held is left.
+  void answered() {
+    ASSERT_TRUE(spinUntil([&] { return backend.answered(h) || openMessage(); }, 20000));
+    idle();
+  }
+};
+
+// The customer form: a change typed in "Telefax", then, with another
+// station holding felles/, OK: warning 15, OK on it, warning 16 and
+// "Cancel", after which the form selects "Kundenr" and waits out the lock
+// again. Meanwhile a click into "Lokal_Email" and keys.
+TEST_F(Clicks, KeysTypedAfterAHeldClickGoWhereTheClickWent) {
+  std::string nr;
+  {
+    OpenFiles f{File_Kunder};
+    ASSERT_TRUE(tav::testing::First(KUN, KUN.KUNDER_KEY));
+    nr = KUN.KUNDE_NR.clip();
+  }
+  enum class Meanwhile { Nothing, BroughtForward, WindowInFront, PopupOpen, NoLock };
+  struct Case {
+    const char* what;
+    Meanwhile meanwhile;
+    bool lands;  // the click and keys land in "Lokal_Email"; else both are dropped, heard once
+  } cases[] = {
+      {"clicked while the refresh after Cancel waits", Meanwhile::Nothing, true},
+      {"clicked after the form was brought forward and waits again", Meanwhile::BroughtForward, true},
+      {"another window moved over the field meanwhile", Meanwhile::WindowInFront, false},
+      {"a drop list opened in another window meanwhile", Meanwhile::PopupOpen, false},
+      {"no lock", Meanwhile::NoLock, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string fax = "5" + std::to_string(++n);
+    const std::string mail = "c" + std::to_string(n) + "mail";
+    const std::string before = stored(nr);
+    customerForm(nr);
+    QLineEdit* faxEntry = entry("KUN_TELEFAX");
+    QLineEdit* mailEntry = entry("KUN_LOKAL_EMAIL");
+    QLineEdit* number = entry("KUN_KUNDE_NR");
+    ASSERT_TRUE(faxEntry && mailEntry && number);
+    click(faxEntry, QPoint(5, 5));
+    burst(top->windowHandle(), std::vector<Stroke>{key(Qt::Key_A, Qt::ControlModifier)} +
+                                   chars(QString::fromStdString(fax)));
+    answered();
+
+    // Something of the test's own over the field, or a drop list open.
+    QWidget cover;
+    QWidget elsewhere;
+    QComboBox* combo = new QComboBox(&elsewhere);
+    combo->addItems({"en", "to"});
+    {
+      tav::testing::OtherStationLock other(dataFile().substr(0, dataFile().find("/data/")) + "/felles/Tavrik.db",
+                                           1000);
+      if (c.meanwhile != Meanwhile::NoLock) {
+        other.hold();
+        QWidget* ok = backend.control(h, "OK");
+        click(ok, ok->rect().center());
+        answer("Update Operation Error", QMessageBox::Ok);
+        answer("Record Update Error", QMessageBox::Cancel);
+        waitBusy();
+        if (c.meanwhile == Meanwhile::BroughtForward) {
+          // The lock now told: another window in front, then the form again,
+          // whose refresh waits out the lock once more.
+          ASSERT_TRUE(spinUntil([&] { return backend.answered(h); }, 20000));
+          elsewhere.show();
+          elsewhere.activateWindow();
+          ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+          top->activateWindow();
+          ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+          waitBusy();
+        }
+      }
+      const int beeps = backend.beeps();
+      const QString shown = mailEntry->text();
+      click(mailEntry, QPoint(5, 5));
+      burst(top->windowHandle(), std::vector<Stroke>{key(Qt::Key_A, Qt::ControlModifier)} +
+                                     chars(QString::fromStdString(mail)));
+      if (c.meanwhile == Meanwhile::WindowInFront) {
+        cover.setGeometry(QRect(mailEntry->mapToGlobal(QPoint(0, 0)), mailEntry->size()));
+        cover.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+        ASSERT_EQ(QApplication::widgetAt(mailEntry->mapToGlobal(QPoint(5, 5))), &cover) << "the field is not covered";
+      } else if (c.meanwhile == Meanwhile::PopupOpen) {
+        elsewhere.setGeometry(QRect(top->geometry().bottomRight() + QPoint(20, 20), QSize(120, 40)));
+        elsewhere.show();
+        ASSERT_NE(tav::testing::openComboList(combo), nullptr);
+      }
+      if (c.meanwhile != Meanwhile::NoLock) other.release();
+      ASSERT_TRUE(spinUntil([&] { return backend.answered(h) && !openMessage(); }, 20000));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(number->text().toStdString(), nr) << "typed into the customer's number";
+      if (c.lands) {
+        EXPECT_EQ(mailEntry->text().toStdString(), mail);
+        EXPECT_EQ(backend.beeps(), beeps) << "heard";
+      } else {
+        EXPECT_EQ(mailEntry->text(), shown) << "typed though its click was dropped";
+        EXPECT_EQ(backend.beeps(), beeps + 1) << "the drop heard not once";
+      }
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      cover.hide();
+      elsewhere.hide();
+    }
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] {
+      if (QMessageBox* box = openMessage()) box->done(QMessageBox::Yes);
+      return !backend.widget(h);
+    }));
+    ASSERT_TRUE(procedure->wait());
+    auto was = QString::fromStdString(before).split('|');
+    was[2] = QString::fromStdString(fax);
+    if (c.lands) was[3] = QString::fromStdString(mail);
+    EXPECT_EQ(stored(nr), was.join('|').toStdString());
+  }
+}
+
+// Three fields; the procedure, on hearing that one of them got the focus,
+// may send the focus to another (`moves`: from, to), as a procedure that
+// refuses the field does. What each field holds at the end is noted.
+struct Fields {
+  std::map<std::string, std::string> moves;
+  std::mutex m;
+  std::map<std::string, std::string> held;
+};
+
+void threeFields(Fields& f) {
+  std::string a = "a", b = "b", c = "c";
+  ui::Window w("Tre felt");
+  w.prompt("A_PROMPT", "A:");
+  w.entry("A", ui::bind(a), "@s20");
+  w.prompt("B_PROMPT", "B:");
+  w.entry("B", ui::bind(b), "@s20");
+  w.prompt("C_PROMPT", "C:");
+  w.entry("C", ui::bind(c), "@s20");
+  w.row().button("OK", "OK").defaultButton();
+  while (auto ev = w.accept()) {
+    if (ev->is(ui::Ev::Selected)) {
+      if (auto to = f.moves.find(ev->control); to != f.moves.end()) w.select(to->second);
+    } else if (ev->accepted("OK")) {
+      w.acceptAll();
+    } else if (ev->is(ui::Ev::Completed)) {
+      std::lock_guard<std::mutex> lock(f.m);
+      f.held = {{"A", a}, {"B", b}, {"C", c}};
+      w.close();
+    }
+  }
+}
+
+// A click into B that goes through, and keys typed before the procedure
+// has answered the focus it got: they are for B. When the procedure then
+// sends the focus elsewhere they are dropped, heard once, never typed
+// there; behind a Tab they go where the procedure left the focus, as keys
+// typed with no click do.
+TEST_F(Clicks, KeysTypedAfterAClickNeverGoIntoAFieldTheProcedureMovedTo) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> moves;
+    bool tab;  // a Tab between the click and the keys
+    std::map<std::string, std::string> held;
+    int beeps;
+  } cases[] = {
+      {"the procedure leaves the focus in B", {}, false, {{"A", "a"}, {"B", "xy"}, {"C", "c"}}, 0},
+      {"the procedure sends the focus to A", {{"B", "A"}}, false, {{"A", "a"}, {"B", "b"}, {"C", "c"}}, 1},
+      {"a Tab, and the procedure sends the focus to A", {{"C", "A"}}, true, {{"A", "xy"}, {"B", "b"}, {"C", "c"}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto f = std::make_shared<Fields>();
+    f->moves = c.moves;
+    start([f] { threeFields(*f); }, "B");
+    QLineEdit* b = entry("B");
+    const int beeps = backend.beeps();
+    std::vector<Stroke> keys{key(Qt::Key_A, Qt::ControlModifier)};
+    if (c.tab) keys = std::vector<Stroke>{key(Qt::Key_Tab)} + keys;
+    click(b, QPoint(5, 5));
+    burst(top->windowHandle(), keys + chars("xy"));
+    answered();
+    EXPECT_EQ(backend.beeps() - beeps, c.beeps);
+    QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
+    ASSERT_TRUE(procedure->wait());
+    procedure.reset();
+    std::lock_guard<std::mutex> lock(f->m);
+    EXPECT_EQ(f->held, c.held);
+  }
+}
+
+}  // namespace
