@@ -87,14 +87,16 @@ bool assignTyped(const Binding& b, const std::string& pic, bool upper, const std
 // The most characters the user may type for a variable shown in a picture:
 // a text picture's size, or what the variable holds when that is less (a
 // picture wider than its field); a variable's width alone without a text
-// picture. A date picture takes no more than it shows, as its field on the
-// screen always had; the rest of what it cannot hold it refuses as it is
-// read. 0 for no limit: a number, time or pattern picture refuses by itself
-// what it cannot hold.
+// picture. A date picture takes a date typed in full, its year in four
+// digits ("15.03.2025"), though it may show two: cut to what it shows, the
+// year typed would be read as another one. A year it cannot show (outside
+// its window) is refused as it is read. 0 for no limit: a number, time or
+// pattern picture refuses by itself what it cannot hold.
 int typingLimit(const Binding& b, const std::string& pic) {
+  constexpr size_t kFullDate = 10;  // "dd.mm.yyyy"
   if (!b.bound()) return 0;
   const Picture* p = pic.empty() ? nullptr : &cachedPicture(pic);
-  if (p && p->kind() == Picture::Kind::Date) return static_cast<int>(p->width());
+  if (p && p->kind() == Picture::Kind::Date) return static_cast<int>(std::max(p->width(), kFullDate));
   if (b.numeric()) return 0;
   size_t limit = b.chars;
   if (p && p->kind() == Picture::Kind::Text) {

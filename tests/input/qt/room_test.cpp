@@ -94,6 +94,7 @@ struct Case {
   bool heard;     // the field refused some of it
   std::function<std::string()> stored;
   std::string expected;  // stored after OK (Enter in the list)
+  bool refused = false;  // left by OK, refused: heard, the form stays with the field to type again
 };
 
 const QString k25 = QStringLiteral("Parker og hager og lek 12");
@@ -158,6 +159,7 @@ class Room : public tav::testing::DemoSuite {
     auto* line = qobject_cast<QLineEdit*>(w);
     auto* memo = qobject_cast<QPlainTextEdit*>(w);
     ASSERT_TRUE(line || memo);
+    const QString was = line ? line->text() : memo->toPlainText();
     QSignalSpy heard(w, SIGNAL(inputRejected()));
     if (c.way == Way::TypedAfter)
       QTest::keyClick(w, Qt::Key_End, memo ? Qt::ControlModifier : Qt::NoModifier);
@@ -173,6 +175,18 @@ class Room : public tav::testing::DemoSuite {
     EXPECT_EQ(!heard.isEmpty(), c.heard);
 
     const bool list = std::string(c.control) == "LIST";
+    if (c.refused) {
+      const int beeps = backend.beeps();
+      QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
+      ASSERT_TRUE(spinUntil([&] { return backend.beeps() > beeps && w->hasFocus(); })) << "not refused";
+      EXPECT_FALSE(openMessage()) << "said " << openMessage()->text().toStdString();
+      EXPECT_TRUE(top->isVisible()) << "the form closed";
+      EXPECT_EQ(line->text().toStdString(), was.toStdString()) << "the field shows another value";
+      tav::testing::closeNewWindows(backend, old, tav::testing::answerNo);
+      ASSERT_TRUE(procedure.wait());
+      EXPECT_EQ(c.stored(), before);
+      return;
+    }
     if (list)
       QTest::keyClick(w, Qt::Key_Return);
     else
@@ -204,13 +218,17 @@ TEST_F(Room, WhatIsTypedPastAFieldsRoomIsRefusedAndTheRestStored) {
        QStringLiteral("Uteareal"), false, StoredAccountText, "Uteareal"},
       {"phase comment: a paste past the memo's room", Phase, "FRA_KOMMENTAR", Way::PastedOver, memo1005,
        memo1005.left(1000), true, StoredPhaseComment, memo1005.left(1000).toStdString()},
-      // A date takes no more characters than its picture shows ("@d05.B": 8).
-      {"phase start: a ninth character", Phase, "FRA_START", Way::TypedOver, QStringLiteral("24.12.259"),
-       QStringLiteral("24.12.25"), true, StoredPhaseStart, "24.12.2025"},
-      {"phase start: a date typed in eight characters", Phase, "FRA_START", Way::TypedOver, QStringLiteral("1.3.2026"),
-       QStringLiteral("1.3.2026"), false, StoredPhaseStart, "01.03.2026"},
+      // A date takes one typed in full, its year in four digits, though
+      // its picture shows two ("@d05.B"); no eleventh character. A year
+      // that picture would show as another is refused when the field is left.
+      {"phase start: a date typed in full", Phase, "FRA_START", Way::TypedOver, QStringLiteral("15.12.2025"),
+       QStringLiteral("15.12.2025"), false, StoredPhaseStart, "15.12.2025"},
+      {"phase start: an eleventh character", Phase, "FRA_START", Way::TypedOver, QStringLiteral("24.12.20259"),
+       QStringLiteral("24.12.2025"), true, StoredPhaseStart, "24.12.2025"},
       {"phase start: a paste past the date's room", Phase, "FRA_START", Way::PastedOver,
-       QStringLiteral("02.03.2626"), QStringLiteral("02.03.26"), true, StoredPhaseStart, "02.03.2026"},
+       QStringLiteral("02.03.20266"), QStringLiteral("02.03.2026"), true, StoredPhaseStart, "02.03.2026"},
+      {"phase start: a year its picture cannot show", Phase, "FRA_START", Way::TypedOver,
+       QStringLiteral("15.12.1925"), QStringLiteral("15.12.1925"), false, StoredPhaseStart, "", true},
       // The blank takes the last place; the Y finds none. The text then is
       // the one stored: Enter writes nothing.
       {"account group text: \" Y\" after \"Generelle kostnader\"", tav::budget::BrowseKonto_gruppe, "LIST",

@@ -286,7 +286,9 @@ TEST(Driver, AComboWithValuesHandsOverTheCodeOfTheChoiceTypedOrPicked) {
 // A text field takes no more characters than its picture shows or its
 // variable holds, whichever is less, counted as the user sees them; what is
 // typed past that room is cut, with a beep, as the screen cuts it. A date
-// takes no more than its picture shows. A number picture keeps refusing by
+// takes one typed in full, its year in four digits, though its picture shows
+// two: stored as typed, shown again in its picture; a year that picture would
+// show as another is refused whole. A number picture keeps refusing by
 // itself. A value the program put in stays whole
 // (though its picture shows less) until the user types something else.
 TEST(Driver, TextTakesNoMoreThanItsFieldHolds) {
@@ -296,11 +298,13 @@ TEST(Driver, TextTakesNoMoreThanItsFieldHolds) {
   tav::Str<20> narrow;
   tav::Str<5> bare;
   tav::Str<10> memo;
-  tav::Long number, day, longDay;
+  tav::Long number, day, shortDay, longDay, cellDay;
   std::string free;
   number = 0;
   day = 0;
+  shortDay = 0;
   longDay = 0;
+  cellDay = 0;
   const std::string kLong = "Parker og hager og lekeplass";  // 28 characters
   auto id = tav::START([&] {
     ui::Window w("Lengder");
@@ -311,28 +315,39 @@ TEST(Driver, TextTakesNoMoreThanItsFieldHolds) {
     w.memo("MEMO", ui::bind(memo));
     w.entry("NUMBER", ui::bind(number), "@n-14.");
     w.entry("DAY", ui::bind(day), "@d05.B");
+    w.entry("SHORTDAY", ui::bind(shortDay), "@d5.B");
     w.entry("LONGDAY", ui::bind(longDay), "@d6");
     ui::ListFormat f;
     f.add({"Tekst", 20, ui::Align::Left, "@s20"});
     auto& list = w.list("LIST", f, 3);
     list.rows({row({""})}).select(1);
+    ui::ListFormat days;
+    days.add({"Dato", 8, ui::Align::Left, "@d05.B"});
+    auto& dayList = w.list("DAYLIST", days, 3);
+    dayList.rows({row({""})}).select(1);
+    auto date = [](const tav::Long& v) { return tav::formatPicture("@d06.", v); };
     while (auto ev = w.accept()) {
-      if (ev->is(Ev::OpenWindow)) list.edit(1, 1, ui::bind(cell), "@s20");
+      if (ev->is(Ev::OpenWindow)) {
+        list.edit(1, 1, ui::bind(cell), "@s20");
+        dayList.edit(1, 1, ui::bind(cellDay), "@d05.B");
+      }
       if (ev->is(Ev::User)) {  // the program's own values
         wide = kLong;
         cell = kLong;
       }
-      if (ev->kind == Ev::EditKey) trace.add("LIST=" + cell.clip());
+      const std::string& c = ev->control;
+      if (ev->kind == Ev::EditKey) trace.add(c + "=" + (c == "LIST" ? cell.clip() : date(cellDay)));
+      if (ev->kind == Ev::Rejected) trace.add("Rejected " + c);
       if (ev->kind == Ev::Accepted) {
-        const std::string& c = ev->control;
-        trace.add(c + "=" + (c == "WIDE"     ? wide.clip()
-                             : c == "NARROW" ? narrow.clip()
-                             : c == "BARE"   ? bare.clip()
-                             : c == "FREE"   ? free
-                             : c == "MEMO"   ? memo.clip()
-                             : c == "DAY"    ? tav::formatPicture("@d06.", day)
-                             : c == "LONGDAY" ? tav::formatPicture("@d06.", longDay)
-                                             : std::to_string(number.get())));
+        trace.add(c + "=" + (c == "WIDE"       ? wide.clip()
+                             : c == "NARROW"   ? narrow.clip()
+                             : c == "BARE"     ? bare.clip()
+                             : c == "FREE"     ? free
+                             : c == "MEMO"     ? memo.clip()
+                             : c == "DAY"      ? date(day)
+                             : c == "SHORTDAY" ? date(shortDay)
+                             : c == "LONGDAY"  ? date(longDay)
+                                               : std::to_string(number.get())));
       }
     }
   });
@@ -340,26 +355,45 @@ TEST(Driver, TextTakesNoMoreThanItsFieldHolds) {
   const std::string twentyFive = "Parker og hager og lek 12";
   const std::string sixty(60, 'x');
   struct Case {
-    const char* control;
+    std::string control;
     std::string typed;
-    int room;  // 0: no limit
-    std::string taken;
-  } cases[] = {
-      {"WIDE", twentyFive, 20, "Parker og hager og l"},
-      {"WIDE", "Parker", 20, "Parker"},
-      {"NARROW", twentyFive, 20, "Parker og hager og l"},
-      {"BARE", "Byggmester", 5, "Byggm"},
-      {"FREE", sixty, 0, sixty},
-      {"MEMO", "ærøskøbing fjord", 10, "ærøskøbing"},  // characters, not their bytes
-      {"NUMBER", "1.234.567.890.123", 0, ""},          // refused by its picture, not cut
-      {"DAY", "24.12.2025", 8, "24.12.2020"},          // a date takes what its picture shows
-      {"DAY", "1.2.2025", 8, "01.02.2025"},
-      {"LONGDAY", "24/12/20251", 10, "24.12.2025"},
-      {"LIST", twentyFive, 20, "Parker og hager og l"},
+    int room;           // 0: no limit
+    std::string taken;  // as the procedure saw it; "": refused whole
+    std::string shows;  // what the field shows then; "": not looked at
   };
+  std::vector<Case> cases = {
+      {"WIDE", twentyFive, 20, "Parker og hager og l", ""},
+      {"WIDE", "Parker", 20, "Parker", ""},
+      {"NARROW", twentyFive, 20, "Parker og hager og l", ""},
+      {"BARE", "Byggmester", 5, "Byggm", ""},
+      {"FREE", sixty, 0, sixty, ""},
+      {"MEMO", "ærøskøbing fjord", 10, "ærøskøbing", ""},  // characters, not their bytes
+      {"NUMBER", "1.234.567.890.123", 0, "", "0"},         // refused by its picture, not cut
+      {"LONGDAY", "24/12/20251", 10, "24.12.2025", ""},
+      {"LIST", twentyFive, 20, "Parker og hager og l", ""},
+  };
+  // Each date field of a picture with a two-digit year ("@d05.B" and
+  // "@d5.B"; an entry and an in-place editor) takes the same.
+  const struct {
+    const char* typed;
+    const char* taken;
+    const char* shows;  // in "@d05.B"; "@d5.B" leaves out the day's leading zero
+  } dates[] = {
+      {"15.03.2025", "15.03.2025", "15.03.25"}, {"1.3.2025", "01.03.2025", "01.03.25"},
+      {"15032025", "15.03.2025", "15.03.25"},   {"01.03.25", "01.03.2025", "01.03.25"},
+      {"150325", "15.03.2025", "15.03.25"},     {"1.3.25", "01.03.2025", "01.03.25"},
+      {"15.03.25", "15.03.2025", "15.03.25"},   {"15.03.1925", "", "15.03.25"},
+      {"01.03.20251", "01.03.2025", "01.03.25"},  // the eleventh character refused
+  };
+  for (const char* control : {"DAY", "SHORTDAY", "DAYLIST"})
+    for (const auto& d : dates) {
+      std::string shows = d.shows;
+      if (std::string(control) == "SHORTDAY" && shows[0] == '0') shows.erase(0, 1);
+      cases.push_back({control, d.typed, 10, d.taken, shows});
+    }
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.control) + " " + c.typed);
-    const bool list = std::string(c.control) == "LIST";
+    SCOPED_TRACE(c.control + " " + c.typed);
+    const bool list = c.control == "LIST" || c.control == "DAYLIST";
     const ui::ControlState st = drv.control(w, c.control);
     EXPECT_EQ(list ? st.list.edit.maxChars : st.maxChars, c.room);
     const int beeps = drv.beeps();
@@ -369,11 +403,12 @@ TEST(Driver, TextTakesNoMoreThanItsFieldHolds) {
       drv.set(w, c.control, c.typed);
     const bool cut = c.room > 0 && tav::charCount(c.typed) > static_cast<size_t>(c.room);
     EXPECT_EQ(drv.beeps(), beeps + (cut ? 1 : 0));
-    const auto seen = trace.take();
-    if (c.taken.empty())
-      EXPECT_EQ(drv.value(w, c.control), "0") << "a number it cannot hold is refused whole";
-    else
-      EXPECT_EQ(seen, std::vector<std::string>{std::string(c.control) + "=" + c.taken});
+    EXPECT_EQ(trace.take(), std::vector<std::string>{c.taken.empty() ? "Rejected " + c.control
+                                                                      : c.control + "=" + c.taken});
+    if (!c.shows.empty()) {
+      const ui::ControlState now = drv.control(w, c.control);
+      EXPECT_EQ(list ? now.list.edit.value : now.value, c.shows);
+    }
   }
 
   // The program's values show as far as their picture does; the text shown,

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/picture.h"
 #include "platform/thread/thread.h"
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/qt/list.h"
@@ -556,6 +558,140 @@ TEST(QtTyping, AFrameCommandTakesTheTypingOfItsChildWindows) {
   }
   backend.widget(childWin)->close();
   ASSERT_TRUE(child.wait());
+}
+
+// A date field whose picture shows a two-digit year ("@d05.B", "@d5.B"; an
+// entry or an in-place editor) takes a date typed in full, its year in four
+// digits, and no eleventh character: stored as typed and shown in its picture
+// once left. A year that picture would show as another is refused when the
+// field is left, heard, the field to type again, never turned into another
+// date.
+struct DateSeen {
+  std::mutex m;
+  std::vector<std::string> log;  // "<control>=<date stored>", or "Rejected <control>"
+  ui::WindowHandle window = 0;
+  void add(std::string s) {
+    std::lock_guard<std::mutex> g(m);
+    log.push_back(std::move(s));
+  }
+};
+
+void dateProcedure(DateSeen& seen) {
+  int32_t day = 0, shortDay = 0, cellDay = 0;
+  std::string after;
+  ui::Window w("Datoer");
+  w.prompt("DAY_PROMPT", "Dato:");
+  w.entry("DAY", ui::bind(day), "@d05.B");
+  w.prompt("SHORTDAY_PROMPT", "Kort dato:");
+  w.entry("SHORTDAY", ui::bind(shortDay), "@d5.B");
+  ui::ListFormat f;
+  f.add({"Dato", 8, ui::Align::Left, "@d05.B"});
+  auto& list = w.list("DAYLIST", f, 3);
+  list.rows({{ui::Cell{""}}}).select(1);
+  w.prompt("AFTER_PROMPT", "Neste:");
+  w.entry("AFTER", ui::bind(after), "@s20");
+  auto date = [](int32_t d) { return tav::formatPicture("@d06.", d); };
+  while (auto ev = w.accept()) {
+    if (ev->is(Ev::OpenWindow)) {
+      list.edit(1, 1, ui::bind(cellDay), "@d05.B");
+      std::lock_guard<std::mutex> g(seen.m);
+      seen.window = w.handle();
+    } else if (ev->accepted("DAY")) {
+      seen.add("DAY=" + date(day));
+    } else if (ev->accepted("SHORTDAY")) {
+      seen.add("SHORTDAY=" + date(shortDay));
+    } else if (ev->kind == Ev::EditKey) {
+      // The row ends, its cell showing the date as the list shows it.
+      seen.add("DAYLIST=" + date(cellDay));
+      list.endEdit();
+      list.rows({{ui::Cell{tav::formatPicture("@d05.B", cellDay)}}});
+    } else if (ev->kind == Ev::Rejected) {
+      // As the forms answer it: heard, and the field to type again (an
+      // in-place editor stays open on its cell).
+      seen.add("Rejected " + ev->control);
+      ui::beep();
+      if (ev->control != "DAYLIST") w.select(ev->control);
+    }
+  }
+}
+
+TEST(QtTyping, ADateTakesItsYearTypedInFourDigits) {
+  app();
+  ui::qt::QtBackend backend;
+  ui::setBackend(&backend);
+  struct Typed {
+    const char* typed;
+    const char* taken;  // as stored; "": refused when left
+    const char* shows;  // once left, in "@d05.B" ("@d5.B" leaves out the day's leading zero)
+    bool heard;         // a key refused as it was typed
+  } const typings[] = {
+      {"15.03.2025", "15.03.2025", "15.03.25", false}, {"1.3.2025", "01.03.2025", "01.03.25", false},
+      {"15032025", "15.03.2025", "15.03.25", false},   {"150325", "15.03.2025", "15.03.25", false},
+      {"15.03.25", "15.03.2025", "15.03.25", false},   {"15.03.1925", "", "", false},
+      {"15.03.20251", "15.03.2025", "15.03.25", true},
+  };
+  for (const char* control : {"DAY", "SHORTDAY", "DAYLIST"})
+    for (const Typed& t : typings) {
+      SCOPED_TRACE(std::string(control) + " " + t.typed);
+      const bool list = std::string(control) == "DAYLIST";
+      DateSeen seen;
+      tav::testing::Started proc([&seen] { dateProcedure(seen); });
+      ui::WindowHandle h = 0;
+      ASSERT_TRUE(spinUntil([&] {
+        std::lock_guard<std::mutex> g(seen.m);
+        h = seen.window;
+        return h != 0 && backend.widget(h) && backend.widget(h)->isVisible();
+      }));
+      QWidget* top = backend.widget(h);
+      top->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+      ui::qt::ListView* view = qobject_cast<ui::qt::ListBox*>(ctl(backend, h, "DAYLIST"))->view();
+      QLineEdit* e = nullptr;
+      if (list) {
+        ASSERT_TRUE(spinUntil([view] { return view->editor() != nullptr; }));
+        e = view->editor();
+        e->setFocus();
+        ASSERT_TRUE(spinUntil([e] { return e->hasFocus(); }));
+      } else {
+        e = qobject_cast<QLineEdit*>(ctl(backend, h, control));
+        clickInto(e);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+      QSignalSpy heard(e, &QLineEdit::inputRejected);
+      const int beeps = backend.beeps();
+      QTest::keyClicks(e, t.typed);
+      EXPECT_EQ(e->text().toStdString(), std::string(t.typed).substr(0, 10));
+      EXPECT_EQ(!heard.isEmpty(), t.heard);
+      QTest::keyClick(e, Qt::Key_Tab);
+
+      const std::string said = *t.taken ? std::string(control) + "=" + t.taken : "Rejected " + std::string(control);
+      EXPECT_TRUE(spinUntil([&] {
+        std::lock_guard<std::mutex> g(seen.m);
+        return !seen.log.empty();
+      }));
+      {
+        std::lock_guard<std::mutex> g(seen.m);
+        EXPECT_EQ(seen.log, std::vector<std::string>{said});
+      }
+      if (*t.taken) {
+        std::string shows = t.shows;
+        if (std::string(control) == "SHORTDAY" && shows[0] == '0') shows.erase(0, 1);
+        auto shown = [&] {
+          return (list ? view->model()->index(0, 0).data().toString() : e->text()).trimmed().toStdString();
+        };
+        EXPECT_TRUE(spinUntil([&] { return shown() == shows; })) << "shows '" << shown() << "'";
+      } else {
+        // Heard, and the field keeps the focus, showing no other date: an
+        // entry what it held (nothing), an in-place editor what was typed.
+        EXPECT_TRUE(spinUntil([&] { return backend.beeps() > beeps && e->hasFocus(); }));
+        EXPECT_EQ(e->text().toStdString(), list ? t.typed : "");
+      }
+      // Closed with nothing in the field: a date refused there would keep it open.
+      if (!*t.taken) e->clear();
+      top->close();
+      ASSERT_TRUE(proc.wait());
+    }
+  ui::setBackend(nullptr);
 }
 
 }  // namespace
