@@ -43,6 +43,7 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/busy_cover.h"
 #include "platform/ui/qt/shown.h"
 #include "platform/ui/qt/list.h"
 #include "platform/ui/qt/typing.h"
@@ -1398,6 +1399,7 @@ void QtWindow::apply(const Update& u) {
       fit(false);
       keepInside();
     }
+    if (busy_ && busy_->covering()) coverBusy();
   }
   if (!u.focus.empty()) {
     if (QWidget* f = control(u.focus)) {
@@ -1500,20 +1502,22 @@ void QtWindow::setInputEnabled(bool on) {
 }
 
 void QtWindow::showLockWait(bool on) {
-  std::vector<QWidget*> over;
-  if (ws_.kind == WindowKind::Frame) {
-    auto* mw = static_cast<QMainWindow*>(top_.data());
-    over.push_back(mw->menuBar());
-    for (QToolBar* t : mw->findChildren<QToolBar*>()) over.push_back(t);
-  } else {
-    over.push_back(body_ ? body_ : top_.data());
+  if (!on) {
+    if (busy_) busy_->lift();
+    return;
   }
-  for (QWidget* w : over) {
-    if (!w) continue;
-    if (on)
-      w->setCursor(Qt::BusyCursor);
-    else
-      w->unsetCursor();
+  if (!busy_) busy_ = new BusyCover(this);
+  coverBusy();
+}
+
+void QtWindow::coverBusy() {
+  if (ws_.kind == WindowKind::Frame) {
+    // Not over the procedures' windows in its area.
+    auto* mw = static_cast<QMainWindow*>(top_.data());
+    busy_->cover(mw->menuBar());
+    for (QToolBar* t : mw->findChildren<QToolBar*>()) busy_->cover(t);
+  } else {
+    busy_->cover(top_);
   }
 }
 

@@ -36,6 +36,7 @@ class QWindow;
 namespace tav::ui::qt {
 
 class QtBackend;
+class BusyCover;
 class ListBox;
 class ListView;
 
@@ -96,8 +97,9 @@ class QtWindow final : public QObject {
   // Whether the procedure takes input now (its newest window, no question open).
   void setInputEnabled(bool on);
   bool inputEnabled() const { return inputEnabled_; }
-  // The busy cursor over the window's controls while its procedure waits
-  // out another station's lock (the frame: over its menu and tool bars).
+  // The busy cursor over the window, every widget of it, while its
+  // procedure waits out another station's lock (the frame: over its menu
+  // and tool bars); afterwards each widget has its own cursor again.
   void showLockWait(bool on);
   void setStatusText(int zone, const QString& text);
   // A highlighted menu item's status text (empty: none highlighted now).
@@ -189,6 +191,7 @@ class QtWindow final : public QObject {
   void applyStatus(QStatusBar* bar);
   void scheduleResize(bool user);
   void reportResize();
+  void coverBusy();
   std::vector<const ControlState*> children(const std::string& parent) const;
   // A sheet whose tabs hold no controls: only its tab bar shows.
   bool tabsOnly(const std::string& sheet) const;
@@ -229,6 +232,7 @@ class QtWindow final : public QObject {
   std::deque<HeldInput> held_;
   HandedPress handedPress_;
   std::optional<std::chrono::steady_clock::time_point> lastDropBeep_;
+  BusyCover* busy_ = nullptr;  // the busy cursor of a lock wait
 };
 
 }  // namespace tav::ui::qt
