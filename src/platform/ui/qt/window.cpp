@@ -539,11 +539,7 @@ void QtWindow::sendEvent(Ev kind, const std::string& control) {
 bool QtWindow::madeBeforeShown(const QEvent* e) const {
   if (!openedAhead_) return false;
   const auto* input = dynamic_cast<const QInputEvent*>(e);
-  const unsigned long stamp = input ? input->timestamp() : 0;
-  if (stamp == 0) return !waited_;
-  // Until the time it showed is known, what comes was made before: the
-  // window system hands over its input in the order it stamped it.
-  return !shownAt_ || stampedBefore(stamp, *shownAt_);
+  return qt::madeBeforeShown(b_->shownOn(), input ? input->timestamp() : 0, shownAt_, waited_);
 }
 
 bool QtWindow::dropHeard() {

@@ -123,8 +123,9 @@ class QtWindow final : public QObject {
   void setOpenedAhead() { openedAhead_ = true; }
   // Whether input `e` was made before this window showed, so was meant for
   // the window it came from. By the input's time stamp against the time the
-  // window showed (shown.h); input with no stamp (a close box, an event
-  // sent to a widget) by whether its procedure has yet to wait for input.
+  // window showed, where both are on one clock (shown.h); otherwise, as
+  // input with no stamp (a close box, an event sent to a widget), by
+  // whether its procedure has yet to wait for input.
   bool madeBeforeShown(const QEvent* e) const;
   // The time the window showed, on the input clock.
   void setShownAt(unsigned long stamp) { shownAt_ = stamp; }
