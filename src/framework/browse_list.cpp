@@ -113,6 +113,10 @@ void BrowseList::reset(bool force) {
       Reads reads(*this);
       // The current record whole, with the change watch, for the new view.
       const bool atRow = !first && PageList::watchRow();
+      // A lock kept it from being read, and has been waited out: the view's
+      // reads would only meet it and wait it out again. The refill fails
+      // here, as a read of the view would have.
+      if (!atRow && watchFailed()) fail();
       setOrder(order);
       const bool locates = locateFirst || set_.selecting;
       // A newly chosen order with an incremental locator starts from its
@@ -373,6 +377,9 @@ void ListSet::reset(bool force) {
     busy.emplace();
   }
   for (BrowseList* l : lists_) {
+    // A list whose read failed closes the window: the others' reads would
+    // only meet the same lock and wait it out again.
+    if (failed()) break;
     const bool due = policy == Policy::EveryList || l->shown() || (all && l->resetAllReaches);
     // A list left unread on a hidden tab when the user came back still holds
     // the page from before: it is read again when its tab is shown.

@@ -220,6 +220,9 @@ class PageList {
  protected:
   // The lines a page holds: as many as the screen has room for.
   int pageSize();
+  // The list's read failed (the thread's error): no more reads, warning 35
+  // once the reads are done, and the window closes.
+  void fail();
   int doubleClicked_ = 0;
 
  private:
@@ -259,7 +262,6 @@ class PageList {
   bool inRange() const;
   void restoreRange();
   void addRow(bool forward);
-  void fail();
   void warnView();  // warning 36: the view could not be positioned
   void sayWarnings();
   static void setThumbTable(ThumbTable& t, const tav::store::FieldDecl& f, const Image& low, const Image& high);

@@ -242,6 +242,23 @@ TEST_F(ActTest, AListGivenTheFocusBackUnderALockAlreadySaidKeepsItsPage) {
   drv->waitClosed(b);
 }
 
+// A list given the focus under a fresh lock of another station: the re-read
+// of its highlighted row meets the lock and waits it out, and the refill
+// fails there, with warning 35, without waiting it out again for the page.
+TEST_F(ActTest, AListGivenTheFocusUnderAFreshLockWaitsItOutOnce) {
+  Win b = Browse();
+  OtherStationLock other(root + "/felles/Tavrik.db");
+  other.hold();
+  const int before = drv->lockWaits();
+  drv->activate(b);
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.title, "Record Retrieval Error");
+  EXPECT_EQ(drv->lockWaits() - before, 1);
+  drv->answer(m, ui::Button::Ok);
+  drv->waitClosed(b);
+  EXPECT_EQ(drv->lockWaits() - before, 1);
+}
+
 // A list waiting on one thread while a form on another saves under another
 // station's lock: the save says the lock, and once the lock is gone OK
 // saves. The list, given the focus, shows what was saved: a lock said

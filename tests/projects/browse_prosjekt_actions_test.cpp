@@ -187,6 +187,41 @@ TEST_F(BrowseProsjektActions, LagreWritesTheCommentFieldsOverTheStoredTotals) {
   }
 }
 
+// "Endre" on the financing list clicked under a fresh lock of another
+// station while the window is not the active one: the focus's refill meets
+// the lock, waits it out once and says warning 35; neither the refill's
+// other lists nor the click wait it out again, and the window closes.
+TEST_F(BrowseProsjektActions, EndreOnTheFinancingListUnderAFreshLockWaitsItOutOnce) {
+  Open(FIN);
+  FIN.clear();
+  FIN.OPPDRAG_NR = "300";
+  FIN.KONTO = "10";
+  FIN.LNR = 1;
+  FIN.BELOP = 5;
+  FIN.add();
+  ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  Win w = Open("300");
+  drv->chooseTab(w, "TAB_FINANS");
+  tav::testing::OtherStationLock other(root + "/data/Tavrik.db");
+  other.hold();
+  const int before = drv->lockWaits();
+  // The click activates the window and lands after its focus, at once.
+  for (const auto& [kind, control] : {std::pair{ui::Ev::GainFocus, ""}, std::pair{ui::Ev::Accepted, "FIN_CHANGE"}}) {
+    ui::Input in;
+    in.ev.kind = kind;
+    in.ev.control = control;
+    ui::deliver(w, std::move(in));
+  }
+  ui::Request m = drv->waitMessage();
+  EXPECT_EQ(m.title, "Record Retrieval Error");
+  EXPECT_NE(m.text.find("Finans file"), std::string::npos) << m.text;
+  EXPECT_EQ(drv->lockWaits() - before, 1);
+  drv->answer(m, ui::Button::Ok);
+  drv->waitClosed(w);
+  EXPECT_FALSE(drv->pending());
+  EXPECT_EQ(drv->lockWaits() - before, 1);
+}
+
 TEST_F(BrowseProsjektActions, PrintHandsTheCatalogueTheTabsCategoryAndSelection) {
   static std::string seen;
   tav::framework::RegisterProcedure("BrowseRapportKategori", [] {

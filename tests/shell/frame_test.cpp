@@ -461,6 +461,83 @@ TEST_F(FrameTest, TheQuestionAboutAStuckProcedureGoesWhenItWaitsForItsUserAgain)
   tav::framework::RegisterProcedure("Regnestykke", {});
 }
 
+// An exit refused by one procedure leaves no close standing with the
+// others: one at work meanwhile keeps its window once its work is done, and
+// of one that was answering, only the window whose question was answered
+// goes, not the list it was called from.
+TEST_F(FrameTest, ARefusedExitLeavesNoCloseStandingWithTheOthers) {
+  namespace Button = tav::ui::Button;
+  using tav::ui::Ev;
+  static std::atomic<bool> release;
+  release = false;
+  tav::framework::RegisterProcedure("Regnestykke", [] {
+    tav::ui::Window w("Regnestykke");
+    w.button("OK", "OK");
+    while (auto ev = w.accept())
+      if (ev->is(Ev::User))
+        while (!release) std::this_thread::yield();
+  });
+  // A list and its form, which asks before it closes; B's form keeps
+  // itself as soon as A's question is up.
+  static std::atomic<bool> asking, keep;
+  asking = false;
+  keep = true;
+  const auto notes = [](std::string name) {
+    return [name] {
+      tav::ui::Window list(name + " liste");
+      list.button("OK", "OK");
+      while (auto ev = list.accept()) {
+        if (!ev->is(Ev::OpenWindow)) continue;
+        tav::ui::Window form(name);
+        form.button("OK", "OK");
+        while (auto fe = form.accept()) {
+          if (!fe->is(Ev::CloseWindow)) continue;
+          if (name == "Notat B") {
+            while (!asking) std::this_thread::yield();
+            if (keep) form.cancelClose();
+          } else {
+            asking = true;
+            if (tav::ui::message("Lukke?", name, tav::ui::Icon::Question, Button::Yes | Button::No) == Button::No)
+              form.cancelClose();
+          }
+        }
+      }
+    };
+  };
+  tav::framework::RegisterProcedure("Notat A", notes("Notat A"));
+  tav::framework::RegisterProcedure("Notat B", notes("Notat B"));
+
+  Win w = open();
+  tav::framework::StartProcedure("Regnestykke", 0);
+  Win busy = drv.waitWindow("Regnestykke");
+  tav::framework::StartProcedure("Notat A", 0);
+  Win listA = drv.waitWindow("Notat A liste");
+  Win formA = drv.waitWindow("Notat A");
+  tav::framework::StartProcedure("Notat B", 0);
+  Win formB = drv.waitWindow("Notat B");
+  tav::ui::post(busy, 1);  // at work from now on, until released
+
+  drv.press(w, "EXIT");
+  const tav::ui::Request question = drv.waitMessage();
+  EXPECT_EQ(question.title, "Notat A");
+  // B kept its form: the exit is refused.
+  ASSERT_TRUE(tav::testing::WaitUntil([&] { return drv.window(w).statusTexts[0].empty(); }, drv.timeout()));
+  drv.answer(question, Button::Yes);
+  drv.waitClosed(formA);
+  release = true;
+  drv.settle(busy);
+  drv.settle(listA);
+  EXPECT_TRUE(drv.isOpen(busy));
+  EXPECT_TRUE(drv.isOpen(listA));
+  EXPECT_TRUE(drv.isOpen(formB));
+  EXPECT_TRUE(drv.isOpen(w));
+  EXPECT_FALSE(drv.pending());
+  keep = false;
+  drv.press(w, "EXIT");
+  waitEnded();
+  for (const char* name : {"Regnestykke", "Notat A", "Notat B"}) tav::framework::RegisterProcedure(name, {});
+}
+
 // The exit names what it waits on as the user knows it: a list whose open
 // another station's lock refused (its message up, its window never shown)
 // by the title its window would have had, not by its procedure's name.

@@ -1,5 +1,7 @@
 #include "platform/thread/mailbox.h"
 
+#include <algorithm>
+
 namespace tav::thread {
 
 bool Mailbox::post(Message m) {
@@ -54,6 +56,11 @@ std::optional<Message> Mailbox::tryTake(const Match& match) {
     }
   }
   return std::nullopt;
+}
+
+void Mailbox::drop(const Match& match) {
+  std::lock_guard<std::mutex> g(m_);
+  q_.erase(std::remove_if(q_.begin(), q_.end(), match), q_.end());
 }
 
 bool Mailbox::idle() const {

@@ -40,6 +40,8 @@ class Mailbox {
   std::optional<Message> take(const Match& match, std::chrono::steady_clock::time_point until);
   // Owner only: the same without waiting.
   std::optional<Message> tryTake(const Match& match);
+  // Any thread: removes every queued message that `match` accepts.
+  void drop(const Match& match);
 
   // The owner cannot go on without a new message: it waits in take() and
   // nothing queued matches, or it has ended. A test driver waits for this

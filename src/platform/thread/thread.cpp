@@ -231,9 +231,16 @@ void refuseClose() {
     std::lock_guard<std::mutex> g(r.closeM);
     r.closeRequested = false;
     r.closeRefused = true;
-    while (r.mb->tryTake(isCloseRequest)) {
-    }
+    r.mb->drop(isCloseRequest);
   }
+}
+
+void withdrawClose(ThreadId id) {
+  auto r = find(id);
+  if (!r) return;
+  std::lock_guard<std::mutex> g(r->closeM);
+  r->closeRequested = false;
+  r->mb->drop(isCloseRequest);
 }
 
 bool closeRefused(ThreadId id) {
@@ -370,6 +377,8 @@ Closing CloseRound::wait(std::chrono::milliseconds patience,
   for (;;) {
     Closing c = look();
     if (progress) progress(c.left);
+    if (!c.refused.empty())
+      for (ThreadId id : asked_) withdrawClose(id);
     if (c.left.empty() || !c.refused.empty() || c.onlyWorking()) return c;
     mailbox().take(nothing, std::chrono::steady_clock::now() + kLook);
   }

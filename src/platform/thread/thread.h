@@ -82,6 +82,11 @@ void setCloseListener(void (*listener)(ThreadId));
 // kept a window, or the window could not go. Clears its close flag, drops a
 // CloseRequest still queued, and marks the refusal for the closer.
 void refuseClose();
+// Takes back the close asked of a thread that has not answered it (another
+// thread refused, and the program runs on): clears its close flag and drops
+// a CloseRequest still queued. A thread that took the request already asks
+// no more of its windows once it sees the flag gone.
+void withdrawClose(ThreadId id);
 // Whether the thread refused the last close it was asked for.
 bool closeRefused(ThreadId id);
 // Whether the thread waits on its mailbox with nothing there for it: for a
@@ -146,9 +151,11 @@ class CloseRound {
   // on their mailboxes. A thread that waits there (for its user: a question
   // up, its answer may still refuse), or waits out another station's lock,
   // is waited for without limit, and so is every other thread meanwhile.
-  // Each wait measures the threads' work afresh. `progress` (when given)
-  // hears the threads not yet ended at each look (a few times a second), so
-  // the caller can keep its own window up to date meanwhile.
+  // A refusal ends the round: its close is withdrawn (withdrawClose) from
+  // every thread asked, so that none closes its windows later, once its
+  // work is done. Each wait measures the threads' work afresh. `progress`
+  // (when given) hears the threads not yet ended at each look (a few times
+  // a second), so the caller can keep its own window up to date meanwhile.
   Closing wait(std::chrono::milliseconds patience,
                const std::function<void(const std::vector<ThreadId>&)>& progress = {});
   // Where the round stands now, one look as the last wait takes them, for

@@ -216,6 +216,9 @@ std::optional<Event> Window::accept() {
     return Event{Ev::CloseWindow};
   }
   if (auto ev = nextPassEvent()) return ev;
+  // The exit was given up elsewhere before this thread had answered it
+  // (its close withdrawn): the windows not yet asked are not asked.
+  if (tlsClosing && !thread::closeRequested()) forgetClose();
   if (closeAsked_) {
     closeAsked_ = false;
     askClose();
@@ -296,12 +299,16 @@ void Window::askClose() {
   }
 }
 
-void Window::refuse() {
+void Window::forgetClose() {
   tlsClosing = false;
   for (Window* w : tlsWindows) {
     w->closeAsked_ = false;
     w->closeAnswered_ = false;
   }
+}
+
+void Window::refuse() {
+  forgetClose();
   thread::refuseClose();
 }
 

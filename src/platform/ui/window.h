@@ -350,6 +350,8 @@ class Window {
   // Asked to close, a window of the thread stays for its user: the close of
   // the thread ends here, and the closer hears of it.
   void refuse();
+  // The thread's windows are no longer asked to close.
+  void forgetClose();
   std::optional<Event> nextPassEvent();
   void finishDrag();
   // The handling of a typed value handed over has ended (the procedure

@@ -209,6 +209,31 @@ TEST(Thread, CloseRoundWaitsOnWaitersNamesWorkersAndStopsAtARefusal) {
   EXPECT_FALSE(flagAfter);
 }
 
+// A refused exit takes its close back from every other thread it asked: one
+// at work meanwhile finds neither the flag nor the request once its work
+// is done, and would otherwise close its windows then by itself.
+TEST(Thread, ARefusedRoundWithdrawsItsCloseFromTheThreadsThatHaveNotAnswered) {
+  std::atomic<bool> spin{true}, flagAfter{true}, requestAfter{true};
+  const ThreadId keeper = tav::START([] {
+    tav::thread::mailbox().take(isClose);
+    tav::thread::refuseClose();
+    receiveInt();
+  });
+  const ThreadId worker = tav::START([&] {
+    while (spin) {
+    }
+    flagAfter = tav::thread::closeRequested();
+    requestAfter = tav::thread::mailbox().tryTake(isClose).has_value();
+  });
+  EXPECT_EQ(tav::thread::CloseRound().wait(kWait).refused, std::vector<ThreadId>{keeper});
+  spin = false;
+  ASSERT_TRUE(tav::thread::join(worker, kWait));
+  EXPECT_FALSE(flagAfter);
+  EXPECT_FALSE(requestAfter);
+  reply(keeper, 1);
+  ASSERT_TRUE(tav::thread::join(keeper, kWait));
+}
+
 TEST(Thread, HooksRunOnTheThreadAlsoWhenTheProcedureFails) {
   static std::mutex m;
   static std::map<ThreadId, std::string> trace;

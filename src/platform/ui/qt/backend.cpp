@@ -97,10 +97,16 @@ bool QtBackend::eventFilter(QObject* o, QEvent* e) {
   return QObject::eventFilter(o, e);
 }
 
-void QtBackend::stampShown(QtWindow* w) {
+ShownClock& QtBackend::shownClock() {
   if (!shownClock_) shownClock_ = std::make_unique<ShownClock>();
+  return *shownClock_;
+}
+
+ShownOn QtBackend::shownOn() { return shownClock().clock(); }
+
+void QtBackend::stampShown(QtWindow* w) {
   const WindowHandle h = w->handle();
-  shownClock_->stamp(w->top(), [this, h](unsigned long stamp) {
+  shownClock().stamp(w->top(), [this, h](unsigned long stamp) {
     if (QtWindow* shown = find(h)) shown->setShownAt(stamp);
   });
 }

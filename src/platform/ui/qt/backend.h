@@ -46,6 +46,7 @@ namespace tav::ui::qt {
 
 class QtWindow;
 class ShownClock;
+enum class ShownOn;
 struct HeldInput;
 
 class QtBackend final : public QObject, public Backend {
@@ -144,6 +145,9 @@ class QtBackend final : public QObject, public Backend {
   void handOnHeld(WindowHandle h);
   // Takes the time `w` showed on the input clock (QtWindow::madeBeforeShown).
   void stampShown(QtWindow* w);
+  // The clock it is taken on, on this platform.
+  ShownOn shownOn();
+  ShownClock& shownClock();
   // A held press, double click, wheel turn, release or move, handed on to
   // the widget it was made for, or dropped.
   void handOnPointer(QtWindow* w, HeldInput& in);

@@ -27,13 +27,30 @@ unsigned long ownInputClock() {
   return stamp ? stamp : 1;
 }
 
+ShownOn shownOnFor(const QString& platform) {
+  if (platform == QLatin1String("xcb")) return ShownOn::WindowSystem;
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return ShownOn::Own;
+  return ShownOn::None;
+}
+
+bool madeBeforeShown(ShownOn clock, unsigned long stamp, std::optional<unsigned long> shown, bool waited) {
+  if (stamp == 0 || clock == ShownOn::None || shown == 0ul) return !waited;
+  // Until the time it showed is known, what comes was made before: the
+  // window system hands over its input in the order it stamped it.
+  return !shown || stampedBefore(stamp, *shown);
+}
+
 ShownClock::ShownClock() {
+  clock_ = shownOnFor(QGuiApplication::platformName());
+  if (clock_ != ShownOn::WindowSystem) return;
+  // Without the server's clock no shown time compares with input's stamps.
+  clock_ = ShownOn::None;
   if (xcb_connection_t* c = x11Connection()) {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(kShownProperty) - 1, kShownProperty), nullptr);
     if (reply) {
       atom_ = reply->atom;
-      x11_ = true;
+      clock_ = ShownOn::WindowSystem;
       free(reply);
       QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -41,14 +58,23 @@ ShownClock::ShownClock() {
 }
 
 ShownClock::~ShownClock() {
-  if (x11_ && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+  if (clock_ == ShownOn::WindowSystem && QCoreApplication::instance())
+    QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 void ShownClock::stamp(QWidget* top, Done done) {
-  xcb_connection_t* c = x11_ ? x11Connection() : nullptr;
+  if (clock_ == ShownOn::None) {
+    done(0);
+    return;
+  }
+  if (clock_ == ShownOn::Own) {
+    done(ownInputClock());
+    return;
+  }
+  xcb_connection_t* c = x11Connection();
   QWindow* native = top && top->window() ? top->window()->windowHandle() : nullptr;
   if (!c || !native) {
-    done(ownInputClock());
+    done(0);
     return;
   }
   // Qt's windows listen for property changes (their window manager states):

@@ -43,6 +43,7 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/backend.h"
+#include "platform/ui/qt/busy_cover.h"
 #include "platform/ui/qt/shown.h"
 #include "platform/ui/qt/list.h"
 #include "platform/ui/qt/typing.h"
@@ -538,11 +539,7 @@ void QtWindow::sendEvent(Ev kind, const std::string& control) {
 bool QtWindow::madeBeforeShown(const QEvent* e) const {
   if (!openedAhead_) return false;
   const auto* input = dynamic_cast<const QInputEvent*>(e);
-  const unsigned long stamp = input ? input->timestamp() : 0;
-  if (stamp == 0) return !waited_;
-  // Until the time it showed is known, what comes was made before: the
-  // window system hands over its input in the order it stamped it.
-  return !shownAt_ || stampedBefore(stamp, *shownAt_);
+  return qt::madeBeforeShown(b_->shownOn(), input ? input->timestamp() : 0, shownAt_, waited_);
 }
 
 bool QtWindow::dropHeard() {
@@ -1398,6 +1395,7 @@ void QtWindow::apply(const Update& u) {
       fit(false);
       keepInside();
     }
+    if (busy_ && busy_->covering()) coverBusy();
   }
   if (!u.focus.empty()) {
     if (QWidget* f = control(u.focus)) {
@@ -1500,20 +1498,22 @@ void QtWindow::setInputEnabled(bool on) {
 }
 
 void QtWindow::showLockWait(bool on) {
-  std::vector<QWidget*> over;
-  if (ws_.kind == WindowKind::Frame) {
-    auto* mw = static_cast<QMainWindow*>(top_.data());
-    over.push_back(mw->menuBar());
-    for (QToolBar* t : mw->findChildren<QToolBar*>()) over.push_back(t);
-  } else {
-    over.push_back(body_ ? body_ : top_.data());
+  if (!on) {
+    if (busy_) busy_->lift();
+    return;
   }
-  for (QWidget* w : over) {
-    if (!w) continue;
-    if (on)
-      w->setCursor(Qt::BusyCursor);
-    else
-      w->unsetCursor();
+  if (!busy_) busy_ = new BusyCover(this);
+  coverBusy();
+}
+
+void QtWindow::coverBusy() {
+  if (ws_.kind == WindowKind::Frame) {
+    // Not over the procedures' windows in its area.
+    auto* mw = static_cast<QMainWindow*>(top_.data());
+    busy_->cover(mw->menuBar());
+    for (QToolBar* t : mw->findChildren<QToolBar*>()) busy_->cover(t);
+  } else {
+    busy_->cover(top_);
   }
 }
 

@@ -36,6 +36,7 @@ class QWindow;
 namespace tav::ui::qt {
 
 class QtBackend;
+class BusyCover;
 class ListBox;
 class ListView;
 
@@ -105,8 +106,9 @@ class QtWindow final : public QObject {
   // Whether the procedure takes input now (its newest window, no question open).
   void setInputEnabled(bool on);
   bool inputEnabled() const { return inputEnabled_; }
-  // The busy cursor over the window's controls while its procedure waits
-  // out another station's lock (the frame: over its menu and tool bars).
+  // The busy cursor over the window, every widget of it, while its
+  // procedure waits out another station's lock (the frame: over its menu
+  // and tool bars); afterwards each widget has its own cursor again.
   void showLockWait(bool on);
   void setStatusText(int zone, const QString& text);
   // A highlighted menu item's status text (empty: none highlighted now).
@@ -131,8 +133,9 @@ class QtWindow final : public QObject {
   void setOpenedAhead() { openedAhead_ = true; }
   // Whether input `e` was made before this window showed, so was meant for
   // the window it came from. By the input's time stamp against the time the
-  // window showed (shown.h); input with no stamp (a close box, an event
-  // sent to a widget) by whether its procedure has yet to wait for input.
+  // window showed, where both are on one clock (shown.h); otherwise, as
+  // input with no stamp (a close box, an event sent to a widget), by
+  // whether its procedure has yet to wait for input.
   bool madeBeforeShown(const QEvent* e) const;
   // The time the window showed, on the input clock.
   void setShownAt(unsigned long stamp) { shownAt_ = stamp; }
@@ -199,6 +202,7 @@ class QtWindow final : public QObject {
   void applyStatus(QStatusBar* bar);
   void scheduleResize(bool user);
   void reportResize();
+  void coverBusy();
   std::vector<const ControlState*> children(const std::string& parent) const;
   // A sheet whose tabs hold no controls: only its tab bar shows.
   bool tabsOnly(const std::string& sheet) const;
@@ -240,6 +244,7 @@ class QtWindow final : public QObject {
   HandedPress handedPress_;
   ClickFollow follow_;
   std::optional<std::chrono::steady_clock::time_point> lastDropBeep_;
+  BusyCover* busy_ = nullptr;  // the busy cursor of a lock wait
 };
 
 }  // namespace tav::ui::qt

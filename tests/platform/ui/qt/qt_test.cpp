@@ -948,35 +948,60 @@ TEST(QtLists, ACellEditorRefusesWhatItsPictureCannotHold) {
 
 // A window whose procedure waits out another station's lock, in the store's
 // steps, shows the busy cursor from the first step until a moment after the
-// last; another thread's window works on under its own cursor.
+// last, over every widget of it: also over a text field, whose own I-beam
+// would win over its window's cursor, and over one given a cursor of its
+// own meanwhile (made read-only). Each then has its own cursor again, or
+// none; another thread's window works on under its own cursor.
 TEST(QtControls, AWindowWaitingOutALockShowsTheBusyCursor) {
   Screen screen;
+  static tav::Str<20> text;
   std::atomic<bool> done{false};
-  const ui::WindowHandle waits = screen.open([](ui::Window& w) { w.prompt("PROMPT", "Kontrpart Nr:"); },
-                                             [&done](ui::Window&) {
-                                               for (int step = 0; step < 15; ++step) {
-                                                 const tav::thread::WaitingOutside outside(step == 0);
-                                                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                                               }
-                                               done = true;
-                                             });
+  const ui::WindowHandle waits = screen.open(
+      [](ui::Window& w) {
+        w.prompt("PROMPT", "Kontrpart Nr:");
+        w.entry("NAVN", ui::bind(text), "@s20");
+        w.entry("STED", ui::bind(text), "@s20");
+      },
+      [&done](ui::Window& w) {
+        for (int step = 0; step < 15; ++step) {
+          const tav::thread::WaitingOutside outside(step == 0);
+          if (step == 5) {
+            w["STED"].readOnly();
+            w.display();
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        done = true;
+      });
   const ui::WindowHandle other = screen.open([](ui::Window& w) { w.prompt("PROMPT", "Konto:"); });
   QWidget* inWaiting = screen.backend.control(waits, "PROMPT");
+  QWidget* field = screen.backend.control(waits, "NAVN");
+  QWidget* madeReadOnly = screen.backend.control(waits, "STED");
   QWidget* inOther = screen.backend.control(other, "PROMPT");
-  ASSERT_TRUE(inWaiting && inOther);
+  ASSERT_TRUE(inWaiting && field && madeReadOnly && inOther);
   EXPECT_EQ(inWaiting->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(field->cursor().shape(), Qt::IBeamCursor);
+  const auto busy = [&] {
+    for (QWidget* w : {inWaiting, field, madeReadOnly})
+      if (w->cursor().shape() != Qt::BusyCursor) return false;
+    return true;
+  };
   ui::post(waits, 1);
-  EXPECT_TRUE(spinUntil([&] { return inWaiting->cursor().shape() == Qt::BusyCursor; }, 3000));
+  EXPECT_TRUE(spinUntil(busy, 3000));
   EXPECT_FALSE(done) << "shown only once the wait was over";
   EXPECT_EQ(inOther->cursor().shape(), Qt::ArrowCursor);
   // Between two steps the wait goes on.
   bool steady = true;
   while (!done) {
     QCoreApplication::processEvents();
-    steady = steady && (done || inWaiting->cursor().shape() == Qt::BusyCursor);
+    steady = steady && (done || busy());
   }
   EXPECT_TRUE(steady);
   EXPECT_TRUE(spinUntil([&] { return inWaiting->cursor().shape() == Qt::ArrowCursor; }, 3000));
+  EXPECT_FALSE(inWaiting->testAttribute(Qt::WA_SetCursor)) << "its window's cursor again, none of its own";
+  EXPECT_EQ(field->cursor().shape(), Qt::IBeamCursor);
+  EXPECT_EQ(madeReadOnly->cursor().shape(), Qt::ArrowCursor) << "the cursor it was given meanwhile";
+  EXPECT_TRUE(madeReadOnly->testAttribute(Qt::WA_SetCursor));
 }
 
 // Every icon file the program names resolves to a picture: a button never
