@@ -60,8 +60,10 @@ inline void burst(QWindow* w, const std::vector<Stroke>& keys, unsigned long sta
   }
 }
 
-// A left click (two: a double click) on `at` in `w`, made now or at `stamp`.
-inline void click(QWidget* w, QPoint at, bool twice = false, unsigned long stamp = 0) {
+// A left click (two: a double click) on `at` in `w`, made now or at `stamp`;
+// with `button` another button's.
+inline void click(QWidget* w, QPoint at, bool twice = false, unsigned long stamp = 0,
+                  Qt::MouseButton button = Qt::LeftButton) {
   QWindow* win = w->window()->windowHandle();
   const QPointF local = w->mapTo(w->window(), at);
   const QPointF global = w->mapToGlobal(at);
@@ -71,12 +73,29 @@ inline void click(QWidget* w, QPoint at, bool twice = false, unsigned long stamp
   if (!stamp && last && !tav::ui::qt::stampedBefore(last + QApplication::doubleClickInterval() + 100, time))
     time = last + QApplication::doubleClickInterval() + 100;
   last = time + 30;
-  qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
-  qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 10);
+  qt_handleMouseEvent(win, local, global, button, button, QEvent::MouseButtonPress, {}, time);
+  qt_handleMouseEvent(win, local, global, Qt::NoButton, button, QEvent::MouseButtonRelease, {}, time + 10);
   if (!twice) return;
   qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time + 20);
   qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonDblClick, {}, time + 20);
   qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 30);
+}
+
+inline void rightClick(QWidget* w, QPoint at) { click(w, at, false, 0, Qt::RightButton); }
+
+// The mouse moved to `at` in `w`, no button down.
+inline void moveTo(QWidget* w, QPoint at) {
+  qt_handleMouseEvent(w->window()->windowHandle(), w->mapTo(w->window(), at), w->mapToGlobal(at), Qt::NoButton,
+                      Qt::NoButton, QEvent::MouseMove, {}, inputNow());
+}
+
+// The Apps key typed in `w`, as the X window system hands it over: the
+// request for a popup menu where the focus is, then the key.
+inline void appsKey(QWindow* w) {
+  using System = QWindowSystemInterface;
+  System::handleContextMenuEvent(w, false, {}, {}, {});
+  System::flushWindowSystemEvents();
+  burst(w, {Stroke{Qt::Key_Menu}});
 }
 
 }  // namespace tav::testing

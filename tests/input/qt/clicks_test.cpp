@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTest>
 #include <QWindow>
 #include <map>
@@ -36,6 +38,7 @@ namespace fw = tav::framework;
 namespace ui = tav::ui;
 using namespace tav::dict;
 using tav::testing::openMessage;
+using tav::testing::procedureMenu;
 using tav::testing::spinUntil;
 
 namespace {
@@ -268,6 +271,56 @@ TEST_F(Clicks, KeysTypedAfterAClickNeverGoIntoAFieldTheProcedureMovedTo) {
     procedure.reset();
     std::lock_guard<std::mutex> lock(f->m);
     EXPECT_EQ(f->held, c.held);
+  }
+}
+
+// A right-click on a row of the customer list while the list waits out
+// another station's lock (a click on its first row made it read): once the
+// lock is gone the popup menu comes for the row right-clicked, where it was
+// right-clicked; with a menu opened over that point meanwhile, nothing
+// comes, and that is heard once.
+TEST_F(Clicks, AHeldRightClickOpensThePopupForItsRow) {
+  start([] { tav::registers::BrowseKunder(); }, "GLO_FILTER");
+  auto* table = top->findChild<QTableView*>();
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return table->model()->rowCount() > 2; }));
+  idle();
+  for (bool covered : {false, true}) {
+    SCOPED_TRACE(covered ? "a menu over it meanwhile" : "nothing in front");
+    const QPoint row = table->visualRect(table->model()->index(2, 0)).center();
+    const QString customer = table->model()->index(2, 0).data().toString();
+    tav::testing::OtherStationLock other(dataFile().substr(0, dataFile().find("/data/")) + "/felles/Tavrik.db", 1000);
+    other.hold();
+    click(table->viewport(), table->visualRect(table->model()->index(0, 0)).center());
+    waitBusy();
+    const int beeps = backend.beeps();
+    tav::testing::rightClick(table->viewport(), row);
+    QWidget* filter = backend.control(h, "GLO_FILTER");
+    tav::testing::moveTo(filter, filter->rect().center());
+    QMenu cover;
+    if (covered) {
+      cover.addAction("Dekker");
+      cover.popup(table->viewport()->mapToGlobal(row) - QPoint(10, 10));
+      ASSERT_TRUE(spinUntil([&] { return QApplication::activePopupWidget() == &cover; }));
+    }
+    other.release();
+    ASSERT_TRUE(spinUntil([&] { return backend.answered(h) || procedureMenu(); }, 20000));
+    QCoreApplication::processEvents();
+    if (covered) {
+      EXPECT_EQ(procedureMenu(), nullptr) << "the popup came";
+      EXPECT_EQ(backend.beeps(), beeps + 1);
+      cover.close();
+    } else {
+      QMenu* menu = procedureMenu();
+      ASSERT_NE(menu, nullptr) << "no popup";
+      EXPECT_LT((menu->pos() - table->viewport()->mapToGlobal(row)).manhattanLength(), 4) << "not where it was made";
+      EXPECT_EQ(table->currentIndex().row(), 2);
+      EXPECT_EQ(table->model()->index(table->currentIndex().row(), 0).data().toString(), customer);
+      EXPECT_EQ(backend.beeps(), beeps);
+      burst(menu->windowHandle(), {key(Qt::Key_Escape)});
+      ASSERT_TRUE(spinUntil([&] { return !procedureMenu(); }));
+    }
+    ASSERT_TRUE(spinUntil([&] { return backend.answered(h); }, 20000));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -45,6 +46,12 @@ inline QMessageBox* openMessage() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
   return nullptr;
+}
+
+// The popup menu a procedure waits on, once it is up.
+inline QMenu* procedureMenu() {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  return menu && menu->property("tavRequest").isValid() ? menu : nullptr;
 }
 
 // Reads the first record of `f` in the order of `key` into its buffer.

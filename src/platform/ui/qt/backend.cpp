@@ -1,6 +1,7 @@
 #include "platform/ui/qt/backend.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/qt/dialogs.h"
 #include "platform/ui/qt/icons.h"
@@ -448,7 +450,14 @@ void QtBackend::doRequest(Request r) {
   QWidget* shown = nullptr;
   switch (r.type) {
     case Request::Message: shown = showMessage(this, r, parent); break;
-    case Request::Popup: shown = showPopup(this, r, parent); break;
+    case Request::Popup: {
+      // Where the user asked for it, however late the answer comes (a
+      // right-click held while the list waited); else at the mouse.
+      QtWindow* w = find(r.window);
+      const std::optional<QPoint> asked = w ? w->contextPoint() : std::nullopt;
+      shown = showPopup(this, r, parent, asked ? *asked : QCursor::pos());
+      break;
+    }
     case Request::Printer: shown = showPrinterDialog(this, r, parent); break;
     case Request::Calendar: shown = showCalendar(this, r, parent); break;
     default: shown = showFileDialog(this, r, parent); break;

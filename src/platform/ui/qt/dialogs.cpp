@@ -107,7 +107,7 @@ QWidget* showMessage(QtBackend* b, const Request& r, QWidget* parent) {
   return box;
 }
 
-QWidget* showPopup(QtBackend* b, const Request& r, QWidget* parent) {
+QWidget* showPopup(QtBackend* b, const Request& r, QWidget* parent, QPoint at) {
   auto* menu = new QMenu(parent);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   auto chosen = std::make_shared<int>(0);
@@ -125,7 +125,7 @@ QWidget* showPopup(QtBackend* b, const Request& r, QWidget* parent) {
   QObject::connect(menu, &QMenu::aboutToHide, b, [b, r, chosen] {
     QTimer::singleShot(0, b, [b, r, chosen] { b->finish(r, Answer{r.id, *chosen, {}}); });
   });
-  menu->popup(QCursor::pos());
+  menu->popup(at);
   return menu;
 }
 

@@ -862,7 +862,7 @@ void ListView::contextMenuEvent(QContextMenuEvent* e) {
   in.page = mouse ? actedPage() : c_.list.page;
   in.ev.key = k;
   in.ev.kind = alerted(k) ? Ev::AlertKey : Ev::NewSelection;
-  win_->send(std::move(in));
+  win_->sendContext(std::move(in), e->globalPos());
 }
 
 void ListView::wheelEvent(QWheelEvent* e) {

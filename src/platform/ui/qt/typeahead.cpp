@@ -15,6 +15,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -125,12 +126,23 @@ ListView* listUnder(QWidget* w) {
   return nullptr;
 }
 
+// A popup menu a procedure waits on (its right-click menu): while it is up
+// the user's input is the menu's, as a menu's always is.
+bool procedureMenuUp() {
+  const QWidget* popup = QApplication::activePopupWidget();
+  return popup && popup->property("tavRequest").isValid();
+}
+
 }  // namespace
 
 bool QtBackend::holdInput(QObject* o, QEvent* e) {
   // The user's own input only: a close or key the program sends itself
   // (a window closed from code) is no input typed ahead.
   if (handingOn_ > 0 || !e->spontaneous()) return false;
+  // Arrows, Enter, Esc and an item's letter act in it; a click on an item
+  // chooses, one outside closes it. The window under it waits on it and
+  // keeps its own rule for what comes after.
+  if (procedureMenuUp()) return false;
   const QEvent::Type type = e->type();
   if (type == QEvent::ShortcutOverride) return holdShortcut(o, e);
   if (!o->isWindowType()) return false;
@@ -222,7 +234,7 @@ bool QtBackend::holdShortcut(QObject* o, QEvent* e) {
   // key itself then comes to the window, and a key handed on is offered
   // again, as a key typed then would be.
   QtWindow* w = inputWindow(o, e);
-  if (!w) return false;
+  if (!w || procedureMenuUp()) return false;
   if (w->inputEnabled() && !w->madeBeforeShown(e) && !w->busy() && w->held().empty()) return false;
   e->accept();
   return true;
@@ -366,6 +378,13 @@ void QtBackend::handOnPointer(QtWindow* w, HeldInput& in) {
   if (list) list->pressedOn(in.page);
   // As the window system's, so a press moves the focus as a click does.
   qt_sendSpontaneousEvent(to, out.get());
+  if (ev->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(ev)->button() == Qt::RightButton && to) {
+    // The window system's right press also asks for the popup menu there;
+    // a press handed on asks as it would have (for the row it was made on).
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at.toPoint(), global.toPoint(),
+                           static_cast<QMouseEvent*>(ev)->modifiers());
+    qt_sendSpontaneousEvent(to, &menu);
+  }
   if (list) list->pressedOn(0);
 }
 
@@ -376,8 +395,13 @@ bool QtBackend::answered(WindowHandle h) const {
 
 void QtBackend::dropHeld(QtWindow* w) {
   auto& held = w->held();
-  const bool acts =
-      std::any_of(held.begin(), held.end(), [](const HeldInput& in) { return in.event && isAct(in.event->type()); });
+  // The Apps key comes after the window system's request for a popup menu
+  // that it stands for: the menu that opens is its answer, not a drop.
+  const auto heard = [](const HeldInput& in) {
+    return in.event && isAct(in.event->type()) &&
+           !(in.event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(in.event.get())->key() == Qt::Key_Menu);
+  };
+  const bool acts = std::any_of(held.begin(), held.end(), heard);
   held.clear();
   if (acts) beep(w);
 }

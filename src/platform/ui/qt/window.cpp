@@ -514,9 +514,15 @@ bool QtWindow::windowAlerted(Key k) const {
 }
 
 void QtWindow::send(Input in) {
+  contextAt_.reset();
   in.shown = replayShown_ ? replayShown_ : shownSeq_;
   in.number = ++posted_;
   deliver(h_, std::move(in));
+}
+
+void QtWindow::sendContext(Input in, QPoint at) {
+  send(std::move(in));
+  contextAt_ = at;
 }
 
 void QtWindow::answered(uint64_t taken) {

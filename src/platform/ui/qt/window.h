@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <QPointer>
 #include <QSize>
@@ -116,6 +117,12 @@ class QtWindow final : public QObject {
 
   // Posts input to the procedure.
   void send(Input in);
+  // Posts a right-click or Apps key made at `at` on the screen: a popup
+  // the procedure opens in answer to it shows there (contextPoint).
+  void sendContext(Input in, QPoint at);
+  // Where the last input sent asked for a popup menu; none once anything
+  // else has been sent.
+  std::optional<QPoint> contextPoint() const { return contextAt_; }
 
   // Whether the procedure has yet to answer what the window last sent it
   // (its opening included): what the user does next in the window waits.
@@ -242,6 +249,7 @@ class QtWindow final : public QObject {
   std::optional<unsigned long> shownAt_;
   std::deque<HeldInput> held_;
   HandedPress handedPress_;
+  std::optional<QPoint> contextAt_;
   ClickFollow follow_;
   std::optional<std::chrono::steady_clock::time_point> lastDropBeep_;
   BusyCover* busy_ = nullptr;  // the busy cursor of a lock wait
