@@ -44,6 +44,22 @@ namespace {
 using tav::testing::app;
 using tav::testing::spinUntil;
 
+// The procedure's window once it shows (its `seen` names it), made the
+// active one; 0 when it never showed or was never activated.
+template <class Seen>
+ui::WindowHandle shownActive(ui::qt::QtBackend& backend, Seen& seen) {
+  ui::WindowHandle h = 0;
+  if (!spinUntil([&] {
+        std::lock_guard<std::mutex> g(seen.m);
+        h = seen.window;
+        return h != 0 && backend.widget(h) && backend.widget(h)->isVisible();
+      }))
+    return 0;
+  QWidget* top = backend.widget(h);
+  top->activateWindow();
+  return QTest::qWaitForWindowActive(top) ? h : 0;
+}
+
 // The variables of the window below and the values they held when the
 // procedure saw the user's first act after typing.
 struct Seen {
@@ -212,15 +228,9 @@ TEST(QtTyping, WhatIsTypedReachesTheProcedureBeforeTheNextAct) {
       SCOPED_TRACE(std::string(c.control) + " left by " + name(leave));
       Seen seen;
       tav::testing::Started proc([&seen] { procedure(seen); });
-      ui::WindowHandle h = 0;
-      ASSERT_TRUE(spinUntil([&] {
-        std::lock_guard<std::mutex> g(seen.m);
-        h = seen.window;
-        return h != 0 && backend.widget(h) && backend.widget(h)->isVisible();
-      }));
+      const ui::WindowHandle h = shownActive(backend, seen);
+      ASSERT_NE(h, 0u);
       QWidget* top = backend.widget(h);
-      top->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(top));
       c.type(backend, h);
       if (::testing::Test::HasFatalFailure()) return;
 
@@ -304,20 +314,6 @@ void leaveCombo(ui::qt::QtBackend& backend, ui::WindowHandle h, QComboBox* box, 
   }
 }
 
-// The procedure's window once it shows, made the active one; 0 when it
-// never showed or was never activated.
-ui::WindowHandle shownActive(ui::qt::QtBackend& backend, ComboSeen& seen) {
-  ui::WindowHandle h = 0;
-  if (!spinUntil([&] {
-        std::lock_guard<std::mutex> g(seen.m);
-        h = seen.window;
-        return h != 0 && backend.widget(h) && backend.widget(h)->isVisible();
-      }))
-    return 0;
-  QWidget* top = backend.widget(h);
-  top->activateWindow();
-  return QTest::qWaitForWindowActive(top) ? h : 0;
-}
 
 void comboProcedure(ComboSeen& seen, std::string shown) {
   std::string combo = shown, after;
@@ -636,15 +632,9 @@ TEST(QtTyping, ADateTakesItsYearTypedInFourDigits) {
       const bool list = std::string(control) == "DAYLIST";
       DateSeen seen;
       tav::testing::Started proc([&seen] { dateProcedure(seen); });
-      ui::WindowHandle h = 0;
-      ASSERT_TRUE(spinUntil([&] {
-        std::lock_guard<std::mutex> g(seen.m);
-        h = seen.window;
-        return h != 0 && backend.widget(h) && backend.widget(h)->isVisible();
-      }));
+      const ui::WindowHandle h = shownActive(backend, seen);
+      ASSERT_NE(h, 0u);
       QWidget* top = backend.widget(h);
-      top->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(top));
       ui::qt::ListView* view = qobject_cast<ui::qt::ListBox*>(ctl(backend, h, "DAYLIST"))->view();
       QLineEdit* e = nullptr;
       if (list) {
