@@ -206,7 +206,9 @@ TEST_F(Clicks, KeysTypedAfterAHeldClickGoWhereTheClickWent) {
 
 // Three fields; the procedure, on hearing that one of them got the focus,
 // may send the focus to another (`moves`: from, to), as a procedure that
-// refuses the field does. What each field holds at the end is noted.
+// refuses the field does, and on Down (alerted) to the field `moves` names
+// for "Down", as a list's editor goes to the next row. What each field
+// holds at the end is noted.
 struct Fields {
   std::map<std::string, std::string> moves;
   std::mutex m;
@@ -223,9 +225,11 @@ void threeFields(Fields& f) {
   w.prompt("C_PROMPT", "C:");
   w.entry("C", ui::bind(c), "@s20");
   w.row().button("OK", "OK").defaultButton();
+  w.alert(ui::Key::Down);
   while (auto ev = w.accept()) {
-    if (ev->is(ui::Ev::Selected)) {
-      if (auto to = f.moves.find(ev->control); to != f.moves.end()) w.select(to->second);
+    if (ev->is(ui::Ev::Selected) || (ev->is(ui::Ev::AlertKey) && ev->key == ui::Key::Down)) {
+      const std::string from = ev->is(ui::Ev::Selected) ? ev->control : "Down";
+      if (auto to = f.moves.find(from); to != f.moves.end()) w.select(to->second);
     } else if (ev->accepted("OK")) {
       w.acceptAll();
     } else if (ev->is(ui::Ev::Completed)) {
@@ -245,13 +249,15 @@ TEST_F(Clicks, KeysTypedAfterAClickNeverGoIntoAFieldTheProcedureMovedTo) {
   struct Case {
     const char* what;
     std::map<std::string, std::string> moves;
-    bool tab;  // a Tab between the click and the keys
+    int between;  // a key between the click and the keys: a Tab, or Down
     std::map<std::string, std::string> held;
     int beeps;
   } cases[] = {
-      {"the procedure leaves the focus in B", {}, false, {{"A", "a"}, {"B", "xy"}, {"C", "c"}}, 0},
-      {"the procedure sends the focus to A", {{"B", "A"}}, false, {{"A", "a"}, {"B", "b"}, {"C", "c"}}, 1},
-      {"a Tab, and the procedure sends the focus to A", {{"C", "A"}}, true, {{"A", "xy"}, {"B", "b"}, {"C", "c"}}, 0},
+      {"the procedure leaves the focus in B", {}, 0, {{"A", "a"}, {"B", "xy"}, {"C", "c"}}, 0},
+      {"the procedure sends the focus to A", {{"B", "A"}}, 0, {{"A", "a"}, {"B", "b"}, {"C", "c"}}, 1},
+      {"a Tab, and the procedure sends the focus to A", {{"C", "A"}}, Qt::Key_Tab,
+       {{"A", "xy"}, {"B", "b"}, {"C", "c"}}, 0},
+      {"Down, which sends the focus to C", {{"Down", "C"}}, Qt::Key_Down, {{"A", "a"}, {"B", "b"}, {"C", "xy"}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -261,7 +267,7 @@ TEST_F(Clicks, KeysTypedAfterAClickNeverGoIntoAFieldTheProcedureMovedTo) {
     QLineEdit* b = entry("B");
     const int beeps = backend.beeps();
     std::vector<Stroke> keys{key(Qt::Key_A, Qt::ControlModifier)};
-    if (c.tab) keys = std::vector<Stroke>{key(Qt::Key_Tab)} + keys;
+    if (c.between) keys = std::vector<Stroke>{key(static_cast<Qt::Key>(c.between))} + keys;
     click(b, QPoint(5, 5));
     burst(top->windowHandle(), keys + chars("xy"));
     answered();

@@ -91,18 +91,33 @@ QWidget* textField(QWidget* w) {
   return nullptr;
 }
 
-// A key that moves on from the field it is typed in: what comes after it
-// is for where it leads, not for the field clicked before.
+// A key that may move on from the field it is typed in (a Tab, an Enter,
+// an arrow that ends a row's editor, a command): what comes after it is for
+// where it leads, not for the field clicked before. Only what edits the
+// field's own text stays with it.
 bool movesOn(const QEvent* e) {
-  switch (static_cast<const QKeyEvent*>(e)->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return true;
-    default:
+  const auto* k = static_cast<const QKeyEvent*>(e);
+  switch (k->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
       return false;
+    default:
+      break;
   }
+  const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (mods == Qt::ControlModifier)  // select all, copy, cut, paste, undo
+    return !(k->key() == Qt::Key_A || k->key() == Qt::Key_C || k->key() == Qt::Key_X || k->key() == Qt::Key_V ||
+             k->key() == Qt::Key_Z);
+  return mods != Qt::NoModifier || k->text().isEmpty() || !k->text().at(0).isPrint();
 }
 
 // What the user does that goes straight to `w` (nothing held, its
