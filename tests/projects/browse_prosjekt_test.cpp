@@ -70,8 +70,8 @@ TEST_F(BrowseProsjektTest, SortStatesAndSwitchesNarrowTheProjectList) {
     if (*c.filter) drv->set(w, "LOC_FILTER", c.filter);
     EXPECT_EQ(Column(w, "BROWSE_1"), c.listed);
     EXPECT_EQ(drv->disabled(w, "GLO_PROSJEKTLEDER"), c.own);
-    if (c.own) EXPECT_EQ(Glo_Prosjektleder.clip(), "") << "own projects clear the shared leader";
-    if (c.listed.empty()) EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "") << "no project left to be current";
+    if (c.own) { EXPECT_EQ(Glo_Prosjektleder.clip(), "") << "own projects clear the shared leader"; }
+    if (c.listed.empty()) { EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "") << "no project left to be current"; }
     Close(w);
     Glo_Prosjektleder = "";
     GLO_IKKEAVSLUTTET = 0;

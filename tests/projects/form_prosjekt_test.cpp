@@ -706,7 +706,7 @@ TEST_F(FormProsjektTest, EveryButtonFirstReReadsTheListsRowsAndTheLeader) {
     }
     drv->waitClosed(f);
     ASSERT_TRUE(tav::testing::WaitUntil([&] { return o->done.load(); }));
-    if (std::string(button) != "OPPDRAG_ART_BUTTON") EXPECT_EQ(o->text, "Fylket|Anne Dal");
+    if (std::string(button) != "OPPDRAG_ART_BUTTON") { EXPECT_EQ(o->text, "Fylket|Anne Dal"); }
   }
 }
 

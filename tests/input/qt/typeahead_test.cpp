@@ -66,7 +66,7 @@ class TypeAhead : public tav::testing::DemoSuite {
   void TearDown() override {
     // Whatever a failed case left open is closed, its questions answered No.
     tav::testing::closeNewWindows(backend, {}, tav::testing::answerNo);
-    if (procedure) EXPECT_TRUE(procedure->wait());
+    if (procedure) { EXPECT_TRUE(procedure->wait()); }
     procedure.reset();
     DemoScreen::TearDown();
   }
