@@ -13,6 +13,7 @@
 #include "projects/browse_prosjekt_fixture.h"
 #include "projects/browse_rows.h"
 #include "platform/text/picture.h"
+#include "stand_in.h"
 #include "wait_until.h"
 
 namespace fwtest {
@@ -182,6 +183,8 @@ TEST_F(BrowseProsjektTest, ASaveElsewhereRefillsEveryChildListOnceWhenTheWindowR
 }
 
 TEST_F(BrowseProsjektTest, FormsOfOtherAreasAreCalledByNameAndAPlaceholderAnswersCancelled) {
+  // The contract form unregistered, whatever an earlier test registered.
+  const tav::testing::StandIn unregistered("FormKontrakt", {});
   AddInvoice("100", 1, 250);
   Win w = Open("100");
   drv->chooseTab(w, "TAB_KONTRAKT");
