@@ -28,7 +28,7 @@ inline unsigned long xServerTime() {
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     static const char kName[] = "_TAVRIK_TEST_TIME";
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(kName) - 1, kName), nullptr);
-    atom = reply ? reply->atom : XCB_ATOM_WM_NAME;
+    atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_WM_NAME);
     free(reply);
   }
   xcb_change_property(c, XCB_PROP_MODE_APPEND, window, atom, XCB_ATOM_STRING, 8, 0, nullptr);

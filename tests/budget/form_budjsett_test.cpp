@@ -794,7 +794,7 @@ TEST_F(FormBudjsettTest, AnAmountPastTheWholeNumberRangeIsRefusedWhereItIsTyped)
     drv->set(w, "BUD_BUDSJETT_2", c.typed);
     EXPECT_EQ(Trim(drv->value(w, "BUD_BUDSJETT_2")), c.shown);
     EXPECT_EQ(drv->beeps(), beeps + (c.taken ? 0 : 1));
-    if (!c.taken) EXPECT_EQ(drv->focus(w), "BUD_BUDSJETT_2");
+    if (!c.taken) { EXPECT_EQ(drv->focus(w), "BUD_BUDSJETT_2"); }
   }
   drv->chooseTab(w, "PERIODER");
   int periode = 0;

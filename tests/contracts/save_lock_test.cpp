@@ -111,7 +111,7 @@ TEST_F(SaveLock, ASaveThatCannotOpenItsFilesIsRefusedWhileAWindowHoldsTypedInput
         after = Counters();
         if (saved || halted) return;
         // What the user typed is still there, and saves once the lock is gone.
-        if (c.column == std::string("BUDSJETT_2")) EXPECT_EQ(BUD.BUDSJETT_2.get(), 650000);
+        if (c.column == std::string("BUDSJETT_2")) { EXPECT_EQ(BUD.BUDSJETT_2.get(), 650000); }
         saved = c.save();
       });
       const auto shown = ds.messages.shown();

@@ -148,9 +148,9 @@ TEST_P(Stations, AContractLineSavedByTwoStations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // A fresh line 100 on account 21 for each case.
-    if (LesKontr_L(P, 1, "22")) ASSERT_EQ(SlettKontr_L(P, 1, "22").response, 1);
-    if (LesFakt_L(P, 1, "21")) ASSERT_EQ(SlettFakt_L(P, 1, "21").response, 1);
-    if (LesKontr_L(P, 1, "21")) ASSERT_EQ(SlettKontr_L(P, 1, "21").response, 1);
+    if (LesKontr_L(P, 1, "22")) { ASSERT_EQ(SlettKontr_L(P, 1, "22").response, 1); }
+    if (LesFakt_L(P, 1, "21")) { ASSERT_EQ(SlettFakt_L(P, 1, "21").response, 1); }
+    if (LesKontr_L(P, 1, "21")) { ASSERT_EQ(SlettKontr_L(P, 1, "21").response, 1); }
     ASSERT_EQ(NyKontr_L(P, 1, "21", 100).response, 1);
     ds.messages.reset();
 
@@ -162,7 +162,7 @@ TEST_P(Stations, AContractLineSavedByTwoStations) {
     const SaveResult r = SaveKontr_L(c.request, opening);
     EXPECT_EQ(r.response, c.response);
     EXPECT_EQ(r.reread, c.reread);
-    if (c.reread) EXPECT_EQ(K_L.BELOP, 200.0);  // the other station's version, shown
+    if (c.reread) { EXPECT_EQ(K_L.BELOP, 200.0); }  // the other station's version, shown
     if (c.response == 2) EXPECT_EQ(Warnings(), std::vector<std::string>{kChanged});
     else EXPECT_EQ(Warnings(), std::vector<std::string>{});
     EXPECT_EQ(LesKontr_L(P, 1, "21") ? double(K_L.BELOP) : -1.0, c.stored);
@@ -231,7 +231,7 @@ TEST_P(Stations, ATotalPostedWhileAFormIsOpenIsNoReasonToRefuseAndIsKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (LesKontr_L(P, 1, "22")) ASSERT_EQ(SlettKontr_L(P, 1, "22").response, 1);
+    if (LesKontr_L(P, 1, "22")) { ASSERT_EQ(SlettKontr_L(P, 1, "22").response, 1); }
     ds.messages.reset();
     WatchKontrakt();
     const dict::KontraktRecord opening = KON;
@@ -418,8 +418,8 @@ TEST_P(Stations, ABudgetLineDeleteIsRefusedWhenAnotherStationUsedTheAccountMeanw
     EXPECT_EQ(Prosjekt(P).BUDSJETT, 2000);
     EXPECT_EQ(Disagreements(), std::vector<std::string>{});
     // B's booking undone, so the next case starts from an unused account.
-    if (LesKontr_L(P, 1, "22")) ASSERT_EQ(SlettKontr_L(P, 1, "22").response, 1);
-    if (LesForventet(P, 1)) ASSERT_EQ(SlettForventet(P, 1).response, 1);
+    if (LesKontr_L(P, 1, "22")) { ASSERT_EQ(SlettKontr_L(P, 1, "22").response, 1); }
+    if (LesForventet(P, 1)) { ASSERT_EQ(SlettForventet(P, 1).response, 1); }
   }
   // With nothing on the account any more, the same delete goes through.
   ASSERT_EQ(SlettBudsjett(P, "22").response, 1);
@@ -456,8 +456,8 @@ TEST_P(Stations, APeriodRowAddedAgainHoldsThePeriodsLinesNotTheLastChange) {
     SCOPED_TRACE(c.what);
     // Each case starts from one invoice of 2024/3 with a line of 1000 on
     // account 21, and that period's row at 1000.
-    if (LesFaktura(Q, 1)) ASSERT_EQ(SlettFaktura(Q, 1).response, 1);
-    if (LesPeriodeRad(Q, "21", "2024", 5)) ASSERT_EQ(SlettPeriodeRad(Q, "21", "2024", 5).response, 1);
+    if (LesFaktura(Q, 1)) { ASSERT_EQ(SlettFaktura(Q, 1).response, 1); }
+    if (LesPeriodeRad(Q, "21", "2024", 5)) { ASSERT_EQ(SlettPeriodeRad(Q, "21", "2024", 5).response, 1); }
     ASSERT_EQ(NyFaktura(Q, 1, 1, "2024", 3).response, 1);
     ASSERT_EQ(NyFakt_L(Q, 1, "21", 1000).response, 1);
     ASSERT_TRUE(LesPeriodeRad(Q, "21", "2024", 3));

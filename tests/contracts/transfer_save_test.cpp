@@ -88,7 +88,7 @@ TEST_F(TransferSave, TheExpectedChangeGoesWithItsLineOrNothingIsSaved) {
     const SaveResult r = NewLine(400, t);
     EXPECT_EQ(r.response, c.response);
     EXPECT_EQ(data->said(), c.said);
-    if (c.response != 1) EXPECT_EQ(budget::Upkeep().code, store::RecordChangedErr);
+    if (c.response != 1) { EXPECT_EQ(budget::Upkeep().code, store::RecordChangedErr); }
     EXPECT_EQ(LesKontr_L(P, 1, "21"), c.lineSaved);
     std::vector<int> left;
     for (int nr : {1, 2})

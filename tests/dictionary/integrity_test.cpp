@@ -128,7 +128,7 @@ TEST(RelationTable, AChildsOwnChildrenMoveOnlyWithTheFieldsTheyShare) {
   }
   // A child that is nobody's parent has no children of its own to move.
   for (const Relation& r : Relations())
-    if (!IsParent(r.child)) EXPECT_EQ(r.tested, 0) << DeclOf(r.child).label;
+    if (!IsParent(r.child)) { EXPECT_EQ(r.tested, 0) << DeclOf(r.child).label; }
 }
 
 // The forms call the entries by name: every one must exist with its shape.

@@ -255,7 +255,7 @@ TEST_F(BrowseTest, TheSelectButtonAndThePopupFollowTheWindowsChoice) {
     Win w = drv->waitWindow("Velg postnummer");
     if (c.button) {
       EXPECT_EQ(drv->hidden(w, "SELECT_2"), c.hidden);
-      if (!c.hidden) EXPECT_EQ(drv->disabled(w, "SELECT_2"), c.disabled);
+      if (!c.hidden) { EXPECT_EQ(drv->disabled(w, "SELECT_2"), c.disabled); }
     } else {
       EXPECT_ANY_THROW(drv->control(w, "SELECT_2"));
     }

@@ -13,6 +13,7 @@
 #include "projects/browse_prosjekt_fixture.h"
 #include "projects/browse_rows.h"
 #include "platform/text/picture.h"
+#include "stand_in.h"
 #include "wait_until.h"
 
 namespace fwtest {
@@ -70,8 +71,8 @@ TEST_F(BrowseProsjektTest, SortStatesAndSwitchesNarrowTheProjectList) {
     if (*c.filter) drv->set(w, "LOC_FILTER", c.filter);
     EXPECT_EQ(Column(w, "BROWSE_1"), c.listed);
     EXPECT_EQ(drv->disabled(w, "GLO_PROSJEKTLEDER"), c.own);
-    if (c.own) EXPECT_EQ(Glo_Prosjektleder.clip(), "") << "own projects clear the shared leader";
-    if (c.listed.empty()) EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "") << "no project left to be current";
+    if (c.own) { EXPECT_EQ(Glo_Prosjektleder.clip(), "") << "own projects clear the shared leader"; }
+    if (c.listed.empty()) { EXPECT_EQ(GLO_OPPDRAG_NR.clip(), "") << "no project left to be current"; }
     Close(w);
     Glo_Prosjektleder = "";
     GLO_IKKEAVSLUTTET = 0;
@@ -182,6 +183,8 @@ TEST_F(BrowseProsjektTest, ASaveElsewhereRefillsEveryChildListOnceWhenTheWindowR
 }
 
 TEST_F(BrowseProsjektTest, FormsOfOtherAreasAreCalledByNameAndAPlaceholderAnswersCancelled) {
+  // The contract form unregistered, whatever an earlier test registered.
+  const tav::testing::StandIn unregistered("FormKontrakt", {});
   AddInvoice("100", 1, 250);
   Win w = Open("100");
   drv->chooseTab(w, "TAB_KONTRAKT");

@@ -70,8 +70,8 @@ TEST(ProsjektRow, FiguresAndColours) {
     EXPECT_EQ(r[P_PROSENT].fg, c.prosentFg);
     EXPECT_EQ(r[P_FAKTURERT].fg, c.fakturertFg);
     // Without a quantity or a budget the divided columns stay blank.
-    if (c.mengde == 0) EXPECT_EQ(Shown(r[4].text), "");
-    if (c.budsjett == 0) EXPECT_EQ(Shown(r[P_PROSENT].text), "");
+    if (c.mengde == 0) { EXPECT_EQ(Shown(r[4].text), ""); }
+    if (c.budsjett == 0) { EXPECT_EQ(Shown(r[P_PROSENT].text), ""); }
   }
 }
 

@@ -706,7 +706,7 @@ TEST_F(FormProsjektTest, EveryButtonFirstReReadsTheListsRowsAndTheLeader) {
     }
     drv->waitClosed(f);
     ASSERT_TRUE(tav::testing::WaitUntil([&] { return o->done.load(); }));
-    if (std::string(button) != "OPPDRAG_ART_BUTTON") EXPECT_EQ(o->text, "Fylket|Anne Dal");
+    if (std::string(button) != "OPPDRAG_ART_BUTTON") { EXPECT_EQ(o->text, "Fylket|Anne Dal"); }
   }
 }
 
@@ -989,12 +989,14 @@ class FormMedarbeiderTest : public WindowTest {
 };
 
 TEST_F(FormMedarbeiderTest, AMemberOnceAndOnlyAKnownCaseOfficer) {
+  // The real picker whatever an earlier test left registered.
+  const tav::testing::StandIn officers("BrowseSaksbeh", tav::shell::BrowseSaksbeh);
   Outcome first;
   Win f = Call(first);
   // An unknown ident opens the case-officer picker; closed without a
   // choice, the typed ident is selected again.
   drv->set(f, "MED_IDENT", "NOBODY");
-  Win picker = drv->waitWindow("BrowseSaksbeh");
+  Win picker = drv->waitWindow("Tabell saksbehandlere");
   drv->closeBox(picker);
   drv->waitClosed(picker);
   drv->settle(f);

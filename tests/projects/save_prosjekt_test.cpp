@@ -136,7 +136,7 @@ TEST(SaveProsjekt, AFailedAssignmentWritesNothing) {
     ASSERT_TRUE(ReadProsjekt(P));
     EXPECT_EQ(PRO.PROSJEKTLEDER.clip(), c.leader) << c.name;
     EXPECT_EQ(PRO.AUTO_AVG_BUDSJ, c.response == 1 ? 0 : 1) << c.name;
-    if (*c.failOn) EXPECT_FALSE(ds.said().empty()) << c.name;
+    if (*c.failOn) { EXPECT_FALSE(ds.said().empty()) << c.name; }
   }
 }
 
@@ -190,13 +190,14 @@ TEST(SaveProsjekt, TheAssignmentReadIsTheOneWritten) {
     // project; the assignment read by the number (the caller, or the number
     // typed into a new project's form).
     PRO.clear();
-    if (c.request == 2) ASSERT_TRUE(ReadProsjekt(P));
+    if (c.request == 2) { ASSERT_TRUE(ReadProsjekt(P)); }
     SnapshotLinksProsjekt();  // as the form does when it opens
     const ProsjektRecord opening = PRO;
     const auto o = AsRead(c.request == 2 ? P : c.nr);
     ASSERT_NE(o.assignment.at, 0);
-    if (c.station == Changes)
+    if (c.station == Changes) {
       ASSERT_EQ(Exec(ds.database(st::Directory::Assignment), "UPDATE Oppdrag SET SAK = 'Theirs' WHERE STED = 'Sted " + P + "'"), "");
+    }
     if (c.station == Deletes) {
       const OppdragRecord mine = OPP;
       OPP.erase();  // the record just read

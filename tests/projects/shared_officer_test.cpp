@@ -116,7 +116,7 @@ TEST_F(SharedOfficerTest, OkWritesTheOfficerTheFormOpenedWhateverAnotherThreadRe
 
     auto after = Officers();
     EXPECT_EQ(after[c.storedAs], c.stored);
-    if (std::string(c.storedAs) != "ANNE") EXPECT_EQ(after.count("ANNE"), 0u);
+    if (std::string(c.storedAs) != "ANNE") { EXPECT_EQ(after.count("ANNE"), 0u); }
     before.erase("ANNE");
     after.erase(c.storedAs);
     EXPECT_EQ(after, before) << "every other officer as it was";

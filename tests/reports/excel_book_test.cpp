@@ -139,7 +139,7 @@ TEST_F(ExcelBookTest, CellsKeepTheirKind) {
     const std::string kind = cell.type == "s" || cell.type == "inlineStr" ? "text" : cell.type.empty() ? "n" : cell.type;
     EXPECT_EQ(kind, c.type);
     EXPECT_EQ(cell.value, c.value);
-    if (c.format) EXPECT_EQ(cell.format, c.format);
+    if (c.format) { EXPECT_EQ(cell.format, c.format); }
   }
   // Blank text and numbers that show as zero give no cell.
   for (auto name : {"D1", "D2", "F2"}) EXPECT_EQ(cells.count(name), 0u) << name;

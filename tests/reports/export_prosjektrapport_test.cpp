@@ -106,7 +106,7 @@ TEST_F(ProsjektrapportTest, RowsOfTheRangeWithTheirSums) {
     EXPECT_EQ(Cell(row, 3).formula, "D" + r + "-B" + r);
     EXPECT_EQ(Cell(row, 9).formula, "E" + r + "+F" + r + "+G" + r);
     EXPECT_EQ(At(row, 8), "");
-    if (!At(row, 2).empty()) EXPECT_EQ(Cell(row, 2).format, "0");
+    if (!At(row, 2).empty()) { EXPECT_EQ(Cell(row, 2).format, "0"); }
   }
   // Expected amounts and paid invoices as the notes in SetUp add them up.
   EXPECT_EQ(At(4, 6), "126");

@@ -143,7 +143,7 @@ TEST_F(ReportEndringerTest, SubLinesStandGreyAboveTheirChangeOrderAndAddNothing)
   EXPECT_LT(at("Bilag nr:"), at("Endring 01"));
   EXPECT_LT(at("Endring 02"), at("Kontrakt:", 1));  // change order 3's line, under its own type
   for (const print::Text* t : d.pages[0].all<print::Text>())
-    if (t->text == "Bilag nr:" || t->text == "Forventet:") EXPECT_EQ(t->color, print::kGrey);
+    if (t->text == "Bilag nr:" || t->text == "Forventet:") { EXPECT_EQ(t->color, print::kGrey); }
   EXPECT_EQ(LineOf(d, "Sum totalt:"),
             (std::vector<std::string>{"Sum totalt:", Whole(1500), Decimal(2100.5), Decimal(300.25)}));
 }

@@ -135,7 +135,7 @@ TEST_F(ReportTertialTest, TheSectionShowsFinancingPhasesAndTheStatus) {
   EXPECT_EQ(LineOf(d, "Samme dag"), (std::vector<std::string>{"Samme dag", d1}));
   EXPECT_EQ(LineOf(d, "Byggestart"), (std::vector<std::string>{"Byggestart", d1 + " - " + d2}));
   for (const print::Text* t : d.pages[0].all<print::Text>())
-    if (t->text == d1 + " - " + d2) EXPECT_TRUE(t->font.bold);  // a milestone
+    if (t->text == d1 + " - " + d2) { EXPECT_TRUE(t->font.bold); }  // a milestone
   // A negative expected amount prints blank and does not reduce "Disponert",
   // which is the contract total truncated to whole kroner.
   EXPECT_EQ(LineOf(d, "100.000"), (std::vector<std::string>{"100.000", "40.001", "40.000", "1.234,50"}));

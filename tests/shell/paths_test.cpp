@@ -114,7 +114,7 @@ TEST_F(ShellTest, EnsureDirectoryAsksAndCreatesParents) {
     std::string working = c.dir;
     if (working.back() == '\\') working.pop_back();
     EXPECT_EQ(shown[0].text, "Obs! Katalogen: " + working + " finnes ikke! Skal den opprettes?");
-    if (!c.made.empty()) EXPECT_TRUE(fs::is_directory(c.made)) << c.made;
+    if (!c.made.empty()) { EXPECT_TRUE(fs::is_directory(c.made)) << c.made; }
   }
   EXPECT_FALSE(fs::exists(data + "/x"));
 }

@@ -164,10 +164,11 @@ TEST_F(StartupTest, Paths) {
     for (int f : flagDuringBrowse) EXPECT_EQ(f, 1);
     EXPECT_EQ(GLO_OPPSTARTDATASETT.load(), 0);  // lowered after the browse
     EXPECT_EQ(dialogCalls, c.dialog == Dialog::NotShown ? 0 : 1);
-    if (c.dialog != Dialog::NotShown && !c.args.empty()) EXPECT_EQ(identInDialog, std::string(c.args[0]));
+    if (c.dialog != Dialog::NotShown && !c.args.empty()) { EXPECT_EQ(identInDialog, std::string(c.args[0])); }
     EXPECT_EQ(Glo_Ident.clip(), c.ident);
-    if (c.end != StartupEnd::Halt || std::string(c.message) == "Påmelding avbrutt!")
+    if (c.end != StartupEnd::Halt || std::string(c.message) == "Påmelding avbrutt!") {
       EXPECT_EQ(GLO_OPPDRAG_NR.clip(), c.project);
+    }
 
     if (c.end == StartupEnd::OpenFrame) {
       EXPECT_TRUE(state.filesOpened);
@@ -195,7 +196,7 @@ TEST_F(StartupTest, Paths) {
       EXPECT_EQ(GetIni("Avgift", "Sats_Mva", "", dataIni()), "25");
       EXPECT_EQ(Thr_Response, 2);
     }
-    if (c.end == StartupEnd::Halt) EXPECT_FALSE(fs::exists(dataIni()));
+    if (c.end == StartupEnd::Halt) { EXPECT_FALSE(fs::exists(dataIni())); }
     if (!c.dataSetFile) {
       // The first data set was made and recorded.
       EXPECT_EQ(DAT.DATASETT_NAVN.clip(), "Datasett nr. 1");
@@ -240,7 +241,7 @@ TEST_F(StartupTest, VersionFile) {
     } else {
       EXPECT_EQ(GetIni("Versjon", "Versjon", "", file), "2.02");
       EXPECT_EQ(GetIni("Versjon", "Versjon_dato", "", file), "21.10.19");
-      if (!c.rewritten) EXPECT_EQ(readFile(file), content);
+      if (!c.rewritten) { EXPECT_EQ(readFile(file), content); }
     }
     CloseMain(state);
     DAT.close();

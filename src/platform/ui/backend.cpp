@@ -60,6 +60,7 @@ void Backend::askClose(WindowHandle h) {
 }
 
 void setBackend(Backend* b) {
+  if (b) detail::clearHalt();
   reg().backend = b;
   thread::setCloseListener([](ThreadId t) {
     if (Backend* now = backend()) now->closeThread(t);

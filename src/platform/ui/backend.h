@@ -62,6 +62,8 @@ class Backend {
 };
 
 // The process's backend (not owned). Set it before the first window opens.
+// Setting one begins a run of the program: an earlier run's halt no longer
+// stands (halted()).
 void setBackend(Backend* b);
 Backend* backend();
 

@@ -14,5 +14,8 @@ void timerTaken(WindowHandle h);
 // Waits on the calling thread's mailbox for the answer to request `id`.
 Answer waitAnswer(uint64_t id);
 uint64_t nextRequestId();
+// A backend installed begins a run of the program: a halt of an earlier run
+// (a test program runs the program once per test) no longer stands.
+void clearHalt();
 
 }  // namespace tav::ui::detail

@@ -200,6 +200,8 @@ std::atomic<bool> gHalted{false};
 
 bool halted() { return gHalted.load(); }
 
+void detail::clearHalt() { gHalted = false; }
+
 void halt(std::string_view text) {
   gHalted = true;
   if (!text.empty()) message(text, {}, Icon::Hand);

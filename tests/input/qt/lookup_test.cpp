@@ -233,7 +233,7 @@ class LookupOnScreen : public tav::testing::DemoScreen {
     ASSERT_TRUE(spinUntil([&] { return (p = picker()) != nullptr && settled(); })) << "no picker opened";
     // Once the picker shows its rows, one of them highlighted.
     std::vector<std::string> row;
-    if (choose) ASSERT_TRUE(spinUntil([&] { return settled() && !(row = highlighted(p)).empty(); }));
+    if (choose) { ASSERT_TRUE(spinUntil([&] { return settled() && !(row = highlighted(p)).empty(); })); }
     QPushButton* leave = buttonText(p, choose ? "Velg" : "Lukk");
     ASSERT_NE(leave, nullptr);
     QTest::mouseClick(leave, Qt::LeftButton);

@@ -492,7 +492,7 @@ class Typing : public tav::testing::DemoScreen {
     })) << (said.empty() ? "" : said.back())
                << (tav::testing::grabTo(top, fs::path(TAVRIK_ARTIFACTS) / "input" / "stuck.png") ? " (stuck.png)" : "");
     ASSERT_TRUE(procedure.wait());
-    if (*c.said) EXPECT_NE(std::find(said.begin(), said.end(), c.said), said.end()) << c.said;
+    if (*c.said) { EXPECT_NE(std::find(said.begin(), said.end(), c.said), said.end()) << c.said; }
     EXPECT_EQ(c.stored(), expected);
   }
 
@@ -658,7 +658,7 @@ class PeriodList : public Typing {
         return !backend.widget(h) || !backend.widget(h)->isVisible();
       }));
     }
-    if (form) EXPECT_TRUE(form->wait());
+    if (form) { EXPECT_TRUE(form->wait()); }
     form.reset();
     Typing::TearDown();
   }

@@ -249,7 +249,7 @@ TEST_F(TemplateWorkbookTest, CalculationChainDroppedAndFullCalculationOnLoad) {
   // Every other part of the template is there.
   auto before = readZip(path("t.xlsx"));
   for (auto& [name, data] : before)
-    if (name != "xl/calcChain.xml") EXPECT_EQ(zip.count(name), 1u) << name;
+    if (name != "xl/calcChain.xml") { EXPECT_EQ(zip.count(name), 1u) << name; }
   EXPECT_EQ(zip["docProps/app.xml"], before["docProps/app.xml"]);
 }
 

@@ -43,8 +43,7 @@ TEST(StorePool, NothingOfTheEndedThreadReachesTheNext) {
   const Case cases[] = {
       {"a read batch open",
        [](Person_File& p) {
-         static thread_local ReadBatch* b = nullptr;
-         b = new ReadBatch;  // never ended: the thread stops inside it
+         new ReadBatch;  // never ended: the thread stops inside it
          p.NR = "1";
          p.get(p.PERSON_KEY1);
        },

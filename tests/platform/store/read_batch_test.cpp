@@ -427,7 +427,7 @@ TEST(StoreReadBatch, OpensInABatchFindAChangedTableAndFreeTheLocksOnFailure) {
     Files f;  // has opened, and so checked, Person on this connection
     f.person.close();
     f.rate.close();
-    if (*c.change) ASSERT_EQ(RawDb(f.common).exec(c.change), SQLITE_OK);
+    if (*c.change) { ASSERT_EQ(RawDb(f.common).exec(c.change), SQLITE_OK); }
     ReadBatch batch;
     EXPECT_TRUE(readIntoBatch([&] {
       f.rate.close();

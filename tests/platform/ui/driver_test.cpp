@@ -688,24 +688,32 @@ TEST(Driver, AKeyFromAnEditorSinceMovedStoresItsValueNowhere) {
   EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
 }
 
-TEST(Driver, HaltShowsItsMessageAndClosesEveryThread) {
-  Driver drv;
-  auto other = tav::START([] {
-    ui::Window w("Annet vindu");
-    while (w.accept()) {
-    }
-  });
-  drv.waitWindow("Annet vindu");
-  auto id = tav::START([] {
-    ui::halt("Alle kataloger må være angitt!");
-  });
-  auto m = drv.waitMessage();
-  EXPECT_EQ(m.text, "Alle kataloger må være angitt!");
-  drv.answer(m, ui::Button::Ok);
-  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
-  EXPECT_TRUE(tav::thread::join(other, drv.timeout()));
-  EXPECT_EQ(tav::thread::failure(id), "") << "a halt is no failure";
-  EXPECT_EQ(drv.halted(), "Alle kataloger må være angitt!");
+// A halt ends its run of the program only: the next backend installed (a
+// test program's next test) begins a run with no halt standing, so its exit
+// asks its procedures again instead of closing them as a halt does.
+TEST(Driver, HaltShowsItsMessageClosesEveryThreadAndEndsOnlyItsRun) {
+  {
+    Driver drv;
+    auto other = tav::START([] {
+      ui::Window w("Annet vindu");
+      while (w.accept()) {
+      }
+    });
+    drv.waitWindow("Annet vindu");
+    auto id = tav::START([] {
+      ui::halt("Alle kataloger må være angitt!");
+    });
+    auto m = drv.waitMessage();
+    EXPECT_EQ(m.text, "Alle kataloger må være angitt!");
+    drv.answer(m, ui::Button::Ok);
+    EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+    EXPECT_TRUE(tav::thread::join(other, drv.timeout()));
+    EXPECT_EQ(tav::thread::failure(id), "") << "a halt is no failure";
+    EXPECT_EQ(drv.halted(), "Alle kataloger må være angitt!");
+    EXPECT_TRUE(ui::halted());
+  }
+  Driver next;
+  EXPECT_FALSE(ui::halted());
 }
 
 TEST(Driver, WaitsFailInsteadOfHanging) {

@@ -126,15 +126,18 @@ class ProgramOnScreen : public ::testing::Test {
     QApplication::setDoubleClickInterval(doubleClickInterval_);
   }
 
-  // The open window with this caption, once it is there; 0 after ten seconds.
+  // The open window with this caption, once it has shown (as a user sees
+  // it before acting in it: a window opened ahead drops what was done before
+  // it showed); 0 when it does not come.
   ui::WindowHandle waitWindow(const QString& caption) {
     ui::WindowHandle found = 0;
     spinUntil([&] {
+      found = 0;
       for (ui::WindowHandle h : backend.windows())
         if (QWidget* w = backend.widget(h); w && w->windowTitle() == caption) found = h;
-      return found != 0;
+      return found != 0 && backend.shown(found);
     });
-    return found;
+    return found != 0 && backend.shown(found) ? found : 0;
   }
   bool waitClosed(const QString& caption) {
     return spinUntil([&] {

@@ -231,7 +231,7 @@ TEST_F(ReportsPdfTest, FourMonthReportShowsEachProjectsStatus) {
   const auto shown = previews.shown();
   ASSERT_FALSE(shown.empty());
   for (const tav::print::Text* t : shown.back().document.pages[0].all<tav::print::Text>())
-    if (std::abs(t->x - 31) < 0.01) EXPECT_LE(tav::print::textWidth(t->font, t->text), 115.0) << t->text;
+    if (std::abs(t->x - 31) < 0.01) { EXPECT_LE(tav::print::textWidth(t->font, t->text), 115.0) << t->text; }
   const std::string text = Pdf("RAPPORT01");
   ExpectLine(text, "Beskrivelse av prosjektet:", {});
   EXPECT_NE(text.find(budsjett), std::string::npos) << budsjett;

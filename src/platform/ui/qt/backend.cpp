@@ -169,6 +169,11 @@ QtWindow* QtBackend::find(WindowHandle h) const {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
+bool QtBackend::shown(WindowHandle h) const {
+  QtWindow* w = find(h);
+  return w && w->shown();
+}
+
 QtWindow* QtBackend::newest(ThreadId t) const {
   QtWindow* top = nullptr;
   for (auto& [h, w] : windows_)

@@ -102,6 +102,10 @@ class QtBackend final : public QObject, public Backend {
   // The window's procedure has answered all the window sent it, and no
   // input waits for it: what the user does there now goes straight on.
   bool answered(WindowHandle h) const;
+  // The window has shown, so what the user does there now reaches it: one
+  // opened by the answer to input of another window of its thread drops
+  // input made before it showed, which is known after its first paint.
+  bool shown(WindowHandle h) const;
 
   // ---- Backend (any thread) ----
   void open(WindowHandle h, ThreadId owner, std::shared_ptr<const Update> all) override;

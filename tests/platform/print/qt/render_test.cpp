@@ -177,7 +177,7 @@ TEST_F(PrintQt, PdfPagesAreA4InTheDocumentsOrientation) {
   EXPECT_NE(pdfPageSize(landscape).find("842 x 595 pts (A4)"), std::string::npos) << pdfPageSize(landscape);
   // Positions stay measured from the paper's corner.
   for (const Word& w : pdfWords(landscape))
-    if (w.text == "Riving") EXPECT_NEAR(w.xMin, mmToPt(45), 0.3);
+    if (w.text == "Riving") { EXPECT_NEAR(w.xMin, mmToPt(45), 0.3); }
   QString error;
   EXPECT_FALSE(pq::writePdf(doc, path("finnes-ikke/rapport.pdf"), &error));
   EXPECT_EQ(error, "Kan ikke skrive PDF-filen " + path("finnes-ikke/rapport.pdf") + ".");

@@ -431,7 +431,7 @@ TEST(QtIcons, EveryNameOfTheTableHasAPicture) {
     for (const char* file : row.files) {
       const std::string name = std::string(file) + ".ico";
       EXPECT_FALSE(backend.icon(name).isNull()) << name;
-      if (row.theme) EXPECT_FALSE(ui::qt::themeIcon(name).isNull()) << name << " -> " << row.theme;
+      if (row.theme) { EXPECT_FALSE(ui::qt::themeIcon(name).isNull()) << name << " -> " << row.theme; }
     }
   // Names as the windows write them: any case, '~' for linked-in pictures.
   for (const char* name : {"Fare.ico", "~FARE2.ICO", "Doc.ICO", "~Mark.ico", "~Blank.ico"})
@@ -627,7 +627,7 @@ TEST(QtLists, EveryFieldOfAColumnDrawsItsIcon) {
       ASSERT_EQ(starts.size(), want.size()) << c.what << ": line " << line;
       // A second field's icon stands after the room of the first.
       for (size_t k = 0; k < want.size(); ++k)
-        if (want[k] == 1) EXPECT_GE(starts[k], 16) << c.what << ": line " << line;
+        if (want[k] == 1) { EXPECT_GE(starts[k], 16) << c.what << ": line " << line; }
     }
   }
 }
@@ -654,7 +654,7 @@ TEST(QtLists, AHeadingRowOnlyWhereAColumnHeadsSomething) {
     ui::qt::ListView* view = listView(screen, h, "LIST");
     EXPECT_EQ(!view->horizontalHeader()->isHidden(), c.heading) << c.what;
     // The rows start at the top where no heading row stands above them.
-    if (!c.heading) EXPECT_LE(view->viewport()->geometry().top(), view->frameWidth()) << c.what;
+    if (!c.heading) { EXPECT_LE(view->viewport()->geometry().top(), view->frameWidth()) << c.what; }
   }
 }
 
@@ -1084,7 +1084,7 @@ TEST(QtControls, APictureShowsItsFileScaledAndFollowsTheName) {
     ui::post(h, 1);
     ASSERT_TRUE(spinUntil([&] { return label->pixmap().isNull() != st.picture && (!st.picture || std::abs(double(shown().width()) / shown().height() - st.ratio) < 0.1); }))
         << st.name;
-    if (st.picture) EXPECT_TRUE(fits(shown())) << st.name;
+    if (st.picture) { EXPECT_TRUE(fits(shown())) << st.name; }
   }
 }
 
