@@ -88,6 +88,11 @@ TEST(ConversionOnScreen, WhatIsDoneInTheWaitingWindowMeanwhileIsDroppedNotDoneAf
   auto* entry = qobject_cast<QLineEdit*>(backend.control(h, "TEKST"));
   auto* ok = otherTop->findChild<QPushButton*>();
   ASSERT_TRUE(print && entry && ok);
+  // Side by side, as a user's desktop shows them: offscreen, which of two
+  // windows over one another takes a click there follows no stacking, and a
+  // click held while the window is busy goes on only where nothing lies in
+  // front of it.
+  otherTop->move(top->frameGeometry().right() + 20, top->y());
   top->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(top));
   QWindow* window = top->windowHandle();
