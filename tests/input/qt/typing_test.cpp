@@ -400,16 +400,21 @@ class Typing : public tav::testing::DemoScreen {
     QWidget* top = backend.widget(h);
     top->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-    // Until the window is settled, its first refresh may still come.
+    // The test's clicks and keys reach the widgets at once, never held for
+    // the procedure as a user's are until it has answered what came before
+    // (its opening refresh, a tab's): a refresh answered after the typed
+    // text had come would read the record over it. So the test acts only
+    // when the window has answered, and takes input.
     QWidget* w = backend.control(h, c.control);
-    ASSERT_TRUE(spinUntil([&] { return w->isEnabled() && top->isEnabled(); }))
-        << w->isEnabled() << top->isEnabled()
+    auto answered = [&] { return spinUntil([&] { return backend.answered(h) && w->isEnabled(); }); };
+    ASSERT_TRUE(answered()) << backend.answered(h) << w->isEnabled()
         << (tav::testing::grabTo(top, fs::path(TAVRIK_ARTIFACTS) / "input" / "disabled.png") ? " (disabled.png)" : "");
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     showPage(w);
     if (fatalSince(from)) return;
+    ASSERT_TRUE(answered());
     std::string expected = type(c, w);
     if (fatalSince(from)) return;
+    ASSERT_TRUE(answered());
     ASSERT_NE(expected, before) << "the case types nothing new";
     if (!c.expected.empty()) expected = c.expected;
 
@@ -419,6 +424,7 @@ class Typing : public tav::testing::DemoScreen {
         break;
       case Leave::OtherTab:
         clickOtherTab(w);
+        ASSERT_TRUE(answered());
         QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
         break;
       case Leave::CloseBox:
@@ -430,6 +436,7 @@ class Typing : public tav::testing::DemoScreen {
       case Leave::OtherButtonThenSave: {
         QWidget* other = backend.control(h, c.button);
         showPage(other);
+        ASSERT_TRUE(answered());
         QTest::mouseClick(other, Qt::LeftButton);
         // What it opens, a file dialog or a picker, is cancelled.
         ASSERT_TRUE(spinUntil([&] {
@@ -439,16 +446,24 @@ class Typing : public tav::testing::DemoScreen {
           }
           for (ui::WindowHandle o : backend.windows())
             if (o != h && !old.count(o) && backend.widget(o)->isVisible()) {
+              // Closed once it waits for its user: opened by the click, it
+              // drops a close box that comes before then, with a beep.
+              if (!backend.answered(o) || !backend.shown(o)) return false;
               backend.widget(o)->close();
               return true;
             }
           return false;
         }));
-        // Back in the window, the comment shows what is stored.
+        // Back in the window (what it opened gone, and it takes input
+        // again), the comment shows what is stored.
         ASSERT_TRUE(spinUntil([&] {
-          return top->isEnabled() && qobject_cast<QPlainTextEdit*>(w)->toPlainText().toStdString() == before;
+          for (ui::WindowHandle o : backend.windows())
+            if (o != h && !old.count(o)) return false;
+          return backend.answered(h) && w->isEnabled() &&
+                 qobject_cast<QPlainTextEdit*>(w)->toPlainText().toStdString() == before;
         })) << qobject_cast<QPlainTextEdit*>(w)->toPlainText().toStdString();
         showPage(backend.control(h, c.save));
+        ASSERT_TRUE(answered());
         QTest::mouseClick(backend.control(h, c.save), Qt::LeftButton);
         break;
       }
@@ -462,7 +477,7 @@ class Typing : public tav::testing::DemoScreen {
         // It opens on the date typed.
         EXPECT_EQ(cal->selectedDate(), QDate::fromString(QString::fromStdString(c.typed), "dd.MM.yy").addYears(100));
         QTest::mouseClick(cal->window()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        ASSERT_TRUE(spinUntil([&] { return top->isEnabled(); }));
+        ASSERT_TRUE(answered());
         QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
         break;
       }
