@@ -38,10 +38,12 @@ std::string ConverterMissing(std::string_view looked) {
 
 std::string ConversionFailure(const office::Conversion& how, const office::ConvertResult& result,
                               std::string_view file) {
-  if (result.outcome == office::Converted::TimedOut)
-    return "Programmet " + how.program + " ble ikke ferdig med " + std::string(file) + " på " +
-           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(how.limit).count()) +
-           " sekunder og er avsluttet.";
+  if (result.outcome == office::Converted::TimedOut) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(how.limit).count();
+    return "Programmet " + how.program + " ble ikke ferdig med " + std::string(file) +
+           (result.stalled ? " og er avsluttet: det sto stille i " + std::to_string(seconds) + " sekunder."
+                           : " på " + std::to_string(10 * seconds) + " sekunder og er avsluttet.");
+  }
   return "Programmet " + how.program + " klarte ikke å lage " + std::string(file) +
          (result.detail.empty() ? "." : ": " + result.detail);
 }

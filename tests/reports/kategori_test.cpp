@@ -88,6 +88,7 @@ TEST_F(KategoriTest, ATypedLetterMovesToTheNextReportBeginningWithIt) {
 
 TEST_F(KategoriTest, APeriodisedProjectAsksForPeriodAndAccountAndPrintingKeepsTheWindow) {
   GLO_TEMPPATH = root;
+  GLO_CWPRINTFILE = "";  // no print program, whatever an earlier test named
   Win w = Start("Prosjekt", "", true);
   EXPECT_FALSE(drv->hidden(w, "PERIODE_GROUP"));
   EXPECT_FALSE(drv->hidden(w, "KONTO_GROUP"));

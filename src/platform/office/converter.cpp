@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -117,15 +118,63 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& dir, const 
   return pid;
 }
 
-// Waits for the converter until the limit; then ends its process group,
-// by the id of the process started here, which is not reaped before.
-bool waitOrEnd(pid_t pid, std::chrono::milliseconds limit, int* status) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+// What the processes of a group are doing: the processor time (in clock
+// ticks) they have used, with that of the children they have reaped, and
+// whether one of them runs or waits its turn (or on the disk) now. A
+// process a busy machine gives little time is still at work; one that
+// waits on something else uses none.
+struct Activity {
+  long long ticks = 0;
+  bool running = false;
+};
+
+Activity groupActivity(pid_t group) {
+  Activity a;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+    std::ifstream in(e.path() / "stat");
+    std::string line;
+    if (!std::getline(in, line)) continue;
+    // After the command in parentheses: state, parent, group, and from the
+    // 14th field on the user and system times, own and of reaped children.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(line.substr(close + 1));
+    std::string state;
+    long long parent = 0, pgrp = 0, skip = 0, utime = 0, stime = 0, cutime = 0, cstime = 0;
+    fields >> state >> parent >> pgrp;
+    if (!fields || pgrp != group) continue;
+    if (state == "R" || state == "D") a.running = true;
+    for (int i = 6; i <= 13; ++i) fields >> skip;
+    if (fields >> utime >> stime >> cutime >> cstime) a.ticks += utime + stime + cutime + cstime;
+  }
+  return a;
+}
+
+// Waits for the converter while it works; once it has not been at work
+// for `limit`, or has run ten times that in all, ends its process
+// group, by the id of the process started here, which is not reaped before.
+// *stalled says which.
+bool waitOrEnd(pid_t pid, std::chrono::milliseconds limit, int* status, bool* stalled) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto worked = start, looked = start;
+  long long ticks = 0;
   for (;;) {
     const pid_t r = ::waitpid(pid, status, WNOHANG);
     if (r == pid) return true;
     if (r < 0 && errno != EINTR) return true;
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    const auto now = Clock::now();
+    if (now - looked >= std::chrono::milliseconds(100)) {
+      looked = now;
+      const Activity a = groupActivity(pid);
+      if (a.running || a.ticks > ticks) worked = now;
+      ticks = std::max(ticks, a.ticks);
+    }
+    *stalled = now - worked >= limit;
+    if (*stalled || now - start >= 10 * limit) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ::kill(-pid, SIGKILL);
@@ -217,12 +266,12 @@ ConvertResult convertFile(const Conversion& how, std::string_view source, std::s
   const pid_t pid = spawn(args, work->path(), log, &error);
   if (pid == 0) return {Converted::Failed, error};
   int status = 0;
-  bool ended = false;
+  bool ended = false, stalled = false;
   {
     const tav::os::WorkProcess running(pid);
-    ended = waitOrEnd(pid, how.limit, &status);
+    ended = waitOrEnd(pid, how.limit, &status, &stalled);
   }
-  if (!ended) return {Converted::TimedOut, {}};
+  if (!ended) return {Converted::TimedOut, {}, stalled};
   const std::string made = outputIn(out, format);
   if (made.empty()) {
     std::string said = lastWords(log);

@@ -11,7 +11,8 @@
 // works in a hidden directory of its own beside its target, because the
 // converter names its output itself; it counts as done only when that
 // output is there, and only then does the output replace the target. The
-// converter's process (and whatever it started) is ended at a time limit.
+// converter's process (and whatever it started) is ended once it stands
+// still past a time limit, or runs far past it.
 // Nothing of the work is left behind, whatever the outcome.
 #pragma once
 
@@ -32,18 +33,23 @@ std::string findConverter(std::string_view named, std::string* looked);
 struct Conversion {
   std::string program;  // as findConverter found it
   std::string profile;  // the profile directory (made when missing)
+  // Ended once it has not been at work for this long (it waits on
+  // something that never comes: neither runs nor waits its turn to, nor
+  // uses processor time); working, however slowly a busy machine lets it,
+  // it goes on, up to ten times this in all.
   std::chrono::milliseconds limit{std::chrono::minutes(2)};
 };
 
 enum class Converted {
   Done,      // the target holds the converted file
   Failed,    // no output (detail: the converter's last words or the error)
-  TimedOut,  // ended at the time limit
+  TimedOut,  // ended: it stood still for the limit, or ran ten times it
 };
 
 struct ConvertResult {
   Converted outcome = Converted::Failed;
   std::string detail;
+  bool stalled = false;  // TimedOut: it stood still (not: it ran too long)
 };
 
 // Converts `source` into `target` in `format` (the converter's name for it:

@@ -111,6 +111,7 @@ TEST_F(ConverterTest, AConverterPastItsLimitIsEndedWithWhatItStarted) {
   const ConvertResult r =
       convertFile(With(Fake::Hang, std::chrono::seconds(1)), path("work/brev.docx"), path("work/brev.doc"), "doc");
   EXPECT_EQ(r.outcome, Converted::TimedOut);
+  EXPECT_TRUE(r.stalled);
   EXPECT_EQ(WorkNames(), std::vector<std::string>{"brev.docx"});
   std::ifstream ids(path("bin/convert.pids"));
   pid_t script = 0, child = 0;
@@ -121,6 +122,16 @@ TEST_F(ConverterTest, AConverterPastItsLimitIsEndedWithWhatItStarted) {
   EXPECT_TRUE(Ended(script));
   EXPECT_TRUE(Ended(child));
   if (!Ended(child)) ::kill(child, SIGKILL);
+}
+
+// On a busy machine the converter works slowly: working, it is not ended
+// at the limit, which only a converter standing still reaches.
+TEST_F(ConverterTest, AConverterAtWorkPastItsLimitGoesOn) {
+  writeFile(path("work/bok.xlsx"), "the new workbook");
+  const ConvertResult r = convertFile(With(Fake::Busy, std::chrono::milliseconds(400)), path("work/bok.xlsx"),
+                                      path("work/bok.xls"), "xls");
+  EXPECT_EQ(r.outcome, Converted::Done) << r.detail;
+  EXPECT_EQ(readFile(path("work/bok.xls")), "the new workbook");
 }
 
 TEST_F(ConverterTest, ConversionsRunOneAtATime) {

@@ -17,6 +17,7 @@ enum class Fake {
   Hang,     // never ends; it and its child write their ids to "<script>.pids"
   Serial,   // Copy, failing when another run is in progress
   Gate,     // Copy once the file "<script>.go" is there
+  Busy,     // Copy after working on the processor for a second
 };
 
 // Writes the script to `path`; each run appends its profile argument to
@@ -34,6 +35,13 @@ inline void writeFakeConverter(const std::string& path, Fake mode) {
       break;
     case Fake::Gate:
       body = "while [ ! -e \"$0.go\" ]; do sleep 0.01; done\ncp \"$src\" \"$out/$stem.$fmt\"\n";
+      break;
+    case Fake::Busy:
+      body = "end=$(( $(date +%s%N) / 1000000 + 1000 ))\n"
+             "while [ $(( $(date +%s%N) / 1000000 )) -lt $end ]; do\n"
+             "  i=0; while [ $i -lt 20000 ]; do i=$((i + 1)); done\n"
+             "done\n"
+             "cp \"$src\" \"$out/$stem.$fmt\"\n";
       break;
   }
   std::ofstream(path) << "#!/bin/sh\n"
