@@ -171,7 +171,7 @@ QtWindow* QtBackend::find(WindowHandle h) const {
 
 bool QtBackend::shown(WindowHandle h) const {
   QtWindow* w = find(h);
-  return w && w->shown();
+  return w && w->shownKnown();
 }
 
 QtWindow* QtBackend::newest(ThreadId t) const {

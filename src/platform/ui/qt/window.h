@@ -146,8 +146,9 @@ class QtWindow final : public QObject {
   bool madeBeforeShown(const QEvent* e) const;
   // The time the window showed, on the input clock.
   void setShownAt(unsigned long stamp) { shownAt_ = stamp; }
-  // Input made now is not made before the window showed.
-  bool shown() const { return !openedAhead_ || shownAt_.has_value(); }
+  // Input made now is not made before the window showed: it was not opened
+  // ahead, or the time it showed is known.
+  bool shownKnown() const { return !openedAhead_ || shownAt_.has_value(); }
   uint64_t shownSeq() const { return shownSeq_; }
   // While held input is handed on: stamped as seen on the update the user
   // had seen when acting (0: the one shown now).
