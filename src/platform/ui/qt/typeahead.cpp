@@ -126,8 +126,7 @@ bool movesOn(const QEvent* e) {
 // follows the click.
 void followStraight(QtWindow* w, QWidget* target, const QEvent* e) {
   ClickFollow& follow = w->follow();
-  follow.dropping = false;
-  follow.heard = false;
+  follow.endDrop();
   if (isPress(e->type())) {
     follow.field = textField(target);
   } else if (e->type() == QEvent::KeyPress && follow.field) {
@@ -323,10 +322,7 @@ void QtBackend::handOnHeld(WindowHandle h) {
   }
   // What was held is used up and the procedure waits: what the user does
   // now goes straight on, a drop behind a click included.
-  if (QtWindow* w = find(h); w && !w->busy() && w->held().empty()) {
-    w->follow().dropping = false;
-    w->follow().heard = false;
-  }
+  if (QtWindow* w = find(h); w && !w->busy() && w->held().empty()) w->follow().endDrop();
   inProgress.erase(std::find(inProgress.begin(), inProgress.end(), h));
 }
 

@@ -68,6 +68,9 @@ struct ClickFollow {
   QPointer<QWidget> field;  // the text field the user's last press went into; none after a Tab or Enter
   bool dropping = false;    // a press, or a key behind one, could not go on: the rest held goes too
   bool heard = false;       // the drop has been heard
+  // The window's held input is used up and its procedure waits: a drop
+  // behind a click ends, and what the user does goes straight on.
+  void endDrop() { dropping = heard = false; }
 };
 
 // The key a key press stands for; Key::Char with `text` for a typed
