@@ -109,6 +109,7 @@ enum class Found { Ok, Changed, Gone };
 // one this station knows, so the write that follows is checked against it.
 Found Stored(const SaveSteps& s, File& f, st::Position pos, const Image& base, Image& fresh) {
   const Image mine = Image::of(f);
+  const std::string keyRead = f.keyRead();
   f.reget(pos);
   if (st::errorCode() != 0) {
     mine.into(f);
@@ -116,6 +117,13 @@ Found Stored(const SaveSteps& s, File& f, st::Position pos, const Image& base, I
   }
   fresh = Image::of(f);
   if (s.request != 3 && EditedDiffer(s.file, f, fresh, base)) return Found::Changed;
+  // A delete takes the record as it stands, but only the record the form
+  // read: another key at its position is another record (or this one
+  // moved by another station), never the user's to delete.
+  if (s.request == 3 && !keyRead.empty() && f.keyRead() != keyRead) {
+    mine.into(f);
+    return Found::Changed;
+  }
   f.watch();
   f.reget(pos);
   Image write = mine;
@@ -271,6 +279,27 @@ SaveResult RunSave(const SaveSteps& s) {
     }
     if (found == Found::Ok && s.request != 3 && s.othersUnchanged && !s.othersUnchanged())
       found = Found::Changed;
+    // What follows a write that failed (said): 16 or 18 asks to try again.
+    bool again = false;
+    const auto failed = [&] {
+      int answer = 0;
+      if (s.request == 2) answer = dict::ShowWarning(16);
+      if (s.request == 3) answer = dict::ShowWarning(18);
+      again = answer == dict::Button_Yes;
+      if (!again) Say(kAborted, Said::Problem, "", dict::Icon::None);
+      return SaveResult{2, false, answer == dict::Button_No};
+    };
+    if (found != Found::Ok && s.request == 3) {
+      // Gone, or not the record read: the delete failed, said as any
+      // failed delete is.
+      Rollback();
+      st::setError(found == Found::Gone ? st::RecNotFoundErr : st::RecordChangedErr, f.label());
+      dict::SaveErrorState();
+      dict::ShowWarningText(17, f.label());
+      const SaveResult r = failed();
+      if (again) continue;
+      return r;
+    }
     if (found != Found::Ok) {
       Rollback();
       ShowChanged(s.flag);
@@ -299,12 +328,9 @@ SaveResult RunSave(const SaveSteps& s) {
         Rollback();
         if (written == 2) return {2, true, false};
         if (written == 3) return {};
-        int answer = 0;
-        if (s.request == 2) answer = dict::ShowWarning(16);
-        if (s.request == 3) answer = dict::ShowWarning(18);
-        if (answer == dict::Button_Yes) continue;
-        Say(kAborted, Said::Problem, "", dict::Icon::None);
-        return {2, false, answer == dict::Button_No};
+        const SaveResult r = failed();
+        if (again) continue;
+        return r;
       }
       if (s.after) s.after();
       SettleAddedPerioder();

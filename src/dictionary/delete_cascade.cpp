@@ -1,3 +1,6 @@
+#include <cstring>
+#include <vector>
+
 #include "dictionary/integrity.h"
 #include "dictionary/open.h"
 #include "dictionary/relations.h"
@@ -53,10 +56,24 @@ int DeleteCascade(int file) {
 
   // Delete what is stored at the position, never what the buffer happens to
   // hold: a record gone meanwhile is an error, not a delete of something else.
+  const std::string keyRead = f.keyRead();
+  const std::vector<char> read(static_cast<const char*>(f.record()),
+                               static_cast<const char*>(f.record()) + f.decl().recordSize);
+  const std::vector<char> readMemo(f.memo(), f.memo() ? f.memo() + f.decl().memoSize : nullptr);
   f.reget(pos);
   if (st::errorCode() != st::NoError) {
     SaveErrorState();
     ShowWarningText(35, f.label());
+    return 1;
+  }
+  // Nor another record at the position the caller read: one whose key is
+  // not the key read is not the record the user chose to delete.
+  if (!keyRead.empty() && f.keyRead() != keyRead) {
+    std::memcpy(f.record(), read.data(), read.size());
+    if (f.memo()) std::memcpy(f.memo(), readMemo.data(), readMemo.size());
+    st::setError(st::RecordChangedErr, f.label());
+    SaveErrorState();
+    ShowWarningText(17, f.label());
     return 1;
   }
   for (const Relation& r : RelationsOf(file))

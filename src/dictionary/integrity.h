@@ -23,6 +23,10 @@
 namespace tav::dict {
 
 // ---- generic forms, by FileIndex and relation ----
+// A record is deleted only while the record at its position still has the
+// values of the file's first key that the caller read: another record
+// there, or the same one given another key by another station, is a failed
+// delete (error 89, warning 17).
 int DeleteCascade(int file);
 int UpdateCascade(int file, int flag);
 // Deletes every child of the parent record in the parent's buffer, each

@@ -97,14 +97,15 @@ class UpdateForm::InBuffer {
  public:
   explicit InBuffer(UpdateForm& f) : f_(f), hold_(f.file_) {
     if (f_.own_) restore(f_.file_, f_.recordImage());
-    if (f_.own_ || f_.ownAt_) f_.file_.setCurrent(f_.ownAt_);
+    if (f_.own_ || f_.ownAt_) f_.file_.setCurrent(f_.ownAt_, f_.ownKey_);
   }
   void saved() {
     f_.ownAt_ = f_.file_.position();
+    f_.ownKey_ = f_.file_.keyRead();
     if (!f_.own_) return;
     if (f_.from_ && f_.from_ != &f_.file_) {
       restore(*f_.from_, f_.recordImage());
-      f_.from_->setCurrent(f_.ownAt_);
+      f_.from_->setCurrent(f_.ownAt_, f_.ownKey_);
     }
   }
   void takeBack() {
@@ -192,11 +193,15 @@ void UpdateForm::takeOwnRecord() {
   tav::dict::Hold h(file_);
   std::memcpy(own_, from.record(), file_.decl().recordSize);
   ownAt_ = request_ == kInsert ? 0 : from.position();
+  ownKey_ = from.keyRead();
   if (!ownAt_) return;
   // The record as stored, watched for another station's change.
   file_.watch();
   file_.reget(ownAt_);
-  if (st::errorCode() == st::NoError) std::memcpy(own_, file_.record(), file_.decl().recordSize);
+  if (st::errorCode() == st::NoError) {
+    std::memcpy(own_, file_.record(), file_.decl().recordSize);
+    ownKey_ = file_.keyRead();
+  }
 }
 
 void UpdateForm::selectFirst() {
@@ -292,8 +297,10 @@ bool UpdateForm::runForm() {
   // where it left it.
   if (own_)
     takeOwnRecord();
-  else
+  else {
     ownAt_ = request_ == kInsert ? 0 : file_.position();
+    ownKey_ = file_.keyRead();
+  }
   // The project is read as a step before the window: a read or an open
   // refused for a lock refuses the form rather than check a blank project.
   std::string project;

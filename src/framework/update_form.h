@@ -376,6 +376,7 @@ class UpdateForm {
   void* own_ = nullptr;                  // the own image (ownRecord)
   tav::store::File* from_ = nullptr;     // where the caller left the record
   tav::store::Position ownAt_ = 0;       // the record the form read (0: a new one), the one its saves write
+  std::string ownKey_;                   // its key as read there (File::keyRead), for a delete to compare
 };
 
 template <size_t N, size_t M>

@@ -110,6 +110,12 @@ void WatchFaktura() {
 
 // Warning 15 as the message service shows it.
 const char* const kChanged = "This record was changed by another station.";
+// A delete of a record another station deleted first: 17, then 18 (not
+// answered Yes), then the save's own word.
+const std::vector<std::string> kDeleteFailed = {
+    "An error (Record Not Found (35)) was experienced when attempting to delete a record from the file Kontr_L.",
+    "An error was experienced deleting this record.  Do you want to try to save again?",
+    "Transaksjonen er avbrudt! Forsøk igjen eller avbryt"};
 
 TEST_P(Stations, AContractLineSavedByTwoStations) {
   struct Case {
@@ -163,7 +169,8 @@ TEST_P(Stations, AContractLineSavedByTwoStations) {
     EXPECT_EQ(r.response, c.response);
     EXPECT_EQ(r.reread, c.reread);
     if (c.reread) { EXPECT_EQ(K_L.BELOP, 200.0); }  // the other station's version, shown
-    if (c.response == 2) EXPECT_EQ(Warnings(), std::vector<std::string>{kChanged});
+    if (c.response == 2 && c.request == 3) EXPECT_EQ(Warnings(), kDeleteFailed);
+    else if (c.response == 2) EXPECT_EQ(Warnings(), std::vector<std::string>{kChanged});
     else EXPECT_EQ(Warnings(), std::vector<std::string>{});
     EXPECT_EQ(LesKontr_L(P, 1, "21") ? double(K_L.BELOP) : -1.0, c.stored);
     EXPECT_EQ(Disagreements(), std::vector<std::string>{});

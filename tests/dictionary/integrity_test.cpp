@@ -273,25 +273,57 @@ TEST_F(Cascade, ADeleteTakesTheStoredRecordNotTheBuffer) {
   EXPECT_EQ(CountsOf(B), before);
 }
 
-TEST_F(Cascade, ADeleteOfARecordGoneMeanwhileFailsAndDeletesNothing) {
-  read(PRO, PRO.PROSJEKT_KEY, [] { PRO.OPPDRAG_NR = A; });
-  std::thread([] {
-    OpenFiles f{File_Prosjekt};
-    PRO.OPPDRAG_NR = A;
-    PRO.get(PRO.PROSJEKT_KEY);
-    PRO.erase();
-    EXPECT_EQ(st::errorCode(), 0);
-    f.close();
-    st::closeThreadConnection();
-  }).join();
-  auto before = CountsOf(A);
+// What another station did to the record between its read and its delete:
+// nothing is deleted, below it or of it, and one warning says why.
+TEST_F(Cascade, ADeleteOfARecordGoneOrRekeyedMeanwhileFailsAndDeletesNothing) {
+  struct Case {
+    const char* name;
+    const char* newKey;  // nullptr: deleted
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"given another key", "99999999", "Delete Operation Error", "from the file Prosjekt."},
+      {"deleted", nullptr, "Record Retrieval Error", "from the Prosjekt file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    read(PRO, PRO.PROSJEKT_KEY, [] { PRO.OPPDRAG_NR = A; });
+    std::thread([&c] {
+      OpenFiles f{File_Prosjekt};
+      PRO.OPPDRAG_NR = A;
+      PRO.get(PRO.PROSJEKT_KEY);
+      if (c.newKey) {
+        PRO.OPPDRAG_NR = c.newKey;
+        PRO.put();
+      } else {
+        PRO.erase();
+      }
+      EXPECT_EQ(st::errorCode(), 0);
+      f.close();
+      st::closeThreadConnection();
+    }).join();
+    auto before = CountsOf(A);
+    const size_t shownBefore = box.m.shown().size();
 
-  EXPECT_EQ(DeleteCascadeProsjekt(), 1);
-  auto shown = box.m.shown();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].title, "Record Retrieval Error");
-  EXPECT_NE(shown[0].text.find("from the Prosjekt file"), std::string::npos);
-  EXPECT_EQ(CountsOf(A), before);
+    EXPECT_EQ(DeleteCascadeProsjekt(), 1);
+    auto shown = box.m.shown();
+    ASSERT_EQ(shown.size(), shownBefore + 1);
+    EXPECT_EQ(shown.back().title, c.title);
+    EXPECT_NE(shown.back().text.find(c.text), std::string::npos) << shown.back().text;
+    EXPECT_EQ(CountsOf(A), before);
+    if (c.newKey) {
+      EXPECT_EQ(CountOf(File_Prosjekt, c.newKey), 1);
+      std::thread([&c] {  // put back for the next case
+        OpenFiles f{File_Prosjekt};
+        PRO.OPPDRAG_NR = c.newKey;
+        PRO.get(PRO.PROSJEKT_KEY);
+        PRO.OPPDRAG_NR = A;
+        PRO.put();
+        f.close();
+        st::closeThreadConnection();
+      }).join();
+    }
+  }
 }
 
 TEST_F(Cascade, AContractPartyOrAChangeOrderIsDeletedAlone) {

@@ -29,6 +29,7 @@
 
 #include "platform/store/error.h"
 #include "platform/store/internal.h"
+#include "platform/store/seams.h"
 #include "platform/thread/thread.h"
 #include "platform/store/read_batch.h"
 
@@ -126,6 +127,7 @@ int waitOutLock(void* arg, int count) {
   const int prior = count < kSteps ? kTotals[count] : kTotals[kSteps - 1] + delay * (count - (kSteps - 1));
   if (prior + delay > limit) delay = limit - prior;
   if (delay <= 0) return 0;
+  if (count == 0) atSeam(Moment::WaitingOut, "");
   const tav::thread::WaitingOutside outside(count == 0);
   sqlite3_sleep(delay);
   return 1;
@@ -374,8 +376,32 @@ std::string Connection::attach(const std::string& dir, bool create, const char* 
   sqlite3_finalize(st);
   attached.emplace_back(dir, alias);
   fileIds[alias] = fileIdOf(file);
-  ensurePositions(alias);
+  atSeam(Moment::Attached, dir);
+  if (!ensurePositions(alias, label)) {
+    // Attached without its positions, this connection would give a deleted
+    // record's position to its next add for as long as it lives (a pooled
+    // one, longer than its thread). So the directory is not attached: the
+    // caller meets the failure (a lock, when another station was writing),
+    // and the open that tries again attaches it anew.
+    const KeptError failure;
+    detach(alias);
+    failure.restore();
+    return "";
+  }
   return alias;
+}
+
+void Connection::detach(const std::string& alias) {
+  forget(alias);
+  const std::string sql = "DETACH DATABASE " + quoted(alias);
+  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  for (auto it = attached.begin(); it != attached.end(); ++it)
+    if (it->second == alias) {
+      attached.erase(it);
+      break;
+    }
+  fileIds.erase(alias);
+  withPositions.erase(std::remove(withPositions.begin(), withPositions.end(), alias), withPositions.end());
 }
 
 void Connection::forget(const std::string& alias) {
@@ -414,25 +440,35 @@ bool Connection::hasPositions(const std::string& alias) const {
   return std::find(withPositions.begin(), withPositions.end(), alias) != withPositions.end();
 }
 
-// Gives a newly attached database its positions table when it has none. A
-// database that cannot take it (read-only) still works; its adds then take
-// SQLite's next position, as before the table existed.
-void Connection::ensurePositions(const std::string& alias) {
+// Gives a newly attached database its positions table when it has none.
+// Only a database that cannot be written at all (read-only, or a directory
+// where no journal can be made) goes without it: nothing is deleted or
+// added there. Any other failure, another station's lock above all, is the
+// attach's failure (false, error set): taken for "cannot", it would leave
+// the connection giving positions again.
+bool Connection::ensurePositions(const std::string& alias, const char* label) {
   const std::string schema = quoted(alias) + ".sqlite_master";
   const std::string probe = "SELECT 1 FROM " + schema + " WHERE type='table' AND name='" +
                             kPositionsTable + "'";
-  bool there = false;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, probe.c_str(), -1, &st, nullptr) == SQLITE_OK)
-    there = sqlite3_step(st) == SQLITE_ROW;
+  int rc = sqlite3_prepare_v2(db, probe.c_str(), -1, &st, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st);
   sqlite3_finalize(st);
-  if (!there) {
+  if (rc == SQLITE_DONE) {
     const std::string make = "CREATE TABLE IF NOT EXISTS " + quoted(alias) + "." +
                              quoted(kPositionsTable) +
                              "(\"label\" TEXT PRIMARY KEY, \"top\" INTEGER NOT NULL)";
-    there = sqlite3_exec(db, make.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    rc = sqlite3_exec(db, make.c_str(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = SQLITE_ROW;
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) return true;
   }
-  if (there) withPositions.push_back(alias);
+  if (rc != SQLITE_ROW) {
+    sqlError(this, rc, label);
+    return false;
+  }
+  withPositions.push_back(alias);
+  return true;
 }
 
 TableHandle* Connection::table(const std::string& alias, const Layout& layout) {

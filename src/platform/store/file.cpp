@@ -13,6 +13,7 @@
 
 #include "platform/store/error.h"
 #include "platform/store/internal.h"
+#include "platform/store/seams.h"
 
 namespace tav::store {
 namespace {
@@ -287,8 +288,24 @@ void setKnown(File& f, int64_t id, int64_t rev, bool present, uint64_t openTxn) 
 
 // A read of a record has just set curId and curRev: with the watch armed it
 // becomes the version this station knows.
-void noteRead(File& f, TableHandle* th) {
+void noteKey(File& f) {
   File::Impl& im = f.impl();
+  im.curKey.clear();
+  const FileDecl& d = f.decl();
+  if (d.keyCount == 0) return;
+  const KeyDecl& k = d.keys[0];
+  for (int i = 0; i < k.componentCount; ++i) {
+    const FieldDecl& c = d.fields[k.components[i]];
+    im.curKey.append(static_cast<const char*>(f.record()) + c.offset, c.size);
+  }
+}
+
+void noteRead(File& f, TableHandle* th, bool whole) {
+  File::Impl& im = f.impl();
+  if (whole)
+    noteKey(f);
+  else
+    im.curKey.clear();
   // What a station read of the data as last committed is not the version
   // its next write is judged against.
   if (!im.watchArmed || (th && th->conn->committedView)) return;
@@ -603,6 +620,11 @@ Position File::position() const {
   return impl_->curId;
 }
 
+std::string File::keyRead() const {
+  Guard g(*impl_);
+  return impl_->curKey;
+}
+
 void File::reget(Position pos) {
   [&] {
   Guard g(*impl_);
@@ -634,17 +656,18 @@ void File::reget(Position pos) {
   readEnded();
 }
 
-void File::setCurrent(Position pos) {
+void File::setCurrent(Position pos, std::string key) {
   Guard g(*impl_);
   impl_->curId = pos;
   impl_->curRev = 0;
   impl_->watchArmed = false;
+  impl_->curKey = std::move(key);
   clearError();
 }
 
 File::Current File::current() const {
   Guard g(*impl_);
-  return {impl_->curId, impl_->curRev, impl_->watchArmed};
+  return {impl_->curId, impl_->curRev, impl_->watchArmed, impl_->curKey};
 }
 
 void File::restoreCurrent(const Current& c) {
@@ -652,6 +675,7 @@ void File::restoreCurrent(const Current& c) {
   impl_->curId = c.pos;
   impl_->curRev = c.rev;
   impl_->watchArmed = c.watchArmed;
+  impl_->curKey = c.key;
 }
 
 Hold::Hold(File& f) : m_(f.impl().shared ? &f.impl().mu : nullptr) {
@@ -696,6 +720,7 @@ void File::add() {
   if (rc == SQLITE_DONE) {
     impl_->curId = sqlite3_last_insert_rowid(c->db);
     impl_->curRev = 1;
+    noteKey(*this);
     clearError();
     succeededIn(impl_->where);
   } else {
@@ -743,15 +768,62 @@ void putChecked(File& f, TableHandle* th, int64_t against) {
     return;
   }
   im.curRev = rev;
+  noteKey(f);
   if (k && knownRev == rev - 1) setKnown(f, im.curId, rev, true, txn);
   clearError();
 }
+
+// Outside a transaction a delete and the note of its position are one unit
+// of their own: committed apart, another station's add could take the freed
+// position between the two (or a kill could leave it free), and a station
+// still holding that position would then reach the new record through it.
+class EraseUnit {
+ public:
+  explicit EraseUnit(Connection* c) : c_(c), own_(!c->sqlOpen()) {
+    if (own_) rc_ = sqlite3_exec(c_->db, "SAVEPOINT tav_erase", nullptr, nullptr, nullptr);
+  }
+  ~EraseUnit() {
+    if (own_ && rc_ == SQLITE_OK && !done_) undo();
+  }
+  EraseUnit(const EraseUnit&) = delete;
+  EraseUnit& operator=(const EraseUnit&) = delete;
+  int began() const { return rc_; }
+  // Commits what the unit did when it began the transaction; SQLite's code.
+  int end() {
+    done_ = true;
+    if (!own_) return SQLITE_OK;
+    const int rc = sqlite3_exec(c_->db, "RELEASE tav_erase", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) undo();
+    noteChange();
+    return rc;
+  }
+  void undo() {
+    done_ = true;
+    if (!own_) return;
+    sqlite3_exec(c_->db, "ROLLBACK TO tav_erase", nullptr, nullptr, nullptr);
+    sqlite3_exec(c_->db, "RELEASE tav_erase", nullptr, nullptr, nullptr);
+    noteChange();
+  }
+
+ private:
+  Connection* c_;
+  bool own_;
+  bool done_ = false;
+  int rc_ = SQLITE_OK;
+};
 
 void eraseChecked(File& f, TableHandle* th, int64_t against) {
   File::Impl& im = f.impl();
   Connection* c = th->conn;
   sqlite3_stmt* st = th->fileStmt(against ? S_DeleteWatched : S_Delete);
   if (!st) return;
+  sqlite3_stmt* top = th->fileStmt(S_NoteTop);  // null: the database keeps no positions
+  if (!top && c->hasPositions(th->alias)) return;  // could not be prepared: error set
+  EraseUnit unit(c);
+  if (unit.began() != SQLITE_OK) {
+    sqlError(c, unit.began(), f.label());
+    return;
+  }
   sqlite3_bind_int64(st, 1, im.curId);
   if (against) sqlite3_bind_int64(st, 2, against);
   const int rc = sqlite3_step(st);
@@ -759,27 +831,37 @@ void eraseChecked(File& f, TableHandle* th, int64_t against) {
   if (rc != SQLITE_DONE) {
     sqlError(c, rc, f.label());
     sqlite3_reset(st);
+    unit.undo();
     return;
   }
-  succeededIn(f.impl().where);
   const bool changed = sqlite3_changes(c->db) > 0;
   sqlite3_reset(st);
   if (!changed) {
+    unit.undo();
+    succeededIn(f.impl().where);
     missed(f, th, against != 0);
     return;
   }
+  atSeam(Moment::Erased, f.label());
   // The position is never given to another record.
-  if (sqlite3_stmt* top = th->fileStmt(S_NoteTop)) {
+  if (top) {
     sqlite3_bind_int64(top, 1, im.curId);
     const int trc = sqlite3_step(top);
     sqlite3_reset(top);
     if (trc != SQLITE_DONE) {
       sqlError(c, trc, f.label());
+      unit.undo();
       return;
     }
   }
+  if (const int erc = unit.end(); erc != SQLITE_OK) {
+    sqlError(c, erc, f.label());
+    return;
+  }
+  succeededIn(f.impl().where);
   setKnown(f, im.curId, 0, false, c->openTxn());
   im.curId = 0;
+  im.curKey.clear();
   clearError();
 }
 

@@ -107,11 +107,16 @@ class File {
   bool exists(const Key& key, int prefix);
   void get(const Key& key);     // first record with the buffer's key values; 35 if none
   Position position() const;    // of the record last read or written
+  // The values of the first key of that record as this station read (or
+  // wrote) it, as bytes to compare; empty when not known (a part read,
+  // setCurrent). A delete compares it with the record stored there.
+  std::string keyRead() const;
   void reget(Position pos);     // read the record at pos again; 35 if gone
   // Makes the record at `pos` the current one without reading it: the
   // buffer stays as it is, and the next put() or erase() writes that record,
   // checked as they always are (89 or 35 when it is no longer there).
-  void setCurrent(Position pos);
+  // `key`: what keyRead() said when the record was read there, if known.
+  void setCurrent(Position pos, std::string key = {});
   // Which record is current and what a write of it is checked against, as
   // a read left it: kept by work that may read other records of the file
   // (an act that a refused read stopped, a buffer kept across a call) and
@@ -121,6 +126,7 @@ class File {
     Position pos = 0;
     int64_t rev = 0;
     bool watchArmed = false;
+    std::string key;  // keyRead()
   };
   Current current() const;
   void restoreCurrent(const Current& c);

@@ -190,7 +190,11 @@ struct Connection {
   // Whether a transaction of the program's (begin, stream) is open.
   bool inTransaction() const { return sqlOpen() && !batchTxn; }
   bool hasPositions(const std::string& alias) const;
-  void ensurePositions(const std::string& alias);
+  // False (error set) when the database could take the positions table but
+  // the probe or the create failed (another station's lock).
+  bool ensurePositions(const std::string& alias, const char* label);
+  // Detaches an attached database and drops what was kept of it.
+  void detach(const std::string& alias);
   // The serial of the open transaction, 0 when none is open.
   uint64_t openTxn() const { return inTransaction() ? txn : 0; }
   // Around every read outside the program's transactions. With `several`
@@ -355,6 +359,9 @@ struct File::Impl {
   int64_t curId = 0;
   int64_t curRev = 0;
   bool watchArmed = false;  // the next read of a record sets its known version
+  // The bytes of the first key's values of the current record as this
+  // station last read or wrote it whole; empty when not known.
+  std::string curKey;
   std::vector<Known> known; // a few records, least recently used dropped
   uint64_t knownClock = 0;
   DirectoryLocks* where = nullptr;  // dir's state (error.h)
@@ -408,8 +415,11 @@ class Guard {
 // its directory when needed; null with the error state set.
 TableHandle* handle(File& f);
 // A read of a record has just set the file's current record: with the watch
-// armed, that version becomes the one this station knows.
-void noteRead(File& f, TableHandle* th);
+// armed, that version becomes the one this station knows. `whole`: every
+// column was read (not File::readOnly's part).
+void noteRead(File& f, TableHandle* th, bool whole = true);
+// The current record's first key, from the record buffer (see Impl::curKey).
+void noteKey(File& f);
 // The end of a public read, once its guard is released: counts a failed
 // read and calls the thread's read-failure hook (which may throw).
 void readEnded();

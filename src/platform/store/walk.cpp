@@ -186,7 +186,7 @@ void walk(File& f, bool forward) {
   im.curId = cu.ids[cu.pos];
   im.curRev = cu.revs[cu.pos];
   ++cu.pos;
-  noteRead(f, th);
+  noteRead(f, th, !cu.partRows);
   clearError();
 }
 
