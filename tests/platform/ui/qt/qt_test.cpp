@@ -719,8 +719,9 @@ TEST(QtLists, AHeadingRowOnlyWhereAColumnHeadsSomething) {
 
 // A number stands flush right in its column, as its picture put it, also
 // where the column is declared left-aligned (padded to the picture's width,
-// it would float mid-column in a proportional font).
-TEST(QtLists, AmountsStandFlushRight) {
+// it would float mid-column in a proportional font). A date or time shown
+// without its leading zero is no number: it stands as its column's others.
+TEST(QtLists, AmountsStandFlushRightDatesAsTheirColumn) {
   Screen screen;
   struct Case {
     ui::Field field;
@@ -734,6 +735,12 @@ TEST(QtLists, AmountsStandFlushRight) {
       {{"Tekst", 20, ui::Align::Left, "@s20"}, "Bygg AS", Qt::AlignLeft, "Bygg AS"},
       {{"Nr.", 4, ui::Align::Left, "@P###P"}, "007", Qt::AlignLeft, "007"},
       {{"Mp", 4, ui::Align::Center}, "x", Qt::AlignHCenter, "x"},
+      {{"Frist dato", 9}, " 1.03.27", Qt::AlignLeft, " 1.03.27"},
+      {{"Frist dato", 9}, "12.03.27", Qt::AlignLeft, "12.03.27"},
+      {{"Dato", 8, ui::Align::Left, "@d5.B"}, " 1.03.27", Qt::AlignLeft, " 1.03.27"},
+      {{"Dato", 10}, " 1.03.2027", Qt::AlignLeft, " 1.03.2027"},
+      {{"Tid", 5}, " 9:05", Qt::AlignLeft, " 9:05"},
+      {{"Beløp", 8}, "   1.000", Qt::AlignRight, "1.000"},
   };
   for (const Case& c : cases) {
     const ui::WindowHandle h = screen.open([&c](ui::Window& w) {
