@@ -163,7 +163,7 @@ class EndringBrowse final : public fw::Browse {
     fl.formatRow = [] {
       return ui::Row{ui::Cell{formatPicture("@N4", F_L.BILAG_NR.get())}, ui::Cell{K_P.KONTR_PART.clip()},
                      ui::Cell{FAK.TEKST.clip()},                          ui::Cell{FAK.FAKT_NR.clip()},
-                     ui::Cell{formatPicture("@d05.B", FAK.FAKT_DATO.get())},
+                     ui::Cell{formatPicture("@d5.B", FAK.FAKT_DATO.get())},
                      ui::Cell{formatPicture("@N-18`2B", F_L.BELOP.get())}};
     };
     fl.form = [] { fw::CallProcedure("FormFakt_L"); };
@@ -346,7 +346,7 @@ class EndringBrowse final : public fw::Browse {
               ui::Cell{formatPicture("@n-15.B", END.BELOP.get())},
               ui::Cell{},
               ui::Cell{},
-              ui::Cell{formatPicture("@d05.B", END.FRIST_DATO.get())}};
+              ui::Cell{formatPicture("@d5.B", END.FRIST_DATO.get())}};
     r[5].icon = END.KOMMENTAR.blank() ? 1 : 2;
     r[6].icon = END.BESTILT_DATO != 0 ? 3 : 0;
     const int32_t bg = EndringFarge(END.FRIST_DATO.get(), END.BESTILT_DATO.get(), Today(), GLO_VARSLINGSFRIST.load());

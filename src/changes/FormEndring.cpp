@@ -83,10 +83,10 @@ class EndringForm final : public fw::UpdateForm {
   }
 
   // A date row: prompt, entry, calendar button.
-  void dateRow(ui::Control& parent, const char* id, const char* prompt, Long& member, fw::CalendarButton& cal,
-               const char* tip = nullptr) {
+  void dateRow(ui::Control& parent, const char* id, const char* prompt, Long& member, const char* picture,
+               fw::CalendarButton& cal, const char* tip = nullptr) {
     auto& r = parent.row(std::string(id) + "_ROW");
-    auto& e = field(r, id, prompt, member, "@d05.B");
+    auto& e = field(r, id, prompt, member, picture);
     if (tip) e.tip(tip);
     cal.build(r);
   }
@@ -112,7 +112,7 @@ class EndringForm final : public fw::UpdateForm {
     auto& nr = gen.row("NR_ROW");
     nr.prompt("END_ENDRING_NR_PROMPT", "Endr.nr.:");
     nr.string("END_ENDRING_NR", ui::bind(END.ENDRING_NR), "@n_4");
-    dateRow(gen, "END_MOTTATT_DATO", "Mottatt dato:", END.MOTTATT_DATO, mottatt_);
+    dateRow(gen, "END_MOTTATT_DATO", "Mottatt dato:", END.MOTTATT_DATO, "@d5.B", mottatt_);
     field(gen, "END_EKSTERNT_NR", "Skjema:", END.EKSTERNT_NR, "@s4").tip("Eksternt nummer på endring");
     auto& type = gen.row("TYPE_ROW");
     field(type, "END_ENDRING_TYPE", "Endring Type:", END.ENDRING_TYPE, "@s4").tip("Type endring");
@@ -136,7 +136,7 @@ class EndringForm final : public fw::UpdateForm {
     field(gen, "END_TEKST", "Overskrift:", END.TEKST, "@s60");
     gen.prompt("END_KOMMENTAR_PROMPT", "Kommentar:");
     gen.memo("END_KOMMENTAR", ui::bind(END.KOMMENTAR), 4).tip("Kommentar til endringen");
-    dateRow(gen, "END_FRIST_DATO", "Frist dato:", END.FRIST_DATO, frist_, "Frist for handling");
+    dateRow(gen, "END_FRIST_DATO", "Frist dato:", END.FRIST_DATO, "@d5.B", frist_, "Frist for handling");
     field(gen, "END_BELOP", "Beløp:", END.BELOP, "@n-15.B").tip("Anslått beløp");
     auto& f1 = gen.row("FLAG_ROW_1");
     checkField(f1, "END_IKKE_PRISKONSEKVENS", "Ikke priskonsekvens", END.IKKE_PRISKONSEKVENS)
@@ -154,9 +154,9 @@ class EndringForm final : public fw::UpdateForm {
     checkField(f2, "END_RIGGKOSTNADER", "Økte riggkostnader", END.RIGGKOSTNADER).tip("Økte riggkostnader");
 
     auto& hand = sheet.tab("HANDLING", "Handling");
-    dateRow(hand, "END_TILBUD_DATO", "Tilbud dato:", END.TILBUD_DATO, tilbud_, "Tilbud gitt");
-    dateRow(hand, "END_ANBEFALT_DATO", "Anbefalt dato:", END.ANBEFALT_DATO, anbefalt_);
-    dateRow(hand, "END_TILBUD_GODKJENT_DATO", "Tilbud godkj. dato:", END.TILBUD_GODKJENT_DATO, godkjent_,
+    dateRow(hand, "END_TILBUD_DATO", "Tilbud dato:", END.TILBUD_DATO, "@d05.B", tilbud_, "Tilbud gitt");
+    dateRow(hand, "END_ANBEFALT_DATO", "Anbefalt dato:", END.ANBEFALT_DATO, "@d05.B", anbefalt_);
+    dateRow(hand, "END_TILBUD_GODKJENT_DATO", "Tilbud godkj. dato:", END.TILBUD_GODKJENT_DATO, "@d05.B", godkjent_,
             "Tilbud godkjent dato");
     auto& ans = hand.row("ANSVARLIG_ROW");
     field(ans, "END_ANSVARLIG_IDENT", "Ansvarlig:", END.ANSVARLIG_IDENT, "@s10").tip("Ansvarlig for oppfølging");

@@ -100,8 +100,17 @@ class BrowseEndringTest : public ChangesWindowTest {
 
 TEST_F(BrowseEndringTest, TheListsFollowTheSelectedChangeOrderWithTheirSums) {
   Data();
+  FAK.clear();
+  FAK.OPPDRAG_NR = "100";
+  FAK.BILAG_NR = 11;
+  FAK.KONTRAKT_NR = 3;
+  FAK.FAKT_DATO = tav::Date(2, 5, 2027);
+  FAK.add();
   Win w = Start("100");
   EXPECT_EQ(Column(w, "LIST", 3), (std::vector<std::string>{"Sluk flyttes", "Dør byttes"}));
+  // Dates show a day below 10 without its leading zero: the deadline, the invoice date.
+  EXPECT_EQ(Column(w, "LIST", 7), (std::vector<std::string>{" 1.03.27", "        "}));
+  EXPECT_EQ(Column(w, "LIST_4", 4), (std::vector<std::string>{" 5.02.27", "        "}));
   EXPECT_EQ(Trim(drv->value(w, "LOC_SUM_END_BELOP")), "50.000");
   struct Case {
     int row;

@@ -95,14 +95,17 @@ TEST_F(FormEndringTest, TheDeadlineFollowsTheReceivedDate) {
   AddEndring("100", 1, "Sluk");
   Outcome out;
   Win w = OpenForm(out, fw::kChange, "100", 1);
+  // Both dates show a day below 10 without its leading zero.
   drv->set(w, "END_FRIST_DATO", "01.03.27");
-  drv->set(w, "END_MOTTATT_DATO", "10.02.27");
-  EXPECT_EQ(drv->value(w, "END_FRIST_DATO"), "24.02.27");  // the typed deadline is overwritten
+  EXPECT_EQ(drv->value(w, "END_FRIST_DATO"), "1.03.27");
+  drv->set(w, "END_MOTTATT_DATO", "20.02.27");
+  EXPECT_EQ(drv->value(w, "END_FRIST_DATO"), "6.03.27");  // the typed deadline is overwritten
   // A received date cleared leaves the deadline as it is.
   drv->set(w, "END_MOTTATT_DATO", "");
-  EXPECT_EQ(drv->value(w, "END_FRIST_DATO"), "24.02.27");
+  EXPECT_EQ(drv->value(w, "END_FRIST_DATO"), "6.03.27");
   // The calendar of the received date resets the deadline, chosen or not.
   drv->set(w, "END_MOTTATT_DATO", "01.01.27");
+  EXPECT_EQ(drv->value(w, "END_MOTTATT_DATO"), "1.01.27");
   drv->set(w, "END_FRIST_DATO", "01.06.27");
   drv->press(w, "MOTTATT_CALENDAR");
   drv->answerCalendar(drv->waitCalendar(), std::nullopt);

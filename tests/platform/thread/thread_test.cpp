@@ -8,10 +8,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "wait_until.h"
+
 using namespace std::chrono_literals;
 using tav::ThreadId;
 using tav::thread::Mailbox;
 using tav::thread::Message;
+using tav::testing::WaitUntil;
 
 namespace {
 
@@ -165,10 +168,19 @@ TEST(Thread, CloseRoundWaitsOnWaitersNamesWorkersAndStopsAtARefusal) {
       }
     });
     tav::thread::CloseRound round;
-    // The user answers only after many a patience has run out.
+    // The user's window has taken the request and asks its user: from here
+    // on the thread waits, however late a busy machine let it get there.
+    ASSERT_TRUE(WaitUntil([&] { return tav::thread::waiting(user); }));
+    // The user answers only after many a patience has run out. The answer
+    // is in (the thread ended, or refused) before the round looks again: a
+    // thread slow to act on its answer would be working past the patience.
     int looks = 0;
     const auto c = round.wait(20ms, [&](const std::vector<ThreadId>&) {
-      if (++looks == 8) reply(user, answer);
+      if (++looks != 8) return;
+      reply(user, answer);
+      EXPECT_TRUE(WaitUntil([&] {
+        return answer == Goes ? tav::thread::ended(user) : tav::thread::closeRefused(user);
+      }));
     });
     EXPECT_GE(looks, 8) << "the worker was named while the user was still asked";
     if (answer == Goes) {

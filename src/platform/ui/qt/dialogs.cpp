@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMessageBox>
 #include <QComboBox>
@@ -144,12 +146,29 @@ QWidget* showFileDialog(QtBackend* b, const Request& r, QWidget* parent) {
   } else {
     dlg->setFileMode(QFileDialog::ExistingFile);
   }
-  QObject::connect(dlg, &QDialog::finished, dlg, [b, r, dlg](int result) {
+  // A name saved without an extension takes the one of the file type chosen
+  // ("Excelfiler (*.xlsx)"), as a desktop's save dialog gives it: the
+  // format the caller writes follows the name. A name typed with an
+  // extension is kept as typed, and so is any name under a type of no one
+  // extension ("Alle filer (*.*)").
+  const auto withExtension = [](const QString& file, const QString& type) {
+    if (QFileInfo(file).fileName().contains('.')) return file;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(R"(\(([^()]*)\)\s*$)")).match(type);
+    const QStringList patterns = (m.hasMatch() ? m.captured(1) : type).split(' ', Qt::SkipEmptyParts);
+    if (patterns.isEmpty() || !patterns.first().startsWith(QStringLiteral("*."))) return file;
+    const QString extension = patterns.first().mid(2);
+    if (extension.isEmpty() || extension.contains(QRegularExpression(QStringLiteral(R"([*?\[\]])")))) return file;
+    return file + '.' + extension;
+  };
+  QObject::connect(dlg, &QDialog::finished, dlg, [b, r, dlg, withExtension](int result) {
     const QStringList files = dlg->selectedFiles();
-    if (result == QDialog::Accepted && !files.isEmpty())
-      b->finish(r, Answer{r.id, 1, QDir::toNativeSeparators(files.first()).toStdString()});
-    else
+    if (result == QDialog::Accepted && !files.isEmpty()) {
+      QString file = files.first();
+      if (r.type == Request::SaveFile) file = withExtension(file, dlg->selectedNameFilter());
+      b->finish(r, Answer{r.id, 1, QDir::toNativeSeparators(file).toStdString()});
+    } else {
       b->finish(r, Answer{r.id, 0, {}});
+    }
   });
   dlg->show();
   return dlg;

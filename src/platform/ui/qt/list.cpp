@@ -56,8 +56,17 @@ bool numericPicture(const std::string& pic) {
 bool padded(const std::string& text) {
   return !text.empty() && text.front() == ' ' && text.find_first_not_of(' ') != std::string::npos;
 }
+// A date or time whose picture shows a day or hour below 10 without its
+// leading zero (" 1.03.25", " 9:05") is no number: it stands where its
+// column's other dates do, so the column stays lined up.
+bool shownDateOrTime(const Field& f, const std::string& text) {
+  if (f.picture.size() >= 2 && f.picture[0] == '@' && std::strchr("dDtT", f.picture[1]) != nullptr) return true;
+  static const QRegularExpression shape(QStringLiteral(R"(^ \d(?:([./-])\d\d\1\d\d(?:\d\d)?|:\d\d(?::\d\d)?)$)"));
+  return shape.match(QString::fromStdString(text)).hasMatch();
+}
 Align alignOf(const Field& f, const std::string& text) {
-  if (f.align == Align::Left && (numericPicture(f.picture) || padded(text))) return Align::Right;
+  if (f.align == Align::Left && (numericPicture(f.picture) || (padded(text) && !shownDateOrTime(f, text))))
+    return Align::Right;
   return f.align;
 }
 

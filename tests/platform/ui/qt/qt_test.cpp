@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -524,6 +526,63 @@ TEST(QtDialogs, PrinterSetUpChoosesAPrinter) {
   EXPECT_EQ(printer, "Laser2");
 }
 
+// A name typed into the save dialog without an extension is saved with the
+// extension of the file type chosen, so the caller writes the format the
+// user chose; an extension typed, or a type of no one extension, leaves the
+// name as typed.
+TEST(QtDialogs, ASavedNameWithoutAnExtensionTakesTheOneOfTheTypeChosen) {
+  struct Case {
+    const char* filter;
+    int typeChosen;  // row of the dialog's list of file types
+    const char* typed;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"Excelfiler|*.xlsx|Alle filer|*.*", 0, "cancel08", "cancel08.xlsx"},
+      {"Excelfiler|*.xls|Alle filer|*.*", 0, "cancel08", "cancel08.xls"},
+      {"Tekst filer|*.txt|Alle filer|*.*", 0, "flettefil", "flettefil.txt"},
+      {"Excelfiler|*.xlsx|Alle filer|*.*", 0, "cancel08.xls", "cancel08.xls"},
+      {"Excelfiler|*.xlsx|Alle filer|*.*", 1, "cancel08", "cancel08"},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.filter) + " " + c.typed);
+    Screen screen;
+    std::atomic<int> chosen{-1};
+    std::mutex m;
+    std::string path;
+    auto t = tav::START([&] {
+      std::string p = QDir(dir.path()).filePath("Fakturaoversikt").toStdString();
+      const bool ok = ui::fileDialog("Velg file", p, c.filter, ui::FileMode::Save);
+      std::lock_guard<std::mutex> g(m);
+      path = p;
+      chosen = ok;
+    });
+    QFileDialog* dlg = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dlg = d;
+      return dlg != nullptr;
+    }));
+    auto* types = dlg->findChild<QComboBox*>("fileTypeCombo");
+    auto* name = dlg->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(types, nullptr);
+    ASSERT_NE(name, nullptr);
+    for (int i = 0; i < c.typeChosen; ++i) QTest::keyClick(types, Qt::Key_Down);
+    ASSERT_EQ(types->currentIndex(), c.typeChosen);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, c.typed);
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return chosen >= 0; }));
+    EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+    std::lock_guard<std::mutex> g(m);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(path, QDir::toNativeSeparators(QDir(dir.path()).filePath(c.saved)).toStdString());
+  }
+}
+
 // A message shown without a title has a blank caption: the window system
 // would otherwise put the program's own name there, which no message says.
 TEST(QtDialogs, AMessageShowsItsTitleAndNoneWhenItHasNone) {
@@ -660,8 +719,9 @@ TEST(QtLists, AHeadingRowOnlyWhereAColumnHeadsSomething) {
 
 // A number stands flush right in its column, as its picture put it, also
 // where the column is declared left-aligned (padded to the picture's width,
-// it would float mid-column in a proportional font).
-TEST(QtLists, AmountsStandFlushRight) {
+// it would float mid-column in a proportional font). A date or time shown
+// without its leading zero is no number: it stands as its column's others.
+TEST(QtLists, AmountsStandFlushRightDatesAsTheirColumn) {
   Screen screen;
   struct Case {
     ui::Field field;
@@ -675,6 +735,12 @@ TEST(QtLists, AmountsStandFlushRight) {
       {{"Tekst", 20, ui::Align::Left, "@s20"}, "Bygg AS", Qt::AlignLeft, "Bygg AS"},
       {{"Nr.", 4, ui::Align::Left, "@P###P"}, "007", Qt::AlignLeft, "007"},
       {{"Mp", 4, ui::Align::Center}, "x", Qt::AlignHCenter, "x"},
+      {{"Frist dato", 9}, " 1.03.27", Qt::AlignLeft, " 1.03.27"},
+      {{"Frist dato", 9}, "12.03.27", Qt::AlignLeft, "12.03.27"},
+      {{"Dato", 8, ui::Align::Left, "@d5.B"}, " 1.03.27", Qt::AlignLeft, " 1.03.27"},
+      {{"Dato", 10}, " 1.03.2027", Qt::AlignLeft, " 1.03.2027"},
+      {{"Tid", 5}, " 9:05", Qt::AlignLeft, " 9:05"},
+      {{"Beløp", 8}, "   1.000", Qt::AlignRight, "1.000"},
   };
   for (const Case& c : cases) {
     const ui::WindowHandle h = screen.open([&c](ui::Window& w) {
