@@ -23,6 +23,7 @@ TEST(CalcForventet, RoundsTheLargerTotalAndComparesExactly) {
       {0, 0, 0, 0},
       {0, -250.5, 0, 251},       // a credit: |K| rounded, halves away from zero
       {1000, 100.5, 0, 899},     // the larger total is rounded before it is subtracted
+      {1000, 100.495, 0, 900},   // rounded as it stands, not first to the cent (VAT lines)
       {1000, 1100, 1100.5, 1},   // the difference is rounded after it is taken
   };
   for (const auto& c : cases)

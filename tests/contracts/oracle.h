@@ -262,10 +262,12 @@ class Oracle {
   }
 
  private:
-  // ROUND to whole kroner, halves away from zero, of a sum of cents: the
-  // sum is first brought back to its cents, so 100.49999999999999 is 100.50.
+  // ROUND to whole kroner, halves away from zero, decimally, as the program
+  // rounds: the sum is first cleared of the binary noise its additions left
+  // (100.49999999999999 is 100.5), but not brought to cents: an invoiced
+  // total holds VAT lines of more decimals, and 100.495 is 100, not 101.
   static std::string half(const std::string& x) {
-    const std::string r = "round(" + x + ", 2)";
+    const std::string r = "round(" + x + ", 8)";
     return "(CASE WHEN " + r + " >= 0 THEN CAST(" + r + " + 0.5 AS INTEGER) ELSE -CAST(-" + r +
            " + 0.5 AS INTEGER) END)";
   }
