@@ -23,6 +23,7 @@
 
 #include "platform/ui/qt/dialogs.h"
 #include "platform/ui/qt/icons.h"
+#include "platform/ui/qt/mnemonics.h"
 #include "platform/ui/qt/shown.h"
 #include "platform/ui/qt/window.h"
 
@@ -52,7 +53,7 @@ void arrange(QMdiArea* area, int how) {
 
 }  // namespace
 
-QtBackend::QtBackend(QObject* parent) : QObject(parent) {
+QtBackend::QtBackend(QObject* parent) : QObject(parent), frameKeys_(std::make_unique<FrameKeys>([this] { return frame(); })) {
   useIconTheme();
 }
 
@@ -96,6 +97,7 @@ bool QtBackend::eventFilter(QObject* o, QEvent* e) {
   }
   if (dropInput(o, e)) return true;
   if (holdInput(o, e)) return true;
+  if (frameKeys_->filter(o, e)) return true;
   return QObject::eventFilter(o, e);
 }
 

@@ -45,6 +45,7 @@ class QIcon;
 namespace tav::ui::qt {
 
 class QtWindow;
+class FrameKeys;
 class ShownClock;
 enum class ShownOn;
 struct HeldInput;
@@ -227,6 +228,7 @@ class QtBackend final : public QObject, public Backend {
   int beeps_ = 0;
   int drops_ = 0;
   std::unique_ptr<ShownClock> shownClock_;
+  std::unique_ptr<FrameKeys> frameKeys_;  // Alt and a letter, F10 in the frame (mnemonics.cpp)
 };
 
 }  // namespace tav::ui::qt

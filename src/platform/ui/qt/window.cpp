@@ -46,6 +46,7 @@
 #include "platform/ui/qt/busy_cover.h"
 #include "platform/ui/qt/shown.h"
 #include "platform/ui/qt/list.h"
+#include "platform/ui/qt/mnemonics.h"
 #include "platform/ui/qt/typing.h"
 
 namespace tav::ui::qt {
@@ -89,28 +90,6 @@ class TopWidget final : public QWidget {
 };
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-// Where a text's mnemonic '&' is ("&&" is a literal '&'); -1 when it has none.
-int mnemonicAt(const QString& t) {
-  for (int i = 0; i + 1 < t.size(); ++i) {
-    if (t[i] != '&') continue;
-    if (t[i + 1] != '&') return i;
-    ++i;
-  }
-  return -1;
-}
-
-// The letter after a text's '&' (lower case); null when it has none.
-QChar mnemonic(const QString& t) {
-  const int i = mnemonicAt(t);
-  return i < 0 ? QChar() : t[i + 1].toLower();
-}
-
-// The text without its mnemonic ("&&" stays a literal '&').
-QString withoutMnemonic(QString t) {
-  if (const int i = mnemonicAt(t); i >= 0) t.remove(i, 1);
-  return t;
-}
 
 QString colorSheet(int32_t fg, int32_t bg) {
   QString s;
@@ -697,6 +676,9 @@ void QtWindow::buildToolbars(QToolBar* bar, const std::string& parent) {
     if (c->kind == Kind::Button) {
       auto* tb = new QToolButton(bar);
       tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+      // A toolbar is for the mouse and its keys: the keyboard stays in the
+      // window the user works in.
+      tb->setFocusPolicy(Qt::NoFocus);
       tb->setProperty("tavId", qs(c->id));
       tb->setProperty("tavWindow", QVariant::fromValue<qulonglong>(h_));
       const std::string id = c->id;
