@@ -740,9 +740,16 @@ std::set<std::string> Ops(const std::string& list) {
 
 int Worker(const std::string& root, int id, uint64_t seed, double seconds, const std::string& ops) {
   UseDataSet(root, "W" + std::to_string(id));
-  Economy open;
-  Station s{id, std::mt19937_64(seed), Log(root + "/log-" + std::to_string(id) + ".txt"), root};
-  s.run(Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)), Ops(ops));
+  try {
+    Economy open;
+    Station s{id, std::mt19937_64(seed), Log(root + "/log-" + std::to_string(id) + ".txt"), root};
+    s.run(Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)), Ops(ops));
+  } catch (const dict::ProgramHalted&) {
+    // What ended it, for the run's report.
+    for (const auto& m : gMessages.shown())
+      std::fprintf(stderr, "station %d: %s: %s\n", id, m.title.c_str(), m.text.c_str());
+    throw;
+  }
   return 0;
 }
 
