@@ -172,7 +172,9 @@ TEST_F(FrameMnemonics, AltAndALetterActOnceAndTheKeyboardStaysInTheWindow) {
       burst(frame->windowHandle(), {s});
       ASSERT_TRUE(settle());
       EXPECT_FALSE(onToolbar()) << "the keyboard went to the toolbar";
-      if (c.tab) EXPECT_TRUE(inFront(h, c.tab));
+      if (c.tab) {
+        EXPECT_TRUE(inFront(h, c.tab));
+      }
     }
     ui::WindowHandle in = h;
     if (c.opens) {
