@@ -459,6 +459,18 @@ std::string Window::lookupButton(const std::string& field) const {
   return {};
 }
 
+std::string Window::entryBefore(std::string_view control) const {
+  const auto it = byId_.find(control);
+  if (it == byId_.end()) return {};
+  const std::string& parent = it->second->state().parent;
+  std::string entry;
+  for (auto& c : controls_) {
+    if (c.get() == it->second) return entry;
+    if (c->kind() == Kind::Entry && c->state().parent == parent) entry = c->id();
+  }
+  return {};
+}
+
 void Window::finishDrag() {
   if (!drag_) return;
   Input in;

@@ -294,6 +294,9 @@ class Window {
 
   // The look-up button "..." standing right after `field`; "" none.
   std::string lookupButton(const std::string& field) const;
+  // The entry standing nearest before `control` in its container (the date
+  // field a calendar button beside it serves); "" none.
+  std::string entryBefore(std::string_view control) const;
 
   // ---- running ----
   // Shows the window. accept() opens it when the procedure has not.
