@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/ui/detail.h"
+#include "platform/ui/services.h"
 
 namespace tav::ui {
 namespace {
@@ -509,6 +510,11 @@ void Window::select(std::string_view id) {
   ++selections_;
   passActive_ = false;
   if (handOver_) handOver_->focus = focus_;
+}
+
+void Window::refuseInput(std::string_view id) {
+  beep();
+  select(id);
 }
 
 void Window::acceptAll() {
