@@ -292,6 +292,10 @@ class VarselTreeWindow {
         if (ev.key == Key::MouseLeft2) onRow(fw::kChange);
         if (ev.key == Key::MouseRight || ev.key == Key::Apps) popupMenu();
         return true;
+      case Ev::Rejected:
+        // A contract number the filter cannot take.
+        w_.refuseInput(ev.control);
+        return true;
       case Ev::Accepted:
         break;
       default:

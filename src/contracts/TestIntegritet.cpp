@@ -72,8 +72,7 @@ class IntegrityWindow {
       } else if (ev->accepted("HELP")) {
         fw::ShowHelp();
       } else if (ev->is(ui::Ev::Rejected)) {
-        ui::beep();
-        w_.select(ev->control);
+        w_.refuseInput(ev->control);
       }
     }
   }

@@ -159,8 +159,7 @@ void Browse::loop() {
         if (ev->code == kRefreshEvent) refreshOwn();
         break;
       case Ev::Rejected:
-        ui::beep();
-        w_.select(ev->control);
+        w_.refuseInput(ev->control);
         break;
       case Ev::NewSelection:
         if (ui::Control* c = w_.find(ev->control); c && c->kind() == ui::Kind::Sheet) refreshWindow(false);

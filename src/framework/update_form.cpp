@@ -529,8 +529,7 @@ void UpdateForm::handleEvent(const ui::Event& ev) {
       }
       break;
     case Ev::Rejected:
-      ui::beep();
-      w_.select(ev.control);
+      w_.refuseInput(ev.control);
       break;
     case Ev::AlertKey:
       if (ev.key == Key::Esc)

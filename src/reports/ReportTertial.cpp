@@ -58,6 +58,10 @@ bool AskOptions(int32_t& dato) {
       w.close();
     } else if (ev->accepted("AVBRYT")) {
       w.close();
+    } else if (ev->is(ui::Ev::Rejected)) {
+      // A date the field cannot take: the user goes on there, and the OK
+      // or Enter behind it starts nothing.
+      w.refuseInput(ev->control);
     }
   }
   for (int i = 0; i < 3; ++i) GLO_PROSJEKTTYPE[i] = on[i];

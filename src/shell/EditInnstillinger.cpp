@@ -174,8 +174,7 @@ void EditInnstillinger() {
           w.select("GLO_CWPRINTFILE");
           break;
         case Ev::Rejected:
-          ui::beep();
-          w.select(ev->control);
+          w.refuseInput(ev->control);
           break;
         case Ev::Accepted: {
           const std::string& id = ev->control;

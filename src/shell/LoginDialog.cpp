@@ -29,10 +29,7 @@ bool LoginDialog() {
   buttons.button("CANCELBUTTON", "Avbryt");
   buttons.button("HELPBUTTON", "&Hjelp");
 
-  auto refuse = [&w](const char* control) {
-    ui::beep();
-    w.select(control);
-  };
+  auto refuse = [&w](const char* control) { w.refuseInput(control); };
   // With no known ident the stored password is blank, so any typed one
   // differs from it.
   auto passwordDiffers = [&] {

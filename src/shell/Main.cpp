@@ -244,8 +244,7 @@ void Main() {
         if (ev->code == kRefreshTitle) UpdateFrameTitle(w);
         break;
       case Ev::Rejected:
-        ui::beep();
-        w.select(ev->control);
+        w.refuseInput(ev->control);
         break;
       case Ev::Accepted:
         if (const FrameCommand* c = FindFrameCommand(ev->control)) run(*c, w);

@@ -63,8 +63,7 @@ void ReindexRegistre() {
     } else if (ev->accepted("HJELP")) {
       tav::framework::ShowHelp();
     } else if (ev->is(Ev::Rejected)) {
-      ui::beep();
-      w.select(ev->control);
+      w.refuseInput(ev->control);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/ui/detail.h"
+#include "platform/ui/services.h"
 
 namespace tav::ui {
 namespace {
@@ -459,6 +460,18 @@ std::string Window::lookupButton(const std::string& field) const {
   return {};
 }
 
+std::string Window::entryBefore(std::string_view control) const {
+  const auto it = byId_.find(control);
+  if (it == byId_.end()) return {};
+  const std::string& parent = it->second->state().parent;
+  std::string entry;
+  for (auto& c : controls_) {
+    if (c.get() == it->second) return entry;
+    if (c->kind() == Kind::Entry && c->state().parent == parent) entry = c->id();
+  }
+  return {};
+}
+
 void Window::finishDrag() {
   if (!drag_) return;
   Input in;
@@ -497,6 +510,11 @@ void Window::select(std::string_view id) {
   ++selections_;
   passActive_ = false;
   if (handOver_) handOver_->focus = focus_;
+}
+
+void Window::refuseInput(std::string_view id) {
+  beep();
+  select(id);
 }
 
 void Window::acceptAll() {

@@ -294,6 +294,9 @@ class Window {
 
   // The look-up button "..." standing right after `field`; "" none.
   std::string lookupButton(const std::string& field) const;
+  // The entry standing nearest before `control` in its container (the date
+  // field a calendar button beside it serves); "" none.
+  std::string entryBefore(std::string_view control) const;
 
   // ---- running ----
   // Shows the window. accept() opens it when the procedure has not.
@@ -310,6 +313,11 @@ class Window {
   void display();
   // Gives a control the focus; stops an accept-all pass.
   void select(std::string_view id);
+  // A value typed into control `id` was refused (Rejected): a beep, and the
+  // control selected again, so the user goes on there; an act made behind
+  // the value before that was on screen (a button or Enter, Esc, a tab,
+  // the close box) is held back. How every window answers such a refusal.
+  void refuseInput(std::string_view id);
   // How many times select() was called: a handler that selected something
   // (a look-up left without a choice, a refusal) wants the act behind it
   // stopped.

@@ -252,6 +252,11 @@ QWidget* showCalendar(QtBackend* b, const Request& r, QWidget* parent) {
   cal->setGridVisible(true);
   cal->setMinimumDate(QDate(1801, 1, 1));
   cal->setMaximumDate(QDate(9999, 12, 31));
+  // Its own date entry reads typed digits in another order than the
+  // program's fields and clamps what it cannot place to the first day it
+  // shows, which Enter then picks: typed characters do nothing here. The
+  // arrows, Page Up/Down, Enter and Esc go on as before.
+  cal->setDateEditEnabled(false);
   const int32_t day = r.date > 0 && r.date <= kLastDay ? r.date : Today();
   cal->setSelectedDate(QDate(Year(day), Month(day), Day(day)));
   box->addWidget(cal);
