@@ -180,7 +180,9 @@ TEST_F(CalendarOnScreen, ItPicksNoDayNotTypedAndNoneTheFieldCannotShow) {
     })) << "the form stayed";
     ASSERT_TRUE(procedure->wait());
     procedure.reset();
-    if (taken.isValid()) EXPECT_EQ(stored(), taken) << "stored another day than the field shows";
+    if (taken.isValid()) {
+      EXPECT_EQ(stored(), taken) << "stored another day than the field shows";
+    }
   }
 }
 

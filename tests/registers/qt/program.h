@@ -74,7 +74,7 @@ class ProgramOnScreen : public ::testing::Test {
     tav::demo::Options o;
     dataSet = run / "program";
     o.dir = dataSet.string();
-    o.projects = 2;
+    o.projects = projects;
     tav::demo::Summary summary;
     std::string error;
     ASSERT_TRUE(tav::demo::Generate(o, summary, error)) << error;
@@ -152,6 +152,7 @@ class ProgramOnScreen : public ::testing::Test {
     return l ? l->text() : QStringLiteral("<no zone>");
   }
 
+  int projects = 2;  // in the demo data set, set before SetUp (three or more have invoices)
   fs::path out;
   fs::path dataSet;  // the demo data set the program works on
   ui::qt::QtBackend backend;

@@ -437,6 +437,7 @@ void QtBackend::review() {
       cand = nullptr;
     }
   }
+  if (cand) cand->keyboardBack();
   const WindowHandle now = cand ? cand->handle() : 0;
   if (now == current_) return;
   current_ = now;

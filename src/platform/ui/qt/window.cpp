@@ -403,6 +403,12 @@ QtWindow::QtWindow(QtBackend* b, WindowHandle h, ThreadId owner, const Update& a
   top_->installEventFilter(this);
   timer_ = new QTimer(this);
   connect(timer_, &QTimer::timeout, this, [this] { deliverTimer(h_); });
+  // The control that has the keyboard here, noted as it gets it: a window
+  // of the thread opened in front (a picker, a sub-form) takes it before
+  // this one stops taking input.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && inputEnabled_ && !keyboardOwed_ && body_ && body_->isAncestorOf(now)) keyboard_ = now;
+  });
   build();
   applyWindow();
   if (!all.focus.empty()) {
@@ -1028,6 +1034,9 @@ void QtWindow::connectControl(const ControlState& c, QWidget* w) {
       break;
     }
     case Kind::Sheet:
+      // Its tab bar, when it has the keyboard, takes Esc, Enter and the
+      // window's keys as the window's other controls do.
+      static_cast<QTabWidget*>(w)->tabBar()->installEventFilter(this);
       connect(static_cast<QTabWidget*>(w), &QTabWidget::currentChanged, this, [this, id](int i) {
         commitTyped(id);
         Input in;
@@ -1388,6 +1397,10 @@ void QtWindow::apply(const Update& u) {
   if (!u.focus.empty()) {
     if (QWidget* f = control(u.focus)) {
       if (auto* lb = qobject_cast<ListBox*>(f)) f = lb->view();
+      // Selected while the window waits: it has the keyboard when the wait is
+      // over, instead of the control that had it before.
+      keyboard_ = f;
+      keyboardOwed_ = false;
       f->setFocus();
     }
   }
@@ -1469,6 +1482,11 @@ void QtWindow::setInputEnabled(bool on) {
     mw->menuBar()->setEnabled(on);
     for (QToolBar* t : mw->findChildren<QToolBar*>()) t->setEnabled(on);
   } else if (body_) {
+    // The control that had the keyboard here last has it again once the
+    // wait is over: disabled, it loses it, and the window system would give
+    // it to the window's first control (a sheet's tab bar, a field that then
+    // takes what is typed) or leave it on the sub-window, where no key acts.
+    if (!on) keyboardOwed_ = false;
     // A sub-window that waits stays the frame's window in use: left without
     // the focus, the frame would give it, when it is active again (the user
     // clicking this window's title bar), to the first control of another
@@ -1478,11 +1496,36 @@ void QtWindow::setInputEnabled(bool on) {
     const bool keepFocus = !on && had && body_->isAncestorOf(had);
     body_->setEnabled(on);
     if (keepFocus) sub->setFocus(Qt::OtherFocusReason);
-    // An in-place edit goes on where it was when the window waited.
-    if (on)
+    if (on) {
+      // An in-place edit goes on where it was when the window waited.
       for (auto& [id, w] : widgets_)
-        if (auto* lb = qobject_cast<ListBox*>(w); lb && lb->view()->editor()) lb->view()->editor()->setFocus();
+        if (auto* lb = qobject_cast<ListBox*>(w); lb && lb->view()->editor()) keyboard_ = lb->view()->editor();
+      keyboardOwed_ = keyboard_ != nullptr;
+      keyboardBack();
+    }
   }
+}
+
+bool QtWindow::holdsActivation() const {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(top_.data()))
+    return sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
+  return true;
+}
+
+void QtWindow::keyboardBack() {
+  if (!keyboardOwed_ || !inputEnabled_) return;
+  QWidget* to = keyboard_;
+  if (!to || !body_ || !body_->isAncestorOf(to) || !to->isVisible() || !to->isEnabled() ||
+      to->focusPolicy() == Qt::NoFocus) {
+    keyboardOwed_ = false;
+    return;
+  }
+  // Another sub-window the user went to meanwhile keeps the activation: this
+  // one takes the keyboard back when the review of the activation finds it
+  // in use again.
+  if (!holdsActivation()) return;
+  keyboardOwed_ = false;
+  to->setFocus(Qt::OtherFocusReason);
 }
 
 void QtWindow::showLockWait(bool on) {
@@ -1656,6 +1699,17 @@ bool QtWindow::eventFilter(QObject* o, QEvent* e) {
     return false;
   }
   if (e->type() == QEvent::FocusIn) {
+    // The user took the keyboard somewhere of their own: nothing is owed.
+    switch (static_cast<QFocusEvent*>(e)->reason()) {
+      case Qt::MouseFocusReason:
+      case Qt::TabFocusReason:
+      case Qt::BacktabFocusReason:
+      case Qt::ShortcutFocusReason:
+        keyboardOwed_ = false;
+        break;
+      default:
+        break;
+    }
     const std::string id = controlOf(w);
     if (!id.empty()) sendEvent(Ev::Selected, id);
     return false;

@@ -108,8 +108,13 @@ class QtWindow final : public QObject {
   QSize room() const;
 
   // Whether the procedure takes input now (its newest window, no question open).
+  // Taking input again after a wait, the window gives the keyboard back to
+  // the control that had it when the wait began.
   void setInputEnabled(bool on);
   bool inputEnabled() const { return inputEnabled_; }
+  // The keyboard owed since the window took input again goes to the control
+  // that had it, once the window is the one in use (the window became it).
+  void keyboardBack();
   // The busy cursor over the window, every widget of it, while its
   // procedure waits out another station's lock (the frame: over its menu
   // and tool bars); afterwards each widget has its own cursor again.
@@ -216,6 +221,10 @@ class QtWindow final : public QObject {
   void scheduleResize(bool user);
   void reportResize();
   void coverBusy();
+  // Whether giving a control of this window the focus now takes the
+  // activation from no other window: its sub-window is the frame's window in
+  // use, or it is a window of its own (whose focus waits for its activation).
+  bool holdsActivation() const;
   std::vector<const ControlState*> children(const std::string& parent) const;
   // A sheet whose tabs hold no controls: only its tab bar shows.
   bool tabsOnly(const std::string& sheet) const;
@@ -259,6 +268,8 @@ class QtWindow final : public QObject {
   ClickFollow follow_;
   std::optional<std::chrono::steady_clock::time_point> lastDropBeep_;
   BusyCover* busy_ = nullptr;  // the busy cursor of a lock wait
+  QPointer<QWidget> keyboard_;  // had the keyboard when the window last stopped taking input ...
+  bool keyboardOwed_ = false;   // ... and is owed it when the window is next in use
 };
 
 }  // namespace tav::ui::qt
