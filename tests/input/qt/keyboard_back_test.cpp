@@ -242,7 +242,9 @@ class KeyboardBack : public tav::testing::ProgramOnScreen {
         }
       return !open;
     });
-    if (procedure_) EXPECT_TRUE(procedure_->wait());
+    if (procedure_) {
+      EXPECT_TRUE(procedure_->wait());
+    }
     procedure_.reset();
     spinUntil([&] { return backend.answered(frameWin); });
   }
