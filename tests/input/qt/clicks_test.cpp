@@ -12,8 +12,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
@@ -201,6 +205,162 @@ TEST_F(Clicks, KeysTypedAfterAHeldClickGoWhereTheClickWent) {
     was[2] = QString::fromStdString(fax);
     if (c.lands) was[3] = QString::fromStdString(mail);
     EXPECT_EQ(stored(nr), was.join('|').toStdString());
+  }
+}
+
+// The program's windows in a frame, as they stand on the user's desktop:
+// sub-windows of one window of the window system, between which the keys
+// go where the frame's focus is.
+class ClicksOnScreen : public Clicks {
+ protected:
+  void SetUp() override {
+    Clicks::SetUp();
+    frame_ = std::make_unique<tav::testing::Started>([] {
+      ui::Window w("Ramme");
+      w.frame();
+      while (w.accept()) {
+      }
+    });
+    ASSERT_TRUE(spinUntil([&] { return backend.frame() && backend.frame()->isVisible(); }));
+    backend.frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(backend.frame()));
+  }
+  void TearDown() override {
+    tav::testing::closeNewWindows(backend, {}, tav::testing::answerNo);
+    other_.reset();
+    if (backend.frame()) backend.frame()->close();
+    EXPECT_TRUE(spinUntil([&] { return !backend.frame(); }));
+    if (frame_) {
+      EXPECT_TRUE(frame_->wait());
+    }
+    frame_.reset();
+    Clicks::TearDown();
+  }
+  // Another window of the user's, on a thread of its own, that reads
+  // nothing: an entry and a memo, which hold what they were given.
+  void startNote() {
+    start([] {
+      std::string filter, note = "Økt etter anbudsåpning.";
+      ui::Window w("Notat");
+      w.prompt("FILTER_PROMPT", "Filter:");
+      w.entry("FILTER", ui::bind(filter), "@s20");
+      w.memo("NOTE", ui::bind(note), 4);
+      while (w.accept()) {
+      }
+    }, "NOTE");
+    other_ = std::move(procedure);
+    otherH_ = h;
+  }
+  QMdiSubWindow* sub(ui::WindowHandle w) { return qobject_cast<QMdiSubWindow*>(backend.widget(w)); }
+  QWindow* screen() { return backend.frame()->windowHandle(); }
+
+  std::unique_ptr<tav::testing::Started> frame_;
+  std::unique_ptr<tav::testing::Started> other_;
+  ui::WindowHandle otherH_ = 0;
+};
+
+// The customer form beside another window in the frame: a change typed in
+// "Telefax", another station holding felles/, OK, warning 15, OK, warning
+// 16, "Cancel", and the form waits out the lock again. The user goes to the
+// other window, then clicks into the form's "Lokal_Email" (straight, or
+// after a click on the form's title) and types: the keys are the form's,
+// held with the click, and land in "Lokal_Email" once the lock is gone,
+// heard nowhere, never in the other window, which keeps what it held.
+TEST_F(ClicksOnScreen, KeysTypedAfterAClickOnAWaitingFormAreItsNeverTheWindowActiveBefore) {
+  std::string nr;
+  {
+    OpenFiles f{File_Kunder};
+    ASSERT_TRUE(tav::testing::First(KUN, KUN.KUNDER_KEY));
+    nr = KUN.KUNDE_NR.clip();
+  }
+  struct Case {
+    const char* what;
+    const char* otherField;  // where the other window has the keyboard
+    bool title;              // the form's title clicked before its field
+  } cases[] = {
+      {"a click straight into the field; the other window's memo had the keyboard", "NOTE", false},
+      {"a click on the form's title, then into the field; the other's memo", "NOTE", true},
+      {"a click straight into the field; the other window's entry had the keyboard", "FILTER", false},
+      {"a click on the form's title, then into the field; the other's entry", "FILTER", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string fax = "6" + std::to_string(++n);
+    const std::string mail = "n" + std::to_string(n) + "mail";
+    const std::string before = stored(nr);
+    startNote();
+    customerForm(nr);
+    // Side by side, nothing of one over the other.
+    QMdiSubWindow* form = sub(h);
+    QMdiSubWindow* other = sub(otherH_);
+    ASSERT_TRUE(form && other) << "not in the frame";
+    form->move(0, 0);
+    other->setGeometry(QRect(form->geometry().right() + 10, 0, 300, 300));
+    ASSERT_TRUE(form->mdiArea()->viewport()->rect().contains(other->geometry())) << "no room beside the form";
+    QLineEdit* faxEntry = entry("KUN_TELEFAX");
+    QLineEdit* mailEntry = entry("KUN_LOKAL_EMAIL");
+    QLineEdit* number = entry("KUN_KUNDE_NR");
+    ASSERT_TRUE(faxEntry && mailEntry && number);
+    click(faxEntry, QPoint(5, 5));
+    burst(screen(), std::vector<Stroke>{key(Qt::Key_A, Qt::ControlModifier)} + chars(QString::fromStdString(fax)));
+    answered();
+    QWidget* otherField = backend.control(otherH_, c.otherField);
+    auto* note = qobject_cast<QPlainTextEdit*>(backend.control(otherH_, "NOTE"));
+    auto* filter = qobject_cast<QLineEdit*>(backend.control(otherH_, "FILTER"));
+    ASSERT_TRUE(otherField && note && filter);
+    const QString noteHeld = note->toPlainText(), filterHeld = filter->text();
+    {
+      tav::testing::OtherStationLock lock(dataFile().substr(0, dataFile().find("/data/")) + "/felles/Tavrik.db",
+                                          1000);
+      lock.hold();
+      QWidget* ok = backend.control(h, "OK");
+      click(ok, ok->rect().center());
+      answer("Update Operation Error", QMessageBox::Ok);
+      answer("Record Update Error", QMessageBox::Cancel);
+      waitBusy();
+      // Back in the form, its "Kundenr" selected, as the window system has
+      // it once the box is gone.
+      ASSERT_TRUE(
+          spinUntil([&] { return backend.frame()->isActiveWindow() && QApplication::focusWidget() == number; }));
+      // The user goes to the other window, which takes the keyboard.
+      click(otherField == note ? note->viewport() : otherField, QPoint(5, 5));
+      ASSERT_TRUE(spinUntil([&] {
+        return form->mdiArea()->activeSubWindow() == other && QApplication::focusWidget() == otherField;
+      })) << "the other window never took the keyboard";
+      ASSERT_TRUE(spinUntil([&] { return backend.answered(otherH_); }));
+      ASSERT_FALSE(backend.answered(h)) << "the form no longer waits";
+
+      const int beeps = backend.beeps();
+      if (c.title) click(form, QPoint(form->width() / 2, 8));
+      click(mailEntry, QPoint(5, 5));
+      burst(screen(), std::vector<Stroke>{key(Qt::Key_A, Qt::ControlModifier)} + chars(QString::fromStdString(mail)));
+      EXPECT_EQ(note->toPlainText(), noteHeld) << "typed into the other window";
+      EXPECT_EQ(filter->text(), filterHeld) << "typed into the other window";
+      lock.release();
+      ASSERT_TRUE(spinUntil([&] { return backend.answered(h) && backend.answered(otherH_) && !openMessage(); },
+                            20000));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(number->text().toStdString(), nr) << "typed into the customer's number";
+      EXPECT_EQ(mailEntry->text().toStdString(), mail);
+      EXPECT_EQ(note->toPlainText(), noteHeld) << "typed into the other window";
+      EXPECT_EQ(filter->text(), filterHeld) << "typed into the other window";
+      EXPECT_EQ(form->mdiArea()->activeSubWindow(), form) << "the form clicked is not in front";
+      EXPECT_EQ(backend.beeps(), beeps) << "heard";
+    }
+    QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] {
+      if (QMessageBox* box = openMessage()) box->done(QMessageBox::Yes);
+      return !backend.widget(h);
+    }));
+    ASSERT_TRUE(procedure->wait());
+    auto was = QString::fromStdString(before).split('|');
+    was[2] = QString::fromStdString(fax);
+    was[3] = QString::fromStdString(mail);
+    EXPECT_EQ(stored(nr), was.join('|').toStdString());
+    backend.widget(otherH_)->close();
+    ASSERT_TRUE(other_->wait());
+    other_.reset();
   }
 }
 

@@ -11,7 +11,9 @@
 // sees it, and handed on in order afterwards, as if it came then: keys to
 // where the procedure left the focus, a press to the widget it was made on (a
 // list's row as the record it showed). Paints, sizes and timers go on, and
-// so does input to every other window.
+// so does input to every other window. A click there makes that window the
+// one the keys are for at once: typed after it, they are held with it, though
+// another window still shows the focus.
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -52,6 +54,9 @@ bool isPress(QEvent::Type t) {
 bool isAct(QEvent::Type t) {
   return isPress(t) || t == QEvent::KeyPress || t == QEvent::Wheel || t == QEvent::Close;
 }
+
+// What the keyboard does.
+bool fromKeyboard(const QEvent* e) { return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease; }
 
 // Whether the press of `release` is among the held: a release (or a drag's
 // move) whose press went on before goes on too, so no widget keeps a
@@ -176,7 +181,17 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
   auto* window = static_cast<QWindow*>(o);
   QWidget* target = inputWidget(window, e);
   QtWindow* w = target ? windowOf(target) : nullptr;
-  if (!w) return false;
+  if (!w) {
+    // A box or dialog of its own clicked: the keys after are its.
+    if (isPress(type)) clicked_ = 0;
+    return false;
+  }
+  if (QtWindow* clicked = clickedAhead(); clicked && clicked != w && fromKeyboard(e)) {
+    // Typed after a click on a window that has not yet taken it: the keys
+    // are that window's, held with its click, never the window's that
+    // still shows the focus.
+    w = clicked;
+  }
   auto& held = w->held();
   const bool release = type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
   if (!w->inputEnabled()) {
@@ -186,7 +201,8 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     // heard; a click goes the usual way, which brings forward what the
     // window waits on, and its close box does the same (closeRequested).
     // What the click would have done is not done, and that is heard too.
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
+    if (!fromKeyboard(e)) {
+      if (isPress(type)) clicked_ = 0;
       if (isPress(type) || type == QEvent::Wheel) beep(w);
       return false;
     }
@@ -205,6 +221,9 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     return true;
   }
   if (!w->busy() && held.empty()) {
+    // Straight into a window: the keys after are where the window system
+    // sends them.
+    if (isPress(type)) clicked_ = 0;
     followStraight(w, target, e);
     return false;
   }
@@ -233,6 +252,7 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     }
   }
   held.push_back(std::move(in));
+  if (isPress(type)) clicked_ = w->handle();
   if (type == QEvent::Close)
     e->ignore();  // the window stays until the close is handed on
   else
@@ -249,6 +269,7 @@ bool QtBackend::holdShortcut(QObject* o, QEvent* e) {
   // again, as a key typed then would be.
   QtWindow* w = inputWindow(o, e);
   if (!w || procedureMenuUp()) return false;
+  if (QtWindow* clicked = clickedAhead(); clicked && clicked != w) w = clicked;
   if (w->inputEnabled() && !w->madeBeforeShown(e) && !w->busy() && w->held().empty()) return false;
   e->accept();
   return true;
@@ -426,6 +447,16 @@ void QtBackend::dropFollowing(QtWindow* w) {
   }
   follow.heard = true;
   beep(w);
+}
+
+QtWindow* QtBackend::clickedAhead() const {
+  QtWindow* w = find(clicked_);
+  if (!w) return nullptr;
+  const auto& held = w->held();
+  const bool press = std::any_of(held.begin(), held.end(), [](const HeldInput& in) {
+    return in.event && isPress(in.event->type());
+  });
+  return press ? w : nullptr;
 }
 
 void QtBackend::dropHeld(ThreadId t) {
