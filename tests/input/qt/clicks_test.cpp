@@ -444,27 +444,48 @@ TEST_F(Clicks, KeysTypedAfterAClickNeverGoIntoAFieldTheProcedureMovedTo) {
 // another station's lock (a click on its first row made it read): once the
 // lock is gone the popup menu comes for the row right-clicked, where it was
 // right-clicked; with a menu opened over that point meanwhile, nothing
-// comes, and that is heard once.
-TEST_F(Clicks, AHeldRightClickOpensThePopupForItsRow) {
+// comes, and that is heard once. The Apps key typed there behind two arrows
+// asks for the row the arrows reached.
+TEST_F(Clicks, AHeldRightClickOrAppsKeyOpensThePopupForItsRow) {
   start([] { tav::registers::BrowseKunder(); }, "GLO_FILTER");
   auto* table = top->findChild<QTableView*>();
   ASSERT_NE(table, nullptr);
-  ASSERT_TRUE(spinUntil([&] { return table->model()->rowCount() > 2; }));
+  ASSERT_TRUE(spinUntil([&] { return table->model()->rowCount() > 3; }));
   idle();
-  for (bool covered : {false, true}) {
-    SCOPED_TRACE(covered ? "a menu over it meanwhile" : "nothing in front");
+  enum class Ask { RightClick, AppsKeyAfterTwoArrows };
+  enum class Meanwhile { Nothing, MenuOver };
+  struct Case {
+    const char* what;
+    Ask ask;
+    Meanwhile meanwhile;
+  } cases[] = {
+      {"a right-click, nothing in front", Ask::RightClick, Meanwhile::Nothing},
+      {"a right-click, a menu over it meanwhile", Ask::RightClick, Meanwhile::MenuOver},
+      {"Down, Down and the Apps key", Ask::AppsKeyAfterTwoArrows, Meanwhile::Nothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Not on the first row, so a click there makes the list read.
+    click(table->viewport(), table->visualRect(table->model()->index(3, 0)).center());
+    idle();
     const QPoint row = table->visualRect(table->model()->index(2, 0)).center();
     const QString customer = table->model()->index(2, 0).data().toString();
+    const bool opens = c.meanwhile == Meanwhile::Nothing;
     tav::testing::OtherStationLock other(dataFile().substr(0, dataFile().find("/data/")) + "/felles/Tavrik.db", 1000);
     other.hold();
     click(table->viewport(), table->visualRect(table->model()->index(0, 0)).center());
     waitBusy();
     const int beeps = backend.beeps();
-    tav::testing::rightClick(table->viewport(), row);
+    if (c.ask == Ask::RightClick) {
+      tav::testing::rightClick(table->viewport(), row);
+    } else {
+      burst(top->windowHandle(), {key(Qt::Key_Down), key(Qt::Key_Down)});
+      tav::testing::appsKey(top->windowHandle());
+    }
     QWidget* filter = backend.control(h, "GLO_FILTER");
     tav::testing::moveTo(filter, filter->rect().center());
     QMenu cover;
-    if (covered) {
+    if (c.meanwhile == Meanwhile::MenuOver) {
       cover.addAction("Dekker");
       cover.popup(table->viewport()->mapToGlobal(row) - QPoint(10, 10));
       ASSERT_TRUE(spinUntil([&] { return QApplication::activePopupWidget() == &cover; }));
@@ -472,14 +493,18 @@ TEST_F(Clicks, AHeldRightClickOpensThePopupForItsRow) {
     other.release();
     ASSERT_TRUE(spinUntil([&] { return backend.answered(h) || procedureMenu(); }, 20000));
     QCoreApplication::processEvents();
-    if (covered) {
+    if (!opens) {
       EXPECT_EQ(procedureMenu(), nullptr) << "the popup came";
       EXPECT_EQ(backend.beeps(), beeps + 1);
       cover.close();
+      if (QMenu* menu = procedureMenu()) burst(menu->windowHandle(), {key(Qt::Key_Escape)});
     } else {
       QMenu* menu = procedureMenu();
       ASSERT_NE(menu, nullptr) << "no popup";
-      EXPECT_LT((menu->pos() - table->viewport()->mapToGlobal(row)).manhattanLength(), 4) << "not where it was made";
+      EXPECT_LT((menu->pos() - table->viewport()->mapToGlobal(row)).manhattanLength(), 40) << "not at the row";
+      if (c.ask == Ask::RightClick) {
+        EXPECT_LT((menu->pos() - table->viewport()->mapToGlobal(row)).manhattanLength(), 4) << "not where it was made";
+      }
       EXPECT_EQ(table->currentIndex().row(), 2);
       EXPECT_EQ(table->model()->index(table->currentIndex().row(), 0).data().toString(), customer);
       EXPECT_EQ(backend.beeps(), beeps);
@@ -487,6 +512,7 @@ TEST_F(Clicks, AHeldRightClickOpensThePopupForItsRow) {
       ASSERT_TRUE(spinUntil([&] { return !procedureMenu(); }));
     }
     ASSERT_TRUE(spinUntil([&] { return backend.answered(h); }, 20000));
+    idle();
   }
 }
 

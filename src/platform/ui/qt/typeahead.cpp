@@ -51,12 +51,25 @@ bool isPress(QEvent::Type t) {
 }
 
 // What the user did that counts as an act (a release or a move only ends it).
+// A request for a popup menu at the window is the Apps key's (the mouse's
+// comes with its press).
 bool isAct(QEvent::Type t) {
-  return isPress(t) || t == QEvent::KeyPress || t == QEvent::Wheel || t == QEvent::Close;
+  return isPress(t) || t == QEvent::KeyPress || t == QEvent::Wheel || t == QEvent::Close || t == QEvent::ContextMenu;
 }
 
-// What the keyboard does.
-bool fromKeyboard(const QEvent* e) { return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease; }
+// What the keyboard does: a key, or the Apps key's request for a popup menu
+// where the focus is.
+bool fromKeyboard(const QEvent* e) {
+  switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      return true;
+    case QEvent::ContextMenu:
+      return static_cast<const QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard;
+    default:
+      return false;
+  }
+}
 
 // Whether the press of `release` is among the held: a release (or a drag's
 // move) whose press went on before goes on too, so no widget keeps a
@@ -152,6 +165,16 @@ bool procedureMenuUp() {
   return popup && popup->property("tavRequest").isValid();
 }
 
+// The Apps key's request for a popup menu, handed on as the window system's
+// goes: to the widget with the keyboard, at its cursor (a list's current
+// row), so it asks for what the keys before it left there.
+void askMenu(QWidget* to, const QContextMenuEvent* asked) {
+  if (!to->isEnabled()) return;
+  const QPoint at = to->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, to->mapToGlobal(at), asked->modifiers());
+  qt_sendSpontaneousEvent(to, &menu);
+}
+
 }  // namespace
 
 bool QtBackend::holdInput(QObject* o, QEvent* e) {
@@ -175,6 +198,10 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     case QEvent::Wheel:
     case QEvent::Close:
       break;
+    case QEvent::ContextMenu:
+      // The Apps key's request (the mouse's comes with its press).
+      if (fromKeyboard(e)) break;
+      return false;
     default:
       return false;
   }
@@ -206,7 +233,7 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
       if (isPress(type) || type == QEvent::Wheel) beep(w);
       return false;
     }
-    if (type == QEvent::KeyPress) beep(w);
+    if (type != QEvent::KeyRelease) beep(w);
     e->accept();
     return true;
   }
@@ -314,7 +341,7 @@ void QtBackend::handOnHeld(WindowHandle h) {
     }
     w->replayingFrom(in.shown);
     ++handingOn_;
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    if (fromKeyboard(ev)) {
       // To where the procedure left the focus in this window, whichever
       // window the user is in now; a key sent, not the window system's,
       // is first tried as a shortcut, as the window system's is.
@@ -324,11 +351,13 @@ void QtBackend::handOnHeld(WindowHandle h) {
         to = popup->focusWidget() ? popup->focusWidget() : popup;
       if (QWidget* f = QApplication::focusWidget(); !to && f && windowOf(f) == w) to = f;
       if (!to && w->top()) to = w->top()->focusWidget() ? w->top()->focusWidget() : w->top();
-      if (type == QEvent::KeyPress && follow.field && textField(to) != follow.field) {
+      if (type != QEvent::KeyRelease && follow.field && textField(to) != follow.field) {
         // Typed after a click into a field, and the focus has since gone
         // elsewhere (the procedure or the window system moved it): never
         // typed into a field the user did not choose.
         dropFollowing(w);
+      } else if (to && type == QEvent::ContextMenu) {
+        askMenu(to, static_cast<QContextMenuEvent*>(ev));
       } else if (to) {
         QCoreApplication::sendEvent(to, ev);
         if (type == QEvent::KeyPress && movesOn(ev)) follow.field = nullptr;
