@@ -443,9 +443,10 @@ TEST_F(Clicks, KeysTypedAfterAClickNeverGoIntoAFieldTheProcedureMovedTo) {
 // A right-click on a row of the customer list while the list waits out
 // another station's lock (a click on its first row made it read): once the
 // lock is gone the popup menu comes for the row right-clicked, where it was
-// right-clicked; with a menu opened over that point meanwhile, nothing
-// comes, and that is heard once. The Apps key typed there behind two arrows
-// asks for the row the arrows reached.
+// right-clicked; with a menu opened over that point meanwhile, or the
+// customer of that row removed by another station meanwhile, nothing comes,
+// and that is heard once. The Apps key typed there behind two arrows asks
+// for the row the arrows reached.
 TEST_F(Clicks, AHeldRightClickOrAppsKeyOpensThePopupForItsRow) {
   start([] { tav::registers::BrowseKunder(); }, "GLO_FILTER");
   auto* table = top->findChild<QTableView*>();
@@ -453,7 +454,7 @@ TEST_F(Clicks, AHeldRightClickOrAppsKeyOpensThePopupForItsRow) {
   ASSERT_TRUE(spinUntil([&] { return table->model()->rowCount() > 3; }));
   idle();
   enum class Ask { RightClick, AppsKeyAfterTwoArrows };
-  enum class Meanwhile { Nothing, MenuOver };
+  enum class Meanwhile { Nothing, MenuOver, CustomerRemoved };
   struct Case {
     const char* what;
     Ask ask;
@@ -462,6 +463,9 @@ TEST_F(Clicks, AHeldRightClickOrAppsKeyOpensThePopupForItsRow) {
       {"a right-click, nothing in front", Ask::RightClick, Meanwhile::Nothing},
       {"a right-click, a menu over it meanwhile", Ask::RightClick, Meanwhile::MenuOver},
       {"Down, Down and the Apps key", Ask::AppsKeyAfterTwoArrows, Meanwhile::Nothing},
+      // Last: the list has one customer less after it.
+      {"a right-click, its customer removed by another station meanwhile", Ask::RightClick,
+       Meanwhile::CustomerRemoved},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -471,9 +475,27 @@ TEST_F(Clicks, AHeldRightClickOrAppsKeyOpensThePopupForItsRow) {
     const QPoint row = table->visualRect(table->model()->index(2, 0)).center();
     const QString customer = table->model()->index(2, 0).data().toString();
     const bool opens = c.meanwhile == Meanwhile::Nothing;
+    if (c.meanwhile == Meanwhile::CustomerRemoved) {
+      // Removed by another station: this list still shows it.
+      OpenFiles f{File_Kunder};
+      KUN.clear();
+      KUN.KUNDE_NR = customer.trimmed().toStdString();
+      KUN.get(KUN.KUNDER_KEY);
+      ASSERT_EQ(tav::store::errorCode(), 0) << customer.toStdString();
+      KUN.erase();
+      ASSERT_EQ(tav::store::errorCode(), 0);
+      ASSERT_EQ(table->model()->index(2, 0).data().toString(), customer);
+    }
     tav::testing::OtherStationLock other(dataFile().substr(0, dataFile().find("/data/")) + "/felles/Tavrik.db", 1000);
     other.hold();
-    click(table->viewport(), table->visualRect(table->model()->index(0, 0)).center());
+    if (c.meanwhile == Meanwhile::CustomerRemoved) {
+      // A filter every customer's record holds, which reads the page anew.
+      QWidget* filter = backend.control(h, "GLO_FILTER");
+      click(filter, QPoint(5, 5));
+      burst(top->windowHandle(), chars("2") + key(Qt::Key_Tab));
+    } else {
+      click(table->viewport(), table->visualRect(table->model()->index(0, 0)).center());
+    }
     waitBusy();
     const int beeps = backend.beeps();
     if (c.ask == Ask::RightClick) {
