@@ -403,21 +403,25 @@ void threeFields(Fields& f) {
 // A click into B that goes through, and keys typed before the procedure
 // has answered the focus it got: they are for B. When the procedure then
 // sends the focus elsewhere they are dropped, heard once, never typed
-// there; behind a Tab they go where the procedure left the focus, as keys
-// typed with no click do.
+// there, also when the click itself was held behind a key the window had
+// yet to answer; behind a Tab they go where the procedure left the focus,
+// as keys typed with no click do.
 TEST_F(Clicks, KeysTypedAfterAClickNeverGoIntoAFieldTheProcedureMovedTo) {
   struct Case {
     const char* what;
     std::map<std::string, std::string> moves;
+    int ahead;    // a key before the click, which the window has yet to answer: the click is held
     int between;  // a key between the click and the keys: a Tab, or Down
     std::map<std::string, std::string> held;
     int beeps;
   } cases[] = {
-      {"the procedure leaves the focus in B", {}, 0, {{"A", "a"}, {"B", "xy"}, {"C", "c"}}, 0},
-      {"the procedure sends the focus to A", {{"B", "A"}}, 0, {{"A", "a"}, {"B", "b"}, {"C", "c"}}, 1},
-      {"a Tab, and the procedure sends the focus to A", {{"C", "A"}}, Qt::Key_Tab,
+      {"the procedure leaves the focus in B", {}, 0, 0, {{"A", "a"}, {"B", "xy"}, {"C", "c"}}, 0},
+      {"the procedure sends the focus to A", {{"B", "A"}}, 0, 0, {{"A", "a"}, {"B", "b"}, {"C", "c"}}, 1},
+      {"the click held behind a Tab, and the procedure sends the focus to A", {{"B", "A"}}, Qt::Key_Tab, 0,
+       {{"A", "a"}, {"B", "b"}, {"C", "c"}}, 1},
+      {"a Tab, and the procedure sends the focus to A", {{"C", "A"}}, 0, Qt::Key_Tab,
        {{"A", "xy"}, {"B", "b"}, {"C", "c"}}, 0},
-      {"Down, which sends the focus to C", {{"Down", "C"}}, Qt::Key_Down, {{"A", "a"}, {"B", "b"}, {"C", "xy"}}, 0},
+      {"Down, which sends the focus to C", {{"Down", "C"}}, 0, Qt::Key_Down, {{"A", "a"}, {"B", "b"}, {"C", "xy"}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -428,6 +432,7 @@ TEST_F(Clicks, KeysTypedAfterAClickNeverGoIntoAFieldTheProcedureMovedTo) {
     const int beeps = backend.beeps();
     std::vector<Stroke> keys{key(Qt::Key_A, Qt::ControlModifier)};
     if (c.between) keys = std::vector<Stroke>{key(static_cast<Qt::Key>(c.between))} + keys;
+    if (c.ahead) burst(top->windowHandle(), {key(static_cast<Qt::Key>(c.ahead))});
     click(b, QPoint(5, 5));
     burst(top->windowHandle(), keys + chars("xy"));
     answered();
