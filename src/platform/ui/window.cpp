@@ -343,7 +343,17 @@ std::optional<Event> Window::apply(Input in) {
     // between two clicks): the event goes to the record clicked, where it
     // stands now, or nowhere when it left the page.
     ev.row = c->rowNow(in.page, ev.row);
-    if (ev.row == 0) return std::nullopt;
+    if (ev.row == 0) {
+      // A popup menu asked for a record gone meanwhile (another station
+      // removed it) opens for no other: the user hears that nothing came,
+      // and the list shows again the row the model holds.
+      if ((ev.kind == Ev::NewSelection || ev.kind == Ev::AlertKey) &&
+          (ev.key == Key::MouseRight || ev.key == Key::Apps)) {
+        need().notify(Notice{Notice::Beep, THREAD()});
+        c->touch();
+      }
+      return std::nullopt;
+    }
   }
   auto selectRow = [&](int row) {
     if (isList && row >= 1 && row <= static_cast<int>(c->rows().size())) {

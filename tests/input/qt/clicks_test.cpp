@@ -12,8 +12,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
@@ -204,6 +208,162 @@ TEST_F(Clicks, KeysTypedAfterAHeldClickGoWhereTheClickWent) {
   }
 }
 
+// The program's windows in a frame, as they stand on the user's desktop:
+// sub-windows of one window of the window system, between which the keys
+// go where the frame's focus is.
+class ClicksOnScreen : public Clicks {
+ protected:
+  void SetUp() override {
+    Clicks::SetUp();
+    frame_ = std::make_unique<tav::testing::Started>([] {
+      ui::Window w("Ramme");
+      w.frame();
+      while (w.accept()) {
+      }
+    });
+    ASSERT_TRUE(spinUntil([&] { return backend.frame() && backend.frame()->isVisible(); }));
+    backend.frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(backend.frame()));
+  }
+  void TearDown() override {
+    tav::testing::closeNewWindows(backend, {}, tav::testing::answerNo);
+    other_.reset();
+    if (backend.frame()) backend.frame()->close();
+    EXPECT_TRUE(spinUntil([&] { return !backend.frame(); }));
+    if (frame_) {
+      EXPECT_TRUE(frame_->wait());
+    }
+    frame_.reset();
+    Clicks::TearDown();
+  }
+  // Another window of the user's, on a thread of its own, that reads
+  // nothing: an entry and a memo, which hold what they were given.
+  void startNote() {
+    start([] {
+      std::string filter, note = "Økt etter anbudsåpning.";
+      ui::Window w("Notat");
+      w.prompt("FILTER_PROMPT", "Filter:");
+      w.entry("FILTER", ui::bind(filter), "@s20");
+      w.memo("NOTE", ui::bind(note), 4);
+      while (w.accept()) {
+      }
+    }, "NOTE");
+    other_ = std::move(procedure);
+    otherH_ = h;
+  }
+  QMdiSubWindow* sub(ui::WindowHandle w) { return qobject_cast<QMdiSubWindow*>(backend.widget(w)); }
+  QWindow* screen() { return backend.frame()->windowHandle(); }
+
+  std::unique_ptr<tav::testing::Started> frame_;
+  std::unique_ptr<tav::testing::Started> other_;
+  ui::WindowHandle otherH_ = 0;
+};
+
+// The customer form beside another window in the frame: a change typed in
+// "Telefax", another station holding felles/, OK, warning 15, OK, warning
+// 16, "Cancel", and the form waits out the lock again. The user goes to the
+// other window, then clicks into the form's "Lokal_Email" (straight, or
+// after a click on the form's title) and types: the keys are the form's,
+// held with the click, and land in "Lokal_Email" once the lock is gone,
+// heard nowhere, never in the other window, which keeps what it held.
+TEST_F(ClicksOnScreen, KeysTypedAfterAClickOnAWaitingFormAreItsNeverTheWindowActiveBefore) {
+  std::string nr;
+  {
+    OpenFiles f{File_Kunder};
+    ASSERT_TRUE(tav::testing::First(KUN, KUN.KUNDER_KEY));
+    nr = KUN.KUNDE_NR.clip();
+  }
+  struct Case {
+    const char* what;
+    const char* otherField;  // where the other window has the keyboard
+    bool title;              // the form's title clicked before its field
+  } cases[] = {
+      {"a click straight into the field; the other window's memo had the keyboard", "NOTE", false},
+      {"a click on the form's title, then into the field; the other's memo", "NOTE", true},
+      {"a click straight into the field; the other window's entry had the keyboard", "FILTER", false},
+      {"a click on the form's title, then into the field; the other's entry", "FILTER", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string fax = "6" + std::to_string(++n);
+    const std::string mail = "n" + std::to_string(n) + "mail";
+    const std::string before = stored(nr);
+    startNote();
+    customerForm(nr);
+    // Side by side, nothing of one over the other.
+    QMdiSubWindow* form = sub(h);
+    QMdiSubWindow* other = sub(otherH_);
+    ASSERT_TRUE(form && other) << "not in the frame";
+    form->move(0, 0);
+    other->setGeometry(QRect(form->geometry().right() + 10, 0, 300, 300));
+    ASSERT_TRUE(form->mdiArea()->viewport()->rect().contains(other->geometry())) << "no room beside the form";
+    QLineEdit* faxEntry = entry("KUN_TELEFAX");
+    QLineEdit* mailEntry = entry("KUN_LOKAL_EMAIL");
+    QLineEdit* number = entry("KUN_KUNDE_NR");
+    ASSERT_TRUE(faxEntry && mailEntry && number);
+    click(faxEntry, QPoint(5, 5));
+    burst(screen(), std::vector<Stroke>{key(Qt::Key_A, Qt::ControlModifier)} + chars(QString::fromStdString(fax)));
+    answered();
+    QWidget* otherField = backend.control(otherH_, c.otherField);
+    auto* note = qobject_cast<QPlainTextEdit*>(backend.control(otherH_, "NOTE"));
+    auto* filter = qobject_cast<QLineEdit*>(backend.control(otherH_, "FILTER"));
+    ASSERT_TRUE(otherField && note && filter);
+    const QString noteHeld = note->toPlainText(), filterHeld = filter->text();
+    {
+      tav::testing::OtherStationLock lock(dataFile().substr(0, dataFile().find("/data/")) + "/felles/Tavrik.db",
+                                          1000);
+      lock.hold();
+      QWidget* ok = backend.control(h, "OK");
+      click(ok, ok->rect().center());
+      answer("Update Operation Error", QMessageBox::Ok);
+      answer("Record Update Error", QMessageBox::Cancel);
+      waitBusy();
+      // Back in the form, its "Kundenr" selected, as the window system has
+      // it once the box is gone.
+      ASSERT_TRUE(
+          spinUntil([&] { return backend.frame()->isActiveWindow() && QApplication::focusWidget() == number; }));
+      // The user goes to the other window, which takes the keyboard.
+      click(otherField == note ? note->viewport() : otherField, QPoint(5, 5));
+      ASSERT_TRUE(spinUntil([&] {
+        return form->mdiArea()->activeSubWindow() == other && QApplication::focusWidget() == otherField;
+      })) << "the other window never took the keyboard";
+      ASSERT_TRUE(spinUntil([&] { return backend.answered(otherH_); }));
+      ASSERT_FALSE(backend.answered(h)) << "the form no longer waits";
+
+      const int beeps = backend.beeps();
+      if (c.title) click(form, QPoint(form->width() / 2, 8));
+      click(mailEntry, QPoint(5, 5));
+      burst(screen(), std::vector<Stroke>{key(Qt::Key_A, Qt::ControlModifier)} + chars(QString::fromStdString(mail)));
+      EXPECT_EQ(note->toPlainText(), noteHeld) << "typed into the other window";
+      EXPECT_EQ(filter->text(), filterHeld) << "typed into the other window";
+      lock.release();
+      ASSERT_TRUE(spinUntil([&] { return backend.answered(h) && backend.answered(otherH_) && !openMessage(); },
+                            20000));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(number->text().toStdString(), nr) << "typed into the customer's number";
+      EXPECT_EQ(mailEntry->text().toStdString(), mail);
+      EXPECT_EQ(note->toPlainText(), noteHeld) << "typed into the other window";
+      EXPECT_EQ(filter->text(), filterHeld) << "typed into the other window";
+      EXPECT_EQ(form->mdiArea()->activeSubWindow(), form) << "the form clicked is not in front";
+      EXPECT_EQ(backend.beeps(), beeps) << "heard";
+    }
+    QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] {
+      if (QMessageBox* box = openMessage()) box->done(QMessageBox::Yes);
+      return !backend.widget(h);
+    }));
+    ASSERT_TRUE(procedure->wait());
+    auto was = QString::fromStdString(before).split('|');
+    was[2] = QString::fromStdString(fax);
+    was[3] = QString::fromStdString(mail);
+    EXPECT_EQ(stored(nr), was.join('|').toStdString());
+    backend.widget(otherH_)->close();
+    ASSERT_TRUE(other_->wait());
+    other_.reset();
+  }
+}
+
 // Three fields; the procedure, on hearing that one of them got the focus,
 // may send the focus to another (`moves`: from, to), as a procedure that
 // refuses the field does, and on Down (alerted) to the field `moves` names
@@ -243,21 +403,25 @@ void threeFields(Fields& f) {
 // A click into B that goes through, and keys typed before the procedure
 // has answered the focus it got: they are for B. When the procedure then
 // sends the focus elsewhere they are dropped, heard once, never typed
-// there; behind a Tab they go where the procedure left the focus, as keys
-// typed with no click do.
+// there, also when the click itself was held behind a key the window had
+// yet to answer; behind a Tab they go where the procedure left the focus,
+// as keys typed with no click do.
 TEST_F(Clicks, KeysTypedAfterAClickNeverGoIntoAFieldTheProcedureMovedTo) {
   struct Case {
     const char* what;
     std::map<std::string, std::string> moves;
+    int ahead;    // a key before the click, which the window has yet to answer: the click is held
     int between;  // a key between the click and the keys: a Tab, or Down
     std::map<std::string, std::string> held;
     int beeps;
   } cases[] = {
-      {"the procedure leaves the focus in B", {}, 0, {{"A", "a"}, {"B", "xy"}, {"C", "c"}}, 0},
-      {"the procedure sends the focus to A", {{"B", "A"}}, 0, {{"A", "a"}, {"B", "b"}, {"C", "c"}}, 1},
-      {"a Tab, and the procedure sends the focus to A", {{"C", "A"}}, Qt::Key_Tab,
+      {"the procedure leaves the focus in B", {}, 0, 0, {{"A", "a"}, {"B", "xy"}, {"C", "c"}}, 0},
+      {"the procedure sends the focus to A", {{"B", "A"}}, 0, 0, {{"A", "a"}, {"B", "b"}, {"C", "c"}}, 1},
+      {"the click held behind a Tab, and the procedure sends the focus to A", {{"B", "A"}}, Qt::Key_Tab, 0,
+       {{"A", "a"}, {"B", "b"}, {"C", "c"}}, 1},
+      {"a Tab, and the procedure sends the focus to A", {{"C", "A"}}, 0, Qt::Key_Tab,
        {{"A", "xy"}, {"B", "b"}, {"C", "c"}}, 0},
-      {"Down, which sends the focus to C", {{"Down", "C"}}, Qt::Key_Down, {{"A", "a"}, {"B", "b"}, {"C", "xy"}}, 0},
+      {"Down, which sends the focus to C", {{"Down", "C"}}, 0, Qt::Key_Down, {{"A", "a"}, {"B", "b"}, {"C", "xy"}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,6 +432,7 @@ TEST_F(Clicks, KeysTypedAfterAClickNeverGoIntoAFieldTheProcedureMovedTo) {
     const int beeps = backend.beeps();
     std::vector<Stroke> keys{key(Qt::Key_A, Qt::ControlModifier)};
     if (c.between) keys = std::vector<Stroke>{key(static_cast<Qt::Key>(c.between))} + keys;
+    if (c.ahead) burst(top->windowHandle(), {key(static_cast<Qt::Key>(c.ahead))});
     click(b, QPoint(5, 5));
     burst(top->windowHandle(), keys + chars("xy"));
     answered();
@@ -283,28 +448,71 @@ TEST_F(Clicks, KeysTypedAfterAClickNeverGoIntoAFieldTheProcedureMovedTo) {
 // A right-click on a row of the customer list while the list waits out
 // another station's lock (a click on its first row made it read): once the
 // lock is gone the popup menu comes for the row right-clicked, where it was
-// right-clicked; with a menu opened over that point meanwhile, nothing
-// comes, and that is heard once.
-TEST_F(Clicks, AHeldRightClickOpensThePopupForItsRow) {
+// right-clicked; with a menu opened over that point meanwhile, or the
+// customer of that row removed by another station meanwhile, nothing comes,
+// and that is heard once. The Apps key typed there behind two arrows asks
+// for the row the arrows reached.
+TEST_F(Clicks, AHeldRightClickOrAppsKeyOpensThePopupForItsRow) {
   start([] { tav::registers::BrowseKunder(); }, "GLO_FILTER");
   auto* table = top->findChild<QTableView*>();
   ASSERT_NE(table, nullptr);
-  ASSERT_TRUE(spinUntil([&] { return table->model()->rowCount() > 2; }));
+  ASSERT_TRUE(spinUntil([&] { return table->model()->rowCount() > 3; }));
   idle();
-  for (bool covered : {false, true}) {
-    SCOPED_TRACE(covered ? "a menu over it meanwhile" : "nothing in front");
+  enum class Ask { RightClick, AppsKeyAfterTwoArrows };
+  enum class Meanwhile { Nothing, MenuOver, CustomerRemoved };
+  struct Case {
+    const char* what;
+    Ask ask;
+    Meanwhile meanwhile;
+  } cases[] = {
+      {"a right-click, nothing in front", Ask::RightClick, Meanwhile::Nothing},
+      {"a right-click, a menu over it meanwhile", Ask::RightClick, Meanwhile::MenuOver},
+      {"Down, Down and the Apps key", Ask::AppsKeyAfterTwoArrows, Meanwhile::Nothing},
+      // Last: the list has one customer less after it.
+      {"a right-click, its customer removed by another station meanwhile", Ask::RightClick,
+       Meanwhile::CustomerRemoved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Not on the first row, so a click there makes the list read.
+    click(table->viewport(), table->visualRect(table->model()->index(3, 0)).center());
+    idle();
     const QPoint row = table->visualRect(table->model()->index(2, 0)).center();
     const QString customer = table->model()->index(2, 0).data().toString();
+    const bool opens = c.meanwhile == Meanwhile::Nothing;
+    if (c.meanwhile == Meanwhile::CustomerRemoved) {
+      // Removed by another station: this list still shows it.
+      OpenFiles f{File_Kunder};
+      KUN.clear();
+      KUN.KUNDE_NR = customer.trimmed().toStdString();
+      KUN.get(KUN.KUNDER_KEY);
+      ASSERT_EQ(tav::store::errorCode(), 0) << customer.toStdString();
+      KUN.erase();
+      ASSERT_EQ(tav::store::errorCode(), 0);
+      ASSERT_EQ(table->model()->index(2, 0).data().toString(), customer);
+    }
     tav::testing::OtherStationLock other(dataFile().substr(0, dataFile().find("/data/")) + "/felles/Tavrik.db", 1000);
     other.hold();
-    click(table->viewport(), table->visualRect(table->model()->index(0, 0)).center());
+    if (c.meanwhile == Meanwhile::CustomerRemoved) {
+      // A filter every customer's record holds, which reads the page anew.
+      QWidget* filter = backend.control(h, "GLO_FILTER");
+      click(filter, QPoint(5, 5));
+      burst(top->windowHandle(), chars("2") + key(Qt::Key_Tab));
+    } else {
+      click(table->viewport(), table->visualRect(table->model()->index(0, 0)).center());
+    }
     waitBusy();
     const int beeps = backend.beeps();
-    tav::testing::rightClick(table->viewport(), row);
+    if (c.ask == Ask::RightClick) {
+      tav::testing::rightClick(table->viewport(), row);
+    } else {
+      burst(top->windowHandle(), {key(Qt::Key_Down), key(Qt::Key_Down)});
+      tav::testing::appsKey(top->windowHandle());
+    }
     QWidget* filter = backend.control(h, "GLO_FILTER");
     tav::testing::moveTo(filter, filter->rect().center());
     QMenu cover;
-    if (covered) {
+    if (c.meanwhile == Meanwhile::MenuOver) {
       cover.addAction("Dekker");
       cover.popup(table->viewport()->mapToGlobal(row) - QPoint(10, 10));
       ASSERT_TRUE(spinUntil([&] { return QApplication::activePopupWidget() == &cover; }));
@@ -312,14 +520,18 @@ TEST_F(Clicks, AHeldRightClickOpensThePopupForItsRow) {
     other.release();
     ASSERT_TRUE(spinUntil([&] { return backend.answered(h) || procedureMenu(); }, 20000));
     QCoreApplication::processEvents();
-    if (covered) {
+    if (!opens) {
       EXPECT_EQ(procedureMenu(), nullptr) << "the popup came";
       EXPECT_EQ(backend.beeps(), beeps + 1);
       cover.close();
+      if (QMenu* menu = procedureMenu()) burst(menu->windowHandle(), {key(Qt::Key_Escape)});
     } else {
       QMenu* menu = procedureMenu();
       ASSERT_NE(menu, nullptr) << "no popup";
-      EXPECT_LT((menu->pos() - table->viewport()->mapToGlobal(row)).manhattanLength(), 4) << "not where it was made";
+      EXPECT_LT((menu->pos() - table->viewport()->mapToGlobal(row)).manhattanLength(), 40) << "not at the row";
+      if (c.ask == Ask::RightClick) {
+        EXPECT_LT((menu->pos() - table->viewport()->mapToGlobal(row)).manhattanLength(), 4) << "not where it was made";
+      }
       EXPECT_EQ(table->currentIndex().row(), 2);
       EXPECT_EQ(table->model()->index(table->currentIndex().row(), 0).data().toString(), customer);
       EXPECT_EQ(backend.beeps(), beeps);
@@ -327,6 +539,7 @@ TEST_F(Clicks, AHeldRightClickOpensThePopupForItsRow) {
       ASSERT_TRUE(spinUntil([&] { return !procedureMenu(); }));
     }
     ASSERT_TRUE(spinUntil([&] { return backend.answered(h); }, 20000));
+    idle();
   }
 }
 

@@ -599,6 +599,12 @@ QWidget* QtBackend::inputWidget(QWindow* window, QEvent* e) {
       at = static_cast<QSinglePointEvent*>(e)->position();
       break;
     case QEvent::ContextMenu:
+      // The Apps key asks for the menu where the focus is, wherever the
+      // mouse stands.
+      if (static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard) {
+        if (QWidget* f = QApplication::focusWidget(); f && f->window() == top) return f;
+        return top;
+      }
       at = static_cast<QContextMenuEvent*>(e)->pos();
       break;
     case QEvent::DragEnter:

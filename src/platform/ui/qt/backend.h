@@ -147,6 +147,11 @@ class QtBackend final : public QObject, public Backend {
   // A key's offer as a shortcut, taken where the key itself would be held
   // or dropped, so that no shortcut acts ahead of the answer.
   bool holdShortcut(QObject* o, QEvent* e);
+  // The window the user clicked last while it waited, whose click is still
+  // held: the keys typed after the click are its, held with it, though
+  // another window still shows the focus, until the click has gone on or
+  // the user clicks straight into another window. Null for none.
+  QtWindow* clickedAhead() const;
   void handOnHeld(WindowHandle h);
   // Takes the time `w` showed on the input clock (QtWindow::madeBeforeShown).
   void stampShown(QtWindow* w);
@@ -212,6 +217,7 @@ class QtBackend final : public QObject, public Backend {
   std::map<ThreadId, QPointer<QWidget>> outside_;  // a window of another layer a thread waits on
   std::map<ThreadId, unsigned> lockWaits_;  // threads shown waiting out a lock: their last step's number
   WindowHandle current_ = 0;
+  WindowHandle clicked_ = 0;  // clickedAhead()'s, while its press is held
   bool frameActive_ = false;
   bool reviewPending_ = false;
   bool watching_ = false;

@@ -11,7 +11,9 @@
 // sees it, and handed on in order afterwards, as if it came then: keys to
 // where the procedure left the focus, a press to the widget it was made on (a
 // list's row as the record it showed). Paints, sizes and timers go on, and
-// so does input to every other window.
+// so does input to every other window. A click there makes that window the
+// one the keys are for at once: typed after it, they are held with it, though
+// another window still shows the focus.
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -49,8 +51,24 @@ bool isPress(QEvent::Type t) {
 }
 
 // What the user did that counts as an act (a release or a move only ends it).
+// A request for a popup menu at the window is the Apps key's (the mouse's
+// comes with its press).
 bool isAct(QEvent::Type t) {
-  return isPress(t) || t == QEvent::KeyPress || t == QEvent::Wheel || t == QEvent::Close;
+  return isPress(t) || t == QEvent::KeyPress || t == QEvent::Wheel || t == QEvent::Close || t == QEvent::ContextMenu;
+}
+
+// What the keyboard does: a key, or the Apps key's request for a popup menu
+// where the focus is.
+bool fromKeyboard(const QEvent* e) {
+  switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      return true;
+    case QEvent::ContextMenu:
+      return static_cast<const QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard;
+    default:
+      return false;
+  }
 }
 
 // Whether the press of `release` is among the held: a release (or a drag's
@@ -147,6 +165,16 @@ bool procedureMenuUp() {
   return popup && popup->property("tavRequest").isValid();
 }
 
+// The Apps key's request for a popup menu, handed on as the window system's
+// goes: to the widget with the keyboard, at its cursor (a list's current
+// row), so it asks for what the keys before it left there.
+void askMenu(QWidget* to, const QContextMenuEvent* asked) {
+  if (!to->isEnabled()) return;
+  const QPoint at = to->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, to->mapToGlobal(at), asked->modifiers());
+  qt_sendSpontaneousEvent(to, &menu);
+}
+
 }  // namespace
 
 bool QtBackend::holdInput(QObject* o, QEvent* e) {
@@ -170,13 +198,27 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     case QEvent::Wheel:
     case QEvent::Close:
       break;
+    case QEvent::ContextMenu:
+      // The Apps key's request (the mouse's comes with its press).
+      if (fromKeyboard(e)) break;
+      return false;
     default:
       return false;
   }
   auto* window = static_cast<QWindow*>(o);
   QWidget* target = inputWidget(window, e);
   QtWindow* w = target ? windowOf(target) : nullptr;
-  if (!w) return false;
+  if (!w) {
+    // A box or dialog of its own clicked: the keys after are its.
+    if (isPress(type)) clicked_ = 0;
+    return false;
+  }
+  if (QtWindow* clicked = clickedAhead(); clicked && clicked != w && fromKeyboard(e)) {
+    // Typed after a click on a window that has not yet taken it: the keys
+    // are that window's, held with its click, never the window's that
+    // still shows the focus.
+    w = clicked;
+  }
   auto& held = w->held();
   const bool release = type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
   if (!w->inputEnabled()) {
@@ -186,11 +228,12 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     // heard; a click goes the usual way, which brings forward what the
     // window waits on, and its close box does the same (closeRequested).
     // What the click would have done is not done, and that is heard too.
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
+    if (!fromKeyboard(e)) {
+      if (isPress(type)) clicked_ = 0;
       if (isPress(type) || type == QEvent::Wheel) beep(w);
       return false;
     }
-    if (type == QEvent::KeyPress) beep(w);
+    if (type != QEvent::KeyRelease) beep(w);
     e->accept();
     return true;
   }
@@ -205,6 +248,9 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     return true;
   }
   if (!w->busy() && held.empty()) {
+    // Straight into a window: the keys after are where the window system
+    // sends them.
+    if (isPress(type)) clicked_ = 0;
     followStraight(w, target, e);
     return false;
   }
@@ -233,6 +279,7 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     }
   }
   held.push_back(std::move(in));
+  if (isPress(type)) clicked_ = w->handle();
   if (type == QEvent::Close)
     e->ignore();  // the window stays until the close is handed on
   else
@@ -249,6 +296,7 @@ bool QtBackend::holdShortcut(QObject* o, QEvent* e) {
   // again, as a key typed then would be.
   QtWindow* w = inputWindow(o, e);
   if (!w || procedureMenuUp()) return false;
+  if (QtWindow* clicked = clickedAhead(); clicked && clicked != w) w = clicked;
   if (w->inputEnabled() && !w->madeBeforeShown(e) && !w->busy() && w->held().empty()) return false;
   e->accept();
   return true;
@@ -293,7 +341,7 @@ void QtBackend::handOnHeld(WindowHandle h) {
     }
     w->replayingFrom(in.shown);
     ++handingOn_;
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    if (fromKeyboard(ev)) {
       // To where the procedure left the focus in this window, whichever
       // window the user is in now; a key sent, not the window system's,
       // is first tried as a shortcut, as the window system's is.
@@ -303,11 +351,13 @@ void QtBackend::handOnHeld(WindowHandle h) {
         to = popup->focusWidget() ? popup->focusWidget() : popup;
       if (QWidget* f = QApplication::focusWidget(); !to && f && windowOf(f) == w) to = f;
       if (!to && w->top()) to = w->top()->focusWidget() ? w->top()->focusWidget() : w->top();
-      if (type == QEvent::KeyPress && follow.field && textField(to) != follow.field) {
+      if (type != QEvent::KeyRelease && follow.field && textField(to) != follow.field) {
         // Typed after a click into a field, and the focus has since gone
         // elsewhere (the procedure or the window system moved it): never
         // typed into a field the user did not choose.
         dropFollowing(w);
+      } else if (to && type == QEvent::ContextMenu) {
+        askMenu(to, static_cast<QContextMenuEvent*>(ev));
       } else if (to) {
         QCoreApplication::sendEvent(to, ev);
         if (type == QEvent::KeyPress && movesOn(ev)) follow.field = nullptr;
@@ -426,6 +476,16 @@ void QtBackend::dropFollowing(QtWindow* w) {
   }
   follow.heard = true;
   beep(w);
+}
+
+QtWindow* QtBackend::clickedAhead() const {
+  QtWindow* w = find(clicked_);
+  if (!w) return nullptr;
+  const auto& held = w->held();
+  const bool press = std::any_of(held.begin(), held.end(), [](const HeldInput& in) {
+    return in.event && isPress(in.event->type());
+  });
+  return press ? w : nullptr;
 }
 
 void QtBackend::dropHeld(ThreadId t) {
