@@ -1398,10 +1398,12 @@ void QtWindow::apply(const Update& u) {
     if (QWidget* f = control(u.focus)) {
       if (auto* lb = qobject_cast<ListBox*>(f)) f = lb->view();
       // Selected while the window waits: it has the keyboard when the wait is
-      // over, instead of the control that had it before.
+      // over, instead of the control that had it before. A sub-window the
+      // user left for another meanwhile gets it when it is in use again:
+      // focus given now would take the activation from the window clicked.
       keyboard_ = f;
-      keyboardOwed_ = false;
-      f->setFocus();
+      keyboardOwed_ = !holdsActivation();
+      if (!keyboardOwed_) f->setFocus();
     }
   }
 }

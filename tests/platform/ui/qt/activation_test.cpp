@@ -219,6 +219,30 @@ class Desk : public tav::testing::FramedScreen {
     EXPECT_TRUE(spinUntil([&] { return current() == caption; })) << caption;
   }
 
+  // Starts `caption` on a thread of its own, a window whose procedure
+  // selects its OK button once `selectNow` is set (noting it in `selected`),
+  // whichever window is in use then.
+  void startSelecting(const std::string& caption, std::atomic<bool>& selectNow, std::atomic<bool>& selected) {
+    threads_.push_back(tav::START([this, caption, &selectNow, &selected] {
+      ui::Window w(caption);
+      w.button("CALL", "&Kall");
+      w.button("OK", "OK");
+      w.timer(5);
+      while (auto ev = w.accept()) {
+        if (ev->is(Ev::OpenWindow)) {
+          std::lock_guard<std::mutex> g(m_);
+          handles_[caption] = w.handle();
+        }
+        if (ev->is(Ev::Timer) && selectNow.exchange(false)) {
+          w.select("OK");
+          selected = true;
+        }
+      }
+      std::lock_guard<std::mutex> g(m_);
+      handles_.erase(caption);
+    }));
+    EXPECT_TRUE(spinUntil([&] { return current() == caption; })) << caption;
+  }
   ui::WindowHandle handle(const std::string& caption) {
     std::lock_guard<std::mutex> g(m_);
     auto it = handles_.find(caption);
@@ -449,6 +473,24 @@ TEST(QtActivation, ClickingAnotherSubWindowGivesItGainFocus) {
   ASSERT_TRUE(desk.quiet());
   EXPECT_EQ(desk.gains("Tabell en"), one + 1);
   EXPECT_EQ(desk.gains("Tabell to"), two + 1);
+}
+
+// A procedure that selects a control of its window while the user works in
+// another takes no activation for it: the control has the keyboard when its
+// window is in use again.
+TEST(QtActivation, AProcedureSelectingAControlTakesNoActivationFromTheWindowInUse) {
+  Desk desk;
+  std::atomic<bool> selectNow{false}, selected{false};
+  desk.startSelecting("Tabell en", selectNow, selected);
+  desk.start("Tabell to", Kind::Mdi);
+  ASSERT_TRUE(desk.quiet());
+  selectNow = true;
+  ASSERT_TRUE(spinUntil([&] { return selected.load(); }));
+  ASSERT_TRUE(desk.quiet());
+  EXPECT_EQ(desk.current(), "Tabell to");
+  desk.clickOn("Tabell en");
+  ASSERT_TRUE(spinUntil([&] { return desk.current() == "Tabell en"; }));
+  EXPECT_TRUE(spinUntil([&] { return QApplication::focusWidget() == desk.backend.control(desk.handle("Tabell en"), "OK"); }));
 }
 
 // ---- where windows stand -----------------------------------------------------------
