@@ -711,6 +711,10 @@ bool UpdateForm::finish() {
 
 void UpdateForm::save() {
   NoAct saving;
+  // A delete the user asked for holds their act as typed input does: a file
+  // its save opens first that another station keeps locked past the wait
+  // refuses the save (said once, the form stays), never ends the program.
+  const tav::dict::UnsavedInput deleting(request_ == kDelete);
   if (history) *history = recordImage();
   if (saveEntry) {
     saveThroughEntry();

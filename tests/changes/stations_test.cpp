@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "changes/window_fixture.h"
+#include "other_station_lock.h"
 #include "platform/store/seams.h"
 
 namespace fwtest {
@@ -190,6 +191,41 @@ TEST_F(FormForventetStations, ADeleteNeverReachesARecordAddedAfterItsRecordWasDe
     FOR.erase();
     ASSERT_EQ(st::errorCode(), 0);
   }
+}
+
+}  // namespace
+}  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+// Another station keeps data/ locked past the wait while the user presses OK
+// on a delete whose save opens files the form had not opened: the lock is
+// said once and the form stays, the record with it; the program goes on, and
+// OK after the lock deletes.
+TEST_F(FormForventetStations, ADeleteUnderALockPastTheWaitIsRefusedNotTheProgramsEnd) {
+  AddProject("100");
+  AddLine("100", "21", 100000, 0);
+  AddForventet("100", 12, "21", 100);
+  Outcome out;
+  Win w = Call(out, fw::kDelete, "100", 12);
+  {
+    tav::testing::OtherStationLock other(root + "/data/Tavrik.db");
+    other.hold();
+    drv->press(w, "OK");
+    ui::Request m = drv->waitMessage();
+    EXPECT_NE(m.text.find("File Is Locked (32)"), std::string::npos) << m.title << ": " << m.text;
+    drv->answer(m, Button_Ok);
+    drv->settle(w);
+    EXPECT_FALSE(drv->pending()) << "said once";
+    EXPECT_TRUE(drv->isOpen(w));
+  }
+  EXPECT_EQ(Numbers("100"), std::vector<std::string>{"12=100"});
+  drv->press(w, "OK");
+  drv->waitClosed(w);
+  Finish(out);
+  EXPECT_EQ(out.response, fw::kCompleted);
+  EXPECT_EQ(Numbers("100"), std::vector<std::string>{});
 }
 
 }  // namespace
