@@ -195,11 +195,7 @@ TEST_F(Clicks, KeysTypedAfterAHeldClickGoWhereTheClickWent) {
     }
     top->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-    QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
-    ASSERT_TRUE(spinUntil([&] {
-      if (QMessageBox* box = openMessage()) box->done(QMessageBox::Yes);
-      return !backend.widget(h);
-    }));
+    okUntilClosed();
     ASSERT_TRUE(procedure->wait());
     auto was = QString::fromStdString(before).split('|');
     was[2] = QString::fromStdString(fax);
@@ -348,11 +344,7 @@ TEST_F(ClicksOnScreen, KeysTypedAfterAClickOnAWaitingFormAreItsNeverTheWindowAct
       EXPECT_EQ(form->mdiArea()->activeSubWindow(), form) << "the form clicked is not in front";
       EXPECT_EQ(backend.beeps(), beeps) << "heard";
     }
-    QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
-    ASSERT_TRUE(spinUntil([&] {
-      if (QMessageBox* box = openMessage()) box->done(QMessageBox::Yes);
-      return !backend.widget(h);
-    }));
+    okUntilClosed();
     ASSERT_TRUE(procedure->wait());
     auto was = QString::fromStdString(before).split('|');
     was[2] = QString::fromStdString(fax);

@@ -223,6 +223,14 @@ class ProcedureSuite : public DemoSuite {
     showPage(backend.control(h, control));
     idle();
   }
+  // Clicks the window's OK and answers Yes to what it asks until it is gone.
+  void okUntilClosed() {
+    QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] {
+      if (QMessageBox* box = openMessage()) box->done(QMessageBox::Yes);
+      return !backend.widget(h);
+    }));
+  }
   // Runs the screen until the window's thread has taken in all it was sent.
   void idle() {
     ASSERT_TRUE(spinUntil([&] {

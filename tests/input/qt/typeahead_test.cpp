@@ -191,11 +191,7 @@ TEST_F(TypeAhead, ATabClickedRightAfterTypingChangesTheTab) {
   EXPECT_TRUE(spinUntil([&] { return tabs->currentIndex() == to; }));
   idle();
   EXPECT_EQ(tabs->currentIndex(), to) << "the tab went back";
-  QTest::mouseClick(backend.control(h, "OK"), Qt::LeftButton);
-  ASSERT_TRUE(spinUntil([&] {
-    if (QMessageBox* box = openMessage()) box->done(QMessageBox::Yes);
-    return !backend.widget(h);
-  }));
+  okUntilClosed();
   OpenFiles f{File_Oppdrag};
   OPP.clear();
   OPP.OPPDRAG_NR = nr;
