@@ -437,7 +437,9 @@ void KeyboardBack::run(const Case& c) {
                                                                 : "nothing")
       << " " << idOf(QApplication::focusWidget());
   EXPECT_EQ(backend.current(), h);
-  ASSERT_NE(typedWindow(), nullptr);
+  // The window system's word that the frame has the keyboard again may come
+  // after Qt's own, on a loaded machine.
+  ASSERT_TRUE(spinUntil([&] { return typedWindow() != nullptr; }));
 
   // The next keys act there.
   switch (c.then) {
