@@ -60,6 +60,7 @@ ui::Control& BrowseList::makeList(ui::Control& parent, ui::ListFormat f, int lin
   for (Key k : {Key::MouseLeft2, Key::Insert, Key::Delete, Key::CtrlEnter, Key::MouseRight, Key::Apps,
                 Key::Backspace})
     c.alert(k);
+  if (enterChanges) c.alert(Key::Enter);
   return c;
 }
 
@@ -195,6 +196,12 @@ void BrowseList::onKey(const ui::Event& ev) {
     case Key::CtrlEnter:
       if (rows) changeAction();
       break;
+    case Key::Enter: {
+      // As a press of the button: not while it is disabled.
+      ui::Window& w = set_.window();
+      if (rows && !ids.change.empty() && w.has(ids.change) && !w[ids.change].disabled()) changeAction();
+      break;
+    }
     case Key::Insert:
       if (!ids.insert.empty()) insertAction();
       break;
