@@ -146,6 +146,9 @@ struct CellEdit {
   std::string picture;
   bool upper = false;
   int maxChars = 0;  // the most characters the user may type or paste; 0 no limit
+  // The row's fields the editor may stand in (1-based): a click into one of
+  // them moves it there (EditKey MouseLeft), the row still in editing.
+  std::vector<int> cells;
 };
 
 struct ListState {

@@ -139,8 +139,10 @@ class Control {
   Control& dropId(std::string id);
   Control& icons(std::vector<std::string> names);
   Control& styles(std::vector<CellStyle> s);
-  // In-place editor over field `field` (1-based) of row `row`, bound to `b`.
-  Control& edit(int row, int field, Binding b, std::string picture = {}, bool upper = false);
+  // In-place editor over field `field` (1-based) of row `row`, bound to `b`;
+  // `cells` the row's fields it may be moved to by a click (EditKey MouseLeft).
+  Control& edit(int row, int field, Binding b, std::string picture = {}, bool upper = false,
+                std::vector<int> cells = {});
   Control& endEdit();
   bool editing() const { return st_.list.edit.row > 0; }
 

@@ -1,5 +1,7 @@
-// Lists on the screen: Enter on a form's line list is the list's own. Real
-// windows over a demo data set, keys handed to the window system.
+// Lists on the screen: Enter on a form's line list is the list's own, and a
+// click into another cell of a row edited in place moves the editing there.
+// Real windows over a demo data set, keys and clicks handed to the window
+// system, the records read back from their files.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -163,6 +165,58 @@ TEST_F(ListsOnScreen, EnterOnAFormsLineListChangesTheLineAndLeavesTheFormOpen) {
     }
     EXPECT_TRUE(backend.widget(h) && backend.widget(h)->isVisible()) << "the form closed";
     finish();
+  }
+}
+
+// A row edited in place, its editor in one cell: a click into another of
+// its cells moves the editing there and the keys typed next go into it, the
+// row still in editing; Enter then stores the row with what was typed in
+// each cell. The account-group table, a new row and a changed one.
+TEST_F(ListsOnScreen, AClickIntoAnotherCellOfTheRowInEditingMovesTheEditingThere) {
+  struct Case {
+    const char* what;
+    bool insert;                // a new row; else the first row changed (Ctrl+Enter)
+    int first;                  // the column edited first (Tab to the second)
+    const char* group;          // typed into column 1 ("" nothing)
+    const char* text;           // typed into column 2
+    const char* storedGroup;    // the row stored
+  } cases[] = {
+      {"a new row, the group then a click into its text", true, 0, "7", "Sju", "7"},
+      {"a new row, its text then a click back into its group", true, 1, "8", "Åtte", "8"},
+      {"a row changed, a click into its text", false, 0, "", "Endret tekst", "1"},
+  };
+  start([] { fw::CallProcedure("BrowseKonto_gruppe"); }, "LIST");
+  ui::qt::ListView* v = list("LIST");
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return v->model()->rowCount() >= 1; }));
+  idle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(v->viewport(), cellAt(v, 1, 0));
+    idle();
+    burst(top->windowHandle(), {c.insert ? key(Qt::Key_Insert) : key(Qt::Key_Return, Qt::ControlModifier)});
+    const int row = c.insert ? 2 : 1;
+    ASSERT_TRUE(editorAt(v, row, 0)) << "no editor in the first column";
+    if (c.first == 1) {
+      burst(top->windowHandle(), {key(Qt::Key_Tab)});
+      ASSERT_TRUE(editorAt(v, row, 1));
+    }
+    // The cell edited first, then a click into the other one and its keys.
+    const int other = 1 - c.first;
+    auto typed = [&](int column) { return QString::fromUtf8(column == 0 ? c.group : c.text); };
+    if (!typed(c.first).isEmpty()) burst(top->windowHandle(), chars(typed(c.first)));
+    click(v->viewport(), cellAt(v, row, other));
+    burst(top->windowHandle(), chars(typed(other)));
+    EXPECT_TRUE(editorAt(v, row, other)) << "the editing did not move";
+    burst(top->windowHandle(), {key(Qt::Key_Return)});
+    ASSERT_TRUE(spinUntil([&] { return !v->editor() && backend.answered(h); }));
+    idle();
+    OpenFiles f{File_Konto_gruppe};
+    K_G.clear();
+    K_G.KTO_GRUPPE = c.storedGroup;
+    K_G.get(K_G.KKTO_GRUPPE_KEY);
+    ASSERT_EQ(st::errorCode(), 0) << "group " << c.storedGroup << " not stored";
+    EXPECT_EQ(K_G.KTO_GRUPPE_TEKST.clip(), c.text);
   }
 }
 

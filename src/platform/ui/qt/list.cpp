@@ -768,6 +768,30 @@ bool ListView::toggleBox(int row, bool open) {
 }
 
 void ListView::mousePressEvent(QMouseEvent* e) {
+  if (editor_ && !editorLeft_ && e->button() == Qt::LeftButton) {
+    if (const int field = editableAt(e->position().toPoint())) {
+      // Into another cell of the row in editing: the editing moves there,
+      // the row goes on, and the keys typed next are for that cell.
+      leavePending_ = false;
+      Input in;
+      in.ev.kind = Ev::EditKey;
+      in.ev.control = id_;
+      in.ev.key = Key::MouseLeft;
+      in.ev.code = field;
+      in.ev.row = editorRow_;
+      in.ev.column = editorField_;
+      in.value = editor_->text().toStdString();
+      win_->send(std::move(in));
+      editor_->setFocus(Qt::MouseFocusReason);
+      firstPress_ = {};
+      e->accept();
+      return;
+    }
+  }
+  if (leavePending_) {
+    leavePending_ = false;
+    leaveEditor(id_);
+  }
   if (e->button() == Qt::RightButton) return;  // the context-menu event handles it
   if (e->button() == Qt::LeftButton) {
     // Paired as the platform pairs a double click's presses: by their
@@ -810,6 +834,12 @@ void ListView::mousePressEvent(QMouseEvent* e) {
 
 void ListView::mouseDoubleClickEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
+  // The second press of a click that moved the editor within its row: the
+  // row is in editing already.
+  if (editor_ && !editorLeft_ && indexAt(pos).row() + 1 == editorRow_) {
+    e->accept();
+    return;
+  }
   const QModelIndex i = indexAt(pos);
   // The row under the first press, on the page it was made on, whether or
   // not a refresh since then has been shown (the hold of the page lasts the
@@ -979,8 +1009,21 @@ void ListView::placeEditor() {
   if (fresh) editor_->setFocus();
 }
 
+int ListView::editableAt(const QPoint& pos) const {
+  const CellEdit& ed = c_.list.edit;
+  const QModelIndex i = indexAt(pos);
+  if (!i.isValid() || i.row() + 1 != ed.row) return 0;
+  const QRect r = visualRect(i);
+  const int lines = std::max<int>(1, static_cast<int>(c_.list.format.columns[i.column()].lines.size()));
+  const int line = std::clamp((pos.y() - r.y()) * lines / std::max(1, r.height()), 0, lines - 1);
+  for (int field : ed.cells)
+    if (field != ed.field && model_->placeOf(field - 1) == std::pair<int, int>{i.column(), line}) return field;
+  return 0;
+}
+
 void ListView::closeEditor() {
   if (!editor_) return;
+  leavePending_ = false;
   QLineEdit* e = editor_;
   editor_ = nullptr;
   e->removeEventFilter(this);
@@ -1052,6 +1095,18 @@ bool ListView::eventFilter(QObject* o, QEvent* e) {
     // system sees none: the sub-window left clears its focus before the
     // other is active, so that is told once the activation has settled.
     QWidget* to = QApplication::focusWidget();
+    if (to == this && fe->reason() == Qt::MouseFocusReason) {
+      // A press on the list itself, on its way: into another cell of the
+      // row it moves the editor there (mousePressEvent); anywhere else it
+      // leaves the row, as a click on another control does.
+      leavePending_ = true;
+      QTimer::singleShot(0, this, [this, row = editorRow_, field = editorField_] {
+        if (!leavePending_ || editorRow_ != row || editorField_ != field) return;
+        leavePending_ = false;
+        leaveEditor(id_);
+      });
+      return false;
+    }
     QWidget* top = win_->top();
     if (to && top && to != top && !top->isAncestorOf(to)) return false;
     if (!to) {

@@ -165,6 +165,9 @@ class ListView final : public QTableView {
   void rowChanged(const QModelIndex& now);
   void placeEditor();
   void closeEditor();
+  // The field (1-based) of another cell of the editor's row at `pos` that
+  // the editor may move to; 0 none.
+  int editableAt(const QPoint& pos) const;
   std::string acceptedDrag(const QMimeData* m, quint64* src, std::string* srcList, int* row) const;
   bool alerted(Key k) const;
   // A page-loaded list: its procedure holds the page, and the page starts
@@ -212,6 +215,9 @@ class ListView final : public QTableView {
   int editorRow_ = 0, editorField_ = 0;
   QString editorPushed_;
   bool editorLeft_ = false;
+  // A press on the list took the focus from the editor: whether it leaves
+  // the row is for where it landed to say.
+  bool leavePending_ = false;
 };
 
 // The view and the thumb beside it.
