@@ -168,6 +168,15 @@ SETTER(msg, std::string, msg)
 SETTER(alertChars, bool, alertChars)
 #undef SETTER
 
+Control& Control::under(std::string list, int field) {
+  if (st_.underList != list || st_.underField != field) {
+    st_.underList = std::move(list);
+    st_.underField = field;
+    touch();
+  }
+  return *this;
+}
+
 Control& Control::picture(std::string p) {
   if (st_.picture != p) {
     st_.picture = std::move(p);

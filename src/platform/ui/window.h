@@ -68,6 +68,10 @@ class Control {
   // Hidden, the control (a row, a group) keeps its room, so what stands
   // beside or below it stays where the user saw it.
   Control& keepSpace(bool on = true);
+  // In a row, under field `field` (1-based) of list `list`: it ends where
+  // that column ends, whatever the list's widths and sideways scroll (a sum
+  // under the column it sums). The row's other controls go left to right.
+  Control& under(std::string list, int field);
   Control& disable(bool on = true);
   Control& enable() { return disable(false); }
   bool disabled() const { return st_.disabled; }

@@ -1,7 +1,8 @@
-// Lists on the screen: Enter on a form's line list is the list's own, and a
-// click into another cell of a row edited in place moves the editing there.
-// Real windows over a demo data set, keys and clicks handed to the window
-// system, the records read back from their files.
+// Lists on the screen: Enter on a form's line list is the list's own, a
+// click into another cell of a row edited in place moves the editing
+// there, and the sums under a list stand under their columns. Real windows
+// over a demo data set, keys and clicks handed to the window system, the
+// records read back from their files.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -217,6 +218,49 @@ TEST_F(ListsOnScreen, AClickIntoAnotherCellOfTheRowInEditingMovesTheEditingThere
     K_G.get(K_G.KKTO_GRUPPE_KEY);
     ASSERT_EQ(st::errorCode(), 0) << "group " << c.storedGroup << " not stored";
     EXPECT_EQ(K_G.KTO_GRUPPE_TEKST.clip(), c.text);
+  }
+}
+
+// The contract-party table's sums stand each under its own column, their
+// figures ending where the column's figures end, and follow the column when
+// a column before it is made wider.
+TEST_F(ListsOnScreen, TheContractPartysSumsStandUnderTheirColumns) {
+  struct Case {
+    const char* sum;
+    const char* list;
+    const char* heading;
+  } cases[] = {
+      {"LOC_SUM_TOTALT", "BROWSE_KONTRAKT", "Sum"},
+      {"LOC_FAKTURERT", "BROWSE_KONTRAKT", "Fakturert"},
+      {"LOC_SUMFAKTURA", "BROWSE_FAKTURA", "Sum"},
+  };
+  {
+    OpenFiles f{File_Kontr_P};
+    ASSERT_TRUE(FirstOf(K_P, K_P.KONTR_P_KEY));
+    GLO_OPPDRAG_NR = K_P.OPPDRAG_NR.clip();  // a project with parties: the tabs of their contracts usable
+  }
+  start([] { fw::CallProcedure("BrowseKontr_P"); }, "BROWSE_KONTRAKT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sum) + " under " + c.heading);
+    QWidget* sum = backend.control(h, c.sum);
+    ui::qt::ListView* v = list(c.list);
+    ASSERT_TRUE(sum && v);
+    tav::testing::showPage(sum);
+    idle();
+    int col = -1;
+    for (int i = 0; i < v->model()->columnCount(); ++i)
+      if (v->model()->headerData(i, Qt::Horizontal).toString() == c.heading) col = i;
+    ASSERT_GE(col, 1);
+    // Where the column ends, and where the sum's figures end, on the screen.
+    auto columnEnd = [&] {
+      return v->viewport()->mapToGlobal(QPoint(v->columnViewportPosition(col) + v->columnWidth(col), 0)).x();
+    };
+    auto sumEnd = [&] { return sum->mapToGlobal(QPoint(sum->width(), 0)).x(); };
+    auto under = [&] { return sumEnd() <= columnEnd() && sumEnd() >= columnEnd() - 10; };
+    EXPECT_TRUE(spinUntil(under, 20000)) << "the sum ends at " << sumEnd() << ", its column at " << columnEnd();
+    v->horizontalHeader()->resizeSection(col - 1, v->columnWidth(col - 1) + 60);
+    EXPECT_TRUE(spinUntil(under, 20000)) << "a wider column before it: the sum ends at " << sumEnd()
+                                         << ", its column at " << columnEnd();
   }
 }
 

@@ -447,6 +447,7 @@ ListView::ListView(QtWindow* win, std::string id, QWidget* parent)
           [this](const QModelIndex& now, const QModelIndex&) { rowChanged(now); });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     if (!groupWidth_.empty()) emit groupsMoved();
+    emit columnsMoved();
   });
   // A page-loaded list's procedure scrolls it by sending another page; the
   // view itself stays at the page's first row. Scrolled down to bring a
@@ -552,6 +553,7 @@ void ListView::showInGroup(int column) {
 void ListView::updateGeometries() {
   QTableView::updateGeometries();
   if (!groupWidth_.empty()) emit groupsMoved();
+  emit columnsMoved();
 }
 
 void ListView::resizeEvent(QResizeEvent* e) {
@@ -566,6 +568,17 @@ void ListView::resizeEvent(QResizeEvent* e) {
 void ListView::scrollContentsBy(int dx, int dy) {
   QTableView::scrollContentsBy(dx, dy);
   if (dx != 0 && !groupWidth_.empty()) emit groupsMoved();
+  if (dx != 0) emit columnsMoved();
+}
+
+bool ListView::fieldSpan(int field, int* left, int* right) const {
+  const int col = model_->placeOf(field - 1).first;
+  if (col < 0 || col >= model_->columnCount() || isColumnHidden(col)) return false;
+  // As the delegate draws a cell's text: inside its margin.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  *left = columnViewportPosition(col) + margin;
+  *right = columnViewportPosition(col) + columnWidth(col) - margin;
+  return true;
 }
 
 bool ListView::alerted(Key k) const {
@@ -1236,6 +1249,99 @@ void ListBox::placeGroupBars() {
     b->setEnabled(gp.range > 0);
     b->setGeometry(view_->x() + gp.rect.x(), 0, gp.rect.width(), strip_->height());
     b->show();
+  }
+}
+
+// ---- a row under a list's columns ---------------------------------------------------------
+
+UnderColumns::UnderColumns(QtWindow* win, QWidget* row) : QLayout(row), win_(win) {
+  setContentsMargins(0, 0, 0, 0);
+}
+
+UnderColumns::~UnderColumns() {
+  for (Item& it : items_) delete it.item;
+}
+
+void UnderColumns::add(QWidget* w, std::string list, int field) {
+  addChildWidget(w);
+  items_.push_back({new QWidgetItem(w), std::move(list), field});
+  invalidate();
+}
+
+void UnderColumns::addItem(QLayoutItem* item) { items_.push_back({item, {}, 0}); }
+
+QLayoutItem* UnderColumns::itemAt(int i) const {
+  return i >= 0 && i < static_cast<int>(items_.size()) ? items_[i].item : nullptr;
+}
+
+QLayoutItem* UnderColumns::takeAt(int i) {
+  if (i < 0 || i >= static_cast<int>(items_.size())) return nullptr;
+  QLayoutItem* item = items_[i].item;
+  items_.erase(items_.begin() + i);
+  return item;
+}
+
+int UnderColumns::count() const { return static_cast<int>(items_.size()); }
+
+int UnderColumns::gap() const {
+  const QWidget* row = parentWidget();
+  return row ? row->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, row) : 6;
+}
+
+QSize UnderColumns::sizeHint() const {
+  int w = 0, h = 0;
+  for (const Item& it : items_) {
+    if (it.item->isEmpty()) continue;
+    const QSize s = it.item->sizeHint();
+    w += (w > 0 ? gap() : 0) + s.width();
+    h = std::max(h, s.height());
+  }
+  return {w, h};
+}
+
+QSize UnderColumns::minimumSize() const {
+  int w = 0, h = 0;
+  for (const Item& it : items_) {
+    if (it.item->isEmpty()) continue;
+    const QSize s = it.item->minimumSize();
+    w += (w > 0 ? gap() : 0) + s.width();
+    h = std::max(h, s.height());
+  }
+  return {w, h};
+}
+
+ListView* UnderColumns::view(const std::string& list) {
+  if (list.empty() || !win_) return nullptr;
+  auto* box = qobject_cast<ListBox*>(win_->control(list));
+  ListView* v = box ? box->view() : nullptr;
+  if (v && std::find(followed_.begin(), followed_.end(), v) == followed_.end()) {
+    followed_.push_back(v);
+    // Laid out anew whenever the columns move; that moves nothing in the list.
+    connect(v, &ListView::columnsMoved, this, [this] { invalidate(); });
+  }
+  return v;
+}
+
+void UnderColumns::setGeometry(const QRect& r) {
+  QLayout::setGeometry(r);
+  QWidget* row = parentWidget();
+  int x = r.x();
+  for (Item& it : items_) {
+    if (it.item->isEmpty()) continue;
+    int width = it.item->sizeHint().width();
+    int left = x;
+    int from = 0, to = 0;
+    if (ListView* v = view(it.list); v && row && v->window() == row->window() && v->fieldSpan(it.field, &from, &to)) {
+      // As wide as the column's text (wider only for a figure that needs
+      // it), ending where the column's figures end.
+      auto inRow = [&](int at) {
+        return row->mapFrom(row->window(), v->viewport()->mapTo(v->window(), QPoint(at, 0))).x();
+      };
+      width = std::max(width, to - from);
+      left = std::max(x, inRow(to) - width);
+    }
+    it.item->setGeometry(QRect(left, r.y(), width, r.height()));
+    x = left + width + gap();
   }
 }
 
