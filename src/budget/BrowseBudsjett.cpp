@@ -12,6 +12,7 @@
 #include "framework/browse.h"
 #include "framework/procedures.h"
 #include "framework/project_entry.h"
+#include "framework/record.h"
 #include "platform/store/error.h"
 #include "platform/text/picture.h"
 #include "platform/ui/services.h"
@@ -704,8 +705,19 @@ class BudsjettTabell final : public fw::Browse {
     // stored one.
     const std::string text = window()["BUD_KOMMENTAR"].value();
     if (list().empty()) return;
-    // A failed save has said why (the save's own message).
-    if (SaveBudsjettKommentar(BUD.OPPDRAG_NR.clip(), BUD.KONTO_NR.clip(), text)) ui::message("Kommentaren er lagret!");
+    // The save reads the line into the buffer; the window gets it back,
+    // with the text as typed, before anything is said, and shows that text
+    // until the next refresh reads the line again, stored or not.
+    const fw::Image kept = fw::imageOf(BUD);
+    bool saved;
+    {
+      SayLater later;
+      saved = SaveBudsjettKommentar(BUD.OPPDRAG_NR.clip(), BUD.KONTO_NR.clip(), text);
+      fw::restore(BUD, kept);
+      BUD.KOMMENTAR = text;
+      later.now();  // a failed save says why (the save's own message)
+    }
+    if (saved) ui::message("Kommentaren er lagret!");
     lists().resetAll();
     lists().force();
   }

@@ -164,8 +164,8 @@ class Kontr_PBrowse final : public fw::Browse {
     kb.button("DELETE_KONTRAKT", "&Slette");
     auto& ks = kt.row("KONTRAKT_SUM");
     ks.prompt("KONTRAKT_SUM_PROMPT", "Sum:");
-    ks.string("LOC_SUM_TOTALT", ui::bind(LOC_SUM_TOTALT), "@n-18`2");
-    ks.string("LOC_FAKTURERT", ui::bind(LOC_FAKTURERT), "@n-18`2");
+    ks.string("LOC_SUM_TOTALT", ui::bind(LOC_SUM_TOTALT), "@n-18`2").under("BROWSE_KONTRAKT", 4);
+    ks.string("LOC_FAKTURERT", ui::bind(LOC_FAKTURERT), "@n-18`2").under("BROWSE_KONTRAKT", 5);
 
     auto& ft = sheet.tab("FAKTURATAB", "&Fakturert");
     invoices_->makeList(ft, ui::ListFormat()
@@ -185,7 +185,7 @@ class Kontr_PBrowse final : public fw::Browse {
     fb.button("DELETE_FAKTURA", "&Slette");
     auto& fs = ft.row("FAKTURA_SUM");
     fs.prompt("FAKTURA_SUM_PROMPT", "Sum:");
-    fs.string("LOC_SUMFAKTURA", ui::bind(LOC_SUMFAKTURA), "@n-18`2");
+    fs.string("LOC_SUMFAKTURA", ui::bind(LOC_SUMFAKTURA), "@n-18`2").under("BROWSE_FAKTURA", 7);
 
     auto& b = w.row("BUTTON_ROW");
     b.button(ids.close, "Lukk");

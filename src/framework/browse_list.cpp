@@ -5,6 +5,7 @@
 
 #include "dictionary/globals.h"
 #include "dictionary/warnings.h"
+#include "framework/act.h"
 #include "framework/checked_read.h"
 #include "platform/text/types.h"
 #include "shell/core/documents.h"
@@ -59,6 +60,7 @@ ui::Control& BrowseList::makeList(ui::Control& parent, ui::ListFormat f, int lin
   for (Key k : {Key::MouseLeft2, Key::Insert, Key::Delete, Key::CtrlEnter, Key::MouseRight, Key::Apps,
                 Key::Backspace})
     c.alert(k);
+  if (enterChanges) c.alert(Key::Enter);
   return c;
 }
 
@@ -194,6 +196,12 @@ void BrowseList::onKey(const ui::Event& ev) {
     case Key::CtrlEnter:
       if (rows) changeAction();
       break;
+    case Key::Enter: {
+      // As a press of the button: not while it is disabled.
+      ui::Window& w = set_.window();
+      if (rows && !ids.change.empty() && w.has(ids.change) && !w[ids.change].disabled()) changeAction();
+      break;
+    }
     case Key::Insert:
       if (!ids.insert.empty()) insertAction();
       break;
@@ -254,8 +262,15 @@ int BrowseList::dispatch(int request) {
 }
 
 bool BrowseList::watchRow() {
+  // A row a lock kept from being read again was not read: every buffer
+  // stays as it was, with what the user typed into fields bound to them,
+  // and the window shows it so while the failure is said.
+  const BufferImage before;
   if (PageList::watchRow()) return true;
-  if (watchFailed()) set_.sayReadFailed();
+  if (watchFailed()) {
+    before.putBack();
+    set_.sayReadFailed();
+  }
   return false;
 }
 
@@ -411,8 +426,15 @@ void ListSet::keepPages() {
 }
 
 bool ListSet::watchAll(const BrowseList* except) {
+  // The rows read again before one that failed are not kept either: the
+  // act that asked does nothing, so nothing changes under the user.
+  const BufferImage before;
   for (BrowseList* l : lists_)
-    if (l != except && l->filled() && !l->watchRow() && l->watchFailed()) return false;
+    if (l != except && l->filled() && !l->PageList::watchRow() && l->watchFailed()) {
+      before.putBack();
+      sayReadFailed();
+      return false;
+    }
   return true;
 }
 

@@ -90,7 +90,9 @@ void EditInPlaceManager::showValues() {
 void EditInPlaceManager::openEditor() {
   const Pair& p = pairs_.at(col_ - 1);
   const auto& d = list_->file().decl().fields[p.field];
-  list_->control().edit(rowNo_, p.listField, bindField(row_.data(), d), p.picture, p.upper);
+  std::vector<int> cells;
+  for (const Pair& q : pairs_) cells.push_back(q.listField);
+  list_->control().edit(rowNo_, p.listField, bindField(row_.data(), d), p.picture, p.upper, std::move(cells));
 }
 
 EditInPlaceManager::End EditInPlaceManager::save(bool closing) {
@@ -286,6 +288,12 @@ EditInPlaceManager::End EditInPlaceManager::handle(const ui::Event& ev) {
           return act(s_.tabLast);
         case Key::ShiftTab:
           if (col_ > 1) --col_;
+          return End::Kept;
+        case Key::MouseLeft:
+          // A click into another of the row's cells ends nothing: the
+          // editing goes on there, as Tab would take it.
+          for (size_t i = 0; i < pairs_.size(); ++i)
+            if (pairs_[i].listField == ev.code) col_ = static_cast<int>(i) + 1;
           return End::Kept;
         case Key::Enter:
           return act(s_.enter);

@@ -1,10 +1,10 @@
 // Editing a list's rows in place.
 //
 // EditInPlaceManager edits one row of a page-loaded list for one request:
-// an editor over one cell at a time, Tab and Shift+Tab between the editable
-// columns, and the row ended by Enter, Esc, Up, Down, Tab in the last
-// column, leaving the list, a resize or closing the window, each as the
-// settings say. A list derives from it and overrides the operations (Init
+// an editor over one cell at a time, Tab and Shift+Tab (and a click into
+// another editable cell of the row) between the editable columns, and the
+// row ended by Enter, Esc, Up, Down, Tab in the last column, leaving the
+// list, a resize or closing the window, each as the settings say. A list derives from it and overrides the operations (Init
 // adds its field pairs; FillRow, PrimeInsert, BeforeSave, AfterSave,
 // InsertRecord, ChangeRecord, DeleteRecord do the file work). Run returns 1
 // (completed) or 2, and may leave a row move (2008 next, 2009 previous) in

@@ -14,6 +14,7 @@
 #include "framework/fixture.h"
 #include "framework/procedures.h"
 #include "framework/requests.h"
+#include "other_station_lock.h"
 #include "platform/text/date.h"
 #include "platform/ui/window.h"
 #include "wait_until.h"
@@ -413,6 +414,54 @@ TEST_F(BrowseBudsjettTest, SavingTheCommentWritesOnlyTheComment) {
   Answer("Transaksjonen er avbrudt! Forsøk igjen eller avbryt", Button_Ok);
   drv->settle(w);
   EXPECT_FALSE(drv->pending());
+  Close(w, out);
+}
+
+// A comment another station's lock kept from being stored stays in the box
+// while that is said, and after it, until a refresh reads the line again:
+// a lock on the line's read (the button's re-read of the highlighted rows)
+// and one on its write alike.
+TEST_F(BrowseBudsjettTest, ACommentNotStoredStaysInTheBoxUntilTheLineIsReadAgain) {
+  struct Case {
+    const char* what;
+    bool reads;  // the lock keeps the line from being read, not only written
+  } cases[] = {{"a lock on the read", true}, {"a lock on the write", false}};
+  AddProject({"100", 1000});
+  AddLine({"100", "20", 1000, 0, 0, 0, "Grunnarbeid"});
+  BUD.OPPDRAG_NR = "100";
+  BUD.KONTO_NR = "20";
+  BUD.get(BUD.BUDSJETT_KEY);
+  BUD.KOMMENTAR = "Lagret før";
+  BUD.put();
+  // Every file the save opens is there: under the lock only the save meets it.
+  for (int i = 0; i < tav::budget::kEconomyFileCount; ++i) Open(FileOf(tav::budget::kEconomyFiles[i]));
+  Outcome out;
+  Win w = Open("100", out);
+  drv->chooseTab(w, "TAB_KOMMENTAR");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      tav::testing::OtherStationLock other(root + "/data/Tavrik.db");
+      drv->set(w, "BUD_KOMMENTAR", "Skrevet nå");
+      if (c.reads)
+        other.hold();
+      else
+        other.holdWrites();
+      drv->press(w, "LAGRE_KOMMENTAR");
+      ui::Request m = drv->waitMessage();
+      EXPECT_NE(m.text, "Kommentaren er lagret!");
+      EXPECT_EQ(Shown(w, "BUD_KOMMENTAR"), "Skrevet nå") << "while '" << m.text << "' is up";
+      drv->answer(m, Button_Ok);
+      drv->settle(w);
+      EXPECT_EQ(Shown(w, "BUD_KOMMENTAR"), "Skrevet nå") << "after '" << m.text << "'";
+    }
+    // The lock gone, the next refresh reads the line as stored.
+    drv->activate(w);
+    EXPECT_EQ(Shown(w, "BUD_KOMMENTAR"), "Lagret før");
+    EXPECT_FALSE(drv->pending());
+  }
+  BUD.get(BUD.BUDSJETT_KEY);
+  EXPECT_EQ(BUD.KOMMENTAR.clip(), "Lagret før");
   Close(w, out);
 }
 

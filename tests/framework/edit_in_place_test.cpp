@@ -131,6 +131,20 @@ TEST_F(EditInPlaceTest, TabInTheLastColumnAsksWhetherToSave) {
   EXPECT_EQ(Stored(), "A=Alfa! B=Beta C=Gamma");
 }
 
+// A click into another cell of the row is no way its row ends: the editing
+// moves there with what was typed kept, and the row is saved once, by Enter.
+TEST_F(EditInPlaceTest, AClickIntoAnotherCellOfTheRowMovesTheEditingThere) {
+  drv->key(w, "BROWSE_1", Key::Insert);
+  drv->editClick(w, "BROWSE_1", "D", 2);
+  EXPECT_EQ(Shown(), "A=Alfa D= B=Beta C=Gamma [2.2]");
+  drv->editClick(w, "BROWSE_1", "Delta", 1);
+  EXPECT_EQ(Shown(), "A=Alfa D=Delta B=Beta C=Gamma [2.1]");
+  EXPECT_EQ(Stored(), "A=Alfa B=Beta C=Gamma");
+  Edit("E", Key::Enter);
+  EXPECT_EQ(Stored(), "A=Alfa B=Beta C=Gamma E=Delta");
+  EXPECT_FALSE(drv->pending());
+}
+
 TEST_F(EditInPlaceTest, LeavingTheRowSavesIt) {
   drv->press(w, "CHANGE_3");
   Edit("A", Key::Tab);

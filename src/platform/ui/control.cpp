@@ -168,6 +168,15 @@ SETTER(msg, std::string, msg)
 SETTER(alertChars, bool, alertChars)
 #undef SETTER
 
+Control& Control::under(std::string list, int field) {
+  if (st_.underList != list || st_.underField != field) {
+    st_.underList = std::move(list);
+    st_.underField = field;
+    touch();
+  }
+  return *this;
+}
+
 Control& Control::picture(std::string p) {
   if (st_.picture != p) {
     st_.picture = std::move(p);
@@ -410,7 +419,7 @@ Control& Control::styles(std::vector<CellStyle> s) {
   return *this;
 }
 
-Control& Control::edit(int row, int field, Binding b, std::string picture, bool upper) {
+Control& Control::edit(int row, int field, Binding b, std::string picture, bool upper, std::vector<int> cells) {
   LISTONLY;
   need(row >= 1 && row <= static_cast<int>(st_.list.rows.size()), st_.id, "no such row to edit");
   need(field >= 1 && field <= static_cast<int>(st_.list.format.fields.size()), st_.id,
@@ -419,7 +428,7 @@ Control& Control::edit(int row, int field, Binding b, std::string picture, bool 
   editVar_ = std::move(b);
   st_.list.selected = row;
   const int limit = typingLimit(editVar_, picture);
-  st_.list.edit = CellEdit{row, field, shown(editVar_, picture), std::move(picture), upper, limit};
+  st_.list.edit = CellEdit{row, field, shown(editVar_, picture), std::move(picture), upper, limit, std::move(cells)};
   touch();
   return *this;
 }

@@ -25,6 +25,7 @@ enum class Key : int {
   CtrlH,           // the history key of the forms that use Ctrl+H
   CtrlRight,       // a tree: open the selected row
   CtrlLeft,        // a tree: close the selected row
+  MouseLeft,       // a click: into another editable cell of an in-place editor's row (EditKey)
 };
 const char* keyName(Key k);
 
@@ -64,7 +65,7 @@ struct Event {
   int row = 0;          // list row (1-based, 0 none) or tab number
   int column = 0;       // list field (1-based) of a click or an in-place edit
   int thumb = 0;        // ScrollDrag: 0..100
-  int code = 0;         // User
+  int code = 0;         // User; EditKey MouseLeft: the list field clicked (1-based)
   std::string dragId;   // Drag, Drop: the id that matched
 
   bool is(Ev k) const { return kind == k; }

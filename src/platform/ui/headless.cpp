@@ -617,6 +617,27 @@ void Driver::edit(Win w, std::string_view list, std::string value, Key k) {
   post(w, std::move(in));
 }
 
+void Driver::editClick(Win w, std::string_view list, std::string value, int field) {
+  Input in = input(Ev::EditKey, list);
+  in.ev.key = Key::MouseLeft;
+  in.ev.code = field;
+  in.value = std::move(value);
+  {
+    std::lock_guard<std::mutex> g(m_);
+    const ControlState& c = usable(w, list);
+    if (c.kind != Kind::List || c.list.edit.row == 0)
+      throw std::logic_error("list '" + std::string(list) + "' is not editing a cell");
+    const auto& cells = c.list.edit.cells;
+    if (field == c.list.edit.field || std::find(cells.begin(), cells.end(), field) == cells.end())
+      throw std::logic_error("list '" + std::string(list) + "': field " + std::to_string(field) +
+                             " of the row in editing is no other cell to edit");
+    if (cutToRoom(*in.value, c.list.edit.maxChars)) ++beeps_;
+    in.ev.row = c.list.edit.row;
+    in.ev.column = c.list.edit.field;
+  }
+  post(w, std::move(in));
+}
+
 void Driver::leaveEdit(Win w, std::string_view list, std::string value, std::string to) {
   Input in = input(Ev::EditLeave, list);
   in.value = std::move(value);

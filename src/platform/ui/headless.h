@@ -92,6 +92,9 @@ class Driver final : public Backend {
   void dragThumb(Win w, std::string_view list, int pos);
   // The in-place editor: type `value` and end with `k` (Enter, Tab, Esc, Up ...).
   void edit(Win w, std::string_view list, std::string value, Key k);
+  // The in-place editor: type `value`, then click into field `field` of its
+  // row, one of the cells the procedure let it move to.
+  void editClick(Win w, std::string_view list, std::string value, int field);
   // The in-place editor loses the focus to control `to`.
   void leaveEdit(Win w, std::string_view list, std::string value, std::string to);
   // Types `value` into the open in-place editor without ending it: the

@@ -35,6 +35,7 @@ const char* keyName(Key k) {
     case Key::Delete: return "Delete";
     case Key::CtrlEnter: return "CtrlEnter";
     case Key::MouseLeft2: return "MouseLeft2";
+    case Key::MouseLeft: return "MouseLeft";
     case Key::MouseRight: return "MouseRight";
     case Key::Apps: return "Apps";
     case Key::CtrlApostrophe: return "CtrlApostrophe";

@@ -146,6 +146,9 @@ struct CellEdit {
   std::string picture;
   bool upper = false;
   int maxChars = 0;  // the most characters the user may type or paste; 0 no limit
+  // The row's fields the editor may stand in (1-based): a click into one of
+  // them moves it there (EditKey MouseLeft), the row still in editing.
+  std::vector<int> cells;
 };
 
 struct ListState {
@@ -199,6 +202,10 @@ struct ControlState {
   // Hidden, it keeps its room: nothing beside or below it moves when the
   // procedure hides or shows it (under the mouse, between two clicks).
   bool keepSpace = false;
+  // In a row: stands under field `underField` (1-based) of list `underList`,
+  // ending where that column ends (a sum under its column); 0 none.
+  std::string underList;
+  int underField = 0;
   bool upper = false, password = false, readOnly = false, isDefault = false;
   // Entry, combo, memo: what it shows was typed, and the procedure did not
   // take it (its act was stopped); leaving the control hands it over again.

@@ -68,6 +68,10 @@ class Control {
   // Hidden, the control (a row, a group) keeps its room, so what stands
   // beside or below it stays where the user saw it.
   Control& keepSpace(bool on = true);
+  // In a row, under field `field` (1-based) of list `list`: it ends where
+  // that column ends, whatever the list's widths and sideways scroll (a sum
+  // under the column it sums). The row's other controls go left to right.
+  Control& under(std::string list, int field);
   Control& disable(bool on = true);
   Control& enable() { return disable(false); }
   bool disabled() const { return st_.disabled; }
@@ -139,8 +143,10 @@ class Control {
   Control& dropId(std::string id);
   Control& icons(std::vector<std::string> names);
   Control& styles(std::vector<CellStyle> s);
-  // In-place editor over field `field` (1-based) of row `row`, bound to `b`.
-  Control& edit(int row, int field, Binding b, std::string picture = {}, bool upper = false);
+  // In-place editor over field `field` (1-based) of row `row`, bound to `b`;
+  // `cells` the row's fields it may be moved to by a click (EditKey MouseLeft).
+  Control& edit(int row, int field, Binding b, std::string picture = {}, bool upper = false,
+                std::vector<int> cells = {});
   Control& endEdit();
   bool editing() const { return st_.list.edit.row > 0; }
 

@@ -456,6 +456,7 @@ ListView::ListView(QtWindow* win, std::string id, QWidget* parent)
           [this](const QModelIndex& now, const QModelIndex&) { rowChanged(now); });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     if (!groupWidth_.empty()) emit groupsMoved();
+    emit columnsMoved();
   });
   // A page-loaded list's procedure scrolls it by sending another page; the
   // view itself stays at the page's first row. Scrolled down to bring a
@@ -561,6 +562,7 @@ void ListView::showInGroup(int column) {
 void ListView::updateGeometries() {
   QTableView::updateGeometries();
   if (!groupWidth_.empty()) emit groupsMoved();
+  emit columnsMoved();
 }
 
 void ListView::resizeEvent(QResizeEvent* e) {
@@ -575,6 +577,17 @@ void ListView::resizeEvent(QResizeEvent* e) {
 void ListView::scrollContentsBy(int dx, int dy) {
   QTableView::scrollContentsBy(dx, dy);
   if (dx != 0 && !groupWidth_.empty()) emit groupsMoved();
+  if (dx != 0) emit columnsMoved();
+}
+
+bool ListView::fieldSpan(int field, int* left, int* right) const {
+  const int col = model_->placeOf(field - 1).first;
+  if (col < 0 || col >= model_->columnCount() || isColumnHidden(col)) return false;
+  // As the delegate draws a cell's text: inside its margin.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  *left = columnViewportPosition(col) + margin;
+  *right = columnViewportPosition(col) + columnWidth(col) - margin;
+  return true;
 }
 
 bool ListView::alerted(Key k) const {
@@ -777,6 +790,30 @@ bool ListView::toggleBox(int row, bool open) {
 }
 
 void ListView::mousePressEvent(QMouseEvent* e) {
+  if (editor_ && !editorLeft_ && e->button() == Qt::LeftButton) {
+    if (const int field = editableAt(e->position().toPoint())) {
+      // Into another cell of the row in editing: the editing moves there,
+      // the row goes on, and the keys typed next are for that cell.
+      leavePending_ = false;
+      Input in;
+      in.ev.kind = Ev::EditKey;
+      in.ev.control = id_;
+      in.ev.key = Key::MouseLeft;
+      in.ev.code = field;
+      in.ev.row = editorRow_;
+      in.ev.column = editorField_;
+      in.value = editor_->text().toStdString();
+      win_->send(std::move(in));
+      editor_->setFocus(Qt::MouseFocusReason);
+      firstPress_ = {};
+      e->accept();
+      return;
+    }
+  }
+  if (leavePending_) {
+    leavePending_ = false;
+    leaveEditor(id_);
+  }
   if (e->button() == Qt::RightButton) return;  // the context-menu event handles it
   if (e->button() == Qt::LeftButton) {
     // Paired as the platform pairs a double click's presses: by their
@@ -819,6 +856,12 @@ void ListView::mousePressEvent(QMouseEvent* e) {
 
 void ListView::mouseDoubleClickEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
+  // The second press of a click that moved the editor within its row: the
+  // row is in editing already.
+  if (editor_ && !editorLeft_ && indexAt(pos).row() + 1 == editorRow_) {
+    e->accept();
+    return;
+  }
   const QModelIndex i = indexAt(pos);
   // The row under the first press, on the page it was made on, whether or
   // not a refresh since then has been shown (the hold of the page lasts the
@@ -988,8 +1031,21 @@ void ListView::placeEditor() {
   if (fresh) editor_->setFocus();
 }
 
+int ListView::editableAt(const QPoint& pos) const {
+  const CellEdit& ed = c_.list.edit;
+  const QModelIndex i = indexAt(pos);
+  if (!i.isValid() || i.row() + 1 != ed.row) return 0;
+  const QRect r = visualRect(i);
+  const int lines = std::max<int>(1, static_cast<int>(c_.list.format.columns[i.column()].lines.size()));
+  const int line = std::clamp((pos.y() - r.y()) * lines / std::max(1, r.height()), 0, lines - 1);
+  for (int field : ed.cells)
+    if (field != ed.field && model_->placeOf(field - 1) == std::pair<int, int>{i.column(), line}) return field;
+  return 0;
+}
+
 void ListView::closeEditor() {
   if (!editor_) return;
+  leavePending_ = false;
   QLineEdit* e = editor_;
   editor_ = nullptr;
   e->removeEventFilter(this);
@@ -1061,6 +1117,18 @@ bool ListView::eventFilter(QObject* o, QEvent* e) {
     // system sees none: the sub-window left clears its focus before the
     // other is active, so that is told once the activation has settled.
     QWidget* to = QApplication::focusWidget();
+    if (to == this && fe->reason() == Qt::MouseFocusReason) {
+      // A press on the list itself, on its way: into another cell of the
+      // row it moves the editor there (mousePressEvent); anywhere else it
+      // leaves the row, as a click on another control does.
+      leavePending_ = true;
+      QTimer::singleShot(0, this, [this, row = editorRow_, field = editorField_] {
+        if (!leavePending_ || editorRow_ != row || editorField_ != field) return;
+        leavePending_ = false;
+        leaveEditor(id_);
+      });
+      return false;
+    }
     QWidget* top = win_->top();
     if (to && top && to != top && !top->isAncestorOf(to)) return false;
     if (!to) {
@@ -1190,6 +1258,99 @@ void ListBox::placeGroupBars() {
     b->setEnabled(gp.range > 0);
     b->setGeometry(view_->x() + gp.rect.x(), 0, gp.rect.width(), strip_->height());
     b->show();
+  }
+}
+
+// ---- a row under a list's columns ---------------------------------------------------------
+
+UnderColumns::UnderColumns(QtWindow* win, QWidget* row) : QLayout(row), win_(win) {
+  setContentsMargins(0, 0, 0, 0);
+}
+
+UnderColumns::~UnderColumns() {
+  for (Item& it : items_) delete it.item;
+}
+
+void UnderColumns::add(QWidget* w, std::string list, int field) {
+  addChildWidget(w);
+  items_.push_back({new QWidgetItem(w), std::move(list), field});
+  invalidate();
+}
+
+void UnderColumns::addItem(QLayoutItem* item) { items_.push_back({item, {}, 0}); }
+
+QLayoutItem* UnderColumns::itemAt(int i) const {
+  return i >= 0 && i < static_cast<int>(items_.size()) ? items_[i].item : nullptr;
+}
+
+QLayoutItem* UnderColumns::takeAt(int i) {
+  if (i < 0 || i >= static_cast<int>(items_.size())) return nullptr;
+  QLayoutItem* item = items_[i].item;
+  items_.erase(items_.begin() + i);
+  return item;
+}
+
+int UnderColumns::count() const { return static_cast<int>(items_.size()); }
+
+int UnderColumns::gap() const {
+  const QWidget* row = parentWidget();
+  return row ? row->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, row) : 6;
+}
+
+QSize UnderColumns::sizeHint() const {
+  int w = 0, h = 0;
+  for (const Item& it : items_) {
+    if (it.item->isEmpty()) continue;
+    const QSize s = it.item->sizeHint();
+    w += (w > 0 ? gap() : 0) + s.width();
+    h = std::max(h, s.height());
+  }
+  return {w, h};
+}
+
+QSize UnderColumns::minimumSize() const {
+  int w = 0, h = 0;
+  for (const Item& it : items_) {
+    if (it.item->isEmpty()) continue;
+    const QSize s = it.item->minimumSize();
+    w += (w > 0 ? gap() : 0) + s.width();
+    h = std::max(h, s.height());
+  }
+  return {w, h};
+}
+
+ListView* UnderColumns::view(const std::string& list) {
+  if (list.empty() || !win_) return nullptr;
+  auto* box = qobject_cast<ListBox*>(win_->control(list));
+  ListView* v = box ? box->view() : nullptr;
+  if (v && std::find(followed_.begin(), followed_.end(), v) == followed_.end()) {
+    followed_.push_back(v);
+    // Laid out anew whenever the columns move; that moves nothing in the list.
+    connect(v, &ListView::columnsMoved, this, [this] { invalidate(); });
+  }
+  return v;
+}
+
+void UnderColumns::setGeometry(const QRect& r) {
+  QLayout::setGeometry(r);
+  QWidget* row = parentWidget();
+  int x = r.x();
+  for (Item& it : items_) {
+    if (it.item->isEmpty()) continue;
+    int width = it.item->sizeHint().width();
+    int left = x;
+    int from = 0, to = 0;
+    if (ListView* v = view(it.list); v && row && v->window() == row->window() && v->fieldSpan(it.field, &from, &to)) {
+      // As wide as the column's text (wider only for a figure that needs
+      // it), ending where the column's figures end.
+      auto inRow = [&](int at) {
+        return row->mapFrom(row->window(), v->viewport()->mapTo(v->window(), QPoint(at, 0))).x();
+      };
+      width = std::max(width, to - from);
+      left = std::max(x, inRow(to) - width);
+    }
+    it.item->setGeometry(QRect(left, r.y(), width, r.height()));
+    x = left + width + gap();
   }
 }
 

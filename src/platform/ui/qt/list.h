@@ -10,9 +10,11 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLayout>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <optional>
+#include <string>
 #include <vector>
 #include <QTableView>
 #include <QWidget>
@@ -127,6 +129,10 @@ class ListView final : public QTableView {
   };
   std::vector<GroupPlace> groupPlaces() const;
   void scrollGroup(int group, int offset);
+  // Where the text of list field `field` (1-based) stands in the viewport,
+  // as its column stands now (its left and right ends); false when the
+  // column is not shown.
+  bool fieldSpan(int field, int* left, int* right) const;
   // A left click is pending: it may become a double click, so the page it
   // was made on stays shown until then.
   bool clickPending() const;
@@ -142,6 +148,8 @@ class ListView final : public QTableView {
  signals:
   // The groups moved or changed (columns resized, the view scrolled or resized).
   void groupsMoved();
+  // The columns moved in the view or changed width.
+  void columnsMoved();
   // The pending click became a double click or stayed single.
   void clickSettled();
 
@@ -165,6 +173,9 @@ class ListView final : public QTableView {
   void rowChanged(const QModelIndex& now);
   void placeEditor();
   void closeEditor();
+  // The field (1-based) of another cell of the editor's row at `pos` that
+  // the editor may move to; 0 none.
+  int editableAt(const QPoint& pos) const;
   std::string acceptedDrag(const QMimeData* m, quint64* src, std::string* srcList, int* row) const;
   bool alerted(Key k) const;
   // A page-loaded list: its procedure holds the page, and the page starts
@@ -212,6 +223,9 @@ class ListView final : public QTableView {
   int editorRow_ = 0, editorField_ = 0;
   QString editorPushed_;
   bool editorLeft_ = false;
+  // A press on the list took the focus from the editor: whether it leaves
+  // the row is for where it landed to say.
+  bool leavePending_ = false;
 };
 
 // The view and the thumb beside it.
@@ -238,6 +252,39 @@ class ListBox final : public QWidget {
   std::vector<QScrollBar*> groupBars_;
   int thumb_ = 0;
   std::optional<ControlState> deferred_;  // the procedure's newest state, held during a pending click
+};
+
+// A row whose controls stand under a list's columns: each such control ends
+// where its column's text ends, as the list shows the column now (its width,
+// the sideways scroll), and moves with it; the row's other controls go left
+// to right, and none stands over the one before it.
+class UnderColumns final : public QLayout {
+ public:
+  UnderColumns(QtWindow* win, QWidget* row);
+  ~UnderColumns() override;
+  // `w` under field `field` of the list `list` ("" none: in turn).
+  void add(QWidget* w, std::string list, int field);
+  void addItem(QLayoutItem* item) override;
+  QLayoutItem* itemAt(int i) const override;
+  QLayoutItem* takeAt(int i) override;
+  int count() const override;
+  QSize sizeHint() const override;
+  QSize minimumSize() const override;
+  void setGeometry(const QRect& r) override;
+
+ private:
+  struct Item {
+    QLayoutItem* item;
+    std::string list;
+    int field;
+  };
+  // The list's view, followed from now on; null when there is none.
+  ListView* view(const std::string& list);
+  int gap() const;
+
+  QtWindow* win_;
+  std::vector<Item> items_;
+  std::vector<QPointer<ListView>> followed_;
 };
 
 }  // namespace tav::ui::qt

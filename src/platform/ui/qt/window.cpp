@@ -918,6 +918,14 @@ QWidget* QtWindow::buildControl(const ControlState& c, QWidget* parent) {
     }
     case Kind::Row: {
       auto* r = new QWidget(parent);
+      const auto kids = children(c.id);
+      if (std::any_of(kids.begin(), kids.end(), [](const ControlState* k) { return !k->underList.empty(); })) {
+        // Sums under a list's columns.
+        auto* under = new UnderColumns(this, r);
+        for (const ControlState* k : kids) under->add(buildControl(*k, r), k->underList, k->underField);
+        w = r;
+        break;
+      }
       auto* box = new QHBoxLayout(r);
       box->setContentsMargins(0, 0, 0, 0);
       layoutChildren(c.id, r, box, true);
@@ -1141,7 +1149,8 @@ void QtWindow::applyState(const ControlState& c) {
       // figures of a column line up as they do in an entry.
       const bool number = numberPicture(c.picture);
       int minimum = wrap ? (inRow ? kRowWrapWidth : kWrapWidth) * l->fontMetrics().averageCharWidth() : 0;
-      if (number && !wrap) {
+      // One under a list's column takes the column's width instead.
+      if (number && !wrap && c.underList.empty()) {
         const QFontMetrics fm = l->fontMetrics();
         minimum = pictureWidth(c.picture) * std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
       }

@@ -1,0 +1,267 @@
+// Lists on the screen: Enter on a form's line list is the list's own, a
+// click into another cell of a row edited in place moves the editing
+// there, and the sums under a list stand under their columns. Real windows
+// over a demo data set, keys and clicks handed to the window system, the
+// records read back from their files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+#include <string>
+
+#include "dictionary/files.h"
+#include "dictionary/globals.h"
+#include "dictionary/open.h"
+#include "framework/procedures.h"
+#include "framework/requests.h"
+#include "input/qt/burst.h"
+#include "input/qt/demo_screen.h"
+#include "platform/store/error.h"
+#include "qt_offscreen.h"
+
+namespace fw = tav::framework;
+namespace st = tav::store;
+namespace ui = tav::ui;
+using namespace tav::dict;
+using tav::testing::spinUntil;
+
+namespace {
+
+using tav::testing::burst;
+using tav::testing::chars;
+using tav::testing::click;
+using tav::testing::key;
+
+class ListsOnScreen : public tav::testing::ProcedureSuite {
+ protected:
+  static void SetUpTestSuite() { makeDemo("lists", 3); }
+
+  // Whether a window other than the case's own, holding `control`, is shown.
+  bool shown(const char* control) {
+    for (ui::WindowHandle w : backend.windows())
+      if (QWidget* t = backend.widget(w); w != h && t && t->isVisible() && backend.control(w, control)) return true;
+    return false;
+  }
+  // The captions of the windows shown, for a failure to name them.
+  std::string captions() {
+    std::string out;
+    for (ui::WindowHandle w : backend.windows())
+      if (QWidget* t = backend.widget(w); t && t->isVisible()) out += "[" + t->windowTitle().toStdString() + "]";
+    return out;
+  }
+  // Closes what the case opened, the questions answered No, and waits for
+  // its procedure to end.
+  void finish() {
+    tav::testing::closeNewWindows(backend, {}, tav::testing::answerNo);
+    if (procedure) {
+      EXPECT_TRUE(procedure->wait());
+    }
+    procedure.reset();
+    h = 0;
+  }
+  // The centre of the cell of list field `field` (1-based) in row `row`.
+  static QPoint cellAt(ui::qt::ListView* v, int row, int column) {
+    return v->visualRect(v->model()->index(row - 1, column)).center();
+  }
+  // Until the list's editor stands in column `column` of row `row`, with the
+  // keyboard (false after 20 s without).
+  static bool editorAt(ui::qt::ListView* v, int row, int column) {
+    return spinUntil(
+        [&] {
+          QLineEdit* e = v->editor();
+          return e && e->isVisible() && e->hasFocus() &&
+                 v->visualRect(v->model()->index(row - 1, column)).contains(e->geometry().center());
+        },
+        20000);
+  }
+};
+
+// The first record of `f` in the order of `k`, read into its buffer.
+bool FirstOf(st::File& f, const st::Key& k) {
+  f.clear();
+  f.set(k);
+  f.next();
+  return st::errorCode() == 0;
+}
+
+// Enter on a line list of an update form acts as the list's "&Endre": the
+// line's own form opens (or, in a list edited in place, the row's editor),
+// and the form with the list stays open. Never the form's OK.
+TEST_F(ListsOnScreen, EnterOnAFormsLineListChangesTheLineAndLeavesTheFormOpen) {
+  struct Case {
+    const char* what;
+    const char* list;
+    std::function<void()> open;  // on the form's thread
+    const char* opens;           // a field of the line's form; nullptr: the row's editor
+  } cases[] = {
+      {"the invoice form's lines", "BROWSE_2",
+       [] {
+         OpenFiles f{File_Fakt_L, File_Faktura};
+         ASSERT_TRUE(FirstOf(F_L, F_L.FAKT_L_KEY));
+         FAK.clear();
+         FAK.OPPDRAG_NR = F_L.OPPDRAG_NR;
+         FAK.BILAG_NR = F_L.BILAG_NR.get();
+         FAK.get(FAK.FAKT_KEY);
+         Thr_Request = fw::kChange;
+         fw::CallProcedure("FormFaktura");
+       },
+       "F_L_BELOP"},
+      {"the contract form's lines", "BROWSE_2",
+       [] {
+         OpenFiles f{File_Kontr_L, File_Kontrakt};
+         ASSERT_TRUE(FirstOf(K_L, K_L.KONTR_L_KEY));
+         KON.clear();
+         KON.OPPDRAG_NR = K_L.OPPDRAG_NR;
+         KON.KONTRAKT_NR = K_L.KONTRAKT_NR.get();
+         KON.get(KON.KONTR_KEY);
+         Thr_Request = fw::kChange;
+         fw::CallProcedure("FormKontrakt");
+       },
+       "K_L_BELOP"},
+      {"the project form's members", "MEDARBEIDER_LIST",
+       [] {
+         OpenFiles f{File_Medarbeider, File_Prosjekt};
+         ASSERT_TRUE(FirstOf(MED, MED.MEDARBEIDER_KEY));
+         PRO.clear();
+         PRO.OPPDRAG_NR = MED.OPPDRAG_NR;
+         PRO.get(PRO.PROSJEKT_KEY);
+         Thr_Request = fw::kChange;
+         fw::CallProcedure("FormProsjekt");
+       },
+       "MED_IDENT"},
+      {"the budget form's periods, edited in place", "PERIODELISTE",
+       [] {
+         OpenFiles f{File_Budsjett_Perioder, File_Budsjett};
+         ASSERT_TRUE(FirstOf(B_P, B_P.BUDSJETT_PERIODER_KEY1));
+         BUD.clear();
+         BUD.OPPDRAG_NR = B_P.OPPDRAG_NR;
+         BUD.KONTO_NR = B_P.KONTO_NR;
+         BUD.get(BUD.BUDSJETT_KEY);
+         Thr_Oppdrag_Nr = B_P.OPPDRAG_NR;
+         Thr_Request = fw::kChange;
+         fw::CallProcedure("FormBudjsett");
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(c.open, c.list);
+    ui::qt::ListView* v = list(c.list);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return v->model()->rowCount() >= 1; })) << "no lines";
+    idle();
+    click(v->viewport(), cellAt(v, 1, 0));
+    idle();
+    ASSERT_TRUE(v->hasFocus());
+    burst(top->windowHandle(), {key(Qt::Key_Return)});
+    if (c.opens) {
+      EXPECT_TRUE(spinUntil([&] { return shown(c.opens); }, 20000)) << c.opens << " did not open; shown: " << captions();
+    } else {
+      EXPECT_TRUE(spinUntil([&] { return v->editor() && v->editor()->isVisible(); }, 20000)) << "no editor";
+    }
+    EXPECT_TRUE(backend.widget(h) && backend.widget(h)->isVisible()) << "the form closed";
+    finish();
+  }
+}
+
+// A row edited in place, its editor in one cell: a click into another of
+// its cells moves the editing there and the keys typed next go into it, the
+// row still in editing; Enter then stores the row with what was typed in
+// each cell. The account-group table, a new row and a changed one.
+TEST_F(ListsOnScreen, AClickIntoAnotherCellOfTheRowInEditingMovesTheEditingThere) {
+  struct Case {
+    const char* what;
+    bool insert;                // a new row; else the first row changed (Ctrl+Enter)
+    int first;                  // the column edited first (Tab to the second)
+    const char* group;          // typed into column 1 ("" nothing)
+    const char* text;           // typed into column 2
+    const char* storedGroup;    // the row stored
+  } cases[] = {
+      {"a new row, the group then a click into its text", true, 0, "7", "Sju", "7"},
+      {"a new row, its text then a click back into its group", true, 1, "8", "Åtte", "8"},
+      {"a row changed, a click into its text", false, 0, "", "Endret tekst", "1"},
+  };
+  start([] { fw::CallProcedure("BrowseKonto_gruppe"); }, "LIST");
+  ui::qt::ListView* v = list("LIST");
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return v->model()->rowCount() >= 1; }));
+  idle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(v->viewport(), cellAt(v, 1, 0));
+    idle();
+    burst(top->windowHandle(), {c.insert ? key(Qt::Key_Insert) : key(Qt::Key_Return, Qt::ControlModifier)});
+    const int row = c.insert ? 2 : 1;
+    ASSERT_TRUE(editorAt(v, row, 0)) << "no editor in the first column";
+    if (c.first == 1) {
+      burst(top->windowHandle(), {key(Qt::Key_Tab)});
+      ASSERT_TRUE(editorAt(v, row, 1));
+    }
+    // The cell edited first, then a click into the other one and its keys.
+    const int other = 1 - c.first;
+    auto typed = [&](int column) { return QString::fromUtf8(column == 0 ? c.group : c.text); };
+    if (!typed(c.first).isEmpty()) burst(top->windowHandle(), chars(typed(c.first)));
+    click(v->viewport(), cellAt(v, row, other));
+    burst(top->windowHandle(), chars(typed(other)));
+    EXPECT_TRUE(editorAt(v, row, other)) << "the editing did not move";
+    burst(top->windowHandle(), {key(Qt::Key_Return)});
+    ASSERT_TRUE(spinUntil([&] { return !v->editor() && backend.answered(h); }));
+    idle();
+    OpenFiles f{File_Konto_gruppe};
+    K_G.clear();
+    K_G.KTO_GRUPPE = c.storedGroup;
+    K_G.get(K_G.KKTO_GRUPPE_KEY);
+    ASSERT_EQ(st::errorCode(), 0) << "group " << c.storedGroup << " not stored";
+    EXPECT_EQ(K_G.KTO_GRUPPE_TEKST.clip(), c.text);
+  }
+}
+
+// The contract-party table's sums stand each under its own column, their
+// figures ending where the column's figures end, and follow the column when
+// a column before it is made wider.
+TEST_F(ListsOnScreen, TheContractPartysSumsStandUnderTheirColumns) {
+  struct Case {
+    const char* sum;
+    const char* list;
+    const char* heading;
+  } cases[] = {
+      {"LOC_SUM_TOTALT", "BROWSE_KONTRAKT", "Sum"},
+      {"LOC_FAKTURERT", "BROWSE_KONTRAKT", "Fakturert"},
+      {"LOC_SUMFAKTURA", "BROWSE_FAKTURA", "Sum"},
+  };
+  {
+    OpenFiles f{File_Kontr_P};
+    ASSERT_TRUE(FirstOf(K_P, K_P.KONTR_P_KEY));
+    GLO_OPPDRAG_NR = K_P.OPPDRAG_NR.clip();  // a project with parties: the tabs of their contracts usable
+  }
+  start([] { fw::CallProcedure("BrowseKontr_P"); }, "BROWSE_KONTRAKT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sum) + " under " + c.heading);
+    QWidget* sum = backend.control(h, c.sum);
+    ui::qt::ListView* v = list(c.list);
+    ASSERT_TRUE(sum && v);
+    tav::testing::showPage(sum);
+    idle();
+    int col = -1;
+    for (int i = 0; i < v->model()->columnCount(); ++i)
+      if (v->model()->headerData(i, Qt::Horizontal).toString() == c.heading) col = i;
+    ASSERT_GE(col, 1);
+    // Where the column ends, and where the sum's figures end, on the screen.
+    auto columnEnd = [&] {
+      return v->viewport()->mapToGlobal(QPoint(v->columnViewportPosition(col) + v->columnWidth(col), 0)).x();
+    };
+    auto sumEnd = [&] { return sum->mapToGlobal(QPoint(sum->width(), 0)).x(); };
+    auto under = [&] { return sumEnd() <= columnEnd() && sumEnd() >= columnEnd() - 10; };
+    EXPECT_TRUE(spinUntil(under, 20000)) << "the sum ends at " << sumEnd() << ", its column at " << columnEnd();
+    v->horizontalHeader()->resizeSection(col - 1, v->columnWidth(col - 1) + 60);
+    EXPECT_TRUE(spinUntil(under, 20000)) << "a wider column before it: the sum ends at " << sumEnd()
+                                         << ", its column at " << columnEnd();
+  }
+}
+
+}  // namespace
