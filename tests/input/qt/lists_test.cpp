@@ -64,7 +64,7 @@ class ListsOnScreen : public tav::testing::ProcedureSuite {
     procedure.reset();
     h = 0;
   }
-  // The centre of the cell of list field `field` (1-based) in row `row`.
+  // The centre of row `row`'s (1-based) cell in the view's column `column` (0-based).
   static QPoint cellAt(ui::qt::ListView* v, int row, int column) {
     return v->visualRect(v->model()->index(row - 1, column)).center();
   }
