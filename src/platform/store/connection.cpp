@@ -363,11 +363,14 @@ std::string Connection::attach(const std::string& dir, bool create, const char* 
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   if (rc != SQLITE_OK) {
-    if ((rc & 0xff) == SQLITE_CANTOPEN) {
-      const bool denied = fileExists(file) ? ::access(file.c_str(), R_OK | W_OK) != 0
-                                           : ::access(dir.c_str(), W_OK | X_OK) != 0 && errno == EACCES;
+    const bool there = fileExists(file);
+    if ((rc & 0xff) == SQLITE_CANTOPEN && (!there || ::access(file.c_str(), R_OK | W_OK) != 0)) {
+      const bool denied = there || (::access(dir.c_str(), W_OK | X_OK) != 0 && errno == EACCES);
       setError(denied ? NoAccessErr : NoFileErr, label, std::to_string(rc), sqlite3_errmsg(db));
     } else {
+      // A database that is there and may be opened but could not be now (the
+      // process out of file handles) is a failure, never "no file": an open
+      // answered so has its caller create the file, over what it holds.
       sqlError(this, rc, label);
     }
     sqlite3_finalize(st);

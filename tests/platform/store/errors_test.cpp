@@ -2,7 +2,12 @@
 // causes it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <vector>
 #include <fstream>
 #include <functional>
 
@@ -141,6 +146,40 @@ TEST(StoreErrors, DriverFailureCarriesTheDatabaseCodeAndText) {
   f.line.records();
   EXPECT_EQ(errorCode(), 0);
   EXPECT_EQ(fileErrorText(), "");
+}
+
+// A database that is there but cannot be opened now (the process out of
+// file handles) is a failure, never a missing file: the open that answered
+// "no file" would have its caller create the file, over what it holds.
+TEST(StoreErrors, AnExistingDatabaseThatCannotBeOpenedIsNoMissingFile) {
+  Files f;
+  addPerson(f.person, "1", "a");
+  f.person.close();
+  closeThreadConnection();
+  f.line.close();
+  f.line.open();  // the thread's connection, with data/ attached; common/ is not
+  ASSERT_EQ(errorCode(), 0);
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+  int top = 0;
+  for (int fd = 0; fd < 4096; ++fd)
+    if (fcntl(fd, F_GETFD) != -1) top = fd;
+  rlimit low = was;
+  low.rlim_cur = static_cast<rlim_t>(top + 1);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> filled;  // every handle below the limit taken
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) filled.push_back(fd);
+  f.person.open();
+  const int code = errorCode();
+  for (int fd : filled) ::close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &was), 0);
+  EXPECT_NE(code, NoFileErr);
+  EXPECT_NE(code, NoError);
+  f.person.open();
+  ASSERT_EQ(errorCode(), 0);
+  f.person.NR = "1";
+  f.person.get(f.person.PERSON_KEY1);
+  EXPECT_EQ(f.person.NAVN.clip(), "a");
 }
 
 TEST(StoreErrors, OpenCreatesNothingAndBuildRepairsKeys) {
