@@ -42,7 +42,9 @@ bool OpenRepaired(st::File& file) {
     case st::IsOpenErr:
       return true;
     case st::NoFileErr:
-      file.create();
+      // Only a missing file: should the open have taken a failure for "no
+      // file", what the file holds stays.
+      file.createMissing();
       if (st::errorCode() != st::NoError) {
         if (Refused()) return false;
         ShowWarningText(4, path);  // ends the program

@@ -441,7 +441,11 @@ bool File::isOpen() const {
   return impl_->open;
 }
 
-void File::create() {
+void File::create() { createAs(false); }
+
+void File::createMissing() { createAs(true); }
+
+void File::createAs(bool onlyMissing) {
   Guard g(*impl_);
   Target t;
   if (!target(*this, true, true, t)) return;
@@ -450,11 +454,19 @@ void File::create() {
   // One savepoint: the table and its keys appear together or not at all,
   // inside a transaction as well as outside one.
   int rc = execIn(c, "SAVEPOINT tav_create");
-  if (rc == SQLITE_OK)
+  // Only missing: nothing dropped, and a table or key already there stays
+  // as it is (the next open judges it).
+  const auto make = [onlyMissing](std::string sql) {
+    if (!onlyMissing) return sql;
+    for (const char* head : {"CREATE TABLE ", "CREATE UNIQUE INDEX ", "CREATE INDEX "})
+      if (sql.rfind(head, 0) == 0) return sql.insert(std::strlen(head), "IF NOT EXISTS ");
+    return sql;
+  };
+  if (rc == SQLITE_OK && !onlyMissing)
     rc = execIn(c, "DROP TABLE IF EXISTS " + quoted(t.alias) + "." + quoted(label()));
-  if (rc == SQLITE_OK) rc = execIn(c, inSchema(l.tableSql, t.alias));
+  if (rc == SQLITE_OK) rc = execIn(c, make(inSchema(l.tableSql, t.alias)));
   for (size_t k = 0; rc == SQLITE_OK && k < l.keys.size(); ++k)
-    rc = execIn(c, inSchema(l.keys[k].indexSql, t.alias));
+    rc = execIn(c, make(inSchema(l.keys[k].indexSql, t.alias)));
   if (rc != SQLITE_OK) {
     sqlError(c, rc, label());
     execIn(c, "ROLLBACK TO tav_create");

@@ -66,6 +66,10 @@ class File {
   void close();         // closing a closed file does nothing
   bool isOpen() const;
   void create();        // makes the table empty with its keys (drops what was there)
+  // The same for a file that is missing only: a table already there is kept
+  // with what it holds (an open that met a failure it took for "no file"
+  // must never have its repair empty the file).
+  void createMissing();
   void build();         // rebuilds every key
   void pack();          // rebuilds every key and gives the space of deleted
                         // records back (the whole database of the directory)
@@ -174,6 +178,7 @@ class File {
 
  private:
   void openAs(bool exclusive);
+  void createAs(bool onlyMissing);
 
   const FileDecl& decl_;
   void* record_;

@@ -180,6 +180,21 @@ TEST(StoreErrors, AnExistingDatabaseThatCannotBeOpenedIsNoMissingFile) {
   f.person.NR = "1";
   f.person.get(f.person.PERSON_KEY1);
   EXPECT_EQ(f.person.NAVN.clip(), "a");
+  // And the repair of a "no file" answer makes only what is missing.
+  f.person.close();
+  f.person.createMissing();
+  ASSERT_EQ(errorCode(), 0);
+  f.person.open();
+  f.person.NR = "1";
+  f.person.get(f.person.PERSON_KEY1);
+  EXPECT_EQ(f.person.NAVN.clip(), "a") << "a file that was there emptied";
+  RawDb(f.common).exec("DROP TABLE \"Person\"");
+  f.person.close();
+  closeThreadConnection();
+  f.person.createMissing();
+  ASSERT_EQ(errorCode(), 0);
+  f.person.open();
+  EXPECT_EQ(errorCode(), 0) << "a missing file not made";
 }
 
 TEST(StoreErrors, OpenCreatesNothingAndBuildRepairsKeys) {
