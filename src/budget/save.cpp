@@ -164,6 +164,16 @@ int Write(const SaveSteps& s, bool overOwn) {
   return 1;
 }
 
+// After a write that failed (said): warning 16 or 18 asks to try again;
+// any other answer is followed by the aborted message. The button pressed.
+int AskAgain(int request) {
+  int answer = 0;
+  if (request == 2) answer = dict::ShowWarning(16);
+  if (request == 3) answer = dict::ShowWarning(18);
+  if (answer != dict::Button_Yes) Say(kAborted, Said::Problem, "", dict::Icon::None);
+  return answer;
+}
+
 void ShowChanged(int flag) {
   if (flag)
     dict::ShowWarning(38);
@@ -279,16 +289,6 @@ SaveResult RunSave(const SaveSteps& s) {
     }
     if (found == Found::Ok && s.request != 3 && s.othersUnchanged && !s.othersUnchanged())
       found = Found::Changed;
-    // What follows a write that failed (said): 16 or 18 asks to try again.
-    bool again = false;
-    const auto failed = [&] {
-      int answer = 0;
-      if (s.request == 2) answer = dict::ShowWarning(16);
-      if (s.request == 3) answer = dict::ShowWarning(18);
-      again = answer == dict::Button_Yes;
-      if (!again) Say(kAborted, Said::Problem, "", dict::Icon::None);
-      return SaveResult{2, false, answer == dict::Button_No};
-    };
     if (found != Found::Ok && s.request == 3) {
       // Gone, or not the record read: the delete failed, said as any
       // failed delete is.
@@ -296,9 +296,9 @@ SaveResult RunSave(const SaveSteps& s) {
       st::setError(found == Found::Gone ? st::RecNotFoundErr : st::RecordChangedErr, f.label());
       dict::SaveErrorState();
       dict::ShowWarningText(17, f.label());
-      const SaveResult r = failed();
-      if (again) continue;
-      return r;
+      const int answer = AskAgain(s.request);
+      if (answer == dict::Button_Yes) continue;
+      return {2, false, answer == dict::Button_No};
     }
     if (found != Found::Ok) {
       Rollback();
@@ -328,9 +328,9 @@ SaveResult RunSave(const SaveSteps& s) {
         Rollback();
         if (written == 2) return {2, true, false};
         if (written == 3) return {};
-        const SaveResult r = failed();
-        if (again) continue;
-        return r;
+        const int answer = AskAgain(s.request);
+        if (answer == dict::Button_Yes) continue;
+        return {2, false, answer == dict::Button_No};
       }
       if (s.after) s.after();
       SettleAddedPerioder();
