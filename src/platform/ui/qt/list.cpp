@@ -1297,27 +1297,21 @@ int UnderColumns::gap() const {
   return row ? row->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, row) : 6;
 }
 
-QSize UnderColumns::sizeHint() const {
+// The items side by side, as `size` gives each.
+QSize UnderColumns::sideBySide(QSize (QLayoutItem::*size)() const) const {
   int w = 0, h = 0;
   for (const Item& it : items_) {
     if (it.item->isEmpty()) continue;
-    const QSize s = it.item->sizeHint();
+    const QSize s = (it.item->*size)();
     w += (w > 0 ? gap() : 0) + s.width();
     h = std::max(h, s.height());
   }
   return {w, h};
 }
 
-QSize UnderColumns::minimumSize() const {
-  int w = 0, h = 0;
-  for (const Item& it : items_) {
-    if (it.item->isEmpty()) continue;
-    const QSize s = it.item->minimumSize();
-    w += (w > 0 ? gap() : 0) + s.width();
-    h = std::max(h, s.height());
-  }
-  return {w, h};
-}
+QSize UnderColumns::sizeHint() const { return sideBySide(&QLayoutItem::sizeHint); }
+
+QSize UnderColumns::minimumSize() const { return sideBySide(&QLayoutItem::minimumSize); }
 
 ListView* UnderColumns::view(const std::string& list) {
   if (list.empty() || !win_) return nullptr;

@@ -280,6 +280,7 @@ class UnderColumns final : public QLayout {
   };
   // The list's view, followed from now on; null when there is none.
   ListView* view(const std::string& list);
+  QSize sideBySide(QSize (QLayoutItem::*size)() const) const;
   int gap() const;
 
   QtWindow* win_;
