@@ -109,12 +109,11 @@ class CalendarOnScreen : public tav::testing::ProcedureSuite {
 };
 
 // Each way of choosing in the calendar, then Return: typed digits (which
-// the calendar has no entry for), its keys, or a day in another year. The
-// field then shows the day typed, the 15th of the month shown or its own
-// date, and never the first day the calendar could show (1 January 1801);
-// a day whose year the field's two digits would show as another is refused
-// with one beep, the field keeping its date. OK stores the date the field
-// shows.
+// the calendar has no entry for: refused, heard, the field keeping its
+// date, never the first day the calendar could show, 1 January 1801), its
+// keys, or a day in another year. A day whose year the field's two digits
+// would show as another is refused with one beep, the field keeping its
+// date. OK stores the date the field shows.
 TEST_F(CalendarOnScreen, ItPicksNoDayNotTypedAndNoneTheFieldCannotShow) {
   const int thisYear = tav::Year(tav::Today());
   struct Case {
@@ -122,13 +121,13 @@ TEST_F(CalendarOnScreen, ItPicksNoDayNotTypedAndNoneTheFieldCannotShow) {
     std::vector<Stroke> keys;       // typed into the calendar, a key every 150 ms
     int year;                       // a day of this year clicked first; 0 none
     std::vector<QDate> shownMayBe;  // what the field may show afterwards; the day clicked if none
-    bool refused;                   // the day is refused with a beep
+    bool refused;                   // what was typed or the day picked is refused, heard
   };
   const QDate the15th(kStored.year(), kStored.month(), 15);
   const std::vector<Case> cases = {
-      {"31012027 typed", chars("31012027"), 0, {QDate(2027, 1, 31), kStored}, false},
-      {"31.01.2027 typed", chars("31.01.2027"), 0, {QDate(2027, 1, 31), kStored}, false},
-      {"15 typed", chars("15"), 0, {the15th, kStored}, false},
+      {"31012027 typed", chars("31012027"), 0, {kStored}, true},
+      {"31.01.2027 typed", chars("31.01.2027"), 0, {kStored}, true},
+      {"15 typed", chars("15"), 0, {kStored}, true},
       {"Page Down and Right", {key(Qt::Key_PageDown), key(Qt::Key_Right)}, 0, {kStored.addMonths(1).addDays(1)}, false},
       {"a day of the window's last year", {}, thisYear + 19, {}, false},
       {"a day past the window", {}, thisYear + 20, {kStored}, true},
@@ -152,11 +151,15 @@ TEST_F(CalendarOnScreen, ItPicksNoDayNotTypedAndNoneTheFieldCannotShow) {
       ASSERT_EQ(day.year(), c.year) << "the calendar did not show the year";
       if (mayBe.empty()) mayBe = {day};
     }
+    const int beforeKeys = backend.beeps();
     for (const Stroke& k : c.keys) {
       burst(cal->window()->windowHandle(), {k});
       QTest::qWait(150);
     }
     const int beeps = backend.beeps();
+    if (c.refused && !c.keys.empty()) {
+      EXPECT_GT(beeps, beforeKeys) << "what was typed was refused unheard";
+    }
     burst(cal->window()->windowHandle(), {key(Qt::Key_Return)});
     ASSERT_TRUE(spinUntil([&] { return !cal->isVisible(); })) << "the calendar stayed";
     idle();
@@ -169,6 +172,8 @@ TEST_F(CalendarOnScreen, ItPicksNoDayNotTypedAndNoneTheFieldCannotShow) {
     EXPECT_TRUE(taken.isValid()) << "the field shows " << shown;
     if (c.refused) {
       EXPECT_EQ(shown, kStored.toString("dd.MM.yy").toStdString());
+    }
+    if (c.refused && c.year) {
       EXPECT_EQ(backend.beeps(), beeps + 1) << "the refusal was not heard once";
     }
     // OK stores what the field shows, read as the field reads it.

@@ -86,6 +86,8 @@ class QtBackend final : public QObject, public Backend {
   // Input to `w` dropped or refused: heard, once for drops in close
   // succession (QtWindow::dropHeard).
   void beep(QtWindow* w);
+  // The same for input refused in a dialog window `h` asked for.
+  void beep(WindowHandle h) { beep(find(h)); }
   int beeps() const { return beeps_; }
   // Every input dropped or refused, heard or covered by a beep before it.
   int drops() const { return drops_; }

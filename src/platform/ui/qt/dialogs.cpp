@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -60,6 +62,29 @@ QString nameFilters(const std::string& f) {
   for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
   return out.join(";;");
 }
+
+// A character typed into the calendar picks no day (it has no date entry of
+// its own): it is refused, heard as a window's drops are, once a burst.
+class RefuseTyped final : public QObject {
+ public:
+  RefuseTyped(QtBackend* b, WindowHandle h, QObject* parent) : QObject(parent), b_(b), h_(h) {}
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
+    const auto* k = static_cast<QKeyEvent*>(e);
+    const bool typed = !k->text().isEmpty() && k->text().at(0).isPrint() &&
+                       !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!typed) return false;
+    b_->beep(h_);
+    e->accept();
+    return true;
+  }
+
+ private:
+  QtBackend* b_;
+  WindowHandle h_;
+};
 
 }  // namespace
 
@@ -254,9 +279,11 @@ QWidget* showCalendar(QtBackend* b, const Request& r, QWidget* parent) {
   cal->setMaximumDate(QDate(9999, 12, 31));
   // Its own date entry reads typed digits in another order than the
   // program's fields and clamps what it cannot place to the first day it
-  // shows, which Enter then picks: typed characters do nothing here. The
-  // arrows, Page Up/Down, Enter and Esc go on as before.
+  // shows, which Enter then picks: typed characters pick nothing here, and
+  // that is heard. The arrows, Page Up/Down, Enter and Esc go on as before.
   cal->setDateEditEnabled(false);
+  if (auto* view = cal->findChild<QTableView*>("qt_calendar_calendarview"))
+    view->installEventFilter(new RefuseTyped(b, r.window, view));
   const int32_t day = r.date > 0 && r.date <= kLastDay ? r.date : Today();
   cal->setSelectedDate(QDate(Year(day), Month(day), Day(day)));
   box->addWidget(cal);
