@@ -34,7 +34,7 @@ bool CalendarButton::pressed(const ui::Event& ev) const {
     date.setNumber(*day);
   else if (day)
     ui::beep();
-  ui::flushThreadWindows();
+  ui::flushTopWindow();
   return true;
 }
 

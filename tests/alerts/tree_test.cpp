@@ -217,6 +217,32 @@ TEST_F(TreeTest, NewCasesAndNoticesByLevelAndTheSavedRowSelected) {
   EXPECT_EQ(Notices(), "");
 }
 
+// The form of a case reads its own contract into the thread's contract
+// buffer, which the tree shows beside its filter: while the form asks its
+// question, the tree still shows the filter's contract, and after the form
+// too.
+TEST_F(TreeTest, TheFilterShowsItsOwnContractWhileACasesFormReadsAnother) {
+  AddContract("24001001", 5, "Stål");
+  AddCase({"24001001", 1, "A", "Grunn", 3});
+  Win w = StartTree("24001001");
+  drv->set(w, "LOC_KONTRAKT_NR", "3");
+  ASSERT_EQ(drv->value(w, "KON_TEKST"), "Betong");
+  drv->choose(w, "RELTREE", 2);
+  drv->press(w, "CHANGE");
+  Win f = drv->waitWindow("Varsel sak");
+  drv->set(f, "VAR_KONTRAKT_NR", "5");
+  EXPECT_EQ(drv->value(f, "KON_TEKST"), "Stål");
+  drv->press(f, "CANCEL");
+  ui::Request m = drv->waitMessage();  // give up the change?
+  EXPECT_EQ(drv->value(w, "KON_TEKST"), "Betong") << "while the form asks";
+  drv->answer(m, ui::Button::Yes);
+  drv->waitClosed(f);
+  drv->activate(w);
+  EXPECT_EQ(drv->value(w, "KON_TEKST"), "Betong") << "after the form";
+  drv->key(w, "RELTREE", Key::Esc);
+  drv->waitClosed(w);
+}
+
 }  // namespace
 }  // namespace alertstest
 

@@ -25,7 +25,7 @@ uint64_t pose(Request& r) {
   r.id = detail::nextRequestId();
   r.thread = THREAD();
   r.window = topWindow();
-  flushThreadWindows();
+  flushTopWindow();
   b.request(r);
   return r.id;
 }

@@ -573,8 +573,8 @@ void Window::post(Ev kind, std::string control, int code) {
   deliver(handle_, std::move(in));
 }
 
-void flushThreadWindows() {
-  for (Window* w : tlsWindows) w->flush();
+void flushTopWindow() {
+  if (!tlsWindows.empty()) tlsWindows.back()->flush();
 }
 
 WindowHandle topWindow() { return tlsWindows.empty() ? 0 : tlsWindows.back()->handle(); }

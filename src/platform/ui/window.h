@@ -353,7 +353,7 @@ class Window {
 
  private:
   friend class Control;
-  friend void flushThreadWindows();
+  friend void flushTopWindow();
   Control& adopt(std::unique_ptr<Control> c);
   void flush();
   void doClose();
@@ -430,9 +430,12 @@ class Window {
   std::optional<PendingDrag> drag_;
 };
 
-// Sends what changed in every open window of the calling thread (services
-// call it before they wait, so the screen is current while the user answers).
-void flushThreadWindows();
+// Sends what changed in the calling thread's newest window (services call
+// it before they wait, so the window that asks is current while the user
+// answers). The windows behind it keep what their own procedure last showed
+// until it goes on: they share the thread's record buffers with the newer
+// window, whose reads (another contract, another record) are not theirs.
+void flushTopWindow();
 // The calling thread's top window; 0 when it has none open.
 WindowHandle topWindow();
 
