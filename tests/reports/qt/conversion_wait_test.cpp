@@ -104,6 +104,7 @@ TEST(ConversionOnScreen, WhatIsDoneInTheWaitingWindowMeanwhileIsDroppedNotDoneAf
   ASSERT_TRUE(spinUntil([&] { return fs::exists(converter + ".runs") && QApplication::overrideCursor(); }))
       << "the conversion did not start";
   // Under the wait cursor: typing, Enter, "Skriv ut" clicked, the close box.
+  const int beeps = backend.beeps();
   QTest::keyClick(window, 'x');
   QTest::keyClick(window, Qt::Key_Return);
   clickOn(print);
@@ -112,6 +113,22 @@ TEST(ConversionOnScreen, WhatIsDoneInTheWaitingWindowMeanwhileIsDroppedNotDoneAf
   clickOn(ok);
   EXPECT_TRUE(spinUntil([&] { return others == 1; }));
   EXPECT_EQ(converted, 0);
+  EXPECT_GT(backend.beeps(), beeps) << "dropped unheard";
+  // A click back into the waiting window and a space: the click activates
+  // nothing, but the space was meant for the window clicked, not for the
+  // other window's button, which still has the keyboard.
+  otherTop->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(otherTop));
+  ASSERT_EQ(otherTop->focusWidget(), ok);
+  clickOn(entry);
+  QTest::keyClick(otherTop->windowHandle(), Qt::Key_Space);
+  QTest::qWait(50);
+  EXPECT_EQ(others, 1) << "the key went to the window that had the keyboard";
+  // A click straight into a window that takes input ends that: its keys work.
+  clickOn(ok);
+  EXPECT_TRUE(spinUntil([&] { return others == 2; }));
+  QTest::keyClick(otherTop->windowHandle(), Qt::Key_Space);
+  EXPECT_TRUE(spinUntil([&] { return others == 3; }));
 
   std::ofstream(converter + ".go") << "go";
   const auto mailbox = tav::thread::mailboxOf(backend.owner(h));

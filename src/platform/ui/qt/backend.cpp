@@ -644,42 +644,4 @@ QtWindow* QtBackend::windowOf(QWidget* w) const {
   return nullptr;
 }
 
-bool QtBackend::dropInput(QObject* o, QEvent* e) {
-  if (dropping_.empty()) return false;
-  switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::Close:
-      break;
-    default:
-      return false;
-  }
-  QtWindow* w = inputWindow(o, e);
-  if (!w || !dropsInput(w->owner())) return false;
-  switch (e->type()) {
-    case QEvent::Close:  // the close box: the window stays
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:  // nothing is dropped here
-      e->ignore();
-      break;
-    default:
-      // A key taken here (ShortcutOverride accepted) is no shortcut either.
-      e->accept();
-      break;
-  }
-  return true;
-}
-
 }  // namespace tav::ui::qt

@@ -137,7 +137,9 @@ class QtBackend final : public QObject, public Backend {
   // act in is their choice). And while a thread waits with its input dropped
   // (HoldInput), what the user does in its windows is eaten: at the window
   // system's window, so that a click neither moves the focus nor activates,
-  // and at the widget, for input sent to a widget directly.
+  // and at the widget, for input sent to a widget directly; heard once a
+  // burst. Keys typed after a click dropped there are that window's, and
+  // dropped with it, until the user clicks into a window that takes input.
   bool eventFilter(QObject* o, QEvent* e) override;
   bool dropInput(QObject* o, QEvent* e);
   // What the user does in a window whose procedure has not yet answered
@@ -220,6 +222,7 @@ class QtBackend final : public QObject, public Backend {
   std::map<ThreadId, unsigned> lockWaits_;  // threads shown waiting out a lock: their last step's number
   WindowHandle current_ = 0;
   WindowHandle clicked_ = 0;  // clickedAhead()'s, while its press is held
+  WindowHandle droppedClick_ = 0;  // the last press's window, when it was dropped (dropInput)
   bool frameActive_ = false;
   bool reviewPending_ = false;
   bool watching_ = false;

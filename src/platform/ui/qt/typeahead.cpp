@@ -478,6 +478,64 @@ void QtBackend::dropFollowing(QtWindow* w) {
   beep(w);
 }
 
+bool QtBackend::dropInput(QObject* o, QEvent* e) {
+  if (dropping_.empty()) {
+    droppedClick_ = 0;
+    return false;
+  }
+  const QEvent::Type type = e->type();
+  bool keyboard = false;
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+      keyboard = true;
+      break;
+    case QEvent::ContextMenu:
+      keyboard = fromKeyboard(e);
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close:
+      break;
+    default:
+      return false;
+  }
+  QtWindow* w = inputWindow(o, e);
+  if (QtWindow* clicked = find(droppedClick_); keyboard && clicked && dropsInput(clicked->owner())) {
+    // Typed after a click on a window that takes no input now: the click
+    // neither moved the keyboard nor activated that window, but the keys
+    // were meant for it, never for the window that still has the focus.
+    w = clicked;
+  }
+  if (!w || !dropsInput(w->owner())) {
+    if (isPress(type)) droppedClick_ = 0;
+    return false;
+  }
+  if (isPress(type)) droppedClick_ = w->handle();
+  if (isAct(type)) beep(w);
+  switch (type) {
+    case QEvent::Close:  // the close box: the window stays
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:  // nothing is dropped here
+      e->ignore();
+      break;
+    default:
+      // A key taken here (ShortcutOverride accepted) is no shortcut either.
+      e->accept();
+      break;
+  }
+  return true;
+}
+
 QtWindow* QtBackend::clickedAhead() const {
   QtWindow* w = find(clicked_);
   if (!w) return nullptr;
