@@ -38,10 +38,6 @@ namespace {
 
 std::atomic<uint64_t> gSerial{0};
 
-// How often an attach is tried when another station's recovery raced its
-// own (see Connection::attach).
-constexpr int kAttachTries = 3;
-
 thread_local Connection* tConn = nullptr;
 thread_local bool tEnded = false;
 
@@ -363,24 +359,16 @@ std::string Connection::attach(const std::string& dir, bool create, const char* 
   if (rc == SQLITE_OK) {
     sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, alias.c_str(), -1, SQLITE_TRANSIENT);
-    // Attaching reads the schema, and the first read after a station died
-    // in its commit rolls back the journal it left. When its transaction
-    // spanned several databases, another station may be recovering one of
-    // the others at the same moment: whichever finishes last deletes the
-    // super-journal, and SQLite's recovery that finds it gone between
-    // looking and opening or deleting it answers "cannot open" or a failed
-    // delete, although it has rolled its own database back already.
-    // Attached again, the database reads as recovered. A database that
-    // cannot be opened for longer (the process out of file handles) fails
-    // every try alike.
+    // Attaching reads the schema: it may be the read that recovers what a
+    // killed station left, and lose the race with another station's.
     for (int tries = 1;; ++tries) {
       rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) {
         rc = SQLITE_OK;
         break;
       }
-      const bool raced = (rc & 0xff) == SQLITE_CANTOPEN || rc == SQLITE_IOERR_DELETE_NOENT;
-      if (!raced || tries == kAttachTries || !fileExists(file) || ::access(file.c_str(), R_OK | W_OK) != 0)
+      if (!recoveryRaced(rc) || tries == kRecoveryTries || !fileExists(file) ||
+          ::access(file.c_str(), R_OK | W_OK) != 0)
         break;
       sqlite3_reset(st);
     }
@@ -642,6 +630,8 @@ sqlite3_stmt* TableHandle::walkStmt(int key, WalkStmt kind) {
 }
 
 // ---- errors -----------------------------------------------------------------
+
+bool recoveryRaced(int rc) { return (rc & 0xff) == SQLITE_CANTOPEN || rc == SQLITE_IOERR_DELETE_NOENT; }
 
 void sqlError(Connection* c, int rc, const char* label) {
   const std::string code = std::to_string(rc);

@@ -261,6 +261,19 @@ inline void succeededIn(DirectoryLocks* d) {
   if (d && d->lockTold.load(std::memory_order_relaxed)) d->lockTold.store(false, std::memory_order_relaxed);
 }
 
+// A station killed in the commit of a transaction over several databases
+// leaves a journal in each and a super-journal. The first read of each
+// database rolls its journal back; when two stations recover two of them at
+// once, whichever finishes last deletes the super-journal, and SQLite's
+// recovery that finds it gone between looking and opening or deleting it
+// answers "cannot open" or a failed delete, although it has rolled its own
+// database back already. True for those answers: an attach or a begin that
+// met them did nothing, and tried again (at most kRecoveryTries in all) it
+// finds the database recovered. A database that cannot be opened for longer
+// (the process out of file handles) fails every try alike.
+bool recoveryRaced(int rc);
+constexpr int kRecoveryTries = 3;
+
 // Sets the error state from an SQLite failure. A lock another station held
 // past the wait (SQLITE_BUSY, SQLITE_LOCKED) is 32 on every path: the user
 // learns that the data is held, not that the disk failed.

@@ -325,8 +325,9 @@ int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
   return base->xAccess(base, name, flags, out);
 }
 
+// Connections opened meanwhile are over it; arm() sets the moment.
 struct Installed {
-  Installed(const std::string& other, At moment) {
+  explicit Installed(const std::string& other) {
     base = sqlite3_vfs_find(nullptr);
     vfs = *base;
     vfs.zName = "tavracer";
@@ -334,9 +335,12 @@ struct Installed {
     vfs.xAccess = xAccess;
     vfs.pNext = nullptr;
     otherDir = other;
+    armed = false;
+    sqlite3_vfs_register(&vfs, 1);
+  }
+  void arm(At moment) const {
     at = moment;
     armed = true;
-    sqlite3_vfs_register(&vfs, 1);
   }
   ~Installed() {
     closeThreadConnection();  // its connection was opened over this file system
@@ -346,6 +350,31 @@ struct Installed {
 };
 
 }  // namespace racer
+
+// Another station, in a process of its own, adds a line and a person in one
+// transaction and dies at its commit point: both directories' journals are
+// hot and name the super-journal. It works on a thread of its own, so that
+// it never touches a connection this process had when it forked.
+void dieAtCommitPoint(Files& f) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::thread([&f] {
+      killer::install();
+      killer::atCommitPoint = true;
+      begin({&f.line, &f.person}, 5);
+      addLine(f.line, "p", "2", "", 2);
+      addPerson(f.person, "2", "pair");
+      if (errorCode() != 0) _exit(3);
+      commit();
+      _exit(4);
+    }).join();
+    _exit(5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+}
 
 // The race leaves SQLite's attach answering "cannot open" (the super-journal
 // gone when opened) or a failed delete (gone when deleted) for a database
@@ -360,25 +389,12 @@ TEST(StoreTransactions, AnOpenWhoseRecoveryMeetsAnotherStationsIsNoFailure) {
     addPerson(f.person, "1", "pair");
     ASSERT_EQ(errorCode(), 0);
     closeThreadConnection();  // the child must not share this process's connection
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      killer::install();
-      killer::atCommitPoint = true;
-      begin({&f.line, &f.person}, 5);
-      addLine(f.line, "p", "2", "", 2);
-      addPerson(f.person, "2", "pair");
-      if (errorCode() != 0) _exit(3);
-      commit();
-      _exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_NO_FATAL_FAILURE(dieAtCommitPoint(f));
     f.line.close();
     f.person.close();
     {
-      const racer::Installed race(f.common, at);
+      const racer::Installed race(f.common);
+      race.arm(at);
       f.line.open();
       EXPECT_EQ(errorCode(), 0) << errorText() << " " << fileErrorText();
       EXPECT_FALSE(racer::armed) << "the other station never recovered meanwhile";
@@ -387,6 +403,36 @@ TEST(StoreTransactions, AnOpenWhoseRecoveryMeetsAnotherStationsIsNoFailure) {
     f.person.open();
     EXPECT_EQ(lineAmounts(f.line), (std::set<int>{1}));
     EXPECT_EQ(personNumbers(f.person), (std::set<int>{1}));
+  }
+}
+
+// Beginning a transaction locks every attached directory, and may be where
+// this station meets the race, with its directories attached long before:
+// the begin is tried again, not refused.
+TEST(StoreTransactions, ABeginWhoseRecoveryMeetsAnotherStationsIsNoFailure) {
+  for (const racer::At at : {racer::At::SuperOpen, racer::At::OtherLooked}) {
+    SCOPED_TRACE(at == racer::At::SuperOpen ? "super-journal gone when opened" : "gone when deleted");
+    Files f;
+    addLine(f.line, "p", "1", "", 1);
+    addPerson(f.person, "1", "pair");
+    ASSERT_EQ(errorCode(), 0);
+    f.line.close();
+    f.person.close();
+    closeThreadConnection();
+    const racer::Installed race(f.common);
+    f.line.open();  // data/ attached first: its recovery comes first
+    f.person.open();
+    ASSERT_EQ(errorCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(dieAtCommitPoint(f));
+    race.arm(at);
+    begin({&f.line, &f.person}, 5);
+    EXPECT_EQ(errorCode(), 0) << errorText() << " " << fileErrorText();
+    EXPECT_FALSE(racer::armed) << "the other station never recovered meanwhile";
+    rollback();
+    EXPECT_EQ(lineAmounts(f.line), (std::set<int>{1}));
+    EXPECT_EQ(personNumbers(f.person), (std::set<int>{1}));
+    f.line.close();
+    f.person.close();
   }
 }
 
