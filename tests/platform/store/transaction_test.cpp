@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <future>
 #include <set>
 #include <thread>
@@ -362,6 +363,8 @@ void dieAtCommitPoint(Files& f) {
     std::thread([&f] {
       killer::install();
       killer::atCommitPoint = true;
+      for (File* file : {static_cast<File*>(&f.line), static_cast<File*>(&f.person)})
+        if (!file->isOpen()) file->open();
       begin({&f.line, &f.person}, 5);
       addLine(f.line, "p", "2", "", 2);
       addPerson(f.person, "2", "pair");
@@ -376,64 +379,54 @@ void dieAtCommitPoint(Files& f) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 }
 
-// The race leaves SQLite's attach answering "cannot open" (the super-journal
-// gone when opened) or a failed delete (gone when deleted) for a database
-// that is there and now recovered: the open attaches it again, and does not
-// fail. (A station's open failing so ended the program, and before that was
-// taken for a missing table and had the table made anew, empty.)
-TEST(StoreTransactions, AnOpenWhoseRecoveryMeetsAnotherStationsIsNoFailure) {
-  for (const racer::At at : {racer::At::SuperOpen, racer::At::OtherLooked}) {
-    SCOPED_TRACE(at == racer::At::SuperOpen ? "super-journal gone when opened" : "gone when deleted");
-    Files f;
-    addLine(f.line, "p", "1", "", 1);
-    addPerson(f.person, "1", "pair");
-    ASSERT_EQ(errorCode(), 0);
-    closeThreadConnection();  // the child must not share this process's connection
-    ASSERT_NO_FATAL_FAILURE(dieAtCommitPoint(f));
-    f.line.close();
-    f.person.close();
-    {
-      const racer::Installed race(f.common);
-      race.arm(at);
+// The race leaves SQLite answering "cannot open" (the super-journal gone
+// when opened) or a failed delete (gone when deleted) for a database that is
+// there and now recovered. An open, whose attach meets it, attaches again; a
+// begin, which meets it with its directories attached long before, begins
+// again. Neither fails. (A station's open failing so ended the program, and
+// before that was taken for a missing table and had the table made anew,
+// empty.)
+TEST(StoreTransactions, AStepWhoseRecoveryMeetsAnotherStationsIsNoFailure) {
+  const struct {
+    const char* what;
+    bool attachedBefore;  // the directories attached before the writer dies
+    std::function<void(Files&)> step;
+  } steps[] = {
+      {"an open", false, [](Files& f) { f.line.open(); }},
+      {"a begin", true, [](Files& f) { begin({&f.line, &f.person}, 5); }},
+  };
+  for (const auto& s : steps)
+    for (const racer::At at : {racer::At::SuperOpen, racer::At::OtherLooked}) {
+      SCOPED_TRACE(std::string(s.what) +
+                   (at == racer::At::SuperOpen ? ": super-journal gone when opened" : ": gone when deleted"));
+      Files f;
+      addLine(f.line, "p", "1", "", 1);
+      addPerson(f.person, "1", "pair");
+      ASSERT_EQ(errorCode(), 0);
+      f.line.close();
+      f.person.close();
+      closeThreadConnection();
+      {
+        const racer::Installed race(f.common);
+        if (s.attachedBefore) {
+          f.line.open();  // data/ attached first: its recovery comes first
+          f.person.open();
+          ASSERT_EQ(errorCode(), 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(dieAtCommitPoint(f));
+        race.arm(at);
+        s.step(f);
+        EXPECT_EQ(errorCode(), 0) << errorText() << " " << fileErrorText();
+        EXPECT_FALSE(racer::armed) << "the other station never recovered meanwhile";
+        rollback();
+      }
+      f.line.close();
+      f.person.close();
       f.line.open();
-      EXPECT_EQ(errorCode(), 0) << errorText() << " " << fileErrorText();
-      EXPECT_FALSE(racer::armed) << "the other station never recovered meanwhile";
+      f.person.open();
+      EXPECT_EQ(lineAmounts(f.line), (std::set<int>{1}));
+      EXPECT_EQ(personNumbers(f.person), (std::set<int>{1}));
     }
-    f.line.open();
-    f.person.open();
-    EXPECT_EQ(lineAmounts(f.line), (std::set<int>{1}));
-    EXPECT_EQ(personNumbers(f.person), (std::set<int>{1}));
-  }
-}
-
-// Beginning a transaction locks every attached directory, and may be where
-// this station meets the race, with its directories attached long before:
-// the begin is tried again, not refused.
-TEST(StoreTransactions, ABeginWhoseRecoveryMeetsAnotherStationsIsNoFailure) {
-  for (const racer::At at : {racer::At::SuperOpen, racer::At::OtherLooked}) {
-    SCOPED_TRACE(at == racer::At::SuperOpen ? "super-journal gone when opened" : "gone when deleted");
-    Files f;
-    addLine(f.line, "p", "1", "", 1);
-    addPerson(f.person, "1", "pair");
-    ASSERT_EQ(errorCode(), 0);
-    f.line.close();
-    f.person.close();
-    closeThreadConnection();
-    const racer::Installed race(f.common);
-    f.line.open();  // data/ attached first: its recovery comes first
-    f.person.open();
-    ASSERT_EQ(errorCode(), 0);
-    ASSERT_NO_FATAL_FAILURE(dieAtCommitPoint(f));
-    race.arm(at);
-    begin({&f.line, &f.person}, 5);
-    EXPECT_EQ(errorCode(), 0) << errorText() << " " << fileErrorText();
-    EXPECT_FALSE(racer::armed) << "the other station never recovered meanwhile";
-    rollback();
-    EXPECT_EQ(lineAmounts(f.line), (std::set<int>{1}));
-    EXPECT_EQ(personNumbers(f.person), (std::set<int>{1}));
-    f.line.close();
-    f.person.close();
-  }
 }
 
 }  // namespace
