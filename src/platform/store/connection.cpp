@@ -431,6 +431,16 @@ void Connection::forget(const std::string& alias) {
   }
 }
 
+int Connection::firstStep(sqlite3_stmt* st) {
+  const bool open = sqlOpen();
+  int rc = sqlite3_step(st);
+  for (int tries = 1; recoveryRaced(rc) && tries < kRecoveryTries && sqlOpen() == open; ++tries) {
+    sqlite3_reset(st);
+    rc = sqlite3_step(st);
+  }
+  return rc;
+}
+
 bool Connection::schemaCookie(const std::string& alias, int64_t& cookie, int* rc) {
   sqlite3_stmt*& st = cookieStmts[alias];
   if (!st) {

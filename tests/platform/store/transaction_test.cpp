@@ -382,10 +382,10 @@ void dieAtCommitPoint(Files& f) {
 // The race leaves SQLite answering "cannot open" (the super-journal gone
 // when opened) or a failed delete (gone when deleted) for a database that is
 // there and now recovered. An open, whose attach meets it, attaches again; a
-// begin, which meets it with its directories attached long before, begins
-// again. Neither fails. (A station's open failing so ended the program, and
-// before that was taken for a missing table and had the table made anew,
-// empty.)
+// begin or a read, which meet it with their directories attached long
+// before, go again. None fails. (A station's open failing so ended the
+// program, and before that was taken for a missing table and had the table
+// made anew, empty; a walk failing so ended short of its records.)
 TEST(StoreTransactions, AStepWhoseRecoveryMeetsAnotherStationsIsNoFailure) {
   const struct {
     const char* what;
@@ -394,6 +394,12 @@ TEST(StoreTransactions, AStepWhoseRecoveryMeetsAnotherStationsIsNoFailure) {
   } steps[] = {
       {"an open", false, [](Files& f) { f.line.open(); }},
       {"a begin", true, [](Files& f) { begin({&f.line, &f.person}, 5); }},
+      {"a count", true, [](Files& f) { f.line.records(); }},
+      {"a walk", true,
+       [](Files& f) {
+         f.line.set();
+         f.line.next();
+       }},
   };
   for (const auto& s : steps)
     for (const racer::At at : {racer::At::SuperOpen, racer::At::OtherLooked}) {
