@@ -359,8 +359,19 @@ std::string Connection::attach(const std::string& dir, bool create, const char* 
   if (rc == SQLITE_OK) {
     sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, alias.c_str(), -1, SQLITE_TRANSIENT);
-    rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    // Attaching reads the schema: it may be the read that recovers what a
+    // killed station left, and lose the race with another station's.
+    for (int tries = 1;; ++tries) {
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+        break;
+      }
+      if (!recoveryRaced(rc) || tries == kRecoveryTries || !fileExists(file) ||
+          ::access(file.c_str(), R_OK | W_OK) != 0)
+        break;
+      sqlite3_reset(st);
+    }
   }
   if (rc != SQLITE_OK) {
     const bool there = fileExists(file);
@@ -418,6 +429,16 @@ void Connection::forget(const std::string& alias) {
     sqlite3_finalize(it->second);
     cookieStmts.erase(it);
   }
+}
+
+int Connection::firstStep(sqlite3_stmt* st) {
+  const bool open = sqlOpen();
+  int rc = sqlite3_step(st);
+  for (int tries = 1; recoveryRaced(rc) && tries < kRecoveryTries && sqlOpen() == open; ++tries) {
+    sqlite3_reset(st);
+    rc = sqlite3_step(st);
+  }
+  return rc;
 }
 
 bool Connection::schemaCookie(const std::string& alias, int64_t& cookie, int* rc) {
@@ -619,6 +640,8 @@ sqlite3_stmt* TableHandle::walkStmt(int key, WalkStmt kind) {
 }
 
 // ---- errors -----------------------------------------------------------------
+
+bool recoveryRaced(int rc) { return (rc & 0xff) == SQLITE_CANTOPEN || rc == SQLITE_IOERR_DELETE_NOENT; }
 
 void sqlError(Connection* c, int rc, const char* label) {
   const std::string code = std::to_string(rc);

@@ -57,7 +57,7 @@ bool readSchema(Connection* c, const std::string& alias, const char* label, Sche
   int rc = sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_bind_text(st, 1, label, -1, SQLITE_STATIC);
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (rc = c->firstStep(st); rc == SQLITE_ROW; rc = sqlite3_step(st)) {
       const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
       const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
@@ -189,7 +189,7 @@ void missed(File& f, TableHandle* th, bool watched) {
   sqlite3_stmt* st = th->fileStmt(S_RevById);
   if (!st) return;
   sqlite3_bind_int64(st, 1, im.curId);
-  const int rc = sqlite3_step(st);
+  const int rc = th->conn->firstStep(st);
   sqlite3_reset(st);
   if (rc == SQLITE_ROW || watched)
     setError(RecordChangedErr, f.label());
@@ -543,7 +543,7 @@ uint64_t File::records() {
   if (!st) return 0;
   bool began = false;
   if (!th->conn->beginRead(began, false)) return 0;
-  const int rc = sqlite3_step(st);
+  const int rc = th->conn->firstStep(st);
   const uint64_t n = rc == SQLITE_ROW ? static_cast<uint64_t>(sqlite3_column_int64(st, 0)) : 0;
   if (rc != SQLITE_ROW) sqlError(th->conn, rc, label());
   sqlite3_reset(st);
@@ -606,7 +606,7 @@ void File::get(const Key& key) {
   if (!th->conn->beginRead(began, false)) return;
   bindKey(st, 1, l, l.keys[key.index()], static_cast<const char*>(record_),
           th->conn->scratchFor(l.textBytes));
-  const int rc = sqlite3_step(st);
+  const int rc = th->conn->firstStep(st);
   if (rc == SQLITE_ROW) {
     readRecord(st, l, static_cast<char*>(record_), memo_);
     impl_->curId = sqlite3_column_int64(st, 0);
@@ -647,7 +647,7 @@ void File::reget(Position pos) {
   bool began = false;
   if (!th->conn->beginRead(began, false)) return;
   sqlite3_bind_int64(st, 1, pos);
-  const int rc = sqlite3_step(st);
+  const int rc = th->conn->firstStep(st);
   if (rc == SQLITE_ROW) {
     readRecord(st, *impl_->layout, static_cast<char*>(record_), memo_);
     impl_->curId = pos;
@@ -726,7 +726,7 @@ void File::add() {
   sqlite3_stmt* st = th->fileStmt(S_Insert);
   if (!st) return;
   bindRecord(st, 1, l, static_cast<const char*>(record_), memo_, c->scratchFor(l.textBytes));
-  const int rc = sqlite3_step(st);
+  const int rc = c->firstStep(st);
   noteChange();
   impl_->watchArmed = false;
   if (rc == SQLITE_DONE) {
@@ -760,7 +760,7 @@ void putChecked(File& f, TableHandle* th, int64_t against) {
                      c->scratchFor(l.textBytes));
   sqlite3_bind_int64(st, p++, im.curId);
   if (against) sqlite3_bind_int64(st, p, against);
-  int rc = sqlite3_step(st);
+  int rc = c->firstStep(st);
   noteChange();
   int64_t rev = 0;
   if (rc == SQLITE_ROW) {
@@ -838,7 +838,7 @@ void eraseChecked(File& f, TableHandle* th, int64_t against) {
   }
   sqlite3_bind_int64(st, 1, im.curId);
   if (against) sqlite3_bind_int64(st, 2, against);
-  const int rc = sqlite3_step(st);
+  const int rc = c->firstStep(st);
   noteChange();
   if (rc != SQLITE_DONE) {
     sqlError(c, rc, f.label());

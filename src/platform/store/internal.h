@@ -207,6 +207,10 @@ struct Connection {
   // Ends the read batch's transaction, when one is open: before any write,
   // attach or transaction of the program's, and at the batch's end.
   void endBatch();
+  // The first step of a statement. One that lost a race of recoveries
+  // (recoveryRaced) did nothing, having failed before it read or wrote, and
+  // is stepped again, unless SQLite ended the transaction it ran in.
+  int firstStep(sqlite3_stmt* st);
   // The schema cookie of an attached database; false when it cannot be
   // read (with the read's SQLite code in `rc`, when given).
   bool schemaCookie(const std::string& alias, int64_t& cookie, int* rc = nullptr);
@@ -260,6 +264,19 @@ void lockMetIn(DirectoryLocks* d);
 inline void succeededIn(DirectoryLocks* d) {
   if (d && d->lockTold.load(std::memory_order_relaxed)) d->lockTold.store(false, std::memory_order_relaxed);
 }
+
+// A station killed in the commit of a transaction over several databases
+// leaves a journal in each and a super-journal. The first read of each
+// database rolls its journal back; when two stations recover two of them at
+// once, whichever finishes last deletes the super-journal, and SQLite's
+// recovery that finds it gone between looking and opening or deleting it
+// answers "cannot open" or a failed delete, although it has rolled its own
+// database back already. True for those answers: the statement that met
+// them did nothing, and tried again (at most kRecoveryTries in all) it finds
+// the database recovered. A database that cannot be opened for longer
+// (the process out of file handles) fails every try alike.
+bool recoveryRaced(int rc);
+constexpr int kRecoveryTries = 3;
 
 // Sets the error state from an SQLite failure. A lock another station held
 // past the wait (SQLITE_BUSY, SQLITE_LOCKED) is 32 on every path: the user

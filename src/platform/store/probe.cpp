@@ -64,7 +64,7 @@ bool File::exists(const Key& key, int prefix) {
   if (!th->conn->beginRead(began, false)) return false;
   // The placeholders come in the key's order: the prefix, then the bound.
   bindKey(st, 1, l, k, static_cast<const char*>(record_), th->conn->scratchFor(l.textBytes));
-  const int rc = sqlite3_step(st);
+  const int rc = th->conn->firstStep(st);
   sqlite3_reset(st);
   bool found = false;
   if (rc == SQLITE_ROW || rc == SQLITE_DONE) {

@@ -62,7 +62,10 @@ bool attachAll(Connection* c, const std::vector<std::string>& own) {
 int beginImmediate(Connection* c, int millis) {
   workingIn(nullptr);
   waitForLocks(c, millis);
-  const int rc = exec(c, "BEGIN IMMEDIATE");
+  // Beginning takes every attached database's lock, and may be the read
+  // that recovers what a killed station left: a lost race began nothing.
+  int rc = exec(c, "BEGIN IMMEDIATE");
+  for (int tries = 1; recoveryRaced(rc) && tries < kRecoveryTries; ++tries) rc = exec(c, "BEGIN IMMEDIATE");
   waitForLocks(c, c->busyMillis);
   if (rc == SQLITE_OK) c->txn = newTxn();
   return rc;

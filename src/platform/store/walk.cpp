@@ -36,7 +36,9 @@ bool readBatch(File& f, sqlite3_stmt* st, int max) {
   const Layout& l = *im.layout;
   const size_t rec = f.decl().recordSize;
   int rc = SQLITE_DONE;
-  while (cu.count < max && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+  bool first = true;
+  while (cu.count < max && (rc = first ? im.th->conn->firstStep(st) : sqlite3_step(st)) == SQLITE_ROW) {
+    first = false;
     char* row = cu.rows.data() + static_cast<size_t>(cu.count) * rec;
     if (cu.partRows)
       readColumns(st, l, cu.partCols, row);

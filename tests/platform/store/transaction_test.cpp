@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <future>
 #include <set>
 #include <thread>
@@ -176,6 +178,9 @@ namespace killer {
 sqlite3_vfs* base = nullptr;
 sqlite3_vfs vfs;
 int countdown = 0;
+// Dies instead of deleting the super-journal: the commit point of a
+// transaction over several databases, not reached.
+bool atCommitPoint = false;
 
 void tick() {
   if (countdown > 0 && --countdown == 0) ::kill(::getpid(), SIGKILL);
@@ -222,6 +227,7 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) 
 }
 int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
   tick();
+  if (atCommitPoint && std::strstr(name, "-mj")) ::kill(::getpid(), SIGKILL);
   return base->xDelete(base, name, syncDir);
 }
 
@@ -282,6 +288,151 @@ TEST(StoreTransactions, AWriterKilledMidCommitLeavesBothDirectoriesAgreeing) {
   // Deaths fell on both sides of the commit point.
   EXPECT_TRUE(rolledBack);
   EXPECT_TRUE(committed);
+}
+
+// ---- two stations recovering one dead writer's transaction -----------------
+
+// A file system over the default one that, once armed, lets another
+// station recover the other directory of the dead writer's transaction at
+// one moment of this station's recovery: it rolls back that directory's
+// journal and, finding no journal left that names the super-journal,
+// deletes the super-journal. This station has rolled its own directory back
+// by then; it is looking whether the super-journal can go.
+namespace racer {
+
+enum class At {
+  SuperOpen,     // this station opens the super-journal to read the journals it names
+  OtherLooked,   // this station looks whether the other directory's journal is still there
+};
+
+sqlite3_vfs* base = nullptr;
+sqlite3_vfs vfs;
+std::string otherDir;
+At at = At::SuperOpen;
+bool armed = false;
+
+void otherRecovers() {
+  armed = false;
+  onThread([] { RawDb(otherDir).text("SELECT count(*) FROM sqlite_master"); });
+}
+
+int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
+  if (armed && at == At::SuperOpen && (flags & SQLITE_OPEN_SUPER_JOURNAL)) otherRecovers();
+  return base->xOpen(base, name, f, flags, out);
+}
+
+int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+  if (armed && at == At::OtherLooked && std::string(name) == otherDir + "/Tavrik.db-journal") otherRecovers();
+  return base->xAccess(base, name, flags, out);
+}
+
+// Connections opened meanwhile are over it; arm() sets the moment.
+struct Installed {
+  explicit Installed(const std::string& other) {
+    base = sqlite3_vfs_find(nullptr);
+    vfs = *base;
+    vfs.zName = "tavracer";
+    vfs.xOpen = xOpen;
+    vfs.xAccess = xAccess;
+    vfs.pNext = nullptr;
+    otherDir = other;
+    armed = false;
+    sqlite3_vfs_register(&vfs, 1);
+  }
+  void arm(At moment) const {
+    at = moment;
+    armed = true;
+  }
+  ~Installed() {
+    closeThreadConnection();  // its connection was opened over this file system
+    sqlite3_vfs_register(base, 1);
+    sqlite3_vfs_unregister(&vfs);
+  }
+};
+
+}  // namespace racer
+
+// Another station, in a process of its own, adds a line and a person in one
+// transaction and dies at its commit point: both directories' journals are
+// hot and name the super-journal. It works on a thread of its own, so that
+// it never touches a connection this process had when it forked.
+void dieAtCommitPoint(Files& f) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::thread([&f] {
+      killer::install();
+      killer::atCommitPoint = true;
+      for (File* file : {static_cast<File*>(&f.line), static_cast<File*>(&f.person)})
+        if (!file->isOpen()) file->open();
+      begin({&f.line, &f.person}, 5);
+      addLine(f.line, "p", "2", "", 2);
+      addPerson(f.person, "2", "pair");
+      if (errorCode() != 0) _exit(3);
+      commit();
+      _exit(4);
+    }).join();
+    _exit(5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+}
+
+// The race leaves SQLite answering "cannot open" (the super-journal gone
+// when opened) or a failed delete (gone when deleted) for a database that is
+// there and now recovered. An open, whose attach meets it, attaches again; a
+// begin or a read, which meet it with their directories attached long
+// before, go again. None fails. (A station's open failing so ended the
+// program, and before that was taken for a missing table and had the table
+// made anew, empty; a walk failing so ended short of its records.)
+TEST(StoreTransactions, AStepWhoseRecoveryMeetsAnotherStationsIsNoFailure) {
+  const struct {
+    const char* what;
+    bool attachedBefore;  // the directories attached before the writer dies
+    std::function<void(Files&)> step;
+  } steps[] = {
+      {"an open", false, [](Files& f) { f.line.open(); }},
+      {"a begin", true, [](Files& f) { begin({&f.line, &f.person}, 5); }},
+      {"a count", true, [](Files& f) { f.line.records(); }},
+      {"a walk", true,
+       [](Files& f) {
+         f.line.set();
+         f.line.next();
+       }},
+  };
+  for (const auto& s : steps)
+    for (const racer::At at : {racer::At::SuperOpen, racer::At::OtherLooked}) {
+      SCOPED_TRACE(std::string(s.what) +
+                   (at == racer::At::SuperOpen ? ": super-journal gone when opened" : ": gone when deleted"));
+      Files f;
+      addLine(f.line, "p", "1", "", 1);
+      addPerson(f.person, "1", "pair");
+      ASSERT_EQ(errorCode(), 0);
+      f.line.close();
+      f.person.close();
+      closeThreadConnection();
+      {
+        const racer::Installed race(f.common);
+        if (s.attachedBefore) {
+          f.line.open();  // data/ attached first: its recovery comes first
+          f.person.open();
+          ASSERT_EQ(errorCode(), 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(dieAtCommitPoint(f));
+        race.arm(at);
+        s.step(f);
+        EXPECT_EQ(errorCode(), 0) << errorText() << " " << fileErrorText();
+        EXPECT_FALSE(racer::armed) << "the other station never recovered meanwhile";
+        rollback();
+      }
+      f.line.close();
+      f.person.close();
+      f.line.open();
+      f.person.open();
+      EXPECT_EQ(lineAmounts(f.line), (std::set<int>{1}));
+      EXPECT_EQ(personNumbers(f.person), (std::set<int>{1}));
+    }
 }
 
 }  // namespace
