@@ -475,14 +475,19 @@ bool Connection::ensurePositions(const std::string& alias, const char* label) {
   const std::string probe = "SELECT 1 FROM " + schema + " WHERE type='table' AND name='" +
                             kPositionsTable + "'";
   sqlite3_stmt* st = nullptr;
+  // The first read of a directory just attached: it may be the one that
+  // recovers what a station killed since left (firstStep).
   int rc = sqlite3_prepare_v2(db, probe.c_str(), -1, &st, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_step(st);
+  if (rc == SQLITE_OK) rc = firstStep(st);
   sqlite3_finalize(st);
   if (rc == SQLITE_DONE) {
     const std::string make = "CREATE TABLE IF NOT EXISTS " + quoted(alias) + "." +
                              quoted(kPositionsTable) +
                              "(\"label\" TEXT PRIMARY KEY, \"top\" INTEGER NOT NULL)";
+    // A lost race of recoveries is no database that cannot take the table.
     rc = sqlite3_exec(db, make.c_str(), nullptr, nullptr, nullptr);
+    for (int tries = 1; recoveryRaced(rc) && tries < kRecoveryTries; ++tries)
+      rc = sqlite3_exec(db, make.c_str(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = SQLITE_ROW;
     const int primary = rc & 0xff;
     if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) return true;

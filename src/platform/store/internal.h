@@ -273,10 +273,13 @@ inline void succeededIn(DirectoryLocks* d) {
 // answers "cannot open" or a failed delete, although it has rolled its own
 // database back already. True for those answers: the statement that met
 // them did nothing, and tried again (at most kRecoveryTries in all) it finds
-// the database recovered. A database that cannot be opened for longer
-// (the process out of file handles) fails every try alike.
+// the database recovered. A statement over several databases (a begin takes
+// them all) may meet one such race for each, and a station killed meanwhile
+// leaves another: the tries are enough for many, and still few. A database
+// that cannot be opened for longer (the process out of file handles) fails
+// every try alike.
 bool recoveryRaced(int rc);
-constexpr int kRecoveryTries = 3;
+constexpr int kRecoveryTries = 10;
 
 // Sets the error state from an SQLite failure. A lock another station held
 // past the wait (SQLITE_BUSY, SQLITE_LOCKED) is 32 on every path: the user

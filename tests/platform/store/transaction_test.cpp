@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "fixture.h"
+#include "platform/store/seams.h"
 
 namespace tav::store::testing {
 namespace {
@@ -390,12 +391,14 @@ TEST(StoreTransactions, AStepWhoseRecoveryMeetsAnotherStationsIsNoFailure) {
   const struct {
     const char* what;
     bool attachedBefore;  // the directories attached before the writer dies
+    bool dyingAtAttach;   // the writer dies just after the open's attach, before its positions are read
     std::function<void(Files&)> step;
   } steps[] = {
-      {"an open", false, [](Files& f) { f.line.open(); }},
-      {"a begin", true, [](Files& f) { begin({&f.line, &f.person}, 5); }},
-      {"a count", true, [](Files& f) { f.line.records(); }},
-      {"a walk", true,
+      {"an open", false, false, [](Files& f) { f.line.open(); }},
+      {"an open's positions", false, true, [](Files& f) { f.line.open(); }},
+      {"a begin", true, false, [](Files& f) { begin({&f.line, &f.person}, 5); }},
+      {"a count", true, false, [](Files& f) { f.line.records(); }},
+      {"a walk", true, false,
        [](Files& f) {
          f.line.set();
          f.line.next();
@@ -419,9 +422,22 @@ TEST(StoreTransactions, AStepWhoseRecoveryMeetsAnotherStationsIsNoFailure) {
           f.person.open();
           ASSERT_EQ(errorCode(), 0);
         }
-        ASSERT_NO_FATAL_FAILURE(dieAtCommitPoint(f));
-        race.arm(at);
+        const pid_t self = ::getpid();
+        if (s.dyingAtAttach) {
+          // Once, in this process (the writer's own attach, forked, runs the
+          // seam too).
+          setSeam([&f, &race, at, self, done = false](Moment m, const std::string&) mutable {
+            if (m != Moment::Attached || done || ::getpid() != self) return;
+            done = true;
+            dieAtCommitPoint(f);
+            race.arm(at);
+          });
+        } else {
+          ASSERT_NO_FATAL_FAILURE(dieAtCommitPoint(f));
+          race.arm(at);
+        }
         s.step(f);
+        setSeam({});
         EXPECT_EQ(errorCode(), 0) << errorText() << " " << fileErrorText();
         EXPECT_FALSE(racer::armed) << "the other station never recovered meanwhile";
         rollback();
