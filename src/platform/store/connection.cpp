@@ -361,17 +361,13 @@ std::string Connection::attach(const std::string& dir, bool create, const char* 
     sqlite3_bind_text(st, 2, alias.c_str(), -1, SQLITE_TRANSIENT);
     // Attaching reads the schema: it may be the read that recovers what a
     // killed station left, and lose the race with another station's.
-    for (int tries = 1;; ++tries) {
-      rc = sqlite3_step(st);
-      if (rc == SQLITE_DONE) {
-        rc = SQLITE_OK;
-        break;
-      }
-      if (!recoveryRaced(rc) || tries == kRecoveryTries || !fileExists(file) ||
-          ::access(file.c_str(), R_OK | W_OK) != 0)
-        break;
-      sqlite3_reset(st);
-    }
+    rc = afterRecoveries(
+        [st] {
+          sqlite3_reset(st);
+          return sqlite3_step(st);
+        },
+        [&file] { return fileExists(file) && ::access(file.c_str(), R_OK | W_OK) == 0; });
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   if (rc != SQLITE_OK) {
     const bool there = fileExists(file);
@@ -433,12 +429,12 @@ void Connection::forget(const std::string& alias) {
 
 int Connection::firstStep(sqlite3_stmt* st) {
   const bool open = sqlOpen();
-  int rc = sqlite3_step(st);
-  for (int tries = 1; recoveryRaced(rc) && tries < kRecoveryTries && sqlOpen() == open; ++tries) {
-    sqlite3_reset(st);
-    rc = sqlite3_step(st);
-  }
-  return rc;
+  return afterRecoveries(
+      [st] {
+        sqlite3_reset(st);
+        return sqlite3_step(st);
+      },
+      [this, open] { return sqlOpen() == open; });
 }
 
 bool Connection::schemaCookie(const std::string& alias, int64_t& cookie, int* rc) {
@@ -485,9 +481,7 @@ bool Connection::ensurePositions(const std::string& alias, const char* label) {
                              quoted(kPositionsTable) +
                              "(\"label\" TEXT PRIMARY KEY, \"top\" INTEGER NOT NULL)";
     // A lost race of recoveries is no database that cannot take the table.
-    rc = sqlite3_exec(db, make.c_str(), nullptr, nullptr, nullptr);
-    for (int tries = 1; recoveryRaced(rc) && tries < kRecoveryTries; ++tries)
-      rc = sqlite3_exec(db, make.c_str(), nullptr, nullptr, nullptr);
+    rc = afterRecoveries([&] { return sqlite3_exec(db, make.c_str(), nullptr, nullptr, nullptr); });
     if (rc == SQLITE_OK) rc = SQLITE_ROW;
     const int primary = rc & 0xff;
     if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) return true;

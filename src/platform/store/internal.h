@@ -280,6 +280,19 @@ inline void succeededIn(DirectoryLocks* d) {
 // every try alike.
 bool recoveryRaced(int rc);
 constexpr int kRecoveryTries = 10;
+// Runs `step` (an SQLite call that answers a result code) and again while
+// it lost such a race, at most kRecoveryTries in all, and while `again()`
+// says a try may still be made.
+template <class Step, class Again>
+int afterRecoveries(Step step, Again again) {
+  int rc = step();
+  for (int tries = 1; recoveryRaced(rc) && tries < kRecoveryTries && again(); ++tries) rc = step();
+  return rc;
+}
+template <class Step>
+int afterRecoveries(Step step) {
+  return afterRecoveries(step, [] { return true; });
+}
 
 // Sets the error state from an SQLite failure. A lock another station held
 // past the wait (SQLITE_BUSY, SQLITE_LOCKED) is 32 on every path: the user

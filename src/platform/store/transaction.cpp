@@ -64,8 +64,7 @@ int beginImmediate(Connection* c, int millis) {
   waitForLocks(c, millis);
   // Beginning takes every attached database's lock, and may be the read
   // that recovers what a killed station left: a lost race began nothing.
-  int rc = exec(c, "BEGIN IMMEDIATE");
-  for (int tries = 1; recoveryRaced(rc) && tries < kRecoveryTries; ++tries) rc = exec(c, "BEGIN IMMEDIATE");
+  const int rc = afterRecoveries([c] { return exec(c, "BEGIN IMMEDIATE"); });
   waitForLocks(c, c->busyMillis);
   if (rc == SQLITE_OK) c->txn = newTxn();
   return rc;
