@@ -37,6 +37,13 @@ class OtherStationLock {
     ASSERT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
     held_ = true;
   }
+  // As a tool reading the directory (a backup, a report tool): this
+  // process reads and writes, but no commit of its goes through.
+  void holdReads() {
+    ASSERT_EQ(sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db_);
+    held_ = true;
+  }
   void release() {
     ASSERT_EQ(sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
     held_ = false;

@@ -274,40 +274,42 @@ SaveResult RunSave(const SaveSteps& s) {
     if (!Begin(joined)) return {};
 
     bool overOwn = false;
+    Found found = Found::Ok;
     if (s.request == 1 && s.added) {
       const st::Position own = OwnAdded(f, s.added);
       if (own > 0) {
         overOwn = true;
         pos = own;
         knownBase(pos);
+      } else if (dict::NumberedRecord::of(f)) {
+        // The record the form added for its number is gone: written anew
+        // it would stand under a parent another station deleted with it.
+        found = Found::Gone;
       }
     }
-    Found found = Found::Ok;
-    if (pos && (s.request != 1 || overOwn)) {
+    if (found == Found::Ok && pos && (s.request != 1 || overOwn)) {
       Image fresh;
       found = Stored(s, f, pos, base, fresh);
     }
     if (found == Found::Ok && s.request != 3 && s.othersUnchanged && !s.othersUnchanged())
       found = Found::Changed;
-    if (found != Found::Ok && s.request == 3) {
-      // Gone, or not the record read: the delete failed, said as any
-      // failed delete is.
+    if (found == Found::Gone || (found != Found::Ok && s.request == 3)) {
+      // Nothing to show again: a record gone (or, for a delete, not the
+      // record read) is a failed write, said as any failed write of its
+      // kind is, and asked about as one (16, 18).
       Rollback();
       st::setError(found == Found::Gone ? st::RecNotFoundErr : st::RecordChangedErr, f.label());
       dict::SaveErrorState();
-      dict::ShowWarningText(17, f.label());
+      dict::ShowWarningText(s.request == 1 ? 14 : s.request == 2 ? 15 : 17, f.label());
       const int answer = AskAgain(s.request);
       if (answer == dict::Button_Yes) continue;
-      return {2, false, answer == dict::Button_No};
+      SaveResult failed{2, false, answer == dict::Button_No};
+      failed.gone = found == Found::Gone && s.request != 3;
+      return failed;
     }
     if (found != Found::Ok) {
       Rollback();
       ShowChanged(s.flag);
-      if (found == Found::Gone) {
-        SaveResult gone;
-        gone.gone = true;
-        return gone;
-      }
       // The other station's version, watched, for the form to show and
       // save again.
       if (pos && (s.request != 1 || overOwn)) {

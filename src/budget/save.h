@@ -25,7 +25,8 @@ struct SaveResult {
   bool reread = false;  // another station changed the record first: the buffer
                         // now holds the stored version, for the form to show
   bool close = false;   // the user answered No to "save again?": close unsaved
-  bool gone = false;    // another station deleted the record first (said)
+  bool gone = false;    // another station deleted the record first (said: a
+                        // failed write, 14 or 15 with the file's label)
 };
 
 // The files every save of the economy opens: those the upkeep of a budget
@@ -45,9 +46,11 @@ struct SaveSteps {
   // Insert: the record as the form added it when it opened (its number
   // taken at once, the record then read under watch), or null. The save
   // writes over that record, also when the form has changed its key
-  // meanwhile, and adds the record when it is not there. A record of that
-  // key that this station did not add is another station's: the add is
-  // refused as a duplicate.
+  // meanwhile, and adds the record when it is not there, except for the
+  // record of a numbered insert (dict::NumberedRecord): gone, its write
+  // fails (warning 14), as it would stand under a parent another station
+  // deleted with it. A record of that key that this station did not add is
+  // another station's: the add is refused as a duplicate.
   const void* added = nullptr;
   // Change and delete: the form's opening copy. What another station may
   // have changed before a change is saved is judged against the version

@@ -50,14 +50,11 @@ class ForventetForm final : public fw::UpdateForm {
     history = &gHistory;
     snapshot = SnapshotLinksForventet;
     numbering = {&FOR.FORVENTET_KEY, 1};
+    // The record an unsaved insert added for its number never reached the
+    // totals (it holds no amount): it goes without upkeep.
+    numbering.plainRemoval = true;
     duplicateKeyText = "For:Forventet_Key";
     saveEntry = [this](int request, const void* opening) {
-      // The record an unsaved insert added for its number never reached the
-      // totals (it holds no amount): it goes without upkeep.
-      if (request == fw::kDelete && this->request() == fw::kInsert) {
-        FOR.erase();
-        return EntryResult{ReadOk() ? fw::kCompleted : fw::kCancelled};
-      }
       ReplaceQuestion q;
       q.yes = replace_;
       if (replace_) q.shown = replaceShown_;

@@ -36,6 +36,26 @@ int DeleteChildren(const Relation& r);
 // (its buffer), relinking the child's own children first where they move.
 int Relink(const Relation& r);
 
+// The record a numbered insert added for its number when its form opened,
+// at `at` in `file`, for a scope on the calling thread: a save of the
+// insert (the update form's, or a save entry's it calls) writes over that
+// record and never adds it anew. Gone when the save writes (another station
+// deleted it, its parent's cascade with it), the write fails: added again,
+// it would stand under a parent that no longer exists. of() is 0 outside
+// such a scope.
+class NumberedRecord {
+ public:
+  NumberedRecord(const tav::store::File& file, tav::store::Position at);
+  ~NumberedRecord();
+  NumberedRecord(const NumberedRecord&) = delete;
+  NumberedRecord& operator=(const NumberedRecord&) = delete;
+  static tav::store::Position of(const tav::store::File& file);
+
+ private:
+  const tav::store::File* was_;
+  tav::store::Position wasAt_;
+};
+
 // ---- the named entries the forms call ----
 // ---- DeleteCascade<Label>: 0 deleted with its descendants, 1 failed ----
 int DeleteCascadeAvdeling();

@@ -7,6 +7,7 @@
 
 #include "dictionary/files.h"
 #include "dictionary/globals.h"
+#include "dictionary/integrity.h"
 #include "dictionary/open.h"
 #include "dictionary/shared.h"
 #include "dictionary/warnings.h"
@@ -825,6 +826,7 @@ void UpdateForm::save() {
 UpdateForm::EntryResult UpdateForm::callEntry(int request) {
   ui::WaitCursor busy;
   InBuffer in(*this);
+  const tav::dict::NumberedRecord numbered(file_, numbered_ && request == kInsert ? numberedAt_ : 0);
   const EntryResult r = saveEntry(request, opening_.data());
   if (r.response == kCompleted) in.saved();
   if (r.reread) in.takeBack();
@@ -948,15 +950,15 @@ bool UpdateForm::addNumbered() {
 }
 
 void UpdateForm::putOverNumbered() {
+  // Written over, never added anew: gone (another station deleted it, its
+  // parent's cascade with it), the write fails, as it would otherwise store
+  // a record under a parent that no longer exists.
   const Image rec = imageOf(file_);
   const std::string memo = memoOf(file_);
   file_.reget(numberedAt_);
   const bool there = st::errorCode() == st::NoError;
   putBack(file_, rec, memo);
-  if (there)
-    file_.put();
-  else
-    file_.add();
+  if (there) file_.put();
 }
 
 void UpdateForm::addRecord() {
@@ -985,11 +987,14 @@ bool UpdateForm::removeNumbered() {
   bool said = false;
   if (st::errorCode() == st::NoError) {
     const Image stored = imageOf(file_);
-    if (saveEntry) {
+    // The entries say themselves why they could not (a save entry as its
+    // delete, a cascade with its warning): said once, never again here.
+    if (saveEntry && !numbering.plainRemoval) {
       gone = saveEntry(kDelete, stored.data()).response == kCompleted;
-      said = !gone;  // an entry says itself why it could not
+      said = !gone;
     } else if (deleteEntry) {
       gone = deleteEntry() == 0;
+      said = !gone;
     } else {
       file_.erase();
       gone = st::errorCode() == st::NoError;

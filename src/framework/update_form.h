@@ -75,6 +75,10 @@ class UpdateForm {
     // `fullText` is said and the form ends unopened with 2.
     double highest = 0;
     std::string fullText;
+    // An insert that ends unsaved removes its record by a plain delete, not
+    // through the save entry: the record never reached the totals the
+    // entry keeps (it holds no amount).
+    bool plainRemoval = false;
   };
 
   // Whether a look-up also runs while OK accepts every field once more
@@ -342,7 +346,7 @@ class UpdateForm {
   // Warning 24 for a duplicate key, else 14.
   void warnAddFailed(int error);
   bool addNumbered();
-  // Writes the buffer over the numbered record (added when it is gone).
+  // Writes the buffer over the numbered record; gone, the write fails (35).
   void putOverNumbered();
   // The new record's number taken back: false when a failure kept the
   // record (said; the form's buffer as the user left it).

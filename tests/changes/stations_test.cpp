@@ -193,6 +193,69 @@ TEST_F(FormForventetStations, ADeleteNeverReachesARecordAddedAfterItsRecordWasDe
   }
 }
 
+// A change whose record another station deleted meanwhile has nothing to
+// show again and nothing to write over: a failed write, said with the
+// file's label (15), then asked about (16). Yes tries again and meets the
+// same, No closes without saving, Cancel keeps the form; nothing is stored
+// on any road. (Every OK said that the other station's changes would now be
+// shown, and showed nothing.)
+TEST_F(FormForventetStations, AChangeOfARecordAnotherStationDeletedIsAFailedWrite) {
+  const struct Row {
+    const char* name;
+    int answer;   // to 16 after the first 15
+    bool closes;
+  } rows[] = {{"Yes, then Cancel", Button_Yes, false}, {"Cancel", Button_Cancel, false}, {"No", Button_No, true}};
+  AddProject("100");
+  AddLine("100", "21", 100000, 0);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    AddForventet("100", 12, "21", 100);
+    Outcome out;
+    Win w = Call(out, fw::kChange, "100", 12);
+    drv->set(w, "FOR_TEKST", "endret");
+    std::thread([] {
+      OpenDataFile(FOR);
+      FOR.OPPDRAG_NR = "100";
+      FOR.FORVENTET_NR = 12;
+      FOR.get(FOR.FORVENTET_KEY);
+      FOR.erase();
+      EXPECT_EQ(st::errorCode(), 0) << st::errorText();
+      FOR.close();
+      st::closeThreadConnection();
+    }).join();
+    drv->press(w, "OK");
+    const auto failed = [&](int answer) {
+      ui::Request m = drv->waitMessage();
+      EXPECT_EQ(m.title, "Update Operation Error") << m.text;
+      EXPECT_NE(m.text.find("Probable Cause: Forventet."), std::string::npos) << m.text;
+      drv->answer(m, Button_Ok);
+      m = drv->waitMessage();
+      EXPECT_EQ(m.title, "Record Update Error") << m.text;
+      drv->answer(m, answer);
+    };
+    failed(r.answer);
+    if (r.answer == Button_Yes) failed(Button_Cancel);
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.text, "Transaksjonen er avbrudt! Forsøk igjen eller avbryt");
+    drv->answer(m, Button_Ok);
+    if (r.closes) {
+      drv->waitClosed(w);
+      Finish(out);
+      EXPECT_EQ(out.response, fw::kCancelled);
+    } else {
+      drv->settle(w);
+      EXPECT_FALSE(drv->pending());
+      EXPECT_TRUE(drv->isOpen(w));
+      EXPECT_EQ(drv->value(w, "FOR_TEKST"), "endret");
+      drv->closeBox(w);
+      drv->waitClosed(w);
+      Finish(out);
+    }
+    EXPECT_EQ(Numbers("100"), std::vector<std::string>{});
+    EXPECT_EQ(OracleSays(), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace fwtest
 

@@ -116,6 +116,13 @@ const std::vector<std::string> kDeleteFailed = {
     "An error (Record Not Found (35)) was experienced when attempting to delete a record from the file Kontr_L.",
     "An error was experienced deleting this record.  Do you want to try to save again?",
     "Transaksjonen er avbrudt! Forsøk igjen eller avbryt"};
+// A change of a record another station deleted first: nothing to show
+// again, a failed write: 15 with the file, then 16, then the save's word.
+const std::vector<std::string> kChangeFailed = {
+    "An error (Record Not Found (35)) was experienced when attempting to update a record from the file.  "
+    "Probable Cause: Kontr_L.",
+    "An error was experienced changing this record.  Do you want to try to save again?",
+    "Transaksjonen er avbrudt! Forsøk igjen eller avbryt"};
 
 TEST_P(Stations, AContractLineSavedByTwoStations) {
   struct Case {
@@ -170,6 +177,7 @@ TEST_P(Stations, AContractLineSavedByTwoStations) {
     EXPECT_EQ(r.reread, c.reread);
     if (c.reread) { EXPECT_EQ(K_L.BELOP, 200.0); }  // the other station's version, shown
     if (c.response == 2 && c.request == 3) EXPECT_EQ(Warnings(), kDeleteFailed);
+    else if (c.response == 2 && c.stored < 0) EXPECT_EQ(Warnings(), kChangeFailed);
     else if (c.response == 2) EXPECT_EQ(Warnings(), std::vector<std::string>{kChanged});
     else EXPECT_EQ(Warnings(), std::vector<std::string>{});
     EXPECT_EQ(LesKontr_L(P, 1, "21") ? double(K_L.BELOP) : -1.0, c.stored);

@@ -461,11 +461,14 @@ bool Connection::hasPositions(const std::string& alias) const {
 }
 
 // Gives a newly attached database its positions table when it has none.
-// Only a database that cannot be written at all (read-only, or a directory
-// where no journal can be made) goes without it: nothing is deleted or
-// added there. Any other failure, another station's lock above all, is the
-// attach's failure (false, error set): taken for "cannot", it would leave
-// the connection giving positions again.
+// Only a database that cannot be written at all goes without it: one
+// SQLite opened read-only, or whose create SQLite answers "read-only" (a
+// directory where no journal can be made); nothing is deleted or added
+// there. Any other failure is the attach's failure (false, error set):
+// another station's lock, and a file that cannot be opened at the moment
+// (the process out of file handles, a race of recoveries that outlasts its
+// tries). Taken for "cannot", it would leave the connection giving
+// positions again for as long as it lives.
 bool Connection::ensurePositions(const std::string& alias, const char* label) {
   const std::string schema = quoted(alias) + ".sqlite_master";
   const std::string probe = "SELECT 1 FROM " + schema + " WHERE type='table' AND name='" +
@@ -483,8 +486,7 @@ bool Connection::ensurePositions(const std::string& alias, const char* label) {
     // A lost race of recoveries is no database that cannot take the table.
     rc = afterRecoveries([&] { return sqlite3_exec(db, make.c_str(), nullptr, nullptr, nullptr); });
     if (rc == SQLITE_OK) rc = SQLITE_ROW;
-    const int primary = rc & 0xff;
-    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) return true;
+    if ((rc & 0xff) == SQLITE_READONLY || sqlite3_db_readonly(db, alias.c_str()) == 1) return true;
   }
   if (rc != SQLITE_ROW) {
     sqlError(this, rc, label);

@@ -451,9 +451,10 @@ void File::createAs(bool onlyMissing) {
   if (!target(*this, true, true, t)) return;
   const Layout& l = *impl_->layout;
   Connection* c = t.conn;
-  // One savepoint: the table and its keys appear together or not at all,
+  // One unit: the table and its keys appear together or not at all,
   // inside a transaction as well as outside one.
-  int rc = execIn(c, "SAVEPOINT tav_create");
+  Unit unit(c, "tav_create");
+  int rc = unit.began();
   // Only missing: nothing dropped, and a table or key already there stays
   // as it is (the next open judges it).
   const auto make = [onlyMissing](std::string sql) {
@@ -467,13 +468,7 @@ void File::createAs(bool onlyMissing) {
   if (rc == SQLITE_OK) rc = execIn(c, make(inSchema(l.tableSql, t.alias)));
   for (size_t k = 0; rc == SQLITE_OK && k < l.keys.size(); ++k)
     rc = execIn(c, make(inSchema(l.keys[k].indexSql, t.alias)));
-  if (rc != SQLITE_OK) {
-    sqlError(c, rc, label());
-    execIn(c, "ROLLBACK TO tav_create");
-    execIn(c, "RELEASE tav_create");
-    return;
-  }
-  rc = execIn(c, "RELEASE tav_create");
+  if (rc == SQLITE_OK) rc = unit.end();
   dropHandle(c, t.alias, l);
   if (rc != SQLITE_OK) {
     sqlError(c, rc, label());
@@ -501,7 +496,8 @@ void File::build() {
     setError(BadFileErr, label(), "", "The table's columns differ from the declaration");
     return;
   }
-  int rc = execIn(c, "SAVEPOINT tav_build");
+  Unit unit(c, "tav_build");
+  int rc = unit.began();
   for (size_t k = 0; rc == SQLITE_OK && k < l.keys.size(); ++k) {
     const KeyLayout& kl = l.keys[k];
     const std::string name = quoted(t.alias) + "." + quoted(kl.indexName);
@@ -513,13 +509,7 @@ void File::build() {
       if (rc == SQLITE_OK) rc = execIn(c, inSchema(kl.indexSql, t.alias));
     }
   }
-  if (rc != SQLITE_OK) {
-    sqlError(c, rc, label());
-    execIn(c, "ROLLBACK TO tav_build");
-    execIn(c, "RELEASE tav_build");
-    return;
-  }
-  rc = execIn(c, "RELEASE tav_build");
+  if (rc == SQLITE_OK) rc = unit.end();
   dropHandle(c, t.alias, l);
   if (rc != SQLITE_OK) {
     sqlError(c, rc, label());
@@ -785,45 +775,10 @@ void putChecked(File& f, TableHandle* th, int64_t against) {
   clearError();
 }
 
-// Outside a transaction a delete and the note of its position are one unit
-// of their own: committed apart, another station's add could take the freed
-// position between the two (or a kill could leave it free), and a station
-// still holding that position would then reach the new record through it.
-class EraseUnit {
- public:
-  explicit EraseUnit(Connection* c) : c_(c), own_(!c->sqlOpen()) {
-    if (own_) rc_ = sqlite3_exec(c_->db, "SAVEPOINT tav_erase", nullptr, nullptr, nullptr);
-  }
-  ~EraseUnit() {
-    if (own_ && rc_ == SQLITE_OK && !done_) undo();
-  }
-  EraseUnit(const EraseUnit&) = delete;
-  EraseUnit& operator=(const EraseUnit&) = delete;
-  int began() const { return rc_; }
-  // Commits what the unit did when it began the transaction; SQLite's code.
-  int end() {
-    done_ = true;
-    if (!own_) return SQLITE_OK;
-    const int rc = sqlite3_exec(c_->db, "RELEASE tav_erase", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) undo();
-    noteChange();
-    return rc;
-  }
-  void undo() {
-    done_ = true;
-    if (!own_) return;
-    sqlite3_exec(c_->db, "ROLLBACK TO tav_erase", nullptr, nullptr, nullptr);
-    sqlite3_exec(c_->db, "RELEASE tav_erase", nullptr, nullptr, nullptr);
-    noteChange();
-  }
-
- private:
-  Connection* c_;
-  bool own_;
-  bool done_ = false;
-  int rc_ = SQLITE_OK;
-};
-
+// A delete and the note of its position are one unit: committed apart,
+// another station's add could take the freed position between the two (or a
+// kill could leave it free), and a station still holding that position
+// would then reach the new record through it.
 void eraseChecked(File& f, TableHandle* th, int64_t against) {
   File::Impl& im = f.impl();
   Connection* c = th->conn;
@@ -831,7 +786,7 @@ void eraseChecked(File& f, TableHandle* th, int64_t against) {
   if (!st) return;
   sqlite3_stmt* top = th->fileStmt(S_NoteTop);  // null: the database keeps no positions
   if (!top && c->hasPositions(th->alias)) return;  // could not be prepared: error set
-  EraseUnit unit(c);
+  Unit unit(c, "tav_erase");
   if (unit.began() != SQLITE_OK) {
     sqlError(c, unit.began(), f.label());
     return;

@@ -322,6 +322,37 @@ uint64_t newTxn();
 void noteRolledBack(uint64_t txn);
 bool wasRolledBack(uint64_t txn);
 
+// A unit of writes the store makes on its own: a delete with the note of
+// its position, a table made with its keys, keys rebuilt. Inside the
+// program's transaction it is a savepoint of it, and that transaction's end
+// decides. Outside one it is a transaction of its own, and it never
+// outlives the call that opened it: end() commits it; a commit that fails
+// (another station reading past the wait keeps SQLite's transaction open),
+// a failed step, undo() and the destructor roll it back completely. So
+// whatever SQLite answered, when the call returns the connection is in no
+// transaction and holds no lock, and none of the unit's writes is stored.
+class Unit {
+ public:
+  Unit(Connection* c, const char* name);
+  ~Unit() { undo(); }
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+  // SQLite's answer to the unit's begin; nothing to end unless SQLITE_OK.
+  int began() const { return began_; }
+  // Commits (releases the savepoint); SQLite's code. On a failure the unit
+  // is still open, for the caller to take SQLite's message before undo()
+  // or the destructor rolls it back.
+  int end();
+  void undo();
+
+ private:
+  Connection* c_;
+  std::string name_;
+  bool own_;          // outside the program's transaction
+  bool open_ = false;
+  int began_;
+};
+
 // stream() and flush() of one file: the first opens a transaction when none
 // is open, and the flush of the last streaming file commits it.
 void beginStream(File& f);

@@ -86,6 +86,18 @@ void placeLock(Connection* c) {
   waitForLocks(c, c->busyMillis);
 }
 
+// Ends the connection's transaction rolled back, whoever began it: the
+// known versions changed in it are taken back. SQLite's code.
+int rollbackWhole(Connection* c) {
+  const int rc = c->sqlOpen() ? exec(c, "ROLLBACK") : SQLITE_OK;
+  noteChange();
+  noteRolledBack(c->txn);
+  c->txn = 0;
+  c->streamTxn = false;
+  c->streamers = 0;
+  return rc;
+}
+
 }  // namespace
 
 void begin(std::initializer_list<File*> files, int timeoutSeconds) {
@@ -118,10 +130,13 @@ void begin(std::span<File* const> files, int timeoutSeconds) {
       setError(FileSystemErr, "", "", "A transaction is already active");
       return;
     }
-    // Streamed writes are not the new transaction's to roll back.
+    // Streamed writes are not the new transaction's to roll back. Their
+    // commit refused, they go whole, told: kept open, the transaction would
+    // keep every other station out of its directories.
     const int rc = exec(c, "COMMIT");
     if (rc != SQLITE_OK) {
       sqlError(c, rc, nullptr);
+      rollbackWhole(c);
       return;
     }
     noteChange();
@@ -167,17 +182,43 @@ void rollback() {
     clearError();
     return;
   }
-  const int rc = exec(c, "ROLLBACK");
-  noteChange();
-  noteRolledBack(c->txn);
-  c->txn = 0;
-  c->streamTxn = false;
-  c->streamers = 0;
+  const int rc = rollbackWhole(c);
   if (rc != SQLITE_OK) {
     sqlError(c, rc, nullptr);
     return;
   }
   clearError();
+}
+
+Unit::Unit(Connection* c, const char* name) : c_(c), name_(name) {
+  c_->endBatch();
+  own_ = !c_->inTransaction();
+  began_ = exec(c_, own_ ? "BEGIN" : ("SAVEPOINT " + name_).c_str());
+  open_ = began_ == SQLITE_OK;
+}
+
+int Unit::end() {
+  if (!open_) return SQLITE_OK;
+  const int rc = exec(c_, own_ ? "COMMIT" : ("RELEASE " + name_).c_str());
+  if (rc != SQLITE_OK) return rc;
+  open_ = false;
+  noteChange();
+  return SQLITE_OK;
+}
+
+void Unit::undo() {
+  if (!open_) return;
+  open_ = false;
+  if (own_) {
+    // Not ROLLBACK TO and RELEASE: that RELEASE is a commit again, which
+    // the same reader refuses, and the transaction would stay open with
+    // its pending lock, keeping every other station out of the directory.
+    if (c_->sqlOpen()) exec(c_, "ROLLBACK");
+  } else {
+    exec(c_, ("ROLLBACK TO " + name_).c_str());
+    exec(c_, ("RELEASE " + name_).c_str());
+  }
+  noteChange();
 }
 
 bool inTransaction() {
@@ -223,10 +264,14 @@ void endStream(File& f) {
   if (c && c->streamTxn && --c->streamers <= 0) {
     c->streamers = 0;
     if (c->inTransaction()) {
+      // The stream's transaction is the store's own: a commit refused (a
+      // reader past the wait) rolls it back whole, told, rather than leave
+      // it open with its lock until the thread ends.
       const int rc = exec(c, "COMMIT");
       if (rc != SQLITE_OK) {
         sqlError(c, rc, f.label());
-        return;  // still open; the next begin() or the thread's end commits it
+        rollbackWhole(c);
+        return;
       }
       noteChange();
       c->txn = 0;

@@ -638,7 +638,8 @@ TEST_F(ProgramExit, AMenuCommandLeavesARowInEditingAsItIs) {
 
 // A row in editing whose record another station deleted meanwhile, then
 // Enter or the exit: said once ("This record was changed by another
-// station."), the row leaves editing and the list, which shows what is
+// station."; a period row's save, the economy's, says a failed write and
+// asks to try again), the row leaves editing and the list, which shows what is
 // stored (its sums too). The window then works on: its own close closes it;
 // after the exit, which stopped once for the user to see it, the next exit
 // ends the program.
@@ -702,7 +703,16 @@ TEST_F(ProgramExit, ARowWhoseRecordWasDeletedMeanwhileIsSaidOnceAndLeavesTheList
     else
       leaveFrame(Leave::FileExit);
     const std::vector<std::string> said = settle(answerOk);
-    EXPECT_EQ(said, std::vector<std::string>{"Update Operation Error: This record was changed by another station."});
+    if (c.list == Periods)
+      // The economy's save: a record gone is a failed write, asked about.
+      EXPECT_EQ(said, (std::vector<std::string>{
+                          "Update Operation Error: An error (Record Not Found (35)) was experienced when attempting "
+                          "to update a record from the file.  Probable Cause: Budsjett_Perioder.",
+                          "Record Update Error: An error was experienced changing this record.  Do you want to try "
+                          "to save again?",
+                          " : Transaksjonen er avbrudt! Forsøk igjen eller avbryt"}));
+    else
+      EXPECT_EQ(said, std::vector<std::string>{"Update Operation Error: This record was changed by another station."});
     ASSERT_TRUE(running());
     ASSERT_TRUE(open(h));
     EXPECT_EQ(view->editor(), nullptr) << "the row stayed in editing";

@@ -1,0 +1,304 @@
+// The forms that take a new record's number at once, adding the record as
+// the window opens: what another station does to that record meanwhile,
+// at OK and at Cancel.
+#include <sqlite3.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "alerts/alerts.h"
+#include "changes/windows.h"
+#include "contracts/windows.h"
+#include "dictionary/integrity.h"
+#include "framework/fixture.h"
+#include "framework/requests.h"
+#include "other_station_lock.h"
+#include "projects/around_project.h"
+
+namespace fwtest {
+namespace {
+
+using namespace tav::dict;
+namespace fw = tav::framework;
+
+constexpr const char* kProject = "18001001";
+
+class NumberedForms : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    for (st::File* f : std::initializer_list<st::File*>{&OPP, &PRO, &BUD, &END, &FOR, &KON, &K_P, &VAR, &V_L,
+                                                         &GRT, &GRU})
+      Open(*f);
+    OPP.clear();
+    OPP.OPPDRAG_NR = kProject;
+    OPP.add();
+    PRO.clear();
+    PRO.OPPDRAG_NR = kProject;
+    PRO.add();
+    BUD.clear();
+    BUD.OPPDRAG_NR = kProject;
+    BUD.KONTO_NR = "21";
+    BUD.add();
+    K_P.clear();
+    K_P.OPPDRAG_NR = kProject;
+    K_P.KONTR_P_NR = "P1";
+    K_P.add();
+    GRT.clear();
+    GRT.OPPDRAG_NR = kProject;
+    GRT.KODE = "BK";
+    GRT.add();
+    ASSERT_EQ(st::errorCode(), 0) << st::errorText();
+  }
+
+  // A numbered form on a thread of its own, opened for an insert as its
+  // list opens it: `prime` fills the new record.
+  Win Insert(Outcome& out, void (*form)(), const std::function<void()>& prime, const char* caption) {
+    out.done = false;
+    out.awaited = true;
+    tav::START([&out, form, prime] {
+      Thr_Oppdrag_Nr = kProject;
+      prime();
+      Thr_Request = fw::kInsert;
+      form();
+      out.response = Thr_Response;
+      out.done = true;
+    });
+    return drv->waitWindow(caption);
+  }
+
+  // Another station, a connection of its own: `act` on its own buffers.
+  static void OtherStation(const std::function<void()>& act) {
+    std::thread([&act] {
+      {
+        OpenFiles files{File_Oppdrag, File_Prosjekt, File_Varsel, File_Gruppetype, File_Kontrakt, File_Endring,
+                        File_Forventet};
+        act();
+      }
+      st::closeThreadConnection();
+    }).join();
+  }
+
+  // The records of `f` whose first field holds the test's project.
+  static int Count(st::File& f, const st::Key& key) {
+    int n = 0;
+    for (const std::string& p : All(f, key, [&f] { return std::string(static_cast<const char*>(f.record()), 8); }))
+      n += p == kProject;
+    return n;
+  }
+
+  struct Form {
+    const char* what;
+    void (*form)();
+    const char* caption;
+    std::function<void()> prime;
+    std::function<int()> count;  // the records of the form's file in the test's project
+    std::function<void()> seed = [] {};  // the parent the new record belongs to, beside the project
+  };
+  // The next row's data set: a fresh one, as the test began with.
+  void Again(const Form& f) {
+    if (started_) {
+      TearDown();
+      SetUp();
+    }
+    started_ = true;
+    f.seed();
+  }
+  bool started_ = false;
+  static Form ChangeOrder() {
+    return {"change order", tav::changes::FormEndring, "Endring",
+            [] {
+              OpenDataFile(END);
+              END.clear();
+              END.OPPDRAG_NR = kProject;
+            },
+            [] { return Count(END, END.ENDRING_KEY); }};
+  }
+  static Form ExpectedChange() {
+    return {"expected change", tav::changes::FormForventet, "Forventet endring",
+            [] {
+              OpenDataFile(FOR);
+              FOR.clear();
+              FOR.OPPDRAG_NR = kProject;
+              FOR.KONTO_NR = "21";
+            },
+            [] { return Count(FOR, FOR.FORVENTET_KEY); }};
+  }
+  Outcome out;
+};
+
+// The project (or the parent it belongs to) deleted by another station
+// while the form is open with typed text: OK writes nothing, neither over
+// the record the form added nor a new one in its place, says it (14) once
+// and keeps the form and what was typed; Cancel then asks to save what was
+// typed (where the form asks), and No closes with nothing stored and no
+// further word. (Added anew, the record stood under a project that no
+// longer exists, told to nobody.)
+TEST_F(NumberedForms, ARecordGoneBeforeOkIsAFailedWriteNeverAddedAnew) {
+  const auto project = [] {
+    PRO.OPPDRAG_NR = kProject;
+    PRO.get(PRO.PROSJEKT_KEY);
+    ASSERT_EQ(st::errorCode(), 0);
+    ASSERT_EQ(DeleteCascadeProsjekt(), 0);
+  };
+  const struct Row {
+    Form form;
+    const char* field;
+    std::function<void()> gone;  // the other station's delete
+    bool asks = true;            // Cancel with typed text asks to save it (33)
+  } rows[] = {
+      {ChangeOrder(), "END_TEKST", project},
+      {{"alert case", tav::alerts::FormVarsel, "Varsel sak", [] { VAR.clear(); },
+        [] { return Count(VAR, VAR.VARSEL_KEY); }},
+       "VAR_TEKST",
+       project},
+      {{"notice", tav::alerts::FormVarsel_L, "Varsel",
+        [] {
+          OpenDataFile(V_L);
+          V_L.clear();
+          V_L.OPPDRAG_NR = kProject;
+          V_L.NR = 1;
+        },
+        [] { return Count(V_L, V_L.VARSEL_L_KEY); },
+        [] {
+          VAR.clear();
+          VAR.OPPDRAG_NR = kProject;
+          VAR.NR = 1;
+          VAR.add();
+          ASSERT_EQ(st::errorCode(), 0);
+        }},
+       "V_L_TEKST",
+       [] {
+         VAR.OPPDRAG_NR = kProject;
+         VAR.NR = 1;
+         VAR.get(VAR.VARSEL_KEY);
+         ASSERT_EQ(st::errorCode(), 0);
+         ASSERT_EQ(DeleteCascadeVarsel(), 0);
+       }},
+      {{"group member", tav::projects::FormGruppe, "Skjema gruppe",
+        [] {
+          OpenDataFile(GRU);
+          GRU.clear();
+          GRU.OPPDRAG_NR = kProject;
+          GRU.KODE = "BK";
+        },
+        [] { return Count(GRU, GRU.GRUPPE_KEY); }},
+       "GRU_GRUPPEFUNKSJON",
+       [] {
+         GRT.OPPDRAG_NR = kProject;
+         GRT.KODE = "BK";
+         GRT.get(GRT.GRUPPETYPE_KEY);
+         ASSERT_EQ(st::errorCode(), 0);
+         ASSERT_EQ(DeleteCascadeGruppetype(), 0);
+       }},
+      // The contract itself: with its project its party would go too, and
+      // OK stop at the party the contract names.
+      {{"contract", tav::contracts::FormKontrakt, "Kontrakt/Bestilling",
+        [] {
+          OpenDataFile(KON);
+          KON.clear();
+          KON.OPPDRAG_NR = kProject;
+          KON.KONTR_P_NR = "P1";
+        },
+        [] { return Count(KON, KON.KONTR_KEY); }},
+       "KON_TEKST",
+       [] {
+         KON.OPPDRAG_NR = kProject;
+         KON.KONTRAKT_NR = 1;
+         KON.get(KON.KONTR_KEY);
+         ASSERT_EQ(st::errorCode(), 0);
+         ASSERT_EQ(DeleteCascadeKontrakt(), 0);
+       },
+       false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.form.what);
+    Again(r.form);
+    Win w = Insert(out, r.form.form, r.form.prime, r.form.caption);
+    ASSERT_EQ(r.form.count(), 1) << "numbered at once";
+    drv->set(w, r.field, "etter sletting");
+    OtherStation(r.gone);
+    ASSERT_EQ(r.form.count(), 0);
+
+    drv->press(w, "OK");
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.title, "Record Insert Error") << m.text;
+    drv->answer(m, ui::Button::Ok);
+    drv->settle(w);
+    // The economy's save closes its failed transaction with its own word.
+    while (drv->pending()) {
+      m = drv->waitMessage();
+      EXPECT_EQ(m.text, "Transaksjonen er avbrudt! Forsøk igjen eller avbryt");
+      drv->answer(m, ui::Button::Ok);
+      drv->settle(w);
+    }
+    EXPECT_TRUE(drv->isOpen(w));
+    EXPECT_EQ(drv->value(w, r.field), "etter sletting");
+    EXPECT_EQ(r.form.count(), 0) << "stored under a deleted parent";
+
+    drv->press(w, "CANCEL");
+    if (r.asks) {
+      m = drv->waitMessage();
+      EXPECT_EQ(m.text, "Do you want to save the changes to this record?");
+      drv->answer(m, ui::Button::No);
+    }
+    drv->waitClosed(w);
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
+    EXPECT_FALSE(drv->pending()) << "a further word";
+    EXPECT_EQ(out.response, fw::kCancelled);
+    EXPECT_EQ(r.form.count(), 0);
+  }
+}
+
+// Cancel of a new record whose delete meets another station reading the
+// directory past the wait (a backup, a report tool): the lock is said once
+// (17, the file's label), by whichever road deletes the record (a plain
+// delete, a cascade that says its own), and the form stays for Cancel to be
+// pressed again. The directory is free for every other station the moment
+// the reader goes, and the second Cancel leaves nothing behind. (The
+// delete's unit stayed open: every other station was locked out of the
+// directory until the program ended, and the record the form said it had
+// taken back was in the file again.)
+TEST_F(NumberedForms, ACancelWhoseDeleteMeetsAReaderIsSaidOnceAndCanBeMadeAgain) {
+  const struct Row {
+    Form form;
+    const char* label;
+  } rows[] = {{ExpectedChange(), "Forventet"}, {ChangeOrder(), "Endring"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.form.what);
+    Again(r.form);
+    Win w = Insert(out, r.form.form, r.form.prime, r.form.caption);
+    ASSERT_EQ(r.form.count(), 1);
+    {
+      tav::testing::OtherStationLock reader(root + "/data/Tavrik.db");
+      reader.holdReads();
+      drv->press(w, "CANCEL");
+      ui::Request m = drv->waitMessage();
+      EXPECT_EQ(m.title, "Delete Operation Error");
+      EXPECT_NE(m.text.find("(File Is Locked (32))"), std::string::npos) << m.text;
+      EXPECT_NE(m.text.find(std::string("file ") + r.label), std::string::npos) << m.text;
+      drv->answer(m, ui::Button::Ok);
+      drv->settle(w);
+      EXPECT_FALSE(drv->pending()) << "said twice";
+      EXPECT_TRUE(drv->isOpen(w));
+    }
+    {
+      sqlite3* other = nullptr;
+      ASSERT_EQ(sqlite3_open((root + "/data/Tavrik.db").c_str(), &other), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK)
+          << "the directory still held";
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+    }
+    EXPECT_EQ(r.form.count(), 1);
+    drv->press(w, "CANCEL");
+    drv->waitClosed(w);
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
+    EXPECT_FALSE(drv->pending());
+    EXPECT_EQ(r.form.count(), 0) << "the cancelled record left behind";
+  }
+}
+
+}  // namespace
+}  // namespace fwtest
