@@ -166,7 +166,8 @@ class BrowseList : public PageList {
  private:
   friend class ListSet;
   void newSelection(const tav::ui::Event& ev);
-  void onKey(const tav::ui::Event& ev);
+  // False for a key that is not the list's (the window's Esc).
+  bool onKey(const tav::ui::Event& ev);
   void popup();
   bool detached() const { return parent_ && parent_->empty(); }
   void prepareTies();
@@ -240,7 +241,8 @@ class ListSet {
   void keepPages();
   // Every event, first: a list's own posted new selection has arrived.
   void seen(const tav::ui::Event& ev);
-  // The events of the lists and their buttons; true when taken.
+  // The events of the lists and their buttons; true when taken. A key the
+  // window alerts for all its controls (Esc) is the window's, also on a list.
   bool handle(const tav::ui::Event& ev);
   void syncButtons();
   // Some list failed reading and asked the window to close.
