@@ -97,8 +97,8 @@ class BrowseList : public PageList {
   // fill too: it opens at the first record whatever its caller left in the
   // buffer (the contacts, which a caller hands a name it must not position).
   bool locatorFromTop = false;
-  // Enter on the list presses its change button (when usable): a line list
-  // of an update form, where Enter elsewhere presses the form's OK.
+  // Enter on the list presses its change button (when usable). Off, Enter
+  // there is the window's, as in its fields: an update form's OK.
   bool enterChanges = false;
   // Whether the window's reset-all reaches this list when it is not shown.
   bool resetAllReaches = true;
