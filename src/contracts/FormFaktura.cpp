@@ -56,6 +56,9 @@ class FakturaForm final : public fw::UpdateForm {
 
     fw::BrowseList& l = addList(F_L, "BROWSE_2");
     l.ids = {"BROWSE_2", "INSERT_3", "CHANGE_3", "DELETE_3"};
+    // Enter on the lines changes the line, as Insert and Delete are the
+    // list's; in the invoice's fields it is still the form's OK.
+    l.enterChanges = true;
     l.addOrder({&F_L.FAKT_L_KEY, 2,
                 [] {
                   F_L.OPPDRAG_NR = FAK.OPPDRAG_NR;

@@ -177,7 +177,7 @@ void BrowseList::newSelection(const ui::Event& ev) {
   if (selected) selected();
 }
 
-void BrowseList::onKey(const ui::Event& ev) {
+bool BrowseList::onKey(const ui::Event& ev) {
   const bool rows = !empty();
   switch (ev.key) {
     case Key::MouseRight:
@@ -215,9 +215,10 @@ void BrowseList::onKey(const ui::Event& ev) {
       backLocator();
       break;
     default:
-      break;
+      return false;
   }
   postNewSelection();
+  return true;
 }
 
 std::string BrowseList::standardPopup() {
@@ -485,7 +486,7 @@ bool ListSet::handle(const ui::Event& ev) {
       l->dragThumb(ev.thumb);
       break;
     case Ev::AlertKey:
-      l->onKey(ev);
+      if (!l->onKey(ev)) return false;
       break;
     default:
       return false;

@@ -97,8 +97,8 @@ class BrowseList : public PageList {
   // fill too: it opens at the first record whatever its caller left in the
   // buffer (the contacts, which a caller hands a name it must not position).
   bool locatorFromTop = false;
-  // Enter on the list presses its change button (when usable): a line list
-  // of an update form, where Enter elsewhere presses the form's OK.
+  // Enter on the list presses its change button (when usable). Off, Enter
+  // there is the window's, as in its fields: an update form's OK.
   bool enterChanges = false;
   // Whether the window's reset-all reaches this list when it is not shown.
   bool resetAllReaches = true;
@@ -166,7 +166,8 @@ class BrowseList : public PageList {
  private:
   friend class ListSet;
   void newSelection(const tav::ui::Event& ev);
-  void onKey(const tav::ui::Event& ev);
+  // False for a key that is not the list's (the window's Esc).
+  bool onKey(const tav::ui::Event& ev);
   void popup();
   bool detached() const { return parent_ && parent_->empty(); }
   void prepareTies();
@@ -240,7 +241,8 @@ class ListSet {
   void keepPages();
   // Every event, first: a list's own posted new selection has arrived.
   void seen(const tav::ui::Event& ev);
-  // The events of the lists and their buttons; true when taken.
+  // The events of the lists and their buttons; true when taken. A key the
+  // window alerts for all its controls (Esc) is the window's, also on a list.
   bool handle(const tav::ui::Event& ev);
   void syncButtons();
   // Some list failed reading and asked the window to close.

@@ -148,8 +148,6 @@ UpdateForm::UpdateForm(std::string caption, st::File& file)
 
 BrowseList& UpdateForm::addList(st::File& file, std::string listId) {
   lists_own_.push_back(std::make_unique<BrowseList>(lists_, file, std::move(listId)));
-  // Enter in the form's fields is its OK; on a list of its lines, the list's own.
-  lists_own_.back()->enterChanges = true;
   return *lists_own_.back();
 }
 

@@ -480,13 +480,26 @@ void Driver::key(Win w, std::string_view id, Key k, std::string ch) {
       auto move = isList ? listMove(k, c.list.imm, static_cast<int>(c.list.rows.size()),
                                     c.list.selected, c.list.items)
                          : std::nullopt;
-      if (!move) {
+      const ControlState* pressed = nullptr;
+      if (!move && k == Key::Enter && c.kind != Kind::Memo) {
+        // Enter nobody alerted: a button presses itself, elsewhere it
+        // presses the window's default button, as on the screen.
+        const Mirror& m = mirror(w);
+        if (c.kind == Kind::Button) pressed = &c;
+        for (size_t i = 0; i < m.controls.size() && !pressed; ++i)
+          if (m.controls[i].kind == Kind::Button && m.controls[i].isDefault && shown(m, m.controls[i], true))
+            pressed = &m.controls[i];
+      }
+      if (pressed) {
+        in = input(Ev::Accepted, pressed->id);
+      } else if (!move) {
         if (isList) return;  // a move key that moves nowhere
         throw std::logic_error("key " + std::string(keyName(k)) + " does nothing on '" + c.id + "'");
+      } else {
+        in.ev.kind = move->event;
+        in.ev.row = move->row;
+        in.ev.key = Key::None;
       }
-      in.ev.kind = move->event;
-      in.ev.row = move->row;
-      in.ev.key = Key::None;
     }
   }
   post(w, std::move(in));

@@ -81,6 +81,8 @@ class Driver final : public Backend {
   void set(Win w, std::string_view id, std::string value);
   void check(Win w, std::string_view id, bool on);
   void press(Win w, std::string_view id);  // button, menu item, toolbar button
+  // A key on a control; Enter that neither it nor the window alerts presses
+  // the button it is on, else the window's default button, as the screen does.
   void key(Win w, std::string_view id, Key k, std::string ch = {});
   void type(Win w, std::string_view id, std::string ch) { key(w, id, Key::Char, std::move(ch)); }
   void focus(Win w, std::string_view id);      // Selected

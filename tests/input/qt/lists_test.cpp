@@ -1,4 +1,4 @@
-// Lists on the screen: Enter on a form's line list is the list's own, a
+// Lists on the screen: Enter and Esc on a form's line list, a
 // click into another cell of a row edited in place moves the editing
 // there, and the sums under a list stand under their columns. Real windows
 // over a demo data set, keys and clicks handed to the window system, the
@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -89,67 +90,68 @@ bool FirstOf(st::File& f, const st::Key& k) {
   return st::errorCode() == 0;
 }
 
-// Enter on a line list of an update form acts as the list's "&Endre": the
-// line's own form opens (or, in a list edited in place, the row's editor),
-// and the form with the list stays open. Never the form's OK.
-TEST_F(ListsOnScreen, EnterOnAFormsLineListChangesTheLineAndLeavesTheFormOpen) {
+// What the procedure a case started answered (Thr_Response).
+std::atomic<int> answered{-1};
+
+// Enter on a form's line list is the list's change button only where the
+// list takes it (the invoice's lines: the line's form opens and the
+// invoice's stays open); on the others it presses the form's OK. Esc on a
+// line list is the form's Cancel, in a row edited in place the row's No.
+// Real keys through the window system.
+TEST_F(ListsOnScreen, EnterAndEscOnAFormsLineList) {
+  const std::function<void()> invoice = [] {
+    OpenFiles f{File_Fakt_L, File_Faktura};
+    ASSERT_TRUE(FirstOf(F_L, F_L.FAKT_L_KEY));
+    FAK.clear();
+    FAK.OPPDRAG_NR = F_L.OPPDRAG_NR;
+    FAK.BILAG_NR = F_L.BILAG_NR.get();
+    FAK.get(FAK.FAKT_KEY);
+    Thr_Request = fw::kChange;
+    fw::CallProcedure("FormFaktura");
+    answered = Thr_Response;
+  };
+  const std::function<void()> contract = [] {
+    OpenFiles f{File_Kontr_L, File_Kontrakt};
+    ASSERT_TRUE(FirstOf(K_L, K_L.KONTR_L_KEY));
+    KON.clear();
+    KON.OPPDRAG_NR = K_L.OPPDRAG_NR;
+    KON.KONTRAKT_NR = K_L.KONTRAKT_NR.get();
+    KON.get(KON.KONTR_KEY);
+    Thr_Request = fw::kChange;
+    fw::CallProcedure("FormKontrakt");
+    answered = Thr_Response;
+  };
+  const std::function<void()> budget = [] {
+    OpenFiles f{File_Budsjett_Perioder, File_Budsjett};
+    ASSERT_TRUE(FirstOf(B_P, B_P.BUDSJETT_PERIODER_KEY1));
+    BUD.clear();
+    BUD.OPPDRAG_NR = B_P.OPPDRAG_NR;
+    BUD.KONTO_NR = B_P.KONTO_NR;
+    BUD.get(BUD.BUDSJETT_KEY);
+    Thr_Oppdrag_Nr = B_P.OPPDRAG_NR;
+    Thr_Request = fw::kChange;
+    fw::CallProcedure("FormBudjsett");
+    answered = Thr_Response;
+  };
+  enum class Then { OpensLine, Ok, Cancel, RowNo };
   struct Case {
     const char* what;
+    const std::function<void()>& open;  // on the form's thread
     const char* list;
-    std::function<void()> open;  // on the form's thread
-    const char* opens;           // a field of the line's form; nullptr: the row's editor
+    Qt::Key key;
+    bool editing;  // the row edited in place (Ctrl+Enter) when the key comes
+    Then then;
   } cases[] = {
-      {"the invoice form's lines", "BROWSE_2",
-       [] {
-         OpenFiles f{File_Fakt_L, File_Faktura};
-         ASSERT_TRUE(FirstOf(F_L, F_L.FAKT_L_KEY));
-         FAK.clear();
-         FAK.OPPDRAG_NR = F_L.OPPDRAG_NR;
-         FAK.BILAG_NR = F_L.BILAG_NR.get();
-         FAK.get(FAK.FAKT_KEY);
-         Thr_Request = fw::kChange;
-         fw::CallProcedure("FormFaktura");
-       },
-       "F_L_BELOP"},
-      {"the contract form's lines", "BROWSE_2",
-       [] {
-         OpenFiles f{File_Kontr_L, File_Kontrakt};
-         ASSERT_TRUE(FirstOf(K_L, K_L.KONTR_L_KEY));
-         KON.clear();
-         KON.OPPDRAG_NR = K_L.OPPDRAG_NR;
-         KON.KONTRAKT_NR = K_L.KONTRAKT_NR.get();
-         KON.get(KON.KONTR_KEY);
-         Thr_Request = fw::kChange;
-         fw::CallProcedure("FormKontrakt");
-       },
-       "K_L_BELOP"},
-      {"the project form's members", "MEDARBEIDER_LIST",
-       [] {
-         OpenFiles f{File_Medarbeider, File_Prosjekt};
-         ASSERT_TRUE(FirstOf(MED, MED.MEDARBEIDER_KEY));
-         PRO.clear();
-         PRO.OPPDRAG_NR = MED.OPPDRAG_NR;
-         PRO.get(PRO.PROSJEKT_KEY);
-         Thr_Request = fw::kChange;
-         fw::CallProcedure("FormProsjekt");
-       },
-       "MED_IDENT"},
-      {"the budget form's periods, edited in place", "PERIODELISTE",
-       [] {
-         OpenFiles f{File_Budsjett_Perioder, File_Budsjett};
-         ASSERT_TRUE(FirstOf(B_P, B_P.BUDSJETT_PERIODER_KEY1));
-         BUD.clear();
-         BUD.OPPDRAG_NR = B_P.OPPDRAG_NR;
-         BUD.KONTO_NR = B_P.KONTO_NR;
-         BUD.get(BUD.BUDSJETT_KEY);
-         Thr_Oppdrag_Nr = B_P.OPPDRAG_NR;
-         Thr_Request = fw::kChange;
-         fw::CallProcedure("FormBudjsett");
-       },
-       nullptr},
+      {"Enter on the invoice form's lines", invoice, "BROWSE_2", Qt::Key_Return, false, Then::OpensLine},
+      {"Enter on the contract form's lines", contract, "BROWSE_2", Qt::Key_Return, false, Then::Ok},
+      {"Enter on the budget form's periods", budget, "PERIODELISTE", Qt::Key_Return, false, Then::Ok},
+      {"Esc on the invoice form's lines", invoice, "BROWSE_2", Qt::Key_Escape, false, Then::Cancel},
+      {"Esc on the contract form's lines", contract, "BROWSE_2", Qt::Key_Escape, false, Then::Cancel},
+      {"Esc in a period row edited in place", budget, "PERIODELISTE", Qt::Key_Escape, true, Then::RowNo},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    answered = -1;
     start(c.open, c.list);
     ui::qt::ListView* v = list(c.list);
     ASSERT_NE(v, nullptr);
@@ -158,13 +160,29 @@ TEST_F(ListsOnScreen, EnterOnAFormsLineListChangesTheLineAndLeavesTheFormOpen) {
     click(v->viewport(), cellAt(v, 1, 0));
     idle();
     ASSERT_TRUE(v->hasFocus());
-    burst(top->windowHandle(), {key(Qt::Key_Return)});
-    if (c.opens) {
-      EXPECT_TRUE(spinUntil([&] { return shown(c.opens); }, 20000)) << c.opens << " did not open; shown: " << captions();
-    } else {
-      EXPECT_TRUE(spinUntil([&] { return v->editor() && v->editor()->isVisible(); }, 20000)) << "no editor";
+    if (c.editing) {
+      burst(top->windowHandle(), {key(Qt::Key_Return, Qt::ControlModifier)});
+      ASSERT_TRUE(editorAt(v, 1, 0)) << "no editor";
     }
-    EXPECT_TRUE(backend.widget(h) && backend.widget(h)->isVisible()) << "the form closed";
+    burst(top->windowHandle(), {key(c.key)});
+    switch (c.then) {
+      case Then::OpensLine:
+        EXPECT_TRUE(spinUntil([&] { return shown("F_L_BELOP"); }, 20000)) << "no line form; shown: " << captions();
+        EXPECT_TRUE(backend.widget(h) && backend.widget(h)->isVisible()) << "the form closed";
+        break;
+      case Then::Ok:
+      case Then::Cancel:
+        EXPECT_TRUE(spinUntil([&] { return answered != -1 || tav::testing::openMessage(); }, 20000))
+            << "the form stayed open; shown: " << captions();
+        if (QMessageBox* box = tav::testing::openMessage()) ADD_FAILURE() << "asked: " << box->text().toStdString();
+        EXPECT_EQ(answered.load(), c.then == Then::Ok ? fw::kCompleted : fw::kCancelled);
+        break;
+      case Then::RowNo:
+        EXPECT_TRUE(spinUntil([&] { return !v->editor(); }, 20000)) << "the row is still edited";
+        idle();
+        EXPECT_TRUE(backend.widget(h) && backend.widget(h)->isVisible()) << "the form closed";
+        break;
+    }
     finish();
   }
 }

@@ -186,6 +186,50 @@ TEST(Driver, DemoEndToEnd) {
   EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
 }
 
+// Enter that neither the control nor the window alerts presses the button
+// it is on, else the window's default button, as on the screen; a control
+// that alerts it gets it.
+TEST(Driver, EnterPressesTheDefaultButtonUnlessTheControlTakesIt) {
+  Driver drv;
+  Trace trace;
+  tav::Str<10> name;
+  name.clear();
+  auto id = tav::START([&] {
+    ui::Window w("Enter");
+    w.entry("LOC_NAME", ui::bind(name), "@s10");
+    ui::ListFormat f;
+    f.add({"Sted", 20});
+    w.list("LIST", f, 3).rows({row({"Oslo"})}).select(1);
+    w.list("LINES", f, 3).rows({row({"Bergen"})}).select(1).alert(Key::Enter);
+    auto& buttons = w.row();
+    buttons.button("FILL", "Fyll");
+    buttons.button("OK", "OK").defaultButton();
+    buttons.button("CANCEL", "Avbryt");
+    while (auto ev = w.accept()) {
+      if (ev->kind == Ev::Accepted && ev->control == "CANCEL") w.close();
+      if (ev->kind == Ev::Accepted && ev->control != "LOC_NAME") trace.add("Accepted " + ev->control);
+      if (ev->kind == Ev::AlertKey) trace.add(std::string("AlertKey ") + ui::keyName(ev->key) + " " + ev->control);
+    }
+  });
+  auto w = drv.waitWindow("Enter");
+  const struct {
+    const char* control;
+    const char* seen;
+  } cases[] = {
+      {"LOC_NAME", "Accepted OK"},
+      {"LIST", "Accepted OK"},
+      {"LINES", "AlertKey Enter LINES"},
+      {"FILL", "Accepted FILL"},
+  };
+  for (const auto& c : cases) {
+    drv.key(w, c.control, Key::Enter);
+    EXPECT_EQ(trace.take(), std::vector<std::string>{c.seen}) << c.control;
+  }
+  drv.press(w, "CANCEL");
+  drv.waitClosed(w);
+  EXPECT_TRUE(tav::thread::join(id, drv.timeout()));
+}
+
 // A whole number past what its variable holds is refused as text that does
 // not fit the picture is, never stored wrapped: each type at both edges.
 TEST(Driver, AWholeNumberPastItsVariableIsRefused) {
