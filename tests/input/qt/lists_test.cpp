@@ -133,6 +133,21 @@ TEST_F(ListsOnScreen, EnterAndEscOnAFormsLineList) {
     fw::CallProcedure("FormBudjsett");
     answered = Thr_Response;
   };
+  const std::function<void()> project = [] {
+    OpenFiles f{File_Medarbeider, File_Prosjekt, File_Oppdrag};
+    ASSERT_TRUE(FirstOf(MED, MED.MEDARBEIDER_KEY));
+    PRO.clear();
+    PRO.OPPDRAG_NR = MED.OPPDRAG_NR;
+    PRO.get(PRO.PROSJEKT_KEY);
+    // The project's assignment with it, as the project browse reads them.
+    OPP.clear();
+    OPP.OPPDRAG_NR = MED.OPPDRAG_NR;
+    OPP.get(OPP.OPPDRAG_KEY1);
+    Thr_Oppdrag_Nr = MED.OPPDRAG_NR;
+    Thr_Request = fw::kChange;
+    fw::CallProcedure("FormProsjekt");
+    answered = Thr_Response;
+  };
   enum class Then { OpensLine, Ok, Cancel, RowNo };
   struct Case {
     const char* what;
@@ -145,8 +160,10 @@ TEST_F(ListsOnScreen, EnterAndEscOnAFormsLineList) {
       {"Enter on the invoice form's lines", invoice, "BROWSE_2", Qt::Key_Return, false, Then::OpensLine},
       {"Enter on the contract form's lines", contract, "BROWSE_2", Qt::Key_Return, false, Then::Ok},
       {"Enter on the budget form's periods", budget, "PERIODELISTE", Qt::Key_Return, false, Then::Ok},
+      {"Enter on the project form's members", project, "MEDARBEIDER_LIST", Qt::Key_Return, false, Then::Ok},
       {"Esc on the invoice form's lines", invoice, "BROWSE_2", Qt::Key_Escape, false, Then::Cancel},
       {"Esc on the contract form's lines", contract, "BROWSE_2", Qt::Key_Escape, false, Then::Cancel},
+      {"Esc on the project form's members", project, "MEDARBEIDER_LIST", Qt::Key_Escape, false, Then::Cancel},
       {"Esc in a period row edited in place", budget, "PERIODELISTE", Qt::Key_Escape, true, Then::RowNo},
   };
   for (const Case& c : cases) {
