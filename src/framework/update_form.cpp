@@ -533,7 +533,11 @@ void UpdateForm::handleEvent(const ui::Event& ev) {
       w_.refuseInput(ev.control);
       break;
     case Ev::AlertKey:
-      if (ev.key == Key::Esc)
+      // Esc is the Cancel button: not while the button is disabled (lines
+      // saved through the form's lists are stored; only OK leaves it).
+      if (ev.key == Key::Esc && w_.has(cancelId) && w_[cancelId].disabled())
+        ui::beep();
+      else if (ev.key == Key::Esc)
         cancel();
       else if (ev.key == historyKey && historyKey != Key::None)
         historyAt(ev.control);

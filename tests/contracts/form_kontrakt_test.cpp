@@ -65,6 +65,12 @@ TEST_F(FormKontraktTest, OpprettStoresTheContractAndOpensTheLineFormForItsFirstL
   EXPECT_FALSE(drv->disabled(w, "LINJERTAB"));
   EXPECT_EQ(drv->text(w, "ACTIONMESSAGE"), "Kontraktlinjer endret. Posten må lagres!");
   EXPECT_TRUE(drv->disabled(w, "CANCEL"));
+  // Nor is Esc the Cancel then: only OK leaves the form.
+  const int beeps = drv->beeps();
+  drv->key(w, "KON_TEKST", ui::Key::Esc);
+  drv->settle(w);
+  EXPECT_TRUE(drv->isOpen(w));
+  EXPECT_EQ(drv->beeps(), beeps + 1);
   EXPECT_EQ(Trim(drv->value(w, "LOC_SUMTOTALT_2")), "400,00");
   EXPECT_EQ(Column(w, "BROWSE_2"), (std::vector<std::string>{"2310"}));
   // The user's text typed after "&Opprett" outlives the line form.
