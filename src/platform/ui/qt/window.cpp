@@ -1539,6 +1539,11 @@ void QtWindow::keyboardBack() {
   to->setFocus(Qt::OtherFocusReason);
 }
 
+void QtWindow::oweKeyboard(QWidget* to) {
+  keyboard_ = to;
+  keyboardOwed_ = true;
+}
+
 void QtWindow::showLockWait(bool on) {
   if (!on) {
     if (busy_) busy_->lift();
