@@ -262,7 +262,12 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     if (type == QEvent::Close) e->ignore(); else e->accept();
     return true;
   }
-  if (!w->busy() && held.empty()) {
+  // A click on the menu bar of a window whose procedure answers nothing but
+  // its activation, which the window system gave it at this very click
+  // (from a window of its own, a print preview): the user has done nothing
+  // there yet that the menu would open ahead of.
+  const bool menuNow = isPress(type) && menuBarUnder(target) && !w->answeringUser();
+  if ((!w->busy() || menuNow) && held.empty()) {
     // Straight into a window: the keys after are where the window system
     // sends them.
     if (isPress(type)) clicked_ = 0;

@@ -502,6 +502,7 @@ void QtWindow::send(Input in) {
   contextAt_.reset();
   in.shown = replayShown_ ? replayShown_ : shownSeq_;
   in.number = ++posted_;
+  if (in.ev.kind != Ev::GainFocus) acted_ = in.number;
   deliver(h_, std::move(in));
 }
 

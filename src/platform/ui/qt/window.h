@@ -142,6 +142,9 @@ class QtWindow final : public QObject {
   // Whether the procedure has yet to answer what the window last sent it
   // (its opening included): what the user does next in the window waits.
   bool busy() const { return !waited_ || answered_ < posted_; }
+  // Whether it has yet to answer something the user did in the window:
+  // anything sent but the GainFocus of its activation.
+  bool answeringUser() const { return !waited_ || answered_ < acted_; }
   // The procedure waits again, having taken the inputs up to `taken`.
   void answered(uint64_t taken);
   std::deque<HeldInput>& held() { return held_; }
@@ -265,6 +268,7 @@ class QtWindow final : public QObject {
   uint64_t replayShown_ = 0;
   uint64_t posted_ = 0;    // inputs sent to the procedure (Input::number)
   uint64_t answered_ = 0;  // of which it has answered
+  uint64_t acted_ = 0;     // the last of them the user made (not a GainFocus)
   bool waited_ = false;    // it has waited for input since the opening
   bool openedAhead_ = false;
   bool shownAsked_ = false;
