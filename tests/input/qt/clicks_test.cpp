@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -350,6 +351,117 @@ TEST_F(ClicksOnScreen, KeysTypedAfterAClickOnAWaitingFormAreItsNeverTheWindowAct
     was[2] = QString::fromStdString(fax);
     was[3] = QString::fromStdString(mail);
     EXPECT_EQ(stored(nr), was.join('|').toStdString());
+    backend.widget(otherH_)->close();
+    ASSERT_TRUE(other_->wait());
+    other_.reset();
+  }
+}
+
+// What a window's procedure waits on while it works, until the test lets
+// it go on.
+struct Gate {
+  std::mutex m;
+  std::condition_variable opened;
+  bool open = false;
+  void pass() {
+    std::unique_lock<std::mutex> lock(m);
+    opened.wait(lock, [this] { return open; });
+  }
+  void let() {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      open = true;
+    }
+    opened.notify_all();
+  }
+};
+
+// Two fields, and "Arbeid", on which the procedure works until its gate
+// opens.
+void workingWindow(Gate& gate) {
+  std::string a, b;
+  ui::Window w("Arbeid");
+  w.prompt("A_PROMPT", "A:");
+  w.entry("A", ui::bind(a), "@s20");
+  w.prompt("B_PROMPT", "B:");
+  w.entry("B", ui::bind(b), "@s20");
+  w.row().button("WORK", "Arbeid");
+  while (auto ev = w.accept()) {
+    if (ev->accepted("WORK")) gate.pass();
+  }
+}
+
+// A window at work; the user goes to another window of the frame, clicks
+// into the working window's B and types there, then clicks back into the
+// other window, before the work is done. Once it is, the click into B goes
+// on without taking the keyboard from the other window: the keys typed
+// behind it land in B, those typed after the click back in the other
+// window, which stays in front, nothing heard. Back in the working window,
+// the keys go on in B.
+TEST_F(ClicksOnScreen, AClickThatGoesOnAfterTheUserWentElsewhereLeavesTheKeyboardThere) {
+  struct Case {
+    const char* what;
+    const char* otherField;  // where the user goes in the other window
+  } cases[] = {
+      {"into the other window's entry", "FILTER"},
+      {"into the other window's memo", "NOTE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startNote();
+    auto gate = std::make_shared<Gate>();
+    start([gate] { workingWindow(*gate); }, "B");
+    QMdiSubWindow* working = sub(h);
+    QMdiSubWindow* other = sub(otherH_);
+    ASSERT_TRUE(working && other) << "not in the frame";
+    working->move(0, 0);
+    other->setGeometry(QRect(working->geometry().right() + 10, 0, 300, 300));
+    ASSERT_TRUE(working->mdiArea()->viewport()->rect().contains(other->geometry())) << "no room beside the window";
+    QLineEdit* b = entry("B");
+    QWidget* otherField = backend.control(otherH_, c.otherField);
+    auto* note = qobject_cast<QPlainTextEdit*>(backend.control(otherH_, "NOTE"));
+    auto* filter = qobject_cast<QLineEdit*>(backend.control(otherH_, "FILTER"));
+    ASSERT_TRUE(b && otherField && note && filter);
+    QWidget* otherClicked = otherField == note ? note->viewport() : otherField;
+    const QString noteHeld = note->toPlainText(), filterHeld = filter->text();
+    const int beeps = backend.beeps();
+    {
+      struct Lets {
+        Gate& gate;
+        ~Lets() { gate.let(); }
+      } lets{*gate};
+      QWidget* work = backend.control(h, "WORK");
+      click(work, work->rect().center());
+      ASSERT_TRUE(spinUntil([&] { return !backend.answered(h); }));
+      click(otherClicked, QPoint(5, 5));
+      ASSERT_TRUE(spinUntil([&] {
+        return working->mdiArea()->activeSubWindow() == other && QApplication::focusWidget() == otherField &&
+               backend.answered(otherH_);
+      })) << "the other window never took the keyboard";
+      click(b, QPoint(5, 5));
+      burst(screen(), chars("c9mail"));
+      click(otherClicked, QPoint(5, 5));
+      ASSERT_TRUE(spinUntil([&] { return backend.answered(otherH_); }));
+      gate->let();
+      ASSERT_TRUE(spinUntil([&] { return backend.answered(h); }));
+    }
+    burst(screen(), chars("zz"));
+    ASSERT_TRUE(spinUntil([&] { return backend.answered(otherH_) && backend.answered(h); }));
+    EXPECT_EQ(b->text().toStdString(), "c9mail");
+    const QString typed = QStringLiteral("zz");
+    EXPECT_EQ(note->toPlainText().toStdString(), ((otherField == note ? typed : QString()) + noteHeld).toStdString());
+    EXPECT_EQ(filter->text().toStdString(), ((otherField == filter ? typed : QString()) + filterHeld).toStdString());
+    EXPECT_EQ(working->mdiArea()->activeSubWindow(), other) << "the window the user went to is not in front";
+    EXPECT_EQ(backend.beeps(), beeps) << "heard";
+    // Back in the working window, by its title.
+    click(working, QPoint(working->width() / 2, 8));
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == b; })) << "the keyboard is not in B";
+    burst(screen(), chars("qq"));
+    ASSERT_TRUE(spinUntil([&] { return backend.answered(h); }));
+    EXPECT_EQ(b->text().toStdString(), "c9mailqq");
+    backend.widget(h)->close();
+    ASSERT_TRUE(procedure->wait());
+    procedure.reset();
     backend.widget(otherH_)->close();
     ASSERT_TRUE(other_->wait());
     other_.reset();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTableView>
@@ -186,6 +187,44 @@ TEST_F(FrameAhead, AMenuClickedWhileTheFrameIsBusyIsNotOpenedLater) {
   QCoreApplication::processEvents();
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu opened";
   EXPECT_GT(backend.beeps(), beeps);
+}
+
+// The frame brought back from a window of its own in front (a print
+// preview) by a click on its menu: the window system activates the frame
+// at the click, and the frame, hearing of it, reads its title, here waiting
+// out another station's lock. The click is the user's first act in the
+// frame since: the menu opens at once, unheard, its Exit is taken, and the
+// program ends once the lock is gone.
+TEST_F(FrameAhead, AClickOnTheMenuThatBringsTheFrameBackOpensIt) {
+  ASSERT_TRUE(answered(frameWin));
+  QWidget preview;
+  preview.resize(300, 200);
+  preview.show();
+  preview.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+  ASSERT_TRUE(answered(frameWin));
+  tav::testing::OtherStationLock other((dataSet / "oppdrag" / "Tavrik.db").string(), 60000);
+  other.hold();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  ASSERT_TRUE(spinUntil([&] { return !backend.answered(frameWin); })) << "the frame heard nothing of its activation";
+  QMenuBar* bar = frame->menuBar();
+  QAction* file = bar->actions().value(0);
+  ASSERT_NE(file, nullptr);
+  const int beeps = backend.beeps();
+  click(bar, bar->actionGeometry(file).center());
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }))
+      << "the menu did not open";
+  EXPECT_EQ(backend.beeps(), beeps) << "heard";
+  QAction* exit = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == "E&xit") exit = a;
+  ASSERT_NE(exit, nullptr);
+  click(menu, menu->actionGeometry(exit).center());
+  other.release();
+  ASSERT_TRUE(spinUntil([&] { return tav::thread::running().empty(); })) << "the program runs on";
+  frameWin = 0;
 }
 
 // A double click on a row of a list that waits out another station's lock,

@@ -222,6 +222,7 @@ class QtBackend final : public QObject, public Backend {
   std::map<ThreadId, unsigned> lockWaits_;  // threads shown waiting out a lock: their last step's number
   WindowHandle current_ = 0;
   WindowHandle clicked_ = 0;  // clickedAhead()'s, while its press is held
+  WindowHandle lastPress_ = 0;  // the window of the user's latest press; 0 for a box of its own
   WindowHandle droppedClick_ = 0;  // the last press's window, when it was dropped (dropInput)
   bool frameActive_ = false;
   bool reviewPending_ = false;

@@ -152,6 +152,20 @@ void followStraight(QtWindow* w, QWidget* target, const QEvent* e) {
   }
 }
 
+// The control a click on `w` gives the keyboard, as the window system's
+// press does: the first one up from it that takes the focus by a click.
+QWidget* clickFocus(QWidget* w) {
+  for (; w; w = w->parentWidget()) {
+    QWidget* f = w;
+    while (f->focusProxy()) f = f->focusProxy();
+    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus &&
+        (f->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
+      return f;
+    if (w->isWindow()) break;
+  }
+  return nullptr;
+}
+
 ListView* listUnder(QWidget* w) {
   for (; w; w = w->parentWidget())
     if (auto* v = qobject_cast<ListView*>(w)) return v;
@@ -208,6 +222,7 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
   auto* window = static_cast<QWindow*>(o);
   QWidget* target = inputWidget(window, e);
   QtWindow* w = target ? windowOf(target) : nullptr;
+  if (isPress(type)) lastPress_ = w ? w->handle() : 0;
   if (!w) {
     // A box or dialog of its own clicked: the keys after are its.
     if (isPress(type)) clicked_ = 0;
@@ -247,7 +262,12 @@ bool QtBackend::holdInput(QObject* o, QEvent* e) {
     if (type == QEvent::Close) e->ignore(); else e->accept();
     return true;
   }
-  if (!w->busy() && held.empty()) {
+  // A click on the menu bar of a window whose procedure answers nothing but
+  // its activation, which the window system gave it at this very click
+  // (from a window of its own, a print preview): the user has done nothing
+  // there yet that the menu would open ahead of.
+  const bool menuNow = isPress(type) && menuBarUnder(target) && !w->answeringUser();
+  if ((!w->busy() || menuNow) && held.empty()) {
     // Straight into a window: the keys after are where the window system
     // sends them.
     if (isPress(type)) clicked_ = 0;
@@ -350,6 +370,7 @@ void QtBackend::handOnHeld(WindowHandle h) {
       if (QWidget* popup = QApplication::activePopupWidget(); popup && windowOf(popup) == w)
         to = popup->focusWidget() ? popup->focusWidget() : popup;
       if (QWidget* f = QApplication::focusWidget(); !to && f && windowOf(f) == w) to = f;
+      if (!to) to = w->owedKeyboard();
       if (!to && w->top()) to = w->top()->focusWidget() ? w->top()->focusWidget() : w->top();
       if (type != QEvent::KeyRelease && follow.field && textField(to) != follow.field) {
         // Typed after a click into a field, and the focus has since gone
@@ -404,6 +425,14 @@ void QtBackend::handOnPointer(QtWindow* w, HeldInput& in) {
         press.to = in.widget;
         press.origin = in.widget->mapTo(in.widget->window(), QPointF(0, 0));
         w->follow().field = textField(in.widget);
+        if (lastPress_ != w->handle()) {
+          // The user has clicked into another window since, and works there:
+          // the click goes on in its own window, and what was typed behind it
+          // into the field it chose, but the keyboard stays where the user
+          // went. The window has it once it is in use again.
+          press.quiet = true;
+          if (QWidget* f = clickFocus(in.widget)) w->oweKeyboard(f);
+        }
       } else {
         // What the user made after it was for where it would have led.
         dropFollowing(w);
@@ -437,8 +466,13 @@ void QtBackend::handOnPointer(QtWindow* w, HeldInput& in) {
   static_cast<QInputEvent*>(out.get())->setTimestamp(static_cast<QInputEvent*>(ev)->timestamp());
   QPointer<ListView> list = in.list;
   if (list) list->pressedOn(in.page);
-  // As the window system's, so a press moves the focus as a click does.
-  qt_sendSpontaneousEvent(to, out.get());
+  // As the window system's, so a press moves the focus as a click does;
+  // one that goes on without the keyboard (and its release) as the
+  // program's own.
+  if (ev->type() != QEvent::Wheel && press.quiet)
+    QCoreApplication::sendEvent(to, out.get());
+  else
+    qt_sendSpontaneousEvent(to, out.get());
   if (ev->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(ev)->button() == Qt::RightButton && to) {
     // The window system's right press also asks for the popup menu there;
     // a press handed on asks as it would have (for the row it was made on).

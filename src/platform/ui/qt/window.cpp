@@ -502,6 +502,7 @@ void QtWindow::send(Input in) {
   contextAt_.reset();
   in.shown = replayShown_ ? replayShown_ : shownSeq_;
   in.number = ++posted_;
+  if (in.ev.kind != Ev::GainFocus) acted_ = in.number;
   deliver(h_, std::move(in));
 }
 
@@ -1537,6 +1538,11 @@ void QtWindow::keyboardBack() {
   if (!holdsActivation()) return;
   keyboardOwed_ = false;
   to->setFocus(Qt::OtherFocusReason);
+}
+
+void QtWindow::oweKeyboard(QWidget* to) {
+  keyboard_ = to;
+  keyboardOwed_ = true;
 }
 
 void QtWindow::showLockWait(bool on) {

@@ -59,6 +59,7 @@ struct HandedPress {
   QPointer<QWidget> to;
   QPointF origin;  // the widget's place in its window when the press was made
   bool dropped = false;
+  bool quiet = false;  // went on without the keyboard: the user had gone to another window since
 };
 
 // What the user's presses say of the keys held behind them: keys typed
@@ -115,6 +116,12 @@ class QtWindow final : public QObject {
   // The keyboard owed since the window took input again goes to the control
   // that had it, once the window is the one in use (the window became it).
   void keyboardBack();
+  // `to` has the keyboard here once the window is in use again: a click held
+  // for it went on while the user worked in another window.
+  void oweKeyboard(QWidget* to);
+  // The control owed the keyboard, if any: where keys handed on to the
+  // window go while another window has it.
+  QWidget* owedKeyboard() const { return keyboardOwed_ ? keyboard_.data() : nullptr; }
   // The busy cursor over the window, every widget of it, while its
   // procedure waits out another station's lock (the frame: over its menu
   // and tool bars); afterwards each widget has its own cursor again.
@@ -135,6 +142,9 @@ class QtWindow final : public QObject {
   // Whether the procedure has yet to answer what the window last sent it
   // (its opening included): what the user does next in the window waits.
   bool busy() const { return !waited_ || answered_ < posted_; }
+  // Whether it has yet to answer something the user did in the window:
+  // anything sent but the GainFocus of its activation.
+  bool answeringUser() const { return !waited_ || answered_ < acted_; }
   // The procedure waits again, having taken the inputs up to `taken`.
   void answered(uint64_t taken);
   std::deque<HeldInput>& held() { return held_; }
@@ -258,6 +268,7 @@ class QtWindow final : public QObject {
   uint64_t replayShown_ = 0;
   uint64_t posted_ = 0;    // inputs sent to the procedure (Input::number)
   uint64_t answered_ = 0;  // of which it has answered
+  uint64_t acted_ = 0;     // the last of them the user made (not a GainFocus)
   bool waited_ = false;    // it has waited for input since the opening
   bool openedAhead_ = false;
   bool shownAsked_ = false;
