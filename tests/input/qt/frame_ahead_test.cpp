@@ -162,7 +162,7 @@ TEST_F(FrameAhead, TheFramesCloseBoxUnderItsOwnWindowIsNotKeptForLater) {
     ASSERT_TRUE(waitClosed(w.caption));
     ASSERT_TRUE(spinUntil([&] { return backend.answered(frameWin) || !backend.frame(); }));
     EXPECT_TRUE(backend.frame() && frame->isVisible()) << "the program ended";
-    spinUntil([] { return false; }, 200);
+    ASSERT_TRUE(tav::testing::waitQuiet());
     EXPECT_FALSE(isOpen("Prosjekter i fenvaldet"));
     EXPECT_FALSE(isOpen("Tabell kunder"));
   }
@@ -207,7 +207,7 @@ TEST_F(FrameAhead, AHeldClickUnderAMenuOpenedMeanwhileRunsNoCommand) {
   std::set<ui::WindowHandle> before;
   for (ui::WindowHandle h : backend.windows()) before.insert(h);
 
-  tav::testing::OtherStationLock other((dataSet / "felles" / "Tavrik.db").string(), 1500);
+  tav::testing::OtherStationLock other((dataSet / "felles" / "Tavrik.db").string(), tav::testing::kUntilReleased);
   other.hold();
   // A click that gives the list work to do: it refills, waiting on the lock.
   click(table->viewport(), table->visualRect(table->model()->index(0, 0)).center());
