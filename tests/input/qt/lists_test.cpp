@@ -69,15 +69,13 @@ class ListsOnScreen : public tav::testing::ProcedureSuite {
     return v->visualRect(v->model()->index(row - 1, column)).center();
   }
   // Until the list's editor stands in column `column` of row `row`, with the
-  // keyboard (false after 20 s without).
+  // keyboard (false after the wait of spinUntil without).
   static bool editorAt(ui::qt::ListView* v, int row, int column) {
-    return spinUntil(
-        [&] {
-          QLineEdit* e = v->editor();
-          return e && e->isVisible() && e->hasFocus() &&
-                 v->visualRect(v->model()->index(row - 1, column)).contains(e->geometry().center());
-        },
-        20000);
+    return spinUntil([&] {
+      QLineEdit* e = v->editor();
+      return e && e->isVisible() && e->hasFocus() &&
+             v->visualRect(v->model()->index(row - 1, column)).contains(e->geometry().center());
+    });
   }
 };
 
@@ -160,9 +158,9 @@ TEST_F(ListsOnScreen, EnterOnAFormsLineListChangesTheLineAndLeavesTheFormOpen) {
     ASSERT_TRUE(v->hasFocus());
     burst(top->windowHandle(), {key(Qt::Key_Return)});
     if (c.opens) {
-      EXPECT_TRUE(spinUntil([&] { return shown(c.opens); }, 20000)) << c.opens << " did not open; shown: " << captions();
+      EXPECT_TRUE(spinUntil([&] { return shown(c.opens); })) << c.opens << " did not open; shown: " << captions();
     } else {
-      EXPECT_TRUE(spinUntil([&] { return v->editor() && v->editor()->isVisible(); }, 20000)) << "no editor";
+      EXPECT_TRUE(spinUntil([&] { return v->editor() && v->editor()->isVisible(); })) << "no editor";
     }
     EXPECT_TRUE(backend.widget(h) && backend.widget(h)->isVisible()) << "the form closed";
     finish();
@@ -257,9 +255,9 @@ TEST_F(ListsOnScreen, TheContractPartysSumsStandUnderTheirColumns) {
     };
     auto sumEnd = [&] { return sum->mapToGlobal(QPoint(sum->width(), 0)).x(); };
     auto under = [&] { return sumEnd() <= columnEnd() && sumEnd() >= columnEnd() - 10; };
-    EXPECT_TRUE(spinUntil(under, 20000)) << "the sum ends at " << sumEnd() << ", its column at " << columnEnd();
+    EXPECT_TRUE(spinUntil(under)) << "the sum ends at " << sumEnd() << ", its column at " << columnEnd();
     v->horizontalHeader()->resizeSection(col - 1, v->columnWidth(col - 1) + 60);
-    EXPECT_TRUE(spinUntil(under, 20000)) << "a wider column before it: the sum ends at " << sumEnd()
+    EXPECT_TRUE(spinUntil(under)) << "a wider column before it: the sum ends at " << sumEnd()
                                          << ", its column at " << columnEnd();
   }
 }

@@ -56,7 +56,8 @@ TEST_P(ProgressCancel, StopsTheWorkWithinAStepOrTwoAndNothingBeeps) {
   const Slow c = GetParam();
   std::atomic<int> steps{0};
   std::atomic<int> outcome{-1};
-  // Long enough to outlast the test's patience when Cancel is never taken.
+  // Far more steps than Cancel may take: when it is never taken, the work
+  // runs to its end and says it completed.
   constexpr int kWorkMs = 6000;
   auto work = [&] {
     ui::ProgressWindow p("Processing Records");
@@ -86,19 +87,19 @@ TEST_P(ProgressCancel, StopsTheWorkWithinAStepOrTwoAndNothingBeeps) {
         if (QWidget* b = backend.control(w, "KJOR"); b && b->isVisible()) run = b;
       return run != nullptr;
     }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(run->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(run->window(), tav::testing::kGiveUpMs));
     click(run, run->rect().center());
   }
   QWidget* progress = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (progress = shown("Processing Records")) && steps > 0; }));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(progress, tav::testing::kGiveUpMs));
   spinUntil([] { return false; }, 400);
   const int beeps = backend.beeps();
   QPushButton* cancel = buttonIn(progress, "Cancel");
   ASSERT_NE(cancel, nullptr);
   const int atClick = steps;
   click(cancel, cancel->rect().center());
-  EXPECT_TRUE(spinUntil([&] { return outcome >= 0; }, kWorkMs / 2)) << "the work ran on past Cancel";
+  EXPECT_TRUE(spinUntil([&] { return outcome >= 0; })) << "the work never ended";
   EXPECT_EQ(outcome, static_cast<int>(ui::ProgressWindow::Outcome::Cancelled));
   EXPECT_LE(steps - atClick, 2) << "steps after Cancel";
   EXPECT_EQ(backend.beeps(), beeps);
