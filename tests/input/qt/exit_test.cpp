@@ -294,11 +294,11 @@ class ProgramExit : public tav::testing::DemoSuite {
   }
 
   // Runs the screen until the program is quiet: no box up and every
-  // procedure thread waiting for its user (or outside the program, on
-  // another station's lock), for a while and on two passes in a row, the
-  // events between them handled. Each box meanwhile is noted and answered
-  // by `answer`.
-  std::vector<std::string> settle(const std::function<void(QMessageBox*)>& answer) {
+  // procedure thread waiting for its user (or held by the test, `held`),
+  // for a while and on two passes in a row, the events between them
+  // handled. Each box meanwhile is noted and answered by `answer`.
+  std::vector<std::string> settle(const std::function<void(QMessageBox*)>& answer,
+                                  const std::function<bool(tav::ThreadId)>& held = {}) {
     std::vector<std::string> said;
     auto quietSince = std::chrono::steady_clock::now();
     int quietPasses = 0;
@@ -314,7 +314,7 @@ class ProgramExit : public tav::testing::DemoSuite {
       }
       ++quietPasses;
       for (tav::ThreadId t : tav::thread::running())
-        if (!tav::thread::idle(t)) {
+        if (!tav::thread::waiting(t) && !(held && held(t))) {
           quietSince = now;
           quietPasses = 0;
         }
@@ -827,7 +827,7 @@ TEST_F(ProgramExit, AWindowThatStaysStopsTheExitAtOnceAndNothingIsCalledUnfinish
         return;
       }
       Press(box, box->button(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok);
-    });
+    }, [&](tav::ThreadId t) { return t == form && waits.held(form) > 0 && tav::thread::waitingOutside(form); });
     // Past the exit's patience, the refresh still waiting: nothing asked.
     spinUntil([&] { return stuckQuestion() || std::chrono::steady_clock::now() - exitAt > 2 * kPatience; });
     EXPECT_EQ(stuckQuestion(), nullptr) << "asked about the form whose refresh waits";
