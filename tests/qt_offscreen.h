@@ -27,7 +27,6 @@ inline QApplication& app() {
 
 // Runs the GUI thread's events until `done`; false after `ms` without it
 // (by default the give-up of WaitUntil: only the test's own limit).
-inline constexpr int kGiveUpMs = std::chrono::milliseconds(kGiveUp).count();
 inline bool spinUntil(const std::function<bool()>& done, int ms = kGiveUpMs) {
   QElapsedTimer t;
   t.start();
@@ -36,6 +35,41 @@ inline bool spinUntil(const std::function<bool()>& done, int ms = kGiveUpMs) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
   }
   return true;
+}
+
+// Runs the events until `holds` is true on two passes in a row, with the
+// events that came between them handled: whatever a thread sent the screen
+// before it came to hold has been shown. False as spinUntil.
+inline bool spinUntilSteady(const std::function<bool()>& holds, int ms = kGiveUpMs) {
+  int passes = 0;
+  return spinUntil(
+      [&] {
+        passes = holds() ? passes + 1 : 0;
+        return passes >= 2;
+      },
+      ms);
+}
+
+// Runs the events `rounds` times over without waiting for more: what was
+// posted, and what that posts in turn (a view's layout put off to the next
+// round, the scrolling it does), a few rounds deep. In place of a pause, it
+// takes as many rounds on a loaded machine as on an idle one.
+inline void runPosted(int rounds = 10) {
+  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Until the program is quiet: every procedure thread waits (for its user or
+// outside the program), and the screen has handled all they sent it. What
+// the program would still do after that comes of no input: a test that
+// checks that nothing happened checks here.
+inline bool waitQuiet(int ms = kGiveUpMs) {
+  return spinUntilSteady(
+      [] {
+        for (tav::ThreadId t : tav::thread::running())
+          if (!tav::thread::idle(t)) return false;
+        return true;
+      },
+      ms);
 }
 
 // A procedure on its own thread that has ended before the test goes past

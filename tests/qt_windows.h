@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -77,6 +80,33 @@ inline std::string waitRows(QWidget* w, const QStringList& expected, int rows = 
          shown.texts.join(" | ").toStdString();
 }
 
+// Room in `sub`'s area, outside it, at least `least` large: for another
+// window beside it, or a click that must land outside it. `sub` goes to
+// the area's top left; the room is the strip right of it, else the one
+// below it, and when neither is that large `sub` gives up width for it. So
+// a test places its windows within the area it has, whatever the screen.
+inline QRect roomBeside(QMdiSubWindow* sub, QSize least, int gap = 10) {
+  const QRect area = sub->mdiArea()->viewport()->rect();
+  sub->move(area.topLeft());
+  const auto right = [&] { return QRect(QPoint(sub->geometry().right() + 1 + gap, area.top()), area.bottomRight()); };
+  const QRect below(QPoint(area.left(), sub->geometry().bottom() + 1 + gap), area.bottomRight());
+  const auto holds = [&](const QRect& r) { return r.width() >= least.width() && r.height() >= least.height(); };
+  if (holds(right())) return right();
+  if (holds(below)) return below;
+  sub->resize(std::max(1, area.width() - gap - least.width()), sub->height());
+  return right();
+}
+
+// Whether a click at `at` in `w` reaches it (or a control in it), nothing
+// of another window lying over it there.
+inline bool reaches(QWidget* w, QPoint at) {
+  QWidget* top = w->window();
+  const QPoint p = w->mapTo(top, at);
+  QWidget* hit = top->childAt(p);
+  if (!hit && top->rect().contains(p)) hit = top;
+  return hit && (hit == w || w->isAncestorOf(hit));
+}
+
 // The Qt screen with a frame on a thread of its own, shown before the
 // constructor returns; the frame closes after whatever a derived class
 // closed in its destructor. The frame is empty unless `dress` adds to it,
@@ -106,8 +136,7 @@ class FramedScreen {
     if (backend.frame()) backend.frame()->close();
     // The close box waits for the frame's answer to what came before it,
     // which the screen must go on showing meanwhile.
-    EXPECT_TRUE(spinUntil([&] { return tav::thread::ended(frame_); }, 5000) &&
-                tav::thread::join(frame_, std::chrono::seconds(5)));
+    EXPECT_TRUE(spinUntil([&] { return tav::thread::ended(frame_); }) && tav::thread::join(frame_, kGiveUp));
     tav::ui::setBackend(nullptr);
   }
   FramedScreen(const FramedScreen&) = delete;

@@ -11,6 +11,7 @@
 namespace tav::testing {
 
 inline constexpr std::chrono::seconds kGiveUp{280};
+inline constexpr int kGiveUpMs = static_cast<int>(std::chrono::milliseconds(kGiveUp).count());
 
 // True once `cond` holds; false when it still does not after `giveUp`.
 template <class Cond>

@@ -10,6 +10,7 @@
 #include "platform/os/document.h"
 #include "platform/os/program.h"
 #include "platform/text/picture.h"
+#include "wait_until.h"
 
 namespace alertstest {
 namespace {
@@ -389,7 +390,7 @@ TEST_F(FormsTest, TheResponsiblesNameStaysWhenAnotherThreadReadsAnOfficer) {
     ident = "ANNEN";
     ReadSaksbeh(ident, other);
   });
-  ASSERT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  ASSERT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
   drv->set(f, "VAR_TEKST", "Tett tak nå");  // the form shows its values again
   EXPECT_EQ(drv->value(f, "SBH_NAVN"), "Lea Leder");
   CancelNo(f);

@@ -12,6 +12,7 @@
 #include "framework/procedures.h"
 #include "platform/text/date.h"
 #include "stand_in.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(FormForventetTest, MissingRecordsAreRefusedInOrder) {
   const auto rename = [this](const std::string& from, const std::string& to) {
     sqlite3* c = nullptr;
     ASSERT_EQ(sqlite3_open((root + "/data/Tavrik.db").c_str(), &c), SQLITE_OK);
-    sqlite3_busy_timeout(c, 5000);
+    sqlite3_busy_timeout(c, tav::testing::kGiveUpMs);
     // The keys' collation, as far as a rename needs it.
     sqlite3_create_collation(c, "TAVNOCASE", SQLITE_UTF8, nullptr,
                              [](void*, int na, const void* a, int nb, const void* b) {

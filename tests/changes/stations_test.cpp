@@ -50,11 +50,11 @@ class StationC {
   // Until C waits out a lock or its add is done.
   bool waitsOrDone() {
     std::unique_lock<std::mutex> lock(m_);
-    return cv_.wait_for(lock, std::chrono::seconds(20), [&] { return waiting_ || done_; });
+    return cv_.wait_for(lock, tav::testing::kGiveUp, [&] { return waiting_ || done_; });
   }
   bool waits() {
     std::unique_lock<std::mutex> lock(m_);
-    return cv_.wait_for(lock, std::chrono::seconds(20), [&] { return waiting_; });
+    return cv_.wait_for(lock, tav::testing::kGiveUp, [&] { return waiting_; });
   }
   st::Position join() {
     if (thread_.joinable()) thread_.join();

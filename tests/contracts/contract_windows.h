@@ -49,7 +49,7 @@ class ContractWindowTest : public WindowTest {
                                        : "CREATE TRIGGER refuse " + on + " BEGIN SELECT RAISE(ABORT, 'refused'); END;";
     sqlite3* c = nullptr;
     ASSERT_EQ(sqlite3_open((root + "/" + dir + "/Tavrik.db").c_str(), &c), SQLITE_OK);
-    sqlite3_busy_timeout(c, 5000);
+    sqlite3_busy_timeout(c, tav::testing::kGiveUpMs);
     char* e = nullptr;
     const int rc = sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &e);
     const std::string err = e ? e : "";

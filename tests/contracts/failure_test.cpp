@@ -12,6 +12,7 @@
 #include "contracts/ops.h"
 #include "contracts/oracle.h"
 #include "platform/text/date.h"
+#include "wait_until.h"
 
 namespace tav::contracts {
 namespace {
@@ -25,7 +26,7 @@ std::string Exec(const std::string& db, const std::string& sql) {
   sqlite3* c = nullptr;
   std::string err;
   sqlite3_open(db.c_str(), &c);
-  sqlite3_busy_timeout(c, 5000);
+  sqlite3_busy_timeout(c, tav::testing::kGiveUpMs);
   char* e = nullptr;
   if (sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) err = e ? e : "failed";
   sqlite3_free(e);

@@ -3,6 +3,7 @@
 // guard and the contract asked for when a new line has none.
 #include "other_station_lock.h"
 #include "contracts/contract_windows.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(FormKontr_LTest, AnAccountThatCannotBeReadIsNotAMissingOne) {
   const auto unreadable = [this](bool on) {
     sqlite3* c = nullptr;
     ASSERT_EQ(sqlite3_open((root + "/data/Tavrik.db").c_str(), &c), SQLITE_OK);
-    sqlite3_busy_timeout(c, 5000);
+    sqlite3_busy_timeout(c, tav::testing::kGiveUpMs);
     // The keys' collation, as far as a rename needs it.
     sqlite3_create_collation(c, "TAVNOCASE", SQLITE_UTF8, nullptr,
                              [](void*, int na, const void* a, int nb, const void* b) {
@@ -217,7 +218,7 @@ TEST_F(FormKontr_LTest, ARefreshThatCannotReadTheBudgetLineKeepsWhatItShowedAndA
   } shortWait;
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open((root + "/data/Tavrik.db").c_str(), &other), SQLITE_OK);
-  sqlite3_busy_timeout(other, 5000);  // until the form's own reads are done
+  sqlite3_busy_timeout(other, tav::testing::kGiveUpMs);  // until the form's own reads are done
   struct Closer {
     sqlite3* db;
     ~Closer() { sqlite3_close(db); }

@@ -11,6 +11,7 @@
 #include "framework/procedures.h"
 #include "framework/requests.h"
 #include "platform/os/print_text.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -25,7 +26,7 @@ constexpr const char* kMergeFile = "C:\\Tavrik\\Flettefil.txt";
 std::string Exec(const std::string& db, const std::string& sql) {
   sqlite3* c = nullptr;
   sqlite3_open(db.c_str(), &c);
-  sqlite3_busy_timeout(c, 5000);
+  sqlite3_busy_timeout(c, tav::testing::kGiveUpMs);
   char* e = nullptr;
   std::string err;
   if (sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) err = e ? e : "failed";

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "wait_until.h"
+
 namespace tav::economy_testing {
 
 class Oracle {
@@ -24,7 +26,7 @@ class Oracle {
   // Prosjekt and Oppdrag (may be the same file).
   Oracle(const std::string& data, const std::string& assignment) {
     sqlite3_open_v2(data.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, tav::testing::kGiveUpMs);
     // The store declares its key columns with a collation of its own name;
     // letters are compared without case, which for these tests' ASCII keys
     // is all it does.

@@ -7,6 +7,7 @@
 
 #include "dictionary/files.h"
 #include "platform/store/file.h"
+#include "wait_until.h"
 
 namespace tav::dict::testing {
 
@@ -68,7 +69,7 @@ std::string RunSql(const std::string& database, const std::string& sql) {
   if (sqlite3_open(database.c_str(), &db) != SQLITE_OK) {
     result = sqlite3_errmsg(db);
   } else {
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, tav::testing::kGiveUpMs);
     char* err = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
       result = err ? err : "failed";

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "other_station_lock.h"
 #include "windows.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -182,7 +183,7 @@ TEST_F(EditInPlaceTest, AnotherStationsChangeIsShownNotWrittenOverAndOursOffered
     I_T.put();
     I_T.close();
   });
-  ASSERT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  ASSERT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
   Edit("B", Key::Tab);
   Edit("Beta 2", Key::Enter);
   EXPECT_EQ(drv->waitMessage().title, "Update Operation Error");  // warning 15

@@ -23,7 +23,7 @@ void OtherStation(F f) {
     OpenFiles files{File_Endring, File_Forventet};
     f();
   });
-  ASSERT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  ASSERT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
 }
 
 class EntryFormTest : public WindowTest {

@@ -63,7 +63,7 @@ class WindowTest : public ::testing::Test {
 
   void TearDown() override {
     drv.reset();
-    for (tav::ThreadId t : tav::thread::closeAll(std::chrono::seconds(5)))
+    for (tav::ThreadId t : tav::thread::closeAll(tav::testing::kGiveUp))
       ADD_FAILURE() << "thread " << t << " still running";
     failures.check();
     using namespace tav::dict;

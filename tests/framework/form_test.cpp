@@ -7,6 +7,7 @@
 #include "other_station_lock.h"
 #include "platform/ui/services.h"
 #include "windows.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -29,7 +30,7 @@ void OtherStation(F f) {
     f();
     LEV.close();
   });
-  ASSERT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  ASSERT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
 }
 
 class FormTest : public WindowTest {
@@ -271,7 +272,7 @@ TEST_F(FormTest, ARefusedRightOpensNothing) {
   EXPECT_EQ(m.text, "Krav til å være Systemansvarlig");
   drv->answer(m, Ok);
   ASSERT_TRUE(drv->windows().empty());
-  for (auto t : tav::thread::closeAll(std::chrono::seconds(5))) ADD_FAILURE() << t;
+  for (auto t : tav::thread::closeAll(tav::testing::kGiveUp)) ADD_FAILURE() << t;
   EXPECT_EQ(outcome->response, fw::kCancelled);
   // Not checked for an insert.
   Win f = Call(fw::kInsert);

@@ -6,6 +6,7 @@
 // records, and a row another station deleted.
 #include "fixture.h"
 #include "multi_windows.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -20,7 +21,7 @@ void OtherStation(F f) {
     tav::dict::OpenFiles files{File_Endring, File_Forventet, File_Varsel, File_Budsjett};
     f();
   });
-  ASSERT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  ASSERT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
 }
 
 void AddEndring(const char* project, int nr, const char* text) {

@@ -11,6 +11,7 @@
 
 #include "dictionary/messages.h"
 #include "platform/store/read_batch.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -169,7 +170,7 @@ TEST_F(PageListTest, WatchRowFailsForARecordAnotherStationDeleted) {
     LEV.erase();
     LEV.close();
   });
-  for (auto t : tav::thread::closeAll(std::chrono::seconds(5))) ADD_FAILURE() << t;
+  for (auto t : tav::thread::closeAll(tav::testing::kGiveUp)) ADD_FAILURE() << t;
   EXPECT_FALSE(list.watchRow());
   list.refreshPage(fw::Refresh::KeepPage);
   EXPECT_EQ(Page(), "S01 S03 S04 S05 *S06");  // the remembered row is gone: the last row

@@ -6,6 +6,7 @@
 #include "framework/fixture.h"
 #include "platform/print/measure.h"
 #include "platform/print/preview.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -171,7 +172,7 @@ TEST_F(PrintedReportRunTest, RowsAreReadInBatchesAndThePagesPreviewed) {
   drv->tick(w);
   drv->tick(w);
   drv->waitClosed(w);
-  ASSERT_TRUE(tav::thread::closeAll(std::chrono::seconds(5)).empty());
+  ASSERT_TRUE(tav::thread::closeAll(tav::testing::kGiveUp).empty());
   EXPECT_TRUE(*shown);
   auto s = previews.shown();
   ASSERT_EQ(s.size(), 1u);
@@ -195,7 +196,7 @@ TEST_F(PrintedReportRunTest, CancelNoRowsOrAFailureShowNothing) {
   drv->waitClosed(w);
 
   auto none = Start(0);
-  ASSERT_TRUE(tav::thread::closeAll(std::chrono::seconds(5)).empty());
+  ASSERT_TRUE(tav::thread::closeAll(tav::testing::kGiveUp).empty());
   EXPECT_FALSE(*cancelled);
   EXPECT_FALSE(*failed);
   EXPECT_FALSE(*none);

@@ -10,6 +10,7 @@
 #include "platform/thread/thread.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/window.h"
+#include "wait_until.h"
 
 namespace fw = tav::framework;
 namespace ui = tav::ui;
@@ -28,7 +29,7 @@ fw::Procedure real(std::string caption) {
 
 class Procedures : public ::testing::Test {
  protected:
-  void TearDown() override { tav::thread::closeAll(std::chrono::seconds(5)); }
+  void TearDown() override { tav::thread::closeAll(tav::testing::kGiveUp); }
 
   // Starts `name` and returns the caption of the window it opened.
   std::string opens(const std::string& name, const std::string& caption) {

@@ -13,6 +13,7 @@
 #include "projects/around_project.h"
 #include "projects/projects.h"
 #include "registers/registers.h"
+#include "wait_until.h"
 
 namespace fwtest {
 
@@ -140,7 +141,7 @@ class AroundProjectTest : public WindowTest {
       OpenFiles held{File_Prosjektdeltaker, File_Gruppe, File_Oppdrag};
       f();
     });
-    ASSERT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+    ASSERT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
   }
 
   std::shared_ptr<Outcome> outcome;

@@ -57,7 +57,7 @@ class ExitOverNewMember : public FrameTest {
     sqlite3* db = nullptr;
     std::string s;
     EXPECT_EQ(sqlite3_open_v2((data + "/Tavrik.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, tav::testing::kGiveUpMs);
     sqlite3_stmt* q = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT KODE, NUMMER, GRUPPEFUNKSJON FROM Gruppe ORDER BY NUMMER", -1,
                                  &q, nullptr),

@@ -248,7 +248,7 @@ TEST_F(FormProsjektTest, OkOnAnUnchangedProjectWritesNothing) {
   const auto version = [this] {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open((root + "/oppdrag/Tavrik.db").c_str(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, tav::testing::kGiveUpMs);
     sqlite3_stmt* q = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT _rev FROM Prosjekt", -1, &q, nullptr),
               SQLITE_OK)
@@ -832,7 +832,7 @@ std::string ExecOnProjects(const std::string& root, const std::string& sql) {
   sqlite3* c = nullptr;
   std::string err;
   sqlite3_open((root + "/oppdrag/Tavrik.db").c_str(), &c);
-  sqlite3_busy_timeout(c, 5000);
+  sqlite3_busy_timeout(c, tav::testing::kGiveUpMs);
   char* e = nullptr;
   if (sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) err = e ? e : "failed";
   sqlite3_free(e);

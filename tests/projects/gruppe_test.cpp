@@ -118,7 +118,7 @@ TEST_F(GruppeTest, ANewMemberIsSavedUnderItsNumber) {
 TEST_F(GruppeTest, AtProgramEndAnUnsavedNewMemberIsRemoved) {
   Win w = OpenForm(fw::kInsert);
   EXPECT_EQ(Members(), "P1:A1=");
-  for (tav::ThreadId t : tav::thread::closeAll(std::chrono::seconds(5))) ADD_FAILURE() << "thread " << t;
+  for (tav::ThreadId t : tav::thread::closeAll(tav::testing::kGiveUp)) ADD_FAILURE() << "thread " << t;
   EXPECT_FALSE(drv->isOpen(w));
   EXPECT_EQ(Members(), "");
 }

@@ -6,6 +6,7 @@
 #include "budget/economy_fixture.h"
 #include "dictionary/integrity.h"
 #include "projects/projects.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string Exec(const std::string& db, const std::string& sql) {
   sqlite3* c = nullptr;
   std::string err;
   sqlite3_open(db.c_str(), &c);
-  sqlite3_busy_timeout(c, 5000);
+  sqlite3_busy_timeout(c, tav::testing::kGiveUpMs);
   char* e = nullptr;
   if (sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) err = e ? e : "failed";
   sqlite3_free(e);

@@ -7,6 +7,7 @@
 #include "dictionary/shared.h"
 #include "projects/browse_prosjekt_fixture.h"
 #include "shell/windows.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -55,7 +56,7 @@ class SharedOfficerTest : public BrowseProsjektTest {
       id = ident;
       ReadSaksbeh(id, out);
     });
-    ASSERT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+    ASSERT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
   }
   // Who leads each project, and who is a member of it.
   static std::vector<std::string> Links() {

@@ -7,6 +7,7 @@
 #include "platform/text/date.h"
 #include "reports/catalogue.h"
 #include "report_fixture.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -240,7 +241,7 @@ TEST_F(CatalogueTest, AChangeMadeElsewhereMeanwhileIsShownAndTheFormStaysOpen) {
     RAP.put();
     RAP.close();
   });
-  ASSERT_TRUE(tav::thread::join(other, std::chrono::seconds(5)));
+  ASSERT_TRUE(tav::thread::join(other, tav::testing::kGiveUp));
   drv->set(f, "RAP_KOMMENTAR", "Min kommentar");
   drv->press(f, "OK");
   ui::Request m = drv->waitMessage();

@@ -6,6 +6,7 @@
 #include "reports/export_fixture.h"
 #include "framework/procedures.h"
 #include "reports/exports.h"
+#include "wait_until.h"
 
 namespace reports_testing {
 namespace {
@@ -35,7 +36,7 @@ class ChooseOutputFileTest : public ExportTest {
       EXPECT_EQ(m.title, "Advarsel!");
       drv->answer(m, ui::Button::Ok);
     }
-    EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+    EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
     if (chosen) *chosen = *name;
     return *result == 1;
   }

@@ -22,6 +22,7 @@
 #include "platform/text/date.h"
 #include "platform/text/picture.h"
 #include "platform/thread/thread.h"
+#include "wait_until.h"
 
 #include <cmath>
 #include <sstream>
@@ -95,7 +96,7 @@ class ExportTest : public fwtest::WindowTest {
     return d.path;
   }
   std::string Out(const std::string& name) const { return root + "/dok/" + name; }
-  void Finish() { ASSERT_TRUE(tav::thread::join(thread, std::chrono::seconds(10))) << "the export did not end"; }
+  void Finish() { ASSERT_TRUE(tav::thread::join(thread, tav::testing::kGiveUp)) << "the export did not end"; }
   // The cells of the first sheet by name: "B5" -> value ("" when absent).
   std::map<std::string, SheetCell> cells;
   void Read(const std::string& name) { cells = tav::office::testing::readSheet(Out(name)); }
@@ -136,7 +137,7 @@ class ExportTest : public fwtest::WindowTest {
     sqlite3* db = nullptr;
     sqlite3_open_v2((root + "/data/Tavrik.db").c_str(), &db, write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
                     nullptr);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, tav::testing::kGiveUpMs);
     sqlite3_exec(db, ("ATTACH DATABASE '" + root + "/oppdrag/Tavrik.db' AS opp").c_str(), nullptr, nullptr, nullptr);
     sqlite3_create_collation(db, "TAVNOCASE", SQLITE_UTF8, nullptr,
                              [](void*, int a, const void* x, int b, const void* y) {

@@ -12,6 +12,7 @@
 #include "framework/printed_report.h"
 #include "platform/print/preview.h"
 #include "reports/printed.h"
+#include "wait_until.h"
 
 namespace fwtest {
 
@@ -39,7 +40,7 @@ class ReportTest : public WindowTest {
       *r = tav::dict::Thr_Response;
     });
     if (ui) ui();
-    ASSERT_TRUE(tav::thread::join(id, std::chrono::seconds(10)));
+    ASSERT_TRUE(tav::thread::join(id, tav::testing::kGiveUp));
   }
 
   // A database opened for reading, with the store's collation of key

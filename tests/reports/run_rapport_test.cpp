@@ -10,6 +10,7 @@
 #include "platform/os/program.h"
 #include "reports/run_rapport.h"
 #include "shell/settings.h"
+#include "wait_until.h"
 
 namespace fwtest {
 namespace {
@@ -64,7 +65,7 @@ class RunRapportTest : public WindowTest {
       setup();
       rp::RunRapport();
     });
-    ASSERT_TRUE(tav::thread::join(id, std::chrono::seconds(5)));
+    ASSERT_TRUE(tav::thread::join(id, tav::testing::kGiveUp));
   }
 
   std::string tmp;

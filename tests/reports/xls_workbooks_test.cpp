@@ -12,6 +12,7 @@
 #include "reports/export_fixture.h"
 #include "reports/exports.h"
 #include "reports/office_templates.h"
+#include "wait_until.h"
 
 namespace reports_testing {
 namespace {
@@ -245,7 +246,7 @@ TEST_F(XlsWorkbookTest, TheWaitCursorShowsWhileTheConverterWorks) {
   // dialog waits until the export is idle again).
   bool busy = false, early = true;
   std::thread gate([&] {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + tav::testing::kGiveUp;
     while (!drv->waitCursor() && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     busy = drv->waitCursor();

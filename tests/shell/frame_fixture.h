@@ -17,6 +17,7 @@
 #include "thread_failures.h"
 #include "shell/frame.h"
 #include "shell/core/paths.h"
+#include "wait_until.h"
 
 namespace shelltest {
 
@@ -55,7 +56,7 @@ class FrameTest : public ShellTest {
 
   void TearDown() override {
     if (frameThread) tav::thread::requestClose(frameThread);
-    for (tav::ThreadId t : tav::thread::closeAll(std::chrono::seconds(5)))
+    for (tav::ThreadId t : tav::thread::closeAll(tav::testing::kGiveUp))
       ADD_FAILURE() << "thread " << t << " still running";
     failures.check();
     ShellTest::TearDown();

@@ -47,7 +47,12 @@ class Driver final : public Backend {
  public:
   using Win = WindowHandle;
 
-  explicit Driver(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // `timeout`: how long a wait for a window, a message or an idle thread
+  // goes on before it throws Timeout. A test waits for what it waits on,
+  // however busy the machine; by default it gives up only near the time
+  // limit the test runner gives a test (300 s), so the failure still names
+  // what did not come.
+  explicit Driver(std::chrono::milliseconds timeout = std::chrono::seconds(280));
   ~Driver() override;  // uninstalls itself
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;

@@ -97,13 +97,13 @@ class CalendarOnScreen : public tav::testing::ProcedureSuite {
     auto* view = cal->findChild<QTableView*>("qt_calendar_calendarview");
     if (!button || !edit || !view) return {};
     click(button, button->rect().center());
-    if (!spinUntil([&] { return edit->isVisible() && edit->hasFocus(); }, 10000)) return {};
+    if (!spinUntil([&] { return edit->isVisible() && edit->hasFocus(); })) return {};
     burst(cal->window()->windowHandle(), chars(QString::number(year)));
     const QPoint day = view->visualRect(view->model()->index(3, 4)).center();
     click(view->viewport(), day);
-    if (!spinUntil([&] { return !edit->isVisible() && cal->yearShown() == year; }, 10000)) return {};
+    if (!spinUntil([&] { return !edit->isVisible() && cal->yearShown() == year; })) return {};
     click(view->viewport(), day);
-    spinUntil([&] { return cal->selectedDate().year() == year; }, 10000);
+    spinUntil([&] { return cal->selectedDate().year() == year; });
     return cal->selectedDate();
   }
 };

@@ -36,13 +36,17 @@
 #include "other_station_lock.h"
 #include "qt_combo.h"
 #include "qt_offscreen.h"
+#include "qt_windows.h"
 #include "platform/ui/window.h"
 #include "registers/registers.h"
 
 namespace fw = tav::framework;
 namespace ui = tav::ui;
 using namespace tav::dict;
+using tav::testing::kUntilReleased;
+using tav::testing::LockWaitsSeen;
 using tav::testing::openMessage;
+using tav::testing::OtherStationLock;
 using tav::testing::procedureMenu;
 using tav::testing::spinUntil;
 
@@ -79,6 +83,8 @@ class Clicks : public tav::testing::ProcedureSuite {
     }, "KUN_LOKAL_EMAIL");
   }
   QLineEdit* entry(const char* id) { return qobject_cast<QLineEdit*>(backend.control(h, id)); }
+  // The database of felles/, where the customers are, for another station to hold.
+  static std::string felles() { return (dataDir() / "demo" / "felles" / "Tavrik.db").string(); }
   // Waits for the box titled `title` and clicks its button `button`.
   static void answer(const char* title, QMessageBox::StandardButton button) {
     QMessageBox* box = nullptr;
@@ -87,13 +93,20 @@ class Clicks : public tav::testing::ProcedureSuite {
     QTest::mouseClick(box->button(button), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return openMessage() != box; }));
   }
-  // Until the form's thread has work again (its refresh, waiting out the lock).
+  // Until the window's thread has begun waiting out the lock more often
+  // than the `before` times `seen` counted.
+  void lockMet(const LockWaitsSeen& seen, int before) {
+    ASSERT_TRUE(spinUntil([&] { return seen.count(backend.owner(h)) > before; })) << "the lock was never met";
+  }
+  int lockMet(const LockWaitsSeen& seen) { return seen.count(backend.owner(h)); }
+  // Until the window has yet to answer what it was sent (a read, which may
+  // wait out the lock until the test releases it).
   void waitBusy() {
     ASSERT_TRUE(spinUntil([&] { return !backend.answered(h); }));
   }
   // Until the window has answered all it was sent, and nothing it held is left.
   void answered() {
-    ASSERT_TRUE(spinUntil([&] { return backend.answered(h) || openMessage(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return backend.answered(h) || openMessage(); }));
     idle();
   }
 };
@@ -143,25 +156,32 @@ TEST_F(Clicks, KeysTypedAfterAHeldClickGoWhereTheClickWent) {
     QComboBox* combo = new QComboBox(&elsewhere);
     combo->addItems({"en", "to"});
     {
-      tav::testing::OtherStationLock other(dataFile().substr(0, dataFile().find("/data/")) + "/felles/Tavrik.db",
-                                           1000);
+      // The save meets the lock at once and is refused.
+      OtherStationLock other(felles());
+      LockWaitsSeen waits;
       if (c.meanwhile != Meanwhile::NoLock) {
         other.hold();
         QWidget* ok = backend.control(h, "OK");
         click(ok, ok->rect().center());
         answer("Update Operation Error", QMessageBox::Ok);
+        // The refresh after Cancel waits until the release; brought forward,
+        // the form's first refresh is refused too, and the next one waits.
+        if (c.meanwhile != Meanwhile::BroughtForward) other.waitFor(kUntilReleased);
+        int met = lockMet(waits);
         answer("Record Update Error", QMessageBox::Cancel);
-        waitBusy();
+        lockMet(waits, met);
         if (c.meanwhile == Meanwhile::BroughtForward) {
           // The lock now told: another window in front, then the form again,
           // whose refresh waits out the lock once more.
-          ASSERT_TRUE(spinUntil([&] { return backend.answered(h); }, 20000));
+          ASSERT_TRUE(spinUntil([&] { return backend.answered(h); }));
           elsewhere.show();
           elsewhere.activateWindow();
-          ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+          ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, tav::testing::kGiveUpMs));
+          other.waitFor(kUntilReleased);
+          met = lockMet(waits);
           top->activateWindow();
-          ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-          waitBusy();
+          ASSERT_TRUE(QTest::qWaitForWindowActive(top, tav::testing::kGiveUpMs));
+          lockMet(waits, met);
         }
       }
       const int beeps = backend.beeps();
@@ -172,7 +192,7 @@ TEST_F(Clicks, KeysTypedAfterAHeldClickGoWhereTheClickWent) {
       if (c.meanwhile == Meanwhile::WindowInFront) {
         cover.setGeometry(QRect(mailEntry->mapToGlobal(QPoint(0, 0)), mailEntry->size()));
         cover.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover, tav::testing::kGiveUpMs));
         ASSERT_EQ(QApplication::widgetAt(mailEntry->mapToGlobal(QPoint(5, 5))), &cover) << "the field is not covered";
       } else if (c.meanwhile == Meanwhile::PopupOpen) {
         elsewhere.setGeometry(QRect(top->geometry().bottomRight() + QPoint(20, 20), QSize(120, 40)));
@@ -180,7 +200,7 @@ TEST_F(Clicks, KeysTypedAfterAHeldClickGoWhereTheClickWent) {
         ASSERT_NE(tav::testing::openComboList(combo), nullptr);
       }
       if (c.meanwhile != Meanwhile::NoLock) other.release();
-      ASSERT_TRUE(spinUntil([&] { return backend.answered(h) && !openMessage(); }, 20000));
+      ASSERT_TRUE(spinUntil([&] { return backend.answered(h) && !openMessage(); }));
       QCoreApplication::processEvents();
       EXPECT_EQ(number->text().toStdString(), nr) << "typed into the customer's number";
       if (c.lands) {
@@ -195,7 +215,7 @@ TEST_F(Clicks, KeysTypedAfterAHeldClickGoWhereTheClickWent) {
       elsewhere.hide();
     }
     top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top, tav::testing::kGiveUpMs));
     okUntilClosed();
     ASSERT_TRUE(procedure->wait());
     auto was = QString::fromStdString(before).split('|');
@@ -220,7 +240,7 @@ class ClicksOnScreen : public Clicks {
     });
     ASSERT_TRUE(spinUntil([&] { return backend.frame() && backend.frame()->isVisible(); }));
     backend.frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(backend.frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(backend.frame(), tav::testing::kGiveUpMs));
   }
   void TearDown() override {
     tav::testing::closeNewWindows(backend, {}, tav::testing::answerNo);
@@ -288,13 +308,12 @@ TEST_F(ClicksOnScreen, KeysTypedAfterAClickOnAWaitingFormAreItsNeverTheWindowAct
     const std::string before = stored(nr);
     startNote();
     customerForm(nr);
-    // Side by side, nothing of one over the other.
+    // Side by side, nothing of one over the other, in the room the frame has.
     QMdiSubWindow* form = sub(h);
     QMdiSubWindow* other = sub(otherH_);
     ASSERT_TRUE(form && other) << "not in the frame";
-    form->move(0, 0);
-    other->setGeometry(QRect(form->geometry().right() + 10, 0, 300, 300));
-    ASSERT_TRUE(form->mdiArea()->viewport()->rect().contains(other->geometry())) << "no room beside the form";
+    const QRect room = tav::testing::roomBeside(form, other->minimumSizeHint());
+    other->setGeometry(QRect(room.topLeft(), QSize(300, 300).expandedTo(other->minimumSizeHint()).boundedTo(room.size())));
     QLineEdit* faxEntry = entry("KUN_TELEFAX");
     QLineEdit* mailEntry = entry("KUN_LOKAL_EMAIL");
     QLineEdit* number = entry("KUN_KUNDE_NR");
@@ -308,20 +327,26 @@ TEST_F(ClicksOnScreen, KeysTypedAfterAClickOnAWaitingFormAreItsNeverTheWindowAct
     ASSERT_TRUE(otherField && note && filter);
     const QString noteHeld = note->toPlainText(), filterHeld = filter->text();
     {
-      tav::testing::OtherStationLock lock(dataFile().substr(0, dataFile().find("/data/")) + "/felles/Tavrik.db",
-                                          1000);
+      // The save meets the lock at once and is refused; the refresh after
+      // Cancel waits until the release, whatever the steps between take.
+      OtherStationLock lock(felles());
+      LockWaitsSeen waits;
       lock.hold();
       QWidget* ok = backend.control(h, "OK");
       click(ok, ok->rect().center());
       answer("Update Operation Error", QMessageBox::Ok);
+      lock.waitFor(kUntilReleased);
+      const int met = lockMet(waits);
       answer("Record Update Error", QMessageBox::Cancel);
-      waitBusy();
+      lockMet(waits, met);
       // Back in the form, its "Kundenr" selected, as the window system has
       // it once the box is gone.
       ASSERT_TRUE(
           spinUntil([&] { return backend.frame()->isActiveWindow() && QApplication::focusWidget() == number; }));
       // The user goes to the other window, which takes the keyboard.
-      click(otherField == note ? note->viewport() : otherField, QPoint(5, 5));
+      QWidget* otherClicked = otherField == note ? note->viewport() : otherField;
+      ASSERT_TRUE(tav::testing::reaches(otherClicked, QPoint(5, 5))) << "the click into the other window meets the form";
+      click(otherClicked, QPoint(5, 5));
       ASSERT_TRUE(spinUntil([&] {
         return form->mdiArea()->activeSubWindow() == other && QApplication::focusWidget() == otherField;
       })) << "the other window never took the keyboard";
@@ -329,14 +354,17 @@ TEST_F(ClicksOnScreen, KeysTypedAfterAClickOnAWaitingFormAreItsNeverTheWindowAct
       ASSERT_FALSE(backend.answered(h)) << "the form no longer waits";
 
       const int beeps = backend.beeps();
-      if (c.title) click(form, QPoint(form->width() / 2, 8));
+      ASSERT_TRUE(tav::testing::reaches(mailEntry, QPoint(5, 5))) << "the other window lies over the form's field";
+      if (c.title) {
+        ASSERT_TRUE(tav::testing::reaches(form, QPoint(form->width() / 2, 8))) << "the other window lies over the title";
+        click(form, QPoint(form->width() / 2, 8));
+      }
       click(mailEntry, QPoint(5, 5));
       burst(screen(), std::vector<Stroke>{key(Qt::Key_A, Qt::ControlModifier)} + chars(QString::fromStdString(mail)));
       EXPECT_EQ(note->toPlainText(), noteHeld) << "typed into the other window";
       EXPECT_EQ(filter->text(), filterHeld) << "typed into the other window";
       lock.release();
-      ASSERT_TRUE(spinUntil([&] { return backend.answered(h) && backend.answered(otherH_) && !openMessage(); },
-                            20000));
+      ASSERT_TRUE(spinUntil([&] { return backend.answered(h) && backend.answered(otherH_) && !openMessage(); }));
       QCoreApplication::processEvents();
       EXPECT_EQ(number->text().toStdString(), nr) << "typed into the customer's number";
       EXPECT_EQ(mailEntry->text().toStdString(), mail);
@@ -595,7 +623,7 @@ TEST_F(Clicks, AHeldRightClickOrAppsKeyOpensThePopupForItsRow) {
       ASSERT_EQ(tav::store::errorCode(), 0);
       ASSERT_EQ(table->model()->index(2, 0).data().toString(), customer);
     }
-    tav::testing::OtherStationLock other(dataFile().substr(0, dataFile().find("/data/")) + "/felles/Tavrik.db", 1000);
+    OtherStationLock other(felles(), kUntilReleased);
     other.hold();
     if (c.meanwhile == Meanwhile::CustomerRemoved) {
       // A filter every customer's record holds, which reads the page anew.
@@ -622,7 +650,7 @@ TEST_F(Clicks, AHeldRightClickOrAppsKeyOpensThePopupForItsRow) {
       ASSERT_TRUE(spinUntil([&] { return QApplication::activePopupWidget() == &cover; }));
     }
     other.release();
-    ASSERT_TRUE(spinUntil([&] { return backend.answered(h) || procedureMenu(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return backend.answered(h) || procedureMenu(); }));
     QCoreApplication::processEvents();
     if (!opens) {
       EXPECT_EQ(procedureMenu(), nullptr) << "the popup came";
@@ -642,7 +670,7 @@ TEST_F(Clicks, AHeldRightClickOrAppsKeyOpensThePopupForItsRow) {
       burst(menu->windowHandle(), {key(Qt::Key_Escape)});
       ASSERT_TRUE(spinUntil([&] { return !procedureMenu(); }));
     }
-    ASSERT_TRUE(spinUntil([&] { return backend.answered(h); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return backend.answered(h); }));
     idle();
   }
 }

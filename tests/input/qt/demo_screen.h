@@ -219,7 +219,7 @@ class ProcedureSuite : public DemoSuite {
     ASSERT_EQ(box, nullptr) << "asked: " << box->text().toStdString();
     top = backend.widget(h);
     top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top, kGiveUpMs));
     showPage(backend.control(h, control));
     idle();
   }

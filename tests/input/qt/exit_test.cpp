@@ -95,7 +95,7 @@ std::vector<std::string> Sql(const fs::path& data, const std::string& dir, const
     sqlite3_close(db);
     return out;
   }
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_timeout(db, tav::testing::kGiveUpMs);
   sqlite3_create_collation(db, "TAVNOCASE", SQLITE_UTF8, nullptr, noCase);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
@@ -159,14 +159,14 @@ class ProgramExit : public tav::testing::DemoSuite {
     frame = backend.frame();
     frame->resize(1200, 800);
     frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame, tav::testing::kGiveUpMs));
   }
   bool running() const { return main_ && !tav::thread::ended(main_); }
   // Once the program has ended: what it left is closed, so that it can be
   // started again.
   void endRun() {
     if (main_) {
-      EXPECT_TRUE(tav::thread::join(main_, std::chrono::seconds(30)));
+      EXPECT_TRUE(tav::thread::join(main_, tav::testing::kGiveUp));
     }
     main_ = 0;
     // The screen has taken every window down, the frame too: the next start
@@ -178,7 +178,7 @@ class ProgramExit : public tav::testing::DemoSuite {
     st::closePooledConnections();
   }
   // Waits until the program has ended, saying nothing on the way.
-  bool ends(int ms = 30000) {
+  bool ends(int ms = tav::testing::kGiveUpMs) {
     std::vector<std::string> said;
     const bool ended = spinUntil([&] {
       if (QMessageBox* box = openMessage()) {
@@ -235,7 +235,7 @@ class ProgramExit : public tav::testing::DemoSuite {
       for (ui::WindowHandle h : backend.windows())
         if (QWidget* w = backend.widget(h); w && w->isVisible() && w->windowTitle() == caption) found = h;
       return found != 0 && idle(found);
-    }, 60000)) {
+    })) {
       std::string shown;
       for (ui::WindowHandle h : backend.windows())
         if (QWidget* w = backend.widget(h); w && w->isVisible()) shown += " '" + w->windowTitle().toStdString() + "'";
@@ -294,11 +294,14 @@ class ProgramExit : public tav::testing::DemoSuite {
   }
 
   // Runs the screen until the program is quiet: no box up and every
-  // procedure thread waiting for its user, for a while. Each box meanwhile
-  // is noted and answered by `answer`.
-  std::vector<std::string> settle(const std::function<void(QMessageBox*)>& answer) {
+  // procedure thread waiting for its user (or held by the test, `held`),
+  // for a while and on two passes in a row, the events between them
+  // handled. Each box meanwhile is noted and answered by `answer`.
+  std::vector<std::string> settle(const std::function<void(QMessageBox*)>& answer,
+                                  const std::function<bool(tav::ThreadId)>& held = {}) {
     std::vector<std::string> said;
     auto quietSince = std::chrono::steady_clock::now();
+    int quietPasses = 0;
     spinUntil([&] {
       const auto now = std::chrono::steady_clock::now();
       if (QMessageBox* box = openMessage()) {
@@ -306,12 +309,17 @@ class ProgramExit : public tav::testing::DemoSuite {
         answer(box);
         spinUntil([&] { return openMessage() != box; });
         quietSince = now;
+        quietPasses = 0;
         return false;
       }
+      ++quietPasses;
       for (tav::ThreadId t : tav::thread::running())
-        if (!tav::thread::waiting(t)) quietSince = now;
-      return now - quietSince > std::chrono::milliseconds(300);
-    }, 60000);
+        if (!tav::thread::waiting(t) && !(held && held(t))) {
+          quietSince = now;
+          quietPasses = 0;
+        }
+      return quietPasses >= 2 && now - quietSince > std::chrono::milliseconds(300);
+    });
     return said;
   }
   static void answerOk(QMessageBox* box) { Press(box, QMessageBox::Ok); }
@@ -780,7 +788,6 @@ TEST_F(ProgramExit, AtTheExitARowAnotherStationChangedKeepsWhatWasTyped) {
 // Once the lock is gone the exit goes through, and no empty member is left.
 TEST_F(ProgramExit, AWindowThatStaysStopsTheExitAtOnceAndNothingIsCalledUnfinished) {
   constexpr auto kPatience = std::chrono::milliseconds(1000);
-  constexpr int kLockWait = 2500;
   enum Road { NewMember, Customer };
   struct Case {
     const char* what;
@@ -811,12 +818,15 @@ TEST_F(ProgramExit, AWindowThatStaysStopsTheExitAtOnceAndNothingIsCalledUnfinish
     QTest::keyClicks(field, "Exitprove4");
     const tav::ThreadId form = backend.owner(h);
 
-    tav::testing::OtherStationLock other(dataFile(c.road == NewMember ? "data" : "felles"), kLockWait);
+    // What the form writes and reads meets the lock at once and is refused;
+    // a wait that begins once it has told the frame that it stays (the
+    // refresh after its last message) is held until the release.
+    tav::testing::OtherStationLock other(dataFile(c.road == NewMember ? "data" : "felles"));
+    tav::testing::LockWaitsSeen waits(
+        [form](tav::ThreadId t) { return t == form && tav::thread::closeRefused(form); });
     other.hold();
+    const auto exitAt = std::chrono::steady_clock::now();
     leaveFrame(Leave::FileExit);
-    // The frame is back from its exit while the form's refresh still waits
-    // out the lock.
-    bool backFirst = false;
     const std::vector<std::string> said = settle([&](QMessageBox* box) {
       if (box->windowTitle() == "Avslutt") {
         box->buttons().front()->click();  // "Vent"
@@ -827,24 +837,26 @@ TEST_F(ProgramExit, AWindowThatStaysStopsTheExitAtOnceAndNothingIsCalledUnfinish
         return;
       }
       Press(box, box->button(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok);
-      const bool last = c.road == NewMember ? box->windowTitle() == "Delete Operation Error"
-                                            : box->windowTitle() == "Record Update Error";
-      if (!last) return;
-      spinUntil([&] { return qobject_cast<QLabel*>(frame->statusBar()->findChild<QLabel*>("zone1"))->text().isEmpty(); });
-      backFirst = tav::thread::waitingOutside(form);
-    });
+    }, [&](tav::ThreadId t) { return t == form && waits.held(form) > 0 && tav::thread::waitingOutside(form); });
+    // Past the exit's patience, the refresh still waiting: nothing asked.
+    spinUntil([&] { return stuckQuestion() || std::chrono::steady_clock::now() - exitAt > 2 * kPatience; });
+    EXPECT_EQ(stuckQuestion(), nullptr) << "asked about the form whose refresh waits";
     for (const std::string& s : said) EXPECT_EQ(s.find("Avslutt:"), std::string::npos) << s;
-    EXPECT_TRUE(backFirst) << "the frame heard of the form only after its refresh";
+    // The frame is back from its exit while the form's refresh, which began
+    // after the form told it, still waits out the lock.
+    EXPECT_TRUE(zone(1).isEmpty() && waits.held(form) > 0 && tav::thread::waitingOutside(form))
+        << "the frame heard of the form only after its refresh";
     EXPECT_TRUE(running()) << "the program ended";
     EXPECT_TRUE(open(h)) << "the form closed";
     EXPECT_EQ(field->text(), "Exitprove4");
     other.release();
+    waits.release();
 
     leaveFrame(Leave::FileExit);
     ASSERT_TRUE(spinUntil([&] {
       if (QMessageBox* box = openMessage()) Press(box, QMessageBox::No);
       return !running();
-    }, 30000));
+    }));
     endRun();
     EXPECT_EQ(membersStored(), membersBefore) << "a member left behind";
     EXPECT_EQ(One(Sql(demo, "felles", customerName)), nameBefore);
@@ -930,23 +942,23 @@ TEST_F(ProgramExit, AProcedureAtWorkIsNamedOnlyWhenNothingElseIsLeft) {
   asked = waitBox(k33);
   ASSERT_NE(asked, nullptr);
   Press(asked, QMessageBox::No);
-  ASSERT_TRUE(asksWithin(30000));
+  ASSERT_TRUE(asksWithin(tav::testing::kGiveUpMs));
   EXPECT_EQ(membersStored(), membersBefore) << "the member's number was not given back first";
   QPointer<QMessageBox> question = stuckQuestion();
   EXPECT_EQ(question->text().toStdString(),
             "«Beregning» er ikke ferdig og venter ikke på svar.\nVil du vente på den, eller avslutte programmet "
             "nå?\nDet som ikke er lagret der, går tapt om du avslutter.");
   const QString clock = zone(4);
-  EXPECT_TRUE(spinUntil([&] { return zone(4) != clock; }, 3000)) << "the frame's clock stopped at " << clock.toStdString();
+  EXPECT_TRUE(spinUntil([&] { return zone(4) != clock; })) << "the frame's clock stopped at " << clock.toStdString();
   QTest::keyClick(question, Qt::Key_Escape);
   EXPECT_TRUE(spinUntil([&] { return !question || !question->isVisible(); })) << "Esc did nothing";
   EXPECT_TRUE(running()) << "Esc ended the program";
-  ASSERT_TRUE(asksWithin(30000)) << "not asked again after Esc";
+  ASSERT_TRUE(asksWithin(tav::testing::kGiveUpMs)) << "not asked again after Esc";
   question = stuckQuestion();
   question->close();  // its close box
   EXPECT_TRUE(spinUntil([&] { return !question || !question->isVisible(); })) << "the close box did nothing";
   EXPECT_TRUE(running()) << "the close box ended the program";
-  ASSERT_TRUE(asksWithin(30000)) << "not asked again after the close box";
+  ASSERT_TRUE(asksWithin(tav::testing::kGiveUpMs)) << "not asked again after the close box";
   release = true;
   EXPECT_TRUE(spinUntil([] { return !stuckQuestion(); })) << "the question stayed";
   EXPECT_TRUE(ends());
@@ -1009,7 +1021,7 @@ TEST_F(ProgramExit, AProcedureAtWorkOnAFormsNewRecordIsNamedWithItsFormAndItsWor
   ASSERT_FALSE(workLeft().empty());
 
   leaveFrame(Leave::FileExit);
-  ASSERT_TRUE(asksWithin(30000));
+  ASSERT_TRUE(asksWithin(tav::testing::kGiveUpMs));
   QPointer<QMessageBox> question = stuckQuestion();
   EXPECT_EQ(question->text().toStdString(),
             "«Endring» er ikke ferdig og venter ikke på svar.\nVil du vente på den, eller avslutte programmet "
@@ -1031,7 +1043,7 @@ TEST_F(ProgramExit, AProcedureAtWorkOnAFormsNewRecordIsNamedWithItsFormAndItsWor
   EXPECT_TRUE(spinUntil([&] {
     if (QMessageBox* box = openMessage()) Press(box, box->button(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
     return tav::thread::ended(procedure);
-  }, 30000));
+  }));
   GLO_WORDFILE = "";
   Sql(demo, "oppdrag", "UPDATE Prosjekt SET DATAKAT = '" + ownDirectory + "'" + project);
   fs::remove_all(letters);

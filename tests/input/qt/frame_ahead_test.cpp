@@ -28,6 +28,7 @@
 #include "input/qt/burst.h"
 #include "other_station_lock.h"
 #include "registers/qt/program.h"
+#include "wait_until.h"
 
 namespace ui = tav::ui;
 using tav::testing::openMessage;
@@ -163,7 +164,7 @@ TEST_F(FrameAhead, TheFramesCloseBoxUnderItsOwnWindowIsNotKeptForLater) {
     ASSERT_TRUE(waitClosed(w.caption));
     ASSERT_TRUE(spinUntil([&] { return backend.answered(frameWin) || !backend.frame(); }));
     EXPECT_TRUE(backend.frame() && frame->isVisible()) << "the program ended";
-    spinUntil([] { return false; }, 200);
+    ASSERT_TRUE(tav::testing::waitQuiet());
     EXPECT_FALSE(isOpen("Prosjekter i fenvaldet"));
     EXPECT_FALSE(isOpen("Tabell kunder"));
   }
@@ -201,12 +202,12 @@ TEST_F(FrameAhead, AClickOnTheMenuThatBringsTheFrameBackOpensIt) {
   preview.resize(300, 200);
   preview.show();
   preview.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&preview, tav::testing::kGiveUpMs));
   ASSERT_TRUE(answered(frameWin));
   tav::testing::OtherStationLock other((dataSet / "oppdrag" / "Tavrik.db").string(), 60000);
   other.hold();
   frame->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame, tav::testing::kGiveUpMs));
   ASSERT_TRUE(spinUntil([&] { return !backend.answered(frameWin); })) << "the frame heard nothing of its activation";
   QMenuBar* bar = frame->menuBar();
   QAction* file = bar->actions().value(0);
@@ -246,7 +247,7 @@ TEST_F(FrameAhead, AHeldClickUnderAMenuOpenedMeanwhileRunsNoCommand) {
   std::set<ui::WindowHandle> before;
   for (ui::WindowHandle h : backend.windows()) before.insert(h);
 
-  tav::testing::OtherStationLock other((dataSet / "felles" / "Tavrik.db").string(), 1500);
+  tav::testing::OtherStationLock other((dataSet / "felles" / "Tavrik.db").string(), tav::testing::kUntilReleased);
   other.hold();
   // A click that gives the list work to do: it refills, waiting on the lock.
   click(table->viewport(), table->visualRect(table->model()->index(0, 0)).center());

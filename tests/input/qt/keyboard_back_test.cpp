@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStyle>
@@ -42,6 +43,7 @@
 #include "input/qt/burst.h"
 #include "other_station_lock.h"
 #include "platform/thread/mailbox.h"
+#include "qt_windows.h"
 #include "registers/qt/program.h"
 #include "registers/registers.h"
 
@@ -256,7 +258,7 @@ class KeyboardBack : public tav::testing::ProgramOnScreen {
     sqlite3* db = nullptr;
     const std::string file = (dataSet / "data" / "Tavrik.db").string();
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_busy_timeout(db, 5000);
+      sqlite3_busy_timeout(db, tav::testing::kGiveUpMs);
       sqlite3_stmt* s = nullptr;
       if (sqlite3_prepare_v2(db, "SELECT TEKST FROM Varsel_L WHERE _id = 1", -1, &s, nullptr) == SQLITE_OK &&
           sqlite3_step(s) == SQLITE_ROW)
@@ -315,6 +317,16 @@ void KeyboardBack::run(const Case& c) {
     case Wait::PopupRightClickOutside:
     case Wait::PopupAppsEsc:
     case Wait::PopupAppsClickOutside: {
+      // The frame's empty area beside the window, in the room the frame has.
+      QWidget* area = backend.mdiArea()->viewport();
+      QPoint outside;
+      if (c.wait == Wait::PopupRightClickOutside || c.wait == Wait::PopupAppsClickOutside) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(top);
+        ASSERT_NE(sub, nullptr) << "not in the frame";
+        outside = tav::testing::roomBeside(sub, QSize(40, 40)).center();
+        ASSERT_EQ(area->childAt(outside), nullptr) << "a window lies where the click outside goes";
+        settle(h);
+      }
       if (c.wait == Wait::PopupRightEsc || c.wait == Wait::PopupRightClickOutside)
         tav::testing::rightClick(table->viewport(), table->visualRect(table->currentIndex()).center());
       else
@@ -324,10 +336,7 @@ void KeyboardBack::run(const Case& c) {
       if (c.wait == Wait::PopupRightEsc || c.wait == Wait::PopupAppsEsc) {
         burst(menu->windowHandle(), {key(Qt::Key_Escape)});
       } else {
-        // The frame's empty area, beside the window.
-        QWidget* area = backend.mdiArea()->viewport();
-        const QRect beside = top->geometry();
-        click(area, QPoint(std::min(beside.right() + 40, area->width() - 5), area->height() - 20));
+        click(area, outside);
       }
       ASSERT_TRUE(spinUntil([&] { return !procedureMenu(); })) << "the menu stayed";
       break;
@@ -342,14 +351,21 @@ void KeyboardBack::run(const Case& c) {
         return other != 0;
       }));
       settle(other);
-      // Beside this one, covering nothing of it.
-      backend.widget(other)->move(top->geometry().right() + 10, top->geometry().top());
+      // Beside this one, covering nothing of it, in the room the frame has.
+      auto* sub = qobject_cast<QMdiSubWindow*>(top);
+      auto* otherSub = qobject_cast<QMdiSubWindow*>(backend.widget(other));
+      ASSERT_TRUE(sub && otherSub) << "not in the frame";
+      const QRect room = tav::testing::roomBeside(sub, otherSub->minimumSizeHint());
+      otherSub->setGeometry(QRect(room.topLeft(), otherSub->size().boundedTo(room.size())));
+      settle(h);
+      settle(other);
       auto* otherField = qobject_cast<QLineEdit*>(backend.control(other, "LOC_FILTER"));
       backend.activate(h);
       click(table->viewport(), table->visualRect(table->currentIndex()).center());
       ASSERT_TRUE(spinUntil([&] { return backend.current() == h && QApplication::focusWidget() == table; }));
       settle(h);
       backend.hold(backend.owner(h));
+      ASSERT_TRUE(tav::testing::reaches(otherField, otherField->rect().center())) << "the other window's field is covered";
       click(otherField, otherField->rect().center());
       ASSERT_TRUE(spinUntil([&] { return backend.current() == other && QApplication::focusWidget() == otherField; }));
       backend.release(backend.owner(h));
@@ -358,9 +374,12 @@ void KeyboardBack::run(const Case& c) {
       EXPECT_EQ(backend.current(), other) << "the window that waited took the activation";
       EXPECT_EQ(QApplication::focusWidget(), otherField) << "the window that waited took the keyboard";
       if (c.wait == Wait::OtherLayerElsewhere) {
-        click(top, QPoint(top->width() / 2, top->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, top) / 2));
+        const QPoint title(top->width() / 2, top->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, top) / 2);
+        ASSERT_TRUE(tav::testing::reaches(top, title)) << "the other window lies over the title";
+        click(top, title);
       } else {
         QWidget* field = backend.control(h, c.back);
+        ASSERT_TRUE(tav::testing::reaches(field, field->rect().center())) << "the other window lies over the field";
         click(field, field->rect().center());
       }
       ASSERT_TRUE(spinUntil([&] { return backend.current() == h; }));
@@ -432,7 +451,7 @@ void KeyboardBack::run(const Case& c) {
 
   // The keyboard is back where it was, in the window in use.
   if (*c.back) had = backend.control(h, c.back);
-  EXPECT_TRUE(spinUntil([&] { return QApplication::focusWidget() == had; }, 3000))
+  EXPECT_TRUE(spinUntil([&] { return QApplication::focusWidget() == had; }))
       << "the keyboard is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                                 : "nothing")
       << " " << idOf(QApplication::focusWidget());
@@ -468,16 +487,16 @@ void KeyboardBack::run(const Case& c) {
       }
       burst(typedWindow(), {key(Qt::Key_Escape)});
       if (c.then == Then::EscAsks) {
-        EXPECT_TRUE(spinUntil([&] { return openMessage() != nullptr || !backend.widget(h); }, 5000));
+        EXPECT_TRUE(spinUntil([&] { return openMessage() != nullptr || !backend.widget(h); }));
         EXPECT_NE(openMessage(), nullptr) << "Esc asked nothing";
       } else {
-        EXPECT_TRUE(spinUntil([&] { return !backend.widget(h); }, 5000)) << "Esc did not close the window";
+        EXPECT_TRUE(spinUntil([&] { return !backend.widget(h); })) << "Esc did not close the window";
       }
       break;
     }
     case Then::EnterSaves:
       burst(typedWindow(), {key(Qt::Key_Return)});
-      EXPECT_TRUE(spinUntil([&] { return !backend.widget(h) || openMessage(); }, 5000));
+      EXPECT_TRUE(spinUntil([&] { return !backend.widget(h) || openMessage(); }));
       EXPECT_EQ(openMessage(), nullptr) << "asked";
       EXPECT_EQ(backend.widget(h), nullptr) << "Enter did not press OK";
       EXPECT_EQ(storedText(), c.typed);

@@ -70,15 +70,13 @@ class ListsOnScreen : public tav::testing::ProcedureSuite {
     return v->visualRect(v->model()->index(row - 1, column)).center();
   }
   // Until the list's editor stands in column `column` of row `row`, with the
-  // keyboard (false after 20 s without).
+  // keyboard (false after the wait of spinUntil without).
   static bool editorAt(ui::qt::ListView* v, int row, int column) {
-    return spinUntil(
-        [&] {
-          QLineEdit* e = v->editor();
-          return e && e->isVisible() && e->hasFocus() &&
-                 v->visualRect(v->model()->index(row - 1, column)).contains(e->geometry().center());
-        },
-        20000);
+    return spinUntil([&] {
+      QLineEdit* e = v->editor();
+      return e && e->isVisible() && e->hasFocus() &&
+             v->visualRect(v->model()->index(row - 1, column)).contains(e->geometry().center());
+    });
   }
 };
 
@@ -184,18 +182,18 @@ TEST_F(ListsOnScreen, EnterAndEscOnAFormsLineList) {
     burst(top->windowHandle(), {key(c.key)});
     switch (c.then) {
       case Then::OpensLine:
-        EXPECT_TRUE(spinUntil([&] { return shown("F_L_BELOP"); }, 20000)) << "no line form; shown: " << captions();
+        EXPECT_TRUE(spinUntil([&] { return shown("F_L_BELOP"); })) << "no line form; shown: " << captions();
         EXPECT_TRUE(backend.widget(h) && backend.widget(h)->isVisible()) << "the form closed";
         break;
       case Then::Ok:
       case Then::Cancel:
-        EXPECT_TRUE(spinUntil([&] { return answered != -1 || tav::testing::openMessage(); }, 20000))
+        EXPECT_TRUE(spinUntil([&] { return answered != -1 || tav::testing::openMessage(); }))
             << "the form stayed open; shown: " << captions();
         if (QMessageBox* box = tav::testing::openMessage()) ADD_FAILURE() << "asked: " << box->text().toStdString();
         EXPECT_EQ(answered.load(), c.then == Then::Ok ? fw::kCompleted : fw::kCancelled);
         break;
       case Then::RowNo:
-        EXPECT_TRUE(spinUntil([&] { return !v->editor(); }, 20000)) << "the row is still edited";
+        EXPECT_TRUE(spinUntil([&] { return !v->editor(); })) << "the row is still edited";
         idle();
         EXPECT_TRUE(backend.widget(h) && backend.widget(h)->isVisible()) << "the form closed";
         break;
@@ -292,9 +290,9 @@ TEST_F(ListsOnScreen, TheContractPartysSumsStandUnderTheirColumns) {
     };
     auto sumEnd = [&] { return sum->mapToGlobal(QPoint(sum->width(), 0)).x(); };
     auto under = [&] { return sumEnd() <= columnEnd() && sumEnd() >= columnEnd() - 10; };
-    EXPECT_TRUE(spinUntil(under, 20000)) << "the sum ends at " << sumEnd() << ", its column at " << columnEnd();
+    EXPECT_TRUE(spinUntil(under)) << "the sum ends at " << sumEnd() << ", its column at " << columnEnd();
     v->horizontalHeader()->resizeSection(col - 1, v->columnWidth(col - 1) + 60);
-    EXPECT_TRUE(spinUntil(under, 20000)) << "a wider column before it: the sum ends at " << sumEnd()
+    EXPECT_TRUE(spinUntil(under)) << "a wider column before it: the sum ends at " << sumEnd()
                                          << ", its column at " << columnEnd();
   }
 }

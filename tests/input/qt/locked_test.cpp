@@ -88,7 +88,7 @@ std::vector<Row> Select(const std::string& dir, const std::string& sql) {
     sqlite3_close(db);
     return rows;
   }
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_timeout(db, tav::testing::kGiveUpMs);
   sqlite3_create_collation(db, "TAVNOCASE", SQLITE_UTF8, nullptr, noCase);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
@@ -404,14 +404,17 @@ class LockedOnScreen : public tav::testing::DemoScreen {
   }
 
   // Runs the screen until the windows' thread has had nothing to do, with
-  // no message open, for a while; every message meanwhile is noted and
-  // answered with its first button (OK, Yes).
+  // no message open, for a while and on two passes in a row (the events
+  // between them handled); every message meanwhile is noted and answered
+  // with its first button (OK, Yes).
   std::vector<Said> settle() {
     std::vector<Said> said;
     auto quietSince = std::chrono::steady_clock::now();
+    int quietPasses = 0;
     spinUntil([&] {
       const auto now = std::chrono::steady_clock::now();
       auto mb = tav::thread::mailboxOf(thread_);
+      ++quietPasses;
       if (QMessageBox* box = openMessage()) {
         said.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
         QAbstractButton* b = box->button(QMessageBox::Yes);
@@ -420,10 +423,12 @@ class LockedOnScreen : public tav::testing::DemoScreen {
         QTest::mouseClick(b, Qt::LeftButton);
         spinUntil([&] { return openMessage() != box; });
         quietSince = now;
+        quietPasses = 0;
       } else if (mb && !mb->idle()) {
         quietSince = now;
+        quietPasses = 0;
       }
-      return now - quietSince > std::chrono::milliseconds(250);
+      return quietPasses >= 2 && now - quietSince > std::chrono::milliseconds(250);
     });
     return said;
   }
@@ -484,7 +489,7 @@ class LockedOnScreen : public tav::testing::DemoScreen {
     thread_ = backend.owner(*shown().begin());
     QWidget* top = backend.widget(*shown().begin());
     top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top, tav::testing::kGiveUpMs));
     EXPECT_TRUE(settle().empty()) << "said while opening";
     for (const Step& s : r.before) {
       take(s);

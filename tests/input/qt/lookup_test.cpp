@@ -197,7 +197,7 @@ class LookupOnScreen : public tav::testing::DemoScreen {
     }));
     QWidget* top = backend.widget(h);
     top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top, tav::testing::kGiveUpMs));
     auto* field = qobject_cast<QLineEdit*>(backend.control(h, c.field));
     ASSERT_NE(field, nullptr);
     const tav::ThreadId thread = ui::ownerOf(h);

@@ -8,6 +8,7 @@
 // toolbar button.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -45,7 +46,7 @@ class FrameMnemonics : public tav::testing::ProgramOnScreen {
     if (HasFatalFailure()) return;
     tav::dict::GLO_OPPDRAG_NR = "24001001";
     frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame, tav::testing::kGiveUpMs));
   }
 
   // The shown windows with this caption (or beginning with it).
@@ -59,28 +60,24 @@ class FrameMnemonics : public tav::testing::ProgramOnScreen {
   }
 
   // Whatever a key set going has come, and every procedure waits: a
-  // toolbar button pressed by a key acts a moment later, and the frame then
-  // starts its window.
+  // toolbar button pressed by a key acts once it has shown itself pressed,
+  // and the frame then starts its window.
   bool settle() {
-    spinUntil([] { return false; }, 300);
-    const bool idle = spinUntil([&] {
-      for (ui::WindowHandle h : backend.windows())
-        if (auto mailbox = tav::thread::mailboxOf(backend.owner(h)); mailbox && !mailbox->idle()) return false;
+    const bool clicked = spinUntil([&] {
+      for (QAbstractButton* b : frame->findChildren<QAbstractButton*>())
+        if (b->isDown()) return false;
       return true;
     });
-    spinUntil([] { return false; }, 300);
-    return idle;
+    return clicked && tav::testing::waitQuiet();
   }
 
   // The window `h` is the one the user works in, its procedure waiting.
   bool workingIn(ui::WindowHandle h) {
     QWidget* top = backend.widget(h);
-    return top && spinUntil(
-                      [&] {
-                        QWidget* f = QApplication::focusWidget();
-                        return backend.answered(h) && f && (f == top || top->isAncestorOf(f));
-                      },
-                      10000);
+    return top && spinUntil([&] {
+             QWidget* f = QApplication::focusWidget();
+             return backend.answered(h) && f && (f == top || top->isAncestorOf(f));
+           });
   }
 
   // The tab `text` of the window's sheets is the one in front.

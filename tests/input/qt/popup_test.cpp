@@ -64,7 +64,7 @@ TEST_F(PopupMenu, TakesItsKeysAndClicksAsAMenuAndNothingBeeps) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(apps ? "the Apps key, " : "the right button, ") + c.what);
       top->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+      ASSERT_TRUE(QTest::qWaitForWindowActive(top, tav::testing::kGiveUpMs));
       const QPoint row = table->visualRect(table->model()->index(0, 0)).center();
       const int beeps = backend.beeps();
       if (apps) {

@@ -56,8 +56,12 @@ TEST_P(ProgressCancel, StopsTheWorkWithinAStepOrTwoAndNothingBeeps) {
   const Slow c = GetParam();
   std::atomic<int> steps{0};
   std::atomic<int> outcome{-1};
-  // Long enough to outlast the test's patience when Cancel is never taken.
-  constexpr int kWorkMs = 6000;
+  // The work goes on until Cancel stops it, however long the machine takes
+  // to click; only a test that gave up on the click ends it, as completed.
+  std::atomic<bool> gaveUp{false};
+  // A step held at its end while the test clicks: the click comes between
+  // two steps however slowly the screen takes it.
+  std::atomic<bool> hold{false}, held{false};
   auto work = [&] {
     ui::ProgressWindow p("Processing Records");
     p.onOpen([&] {
@@ -66,7 +70,11 @@ TEST_P(ProgressCancel, StopsTheWorkWithinAStepOrTwoAndNothingBeeps) {
     });
     outcome = static_cast<int>(p.run([&] {
       sleepMs(c.stepMs);
-      return ++steps * c.stepMs < kWorkMs;
+      ++steps;
+      held = hold.load();
+      while (hold && !gaveUp) sleepMs(1);
+      held = false;
+      return !gaveUp;
     }));
   };
   auto procedure = std::make_unique<tav::testing::Started>([&] {
@@ -79,6 +87,11 @@ TEST_P(ProgressCancel, StopsTheWorkWithinAStepOrTwoAndNothingBeeps) {
         w.close();
       }
   });
+  // Declared after the procedure: a test that stops early ends the work first.
+  const std::shared_ptr<void> endWork(nullptr, [&](void*) {
+    gaveUp = true;
+    hold = false;
+  });
   if (c.fromButton) {
     QWidget* run = nullptr;
     ASSERT_TRUE(spinUntil([&] {
@@ -86,19 +99,26 @@ TEST_P(ProgressCancel, StopsTheWorkWithinAStepOrTwoAndNothingBeeps) {
         if (QWidget* b = backend.control(w, "KJOR"); b && b->isVisible()) run = b;
       return run != nullptr;
     }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(run->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(run->window(), tav::testing::kGiveUpMs));
     click(run, run->rect().center());
   }
   QWidget* progress = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (progress = shown("Processing Records")) && steps > 0; }));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
-  spinUntil([] { return false; }, 400);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(progress, tav::testing::kGiveUpMs));
+  // The window's timer has gone on ticking while it was shown.
+  const int atShown = steps;
+  ASSERT_TRUE(spinUntil([&] { return steps >= atShown + 3; })) << "the steps stopped";
   const int beeps = backend.beeps();
   QPushButton* cancel = buttonIn(progress, "Cancel");
   ASSERT_NE(cancel, nullptr);
+  hold = true;
+  ASSERT_TRUE(spinUntil([&] { return held.load(); })) << "no step ended";
   const int atClick = steps;
   click(cancel, cancel->rect().center());
-  EXPECT_TRUE(spinUntil([&] { return outcome >= 0; }, kWorkMs / 2)) << "the work ran on past Cancel";
+  hold = false;
+  const bool ended = spinUntil([&] { return outcome >= 0; });
+  gaveUp = true;
+  EXPECT_TRUE(ended) << "Cancel did not stop the work";
   EXPECT_EQ(outcome, static_cast<int>(ui::ProgressWindow::Outcome::Cancelled));
   EXPECT_LE(steps - atClick, 2) << "steps after Cancel";
   EXPECT_EQ(backend.beeps(), beeps);

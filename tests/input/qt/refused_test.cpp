@@ -73,7 +73,7 @@ TEST_F(RefusedOnScreen, ARefusedValueKeepsTheFocusInItsFieldAndStartsNothing) {
       QWidget* w = backend.widget(h);
       auto mailbox = tav::thread::mailboxOf(backend.owner(h));
       return !w || !w->isVisible() || (w->isEnabled() && backend.answered(h) && mailbox && mailbox->idle());
-    }, 30000));
+    }));
     // What it sent before it waited again is shown.
     QCoreApplication::processEvents();
     EXPECT_TRUE(backend.widget(h) && backend.widget(h)->isVisible()) << "the window closed";

@@ -151,7 +151,7 @@ class Room : public tav::testing::DemoSuite {
     }));
     QWidget* top = backend.widget(h);
     top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top, tav::testing::kGiveUpMs));
     ASSERT_TRUE(spinUntil([&] { return top->isEnabled() && backend.control(h, c.control)->isEnabled(); }));
 
     QWidget* w = target(h, c, before);

@@ -229,7 +229,7 @@ TEST_F(TypeAhead, AnEnterTypedAheadOfARefusedSaveAnswersNoMessage) {
   burst(top->windowHandle(), std::vector<Stroke>{key(Qt::Key_A, Qt::ControlModifier)} + chars("1.234.000") +
                                  key(Qt::Key_Return) + key(Qt::Key_Return));
   QMessageBox* box = nullptr;
-  ASSERT_TRUE(spinUntil([&] { return (box = openMessage()) != nullptr; }, 60000));
+  ASSERT_TRUE(spinUntil([&] { return (box = openMessage()) != nullptr; }));
   const std::string said = box->text().toStdString();
   EXPECT_NE(said.find("File Is Locked"), std::string::npos) << said;
   box->done(QMessageBox::Ok);
@@ -507,8 +507,8 @@ TEST_F(TypeAhead, APickerTakesOnlyInputMadeAfterItShowed) {
       return picker != 0 && backend.answered(picker);
     }));
     QWidget* pickerTop = backend.widget(picker);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pickerTop));
-    spinUntil([] { return false; }, 50);  // its first paint has gone to the screen
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pickerTop, tav::testing::kGiveUpMs));
+    ASSERT_TRUE(spinUntil([&] { return backend.shown(picker); }));  // its first paint has gone to the screen
     const int beeps = backend.beeps();
     if (c.keys) {
       burst(pickerTop->windowHandle(), chars("Hagen") + key(Qt::Key_Return), madeAt);

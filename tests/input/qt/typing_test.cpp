@@ -399,7 +399,7 @@ class Typing : public tav::testing::DemoScreen {
     }));
     QWidget* top = backend.widget(h);
     top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top, tav::testing::kGiveUpMs));
     // The test's clicks and keys reach the widgets at once, never held for
     // the procedure as a user's are until it has answered what came before
     // (its opening refresh, a tab's): a refresh answered after the typed
@@ -648,7 +648,7 @@ class PeriodList : public Typing {
     }));
     top = backend.widget(h);
     top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top, tav::testing::kGiveUpMs));
     auto* box = qobject_cast<ui::qt::ListBox*>(backend.control(h, "PERIODELISTE"));
     ASSERT_NE(box, nullptr);
     showPage(box);
@@ -818,18 +818,22 @@ TEST_F(PeriodList, AnAmountWhoseSaveMetALockIsStoredByTheNextEnter) {
     std::vector<std::string> said;
     const auto mailbox = tav::thread::mailboxOf(backend.owner(h));
     auto quietSince = std::chrono::steady_clock::now();
+    int quietPasses = 0;  // two in a row, the events between them handled
     spinUntil([&] {
       const auto now = std::chrono::steady_clock::now();
+      ++quietPasses;
       if (QMessageBox* box = openMessage()) {
         said.push_back(box->text().toStdString());
         if (closing) closing();
         QTest::keyClick(box, Qt::Key_Return);
         spinUntil([&] { return openMessage() != box; });
         quietSince = now;
+        quietPasses = 0;
       } else if (mailbox && !mailbox->idle()) {
         quietSince = now;
+        quietPasses = 0;
       }
-      return now - quietSince > std::chrono::milliseconds(250);
+      return quietPasses >= 2 && now - quietSince > std::chrono::milliseconds(250);
     });
     return said;
   };

@@ -10,6 +10,7 @@
 
 #include "platform/office/fake_converter.h"
 #include "platform/office/fixture.h"
+#include "wait_until.h"
 
 namespace tav::office::testing {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(ConverterTest, AConverterPastItsLimitIsEndedWithWhatItStarted) {
   std::ifstream ids(path("bin/convert.pids"));
   pid_t script = 0, child = 0;
   ASSERT_TRUE(ids >> script >> child) << "the converter did not start";
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto giveUp = std::chrono::steady_clock::now() + tav::testing::kGiveUp;
   while (!(Ended(script) && Ended(child)) && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(Ended(script));

@@ -10,6 +10,7 @@
 #include "platform/print/measure.h"
 #include "platform/print/preview.h"
 #include "platform/thread/thread.h"
+#include "wait_until.h"
 
 namespace print = tav::print;
 
@@ -171,7 +172,7 @@ TEST(Preview, TheAskingThreadTakesOnlyItsOwnAnswerAndLeavesOtherMessagesQueued) 
   ASSERT_TRUE(tav::thread::post(t, tav::thread::Message{7, std::string("a window event")}));
   ASSERT_TRUE(print::answer(t, ticket + 1000, {.printed = false}));  // someone else's
   ASSERT_TRUE(print::answer(t, ticket, {.printed = true}));
-  ASSERT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  ASSERT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
   EXPECT_TRUE(printed);
   EXPECT_EQ(leftQueued, 2u);
 }

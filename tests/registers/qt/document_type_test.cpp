@@ -16,6 +16,7 @@
 #include "platform/ui/qt/list.h"
 #include "program.h"
 #include "qt_windows.h"
+#include "wait_until.h"
 
 namespace tav::testing {
 namespace {
@@ -49,7 +50,7 @@ TEST_F(ProgramOnScreen, ATypeCompletedInTheBoxIsTheTypeOfTheNewDocumentHoweverTh
   ASSERT_NE(h, 0u);
   QWidget* top = backend.widget(h);
   top->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(top, tav::testing::kGiveUpMs));
   auto* box = qobject_cast<QComboBox*>(backend.control(h, "GLO_DOKUMENTTYPE"));
   ASSERT_NE(box, nullptr);
   auto* view = qobject_cast<ui::qt::ListBox*>(backend.control(h, "LIST"))->view();

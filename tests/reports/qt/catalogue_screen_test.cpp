@@ -285,7 +285,7 @@ TEST_F(CatalogueWindowOnScreen, ADoubleClickOnEachReportOfATabStartsThatReport) 
     const auto filled = [&] {
       return spinUntil([&] {
         if (!settled(h)) return false;
-        QTest::qWait(30);
+        tav::testing::runPosted();
         if (!settled(h)) return false;
         for (int r = 0; r < v->model()->rowCount(); ++r)
           if (v->model()->index(r, 0).data().toString().trimmed().isEmpty()) return false;

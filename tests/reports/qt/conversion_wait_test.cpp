@@ -94,7 +94,7 @@ TEST(ConversionOnScreen, WhatIsDoneInTheWaitingWindowMeanwhileIsDroppedNotDoneAf
   // front of it.
   otherTop->move(top->frameGeometry().right() + 20, top->y());
   top->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(top, tav::testing::kGiveUpMs));
   QWindow* window = top->windowHandle();
 
   // Typed into the entry, printed with Enter: the conversion starts.
@@ -118,7 +118,7 @@ TEST(ConversionOnScreen, WhatIsDoneInTheWaitingWindowMeanwhileIsDroppedNotDoneAf
   // nothing, but the space was meant for the window clicked, not for the
   // other window's button, which still has the keyboard.
   otherTop->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(otherTop));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(otherTop, tav::testing::kGiveUpMs));
   ASSERT_EQ(otherTop->focusWidget(), ok);
   clickOn(entry);
   QTest::keyClick(otherTop->windowHandle(), Qt::Key_Space);

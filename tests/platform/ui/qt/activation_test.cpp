@@ -182,7 +182,7 @@ class Desk : public tav::testing::FramedScreen {
     for (auto& t : threads_) {
       tav::thread::requestClose(t);
       EXPECT_TRUE(spinUntil([&] { return tav::thread::ended(t); }));
-      EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+      EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
     }
   }
 

@@ -131,7 +131,7 @@ TEST(QtLookupAct, AnActBehindALookUpLeftWithoutAChoiceIsNotCarriedOut) {
       const ui::WindowHandle h = seen.window;
       QWidget* top = backend.widget(h);
       top->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+      ASSERT_TRUE(QTest::qWaitForWindowActive(top, tav::testing::kGiveUpMs));
       auto* name = qobject_cast<QLineEdit*>(backend.control(h, "NAME"));
       auto* tabs = qobject_cast<QTabWidget*>(backend.control(h, "SHEET"));
       QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(5, 5));

@@ -34,6 +34,7 @@
 #include <QWindow>
 #include <QtTest/QTest>
 #include <atomic>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -178,8 +179,8 @@ TEST(QtBackend, FrameWithAnMdiChildFormAndList) {
   // Closing the frame asks its procedure, which closes.
   frame->close();
   ASSERT_TRUE(spinUntil([&] { return tav::thread::ended(frameThread) && backend.frame() == nullptr; }));
-  EXPECT_TRUE(tav::thread::join(frameThread, std::chrono::seconds(5)));
-  EXPECT_TRUE(tav::thread::join(formThread, std::chrono::seconds(5)));
+  EXPECT_TRUE(tav::thread::join(frameThread, tav::testing::kGiveUp));
+  EXPECT_TRUE(tav::thread::join(formThread, tav::testing::kGiveUp));
   ui::setBackend(nullptr);
 }
 
@@ -234,9 +235,9 @@ TEST(QtBackend, WindowsOfOtherProceduresOutliveTheFrame) {
     ui::Input close;
     close.ev.kind = Ev::CloseWindow;
     ui::deliver(o.h, std::move(close));
-    EXPECT_TRUE(tav::thread::join(o.thread, std::chrono::seconds(5)));
+    EXPECT_TRUE(tav::thread::join(o.thread, tav::testing::kGiveUp));
   }
-  EXPECT_TRUE(tav::thread::join(frameThread, std::chrono::seconds(5)));
+  EXPECT_TRUE(tav::thread::join(frameThread, tav::testing::kGiveUp));
   ui::setBackend(nullptr);
 }
 
@@ -253,7 +254,7 @@ class Screen : public tav::testing::FramedScreen {
       in.ev.kind = Ev::CloseWindow;
       ui::deliver(h, std::move(in));
     }
-    for (auto& [t, h] : opened_) EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+    for (auto& [t, h] : opened_) EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
   }
 
   // Opens a window built by `build` and runs it until it is closed; a User
@@ -520,7 +521,7 @@ TEST(QtDialogs, PrinterSetUpChoosesAPrinter) {
   choice->setEditText("Laser2");
   box->button(QDialogButtonBox::Ok)->click();
   ASSERT_TRUE(spinUntil([&] { return chosen >= 0; }));
-  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
   std::lock_guard<std::mutex> g(m);
   EXPECT_EQ(chosen, 1);
   EXPECT_EQ(printer, "Laser2");
@@ -576,7 +577,7 @@ TEST(QtDialogs, ASavedNameWithoutAnExtensionTakesTheOneOfTheTypeChosen) {
     QTest::keyClicks(name, c.typed);
     QTest::keyClick(name, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return chosen >= 0; }));
-    EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+    EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
     std::lock_guard<std::mutex> g(m);
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(path, QDir::toNativeSeparators(QDir(dir.path()).filePath(c.saved)).toStdString());
@@ -608,7 +609,7 @@ TEST(QtDialogs, AMessageShowsItsTitleAndNoneWhenItHasNone) {
     ASSERT_EQ(box->buttons().size(), 1);
     box->buttons().front()->click();
     ASSERT_TRUE(spinUntil([&] { return answered.load(); }));
-    EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+    EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
   }
 }
 
@@ -827,7 +828,7 @@ TEST(QtLists, APageStartsAtTheTopOfTheList) {
     ui::qt::ListView* view = listView(screen, h, "LIST");
     ui::post(h, 1);
     ASSERT_TRUE(spinUntil([&] { return *page == 1 && view->model()->rowCount() == 9; })) << c.what;
-    QTest::qWait(20);
+    tav::testing::runPosted();
     ASSERT_LT(view->visibleLines(), 9) << c.what << ": the page must be longer than the view";
     if (c.clickLastShown) {
       const int y = view->viewport()->height() - 2;
@@ -836,7 +837,7 @@ TEST(QtLists, APageStartsAtTheTopOfTheList) {
     }
     ui::post(h, 1);
     ASSERT_TRUE(spinUntil([&] { return *page == 2; })) << c.what;
-    QTest::qWait(20);
+    tav::testing::runPosted();
     EXPECT_EQ(view->rowViewportPosition(0), 0) << c.what;
     EXPECT_EQ(view->verticalHeader()->offset(), 0) << c.what;
   }
@@ -901,7 +902,7 @@ TEST(QtLists, ADoubleClickActsOnTheRowOfItsFirstPressThoughTheListMovedBetween) 
   click(at + 100);
   QTest::lastMouseTimestamp = at + 100000;
   EXPECT_TRUE(spinUntil([&] { return log().size() >= 2; }));
-  QTest::qWait(50);
+  tav::testing::runPosted();
   EXPECT_EQ(log(), (std::vector<std::string>{"select 4", "double 4"}));
   EXPECT_EQ(view->currentIndex().row(), 3);
   QApplication::setDoubleClickInterval(interval);
@@ -974,16 +975,16 @@ TEST(QtLists, AListReportsItsLinesWhenItsViewChanges) {
     EXPECT_TRUE(spinUntil([&] { return *items >= 0; }));
     return items->load();
   };
-  QTest::qWait(50);
+  tav::testing::runPosted();
   ASSERT_EQ(reported(), view->visibleLines());
   // Three lines and two pixels: a bar takes more than the two.
   const int rowH = view->verticalHeader()->defaultSectionSize();
   box->setFixedHeight(box->height() + 3 * rowH + 2 - view->viewport()->height());
-  QTest::qWait(50);
+  tav::testing::runPosted();
   ASSERT_EQ(view->visibleLines(), 3);
   EXPECT_EQ(reported(), 3) << "less room in the window";
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QTest::qWait(50);
+  tav::testing::runPosted();
   ASSERT_EQ(view->visibleLines(), 2);
   EXPECT_EQ(reported(), 2) << "a scroll bar appeared";
 }
@@ -1021,23 +1022,34 @@ TEST(QtLists, ACellEditorRefusesWhatItsPictureCannotHold) {
 TEST(QtControls, AWindowWaitingOutALockShowsTheBusyCursor) {
   Screen screen;
   static tav::Str<20> text;
-  std::atomic<bool> done{false};
+  // Each step of the wait is held until the test lets it go on: the
+  // procedure is at 2n+1 inside step n and at 2n+2 just after it, and goes
+  // past the place `go` names.
+  constexpr int kSteps = 3;
+  auto at = std::make_shared<std::atomic<int>>(0);
+  auto go = std::make_shared<std::atomic<int>>(0);
   const ui::WindowHandle waits = screen.open(
       [](ui::Window& w) {
         w.prompt("PROMPT", "Kontrpart Nr:");
         w.entry("NAVN", ui::bind(text), "@s20");
         w.entry("STED", ui::bind(text), "@s20");
       },
-      [&done](ui::Window& w) {
-        for (int step = 0; step < 15; ++step) {
-          const tav::thread::WaitingOutside outside(step == 0);
-          if (step == 5) {
-            w["STED"].readOnly();
-            w.display();
+      [at, go](ui::Window& w) {
+        const auto stay = [&](int place) {
+          *at = place;
+          while (*go < place) std::this_thread::yield();
+        };
+        for (int step = 0; step < kSteps; ++step) {
+          {
+            const tav::thread::WaitingOutside outside(step == 0);
+            if (step == 1) {
+              w["STED"].readOnly();
+              w.display();
+            }
+            stay(2 * step + 1);
           }
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          stay(2 * step + 2);
         }
-        done = true;
       });
   const ui::WindowHandle other = screen.open([](ui::Window& w) { w.prompt("PROMPT", "Konto:"); });
   QWidget* inWaiting = screen.backend.control(waits, "PROMPT");
@@ -1052,18 +1064,29 @@ TEST(QtControls, AWindowWaitingOutALockShowsTheBusyCursor) {
       if (w->cursor().shape() != Qt::BusyCursor) return false;
     return true;
   };
+  // Lets the procedure on to `place` and waits until it is there; the
+  // screen then handles what the procedure told it on the way, and only
+  // that: no time passes for it meanwhile.
+  const auto reach = [&](int place) {
+    *go = place - 1;
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return *at == place; }));
+    QCoreApplication::sendPostedEvents();
+  };
   ui::post(waits, 1);
-  EXPECT_TRUE(spinUntil(busy, 3000));
-  EXPECT_FALSE(done) << "shown only once the wait was over";
+  reach(1);
+  EXPECT_TRUE(busy()) << "not shown as the wait began";
   EXPECT_EQ(inOther->cursor().shape(), Qt::ArrowCursor);
-  // Between two steps the wait goes on.
-  bool steady = true;
-  while (!done) {
-    QCoreApplication::processEvents();
-    steady = steady && (done || busy());
+  for (int step = 1; step < kSteps; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    // A step has ended and the next has yet to begin: the wait goes on.
+    reach(2 * step);
+    EXPECT_TRUE(busy()) << "between two steps";
+    reach(2 * step + 1);
+    EXPECT_TRUE(busy());
   }
-  EXPECT_TRUE(steady);
-  EXPECT_TRUE(spinUntil([&] { return inWaiting->cursor().shape() == Qt::ArrowCursor; }, 3000));
+  // After the last step the wait is over, a moment later.
+  *go = 2 * kSteps;
+  EXPECT_TRUE(spinUntil([&] { return inWaiting->cursor().shape() == Qt::ArrowCursor; }));
   EXPECT_FALSE(inWaiting->testAttribute(Qt::WA_SetCursor)) << "its window's cursor again, none of its own";
   EXPECT_EQ(field->cursor().shape(), Qt::IBeamCursor);
   EXPECT_EQ(madeReadOnly->cursor().shape(), Qt::ArrowCursor) << "the cursor it was given meanwhile";
@@ -1385,7 +1408,7 @@ TEST(QtSizing, AWindowIsWideEnoughForItsCaption) {
     ui::Input in;
     in.ev.kind = Ev::CloseWindow;
     ui::deliver(handle, std::move(in));
-    EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+    EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
   }
 }
 

@@ -95,7 +95,7 @@ TEST(QtScreens, TheCalendarOpensOnTheDateAndAnswersTheDayPicked) {
   dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   ASSERT_TRUE(spinUntil([&] { return done.load(); }));
   EXPECT_EQ(picked, tav::Date(6, 3, 2024));
-  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
 }
 
 TEST(QtScreens, ATreeOpensAndClosesByKeyAndByItsBox) {
@@ -156,7 +156,7 @@ TEST(QtScreens, ATreeOpensAndClosesByKeyAndByItsBox) {
   in.ev.kind = Ev::Accepted;
   in.ev.control = "CANCELBUTTON";
   ui::deliver(handle, std::move(in));
-  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
 }
 
 TEST(QtScreens, AProgressWindowShowsItsBarAndStopsOnCancel) {
@@ -181,7 +181,7 @@ TEST(QtScreens, AProgressWindowShowsItsBarAndStopsOnCancel) {
   save(win, "progress.png");
   for (QPushButton* b : win->findChildren<QPushButton*>())
     if (b->text() == "Cancel") b->click();
-  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
   EXPECT_EQ(outcome, static_cast<int>(ui::ProgressWindow::Outcome::Cancelled));
 }
 
@@ -248,7 +248,7 @@ TEST(QtScreens, AScrolledColumnGroupMovesOnlyItsColumnsUnderItsOwnBar) {
   ui::Input in;
   in.ev.kind = Ev::CloseWindow;
   ui::deliver(handle, std::move(in));
-  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
 }
 
 // A group of stacked columns wider than their characters (padding, their
@@ -306,7 +306,7 @@ TEST(QtScreens, AScrolledGroupEndsAtAColumnsEdge) {
   ui::Input in;
   in.ev.kind = Ev::CloseWindow;
   ui::deliver(handle, std::move(in));
-  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
 }
 
 // An editor opened on a column of the group out of sight scrolls the group
@@ -341,5 +341,5 @@ TEST(QtScreens, AnEditorInAScrolledGroupBringsItsColumnIntoSight) {
   ui::Input in;
   in.ev.kind = Ev::CloseWindow;
   ui::deliver(handle, std::move(in));
-  EXPECT_TRUE(tav::thread::join(t, std::chrono::seconds(5)));
+  EXPECT_TRUE(tav::thread::join(t, tav::testing::kGiveUp));
 }

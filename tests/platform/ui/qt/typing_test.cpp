@@ -57,7 +57,7 @@ ui::WindowHandle shownActive(ui::qt::QtBackend& backend, Seen& seen) {
     return 0;
   QWidget* top = backend.widget(h);
   top->activateWindow();
-  return QTest::qWaitForWindowActive(top) ? h : 0;
+  return QTest::qWaitForWindowActive(top, tav::testing::kGiveUpMs) ? h : 0;
 }
 
 // The variables of the window below and the values they held when the
@@ -254,7 +254,7 @@ TEST(QtTyping, WhatIsTypedReachesTheProcedureBeforeTheNextAct) {
           break;
         case Leave::OtherWindow:
           other.activateWindow();
-          ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+          ASSERT_TRUE(QTest::qWaitForWindowActive(&other, tav::testing::kGiveUpMs));
           break;
       }
       if (leave == Leave::OtherWindow) {
@@ -520,7 +520,7 @@ TEST(QtTyping, AFrameCommandTakesTheTypingOfItsChildWindows) {
   ui::qt::QtBackend& backend = screen.backend;
   ASSERT_TRUE(spinUntil([&] { return frameWin != 0 && backend.frame() && backend.frame()->isVisible(); }));
   backend.frame()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(backend.frame()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(backend.frame(), tav::testing::kGiveUpMs));
 
   std::mutex m;
   std::string memo, entry, atPress;
