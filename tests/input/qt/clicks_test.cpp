@@ -85,11 +85,18 @@ class Clicks : public tav::testing::ProcedureSuite {
   QLineEdit* entry(const char* id) { return qobject_cast<QLineEdit*>(backend.control(h, id)); }
   // The database of felles/, where the customers are, for another station to hold.
   static std::string felles() { return (dataDir() / "demo" / "felles" / "Tavrik.db").string(); }
-  // Waits for the box titled `title` and clicks its button `button`.
-  static void answer(const char* title, QMessageBox::StandardButton button) {
+  // Waits for the box titled `title` and clicks its button `button` once
+  // the box is in front and the program has seen it there, as the user
+  // answers it: its closing gives the form the focus back, which the
+  // form's refresh follows. (A box answered before the window system made
+  // it active, or before the program noted that, never took the form's
+  // focus, however rarely an idle machine is that quick.)
+  void answer(const char* title, QMessageBox::StandardButton button) {
     QMessageBox* box = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (box = openMessage()) != nullptr && box->windowTitle() == title; }))
         << "no " << title;
+    ASSERT_TRUE(spinUntil([&] { return box->isActiveWindow() && backend.current() == 0; }))
+        << title << " never came in front";
     QTest::mouseClick(box->button(button), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return openMessage() != box; }));
   }
