@@ -53,12 +53,15 @@ class LineListKeysTest : public ContractWindowTest {
     ASSERT_EQ(st::errorCode(), 0) << st::errorText();
   }
 
-  // A form as its table calls it for a change of the record in the buffer.
-  Win Call(Outcome& out, void (*form)(), std::function<void()> read, const std::string& caption) {
+  // A form as its table calls it for a change of the record `read` reads
+  // (its files opened first on the form's thread).
+  Win Call(Outcome& out, void (*form)(), std::function<void()> open, std::function<void()> read,
+           const std::string& caption) {
     out.done = false;
     out.awaited = true;
-    tav::START([&out, form, read] {
+    tav::START([&out, form, open, read] {
       Thr_Oppdrag_Nr = "100";
+      open();
       read();
       Thr_Request = fw::kChange;
       form();
@@ -71,79 +74,51 @@ class LineListKeysTest : public ContractWindowTest {
 
 struct Form {
   const char* name;
-  std::function<Win(Outcome&)> open;
+  void (*form)();
+  const char* caption;
+  std::function<void()> open;         // its files
+  std::function<void()> read;         // its record, into the buffer
+  std::function<std::string()> text;  // the field typed into, as the buffer holds it
   const char* tab;
   const char* list;
   const char* field;                  // typed into before the key
-  std::function<std::string()> text;  // the field as stored
 };
 
 TEST_F(LineListKeysTest, EnterAndEscOnAFormsLineList) {
   Economy();
-  const Form invoice{
-      "the invoice form",
-      [this](Outcome& out) {
-        return Call(
-            out, tav::contracts::FormFaktura,
-            [] {
-              OpenDataFile(FAK);
-              FAK.clear();
-              FAK.OPPDRAG_NR = "100";
-              FAK.BILAG_NR = 1;
-              FAK.get(FAK.FAKT_KEY);
-            },
-            "Skjema faktura");
-      },
-      "LINJERTAB", "BROWSE_2", "FAK_TEKST",
-      [] {
-        FAK.OPPDRAG_NR = "100";
-        FAK.BILAG_NR = 1;
-        FAK.get(FAK.FAKT_KEY);
-        return FAK.TEKST.clip();
-      }};
-  const Form contract{
-      "the contract form",
-      [this](Outcome& out) {
-        return Call(
-            out, tav::contracts::FormKontrakt,
-            [] {
-              OpenDataFile(KON);
-              KON.clear();
-              KON.OPPDRAG_NR = "100";
-              KON.KONTRAKT_NR = 1;
-              KON.get(KON.KONTR_KEY);
-            },
-            "Kontrakt/Bestilling");
-      },
-      "LINJERTAB", "BROWSE_2", "KON_TEKST",
-      [] {
-        KON.OPPDRAG_NR = "100";
-        KON.KONTRAKT_NR = 1;
-        KON.get(KON.KONTR_KEY);
-        return KON.TEKST.clip();
-      }};
-  const Form budget{
-      "the budget form",
-      [this](Outcome& out) {
-        return Call(
-            out, tav::budget::FormBudjsett,
-            [] {
-              OpenDataFile(BUD);
-              OpenDataFile(FOR);
-              BUD.clear();
-              BUD.OPPDRAG_NR = "100";
-              BUD.KONTO_NR = "2310";
-              BUD.get(BUD.BUDSJETT_KEY);
-            },
-            "Budsjett  (Oppdr: 100 Kto: 2310)");
-      },
-      "PERIODER", "PERIODELISTE", "BUD_KONTO_TEKST",
-      [] {
-        BUD.OPPDRAG_NR = "100";
-        BUD.KONTO_NR = "2310";
-        BUD.get(BUD.BUDSJETT_KEY);
-        return BUD.KONTO_TEKST.clip();
-      }};
+  const Form invoice{"the invoice form", tav::contracts::FormFaktura, "Skjema faktura", [] { OpenDataFile(FAK); },
+                     [] {
+                       FAK.clear();
+                       FAK.OPPDRAG_NR = "100";
+                       FAK.BILAG_NR = 1;
+                       FAK.get(FAK.FAKT_KEY);
+                     },
+                     [] { return FAK.TEKST.clip(); }, "LINJERTAB", "BROWSE_2", "FAK_TEKST"};
+  const Form contract{"the contract form", tav::contracts::FormKontrakt, "Kontrakt/Bestilling",
+                      [] { OpenDataFile(KON); },
+                      [] {
+                        KON.clear();
+                        KON.OPPDRAG_NR = "100";
+                        KON.KONTRAKT_NR = 1;
+                        KON.get(KON.KONTR_KEY);
+                      },
+                      [] { return KON.TEKST.clip(); }, "LINJERTAB", "BROWSE_2", "KON_TEKST"};
+  const Form budget{"the budget form", tav::budget::FormBudjsett, "Budsjett  (Oppdr: 100 Kto: 2310)",
+                    [] {
+                      OpenDataFile(BUD);
+                      OpenDataFile(FOR);
+                    },
+                    [] {
+                      BUD.clear();
+                      BUD.OPPDRAG_NR = "100";
+                      BUD.KONTO_NR = "2310";
+                      BUD.get(BUD.BUDSJETT_KEY);
+                    },
+                    [] { return BUD.KONTO_TEKST.clip(); }, "PERIODER", "PERIODELISTE", "BUD_KONTO_TEKST"};
+  const auto stored = [](const Form& f) {
+    f.read();
+    return f.text();
+  };
 
   enum class Then { ChangesLine, Ok, Cancel, RowNo };
   struct Case {
@@ -167,9 +142,9 @@ TEST_F(LineListKeysTest, EnterAndEscOnAFormsLineList) {
     const std::string typed = "Skrevet " + std::to_string(++n);
     SCOPED_TRACE(std::string(c.form.name) + (c.key == ui::Key::Enter ? ", Enter" : ", Esc") +
                  (c.editing ? " in a row edited" : ""));
-    const std::string before = c.form.text();
+    const std::string before = stored(c.form);
     Outcome out;
-    Win w = c.form.open(out);
+    Win w = Call(out, c.form.form, c.form.open, c.form.read, c.form.caption);
     drv->set(w, c.form.field, typed);
     drv->chooseTab(w, c.form.tab);
     drv->choose(w, c.form.list, 1);
@@ -210,7 +185,7 @@ TEST_F(LineListKeysTest, EnterAndEscOnAFormsLineList) {
       drv->waitClosed(open.back());
     }
     Finish(out);
-    EXPECT_EQ(c.form.text(), c.then == Then::Ok ? typed : before);
+    EXPECT_EQ(stored(c.form), c.then == Then::Ok ? typed : before);
     if (c.then == Then::Ok || c.then == Then::Cancel) {
       EXPECT_EQ(out.response, c.then == Then::Ok ? fw::kCompleted : fw::kCancelled);
     }

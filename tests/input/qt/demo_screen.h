@@ -16,6 +16,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,6 +47,31 @@ inline QMessageBox* openMessage() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
   return nullptr;
+}
+
+// Runs the screen until the program is quiet: no box in sight and `busy`
+// false on two passes in a row, the events between them handled, and for
+// `quiet` at least. Each box met meanwhile goes to `answer`, which closes it.
+inline bool settleAnswering(const std::function<void(QMessageBox*)>& answer, const std::function<bool()>& busy,
+                            std::chrono::milliseconds quiet) {
+  auto quietSince = std::chrono::steady_clock::now();
+  int quietPasses = 0;
+  return spinUntil([&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (QMessageBox* box = openMessage()) {
+      answer(box);
+      spinUntil([&] { return openMessage() != box; });
+      quietSince = now;
+      quietPasses = 0;
+      return false;
+    }
+    ++quietPasses;
+    if (busy()) {
+      quietSince = now;
+      quietPasses = 0;
+    }
+    return quietPasses >= 2 && now - quietSince > quiet;
+  });
 }
 
 // The popup menu a procedure waits on, once it is up.

@@ -300,26 +300,17 @@ class ProgramExit : public tav::testing::DemoSuite {
   std::vector<std::string> settle(const std::function<void(QMessageBox*)>& answer,
                                   const std::function<bool(tav::ThreadId)>& held = {}) {
     std::vector<std::string> said;
-    auto quietSince = std::chrono::steady_clock::now();
-    int quietPasses = 0;
-    spinUntil([&] {
-      const auto now = std::chrono::steady_clock::now();
-      if (QMessageBox* box = openMessage()) {
-        said.push_back(Said(box));
-        answer(box);
-        spinUntil([&] { return openMessage() != box; });
-        quietSince = now;
-        quietPasses = 0;
-        return false;
-      }
-      ++quietPasses;
-      for (tav::ThreadId t : tav::thread::running())
-        if (!tav::thread::waiting(t) && !(held && held(t))) {
-          quietSince = now;
-          quietPasses = 0;
-        }
-      return quietPasses >= 2 && now - quietSince > std::chrono::milliseconds(300);
-    });
+    tav::testing::settleAnswering(
+        [&](QMessageBox* box) {
+          said.push_back(Said(box));
+          answer(box);
+        },
+        [&] {
+          for (tav::ThreadId t : tav::thread::running())
+            if (!tav::thread::waiting(t) && !(held && held(t))) return true;
+          return false;
+        },
+        std::chrono::milliseconds(300));
     return said;
   }
   static void answerOk(QMessageBox* box) { Press(box, QMessageBox::Ok); }

@@ -409,27 +409,19 @@ class LockedOnScreen : public tav::testing::DemoScreen {
   // with its first button (OK, Yes).
   std::vector<Said> settle() {
     std::vector<Said> said;
-    auto quietSince = std::chrono::steady_clock::now();
-    int quietPasses = 0;
-    spinUntil([&] {
-      const auto now = std::chrono::steady_clock::now();
-      auto mb = tav::thread::mailboxOf(thread_);
-      ++quietPasses;
-      if (QMessageBox* box = openMessage()) {
-        said.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
-        QAbstractButton* b = box->button(QMessageBox::Yes);
-        if (!b) b = box->button(QMessageBox::Ok);
-        if (!b && !box->buttons().isEmpty()) b = box->buttons().front();
-        QTest::mouseClick(b, Qt::LeftButton);
-        spinUntil([&] { return openMessage() != box; });
-        quietSince = now;
-        quietPasses = 0;
-      } else if (mb && !mb->idle()) {
-        quietSince = now;
-        quietPasses = 0;
-      }
-      return quietPasses >= 2 && now - quietSince > std::chrono::milliseconds(250);
-    });
+    tav::testing::settleAnswering(
+        [&](QMessageBox* box) {
+          said.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
+          QAbstractButton* b = box->button(QMessageBox::Yes);
+          if (!b) b = box->button(QMessageBox::Ok);
+          if (!b && !box->buttons().isEmpty()) b = box->buttons().front();
+          QTest::mouseClick(b, Qt::LeftButton);
+        },
+        [&] {
+          auto mb = tav::thread::mailboxOf(thread_);
+          return mb && !mb->idle();
+        },
+        std::chrono::milliseconds(250));
     return said;
   }
 

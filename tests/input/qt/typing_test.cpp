@@ -817,24 +817,13 @@ TEST_F(PeriodList, AnAmountWhoseSaveMetALockIsStoredByTheNextEnter) {
   const auto settle = [&](const std::function<void()>& closing = {}) {
     std::vector<std::string> said;
     const auto mailbox = tav::thread::mailboxOf(backend.owner(h));
-    auto quietSince = std::chrono::steady_clock::now();
-    int quietPasses = 0;  // two in a row, the events between them handled
-    spinUntil([&] {
-      const auto now = std::chrono::steady_clock::now();
-      ++quietPasses;
-      if (QMessageBox* box = openMessage()) {
-        said.push_back(box->text().toStdString());
-        if (closing) closing();
-        QTest::keyClick(box, Qt::Key_Return);
-        spinUntil([&] { return openMessage() != box; });
-        quietSince = now;
-        quietPasses = 0;
-      } else if (mailbox && !mailbox->idle()) {
-        quietSince = now;
-        quietPasses = 0;
-      }
-      return quietPasses >= 2 && now - quietSince > std::chrono::milliseconds(250);
-    });
+    tav::testing::settleAnswering(
+        [&](QMessageBox* box) {
+          said.push_back(box->text().toStdString());
+          if (closing) closing();
+          QTest::keyClick(box, Qt::Key_Return);
+        },
+        [&] { return mailbox && !mailbox->idle(); }, std::chrono::milliseconds(250));
     return said;
   };
   const auto lockSaid = [](const std::vector<std::string>& said) {
