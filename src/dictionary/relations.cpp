@@ -8,9 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/store/error.h"
+
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 namespace tav::dict {
+
+namespace st = tav::store;
 
 namespace {
 
@@ -336,6 +340,41 @@ bool LinksDiffer(const Relation& r, const LinkValues& a, const LinkValues& b, ui
       return true;
   }
   return false;
+}
+
+std::vector<const Relation*> ParentsThrough(int child, int walkKey) {
+  std::vector<const Relation*> parents;
+  for (const Relation& r : Relations())
+    if (r.child == child && r.walkKey == walkKey) parents.push_back(&r);
+  return parents;
+}
+
+bool ParentOnFile(const Relation& r) {
+  st::File& parent = FileOf(r.parent);
+  const FileDecl& d = parent.decl();
+  // A key of the parent that leads with exactly the link fields finds it.
+  int key = -1;
+  for (int i = 0; i < d.keyCount && key < 0; ++i) {
+    const auto& k = d.keys[i];
+    if (k.componentCount < r.linkCount) continue;
+    int leading = 0;
+    for (int c = 0; c < r.linkCount; ++c)
+      for (int l = 0; l < r.linkCount; ++l)
+        if (d.fields[k.components[c]].offset == r.links[l].inParent) ++leading;
+    if (leading == r.linkCount) key = i;
+  }
+  if (key < 0) broken(std::string(d.label) + ": no key leads with its link fields");
+  auto* rec = static_cast<unsigned char*>(parent.record());
+  std::string kept[4];
+  const LinkValues child = ChildLinks(r);
+  for (int k = 0; k < r.linkCount; ++k) {
+    kept[k].assign(reinterpret_cast<const char*>(rec + r.links[k].inParent), r.links[k].size);
+    std::memmove(rec + r.links[k].inParent, child.at[k], r.links[k].size);
+  }
+  st::clearError();
+  const bool on = parent.exists(st::Key(parent, key), r.linkCount);
+  for (int k = 0; k < r.linkCount; ++k) std::memcpy(rec + r.links[k].inParent, kept[k].data(), r.links[k].size);
+  return on && st::errorCode() == st::NoError;
 }
 
 void CopyLinksToChild(const Relation& r, const LinkValues& from) {

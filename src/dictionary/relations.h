@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "dictionary/files.h"
 
@@ -138,5 +139,15 @@ bool LinksMatch(const Relation& r, const LinkValues& a, const LinkValues& b);
 bool LinksDiffer(const Relation& r, const LinkValues& a, const LinkValues& b, uint8_t mask = 0xF);
 // Copies the link fields from `from` into the child's record buffer.
 void CopyLinksToChild(const Relation& r, const LinkValues& from);
+
+// The relations a record of `child` stands under through its key `walkKey`
+// (those whose walk key it is): the parents that key's leading components
+// name.
+std::vector<const Relation*> ParentsThrough(int child, int walkKey);
+// Whether the parent that the child's buffer links to is on file, asked of
+// the parent's index alone: the parent's buffer and walk stay as they were.
+// False with the error state clear when there is none; false with it set
+// when the read failed (a lock).
+bool ParentOnFile(const Relation& r);
 
 }  // namespace tav::dict

@@ -886,8 +886,38 @@ bool UpdateForm::addNumbered() {
   const Image primed = imageOf(file_);
   const std::string primedMemo = memoOf(file_);
   auto putPrimed = [&] { putBack(file_, primed, primedMemo); };
+  // The number is counted under parents (the project, the alert case, the
+  // group type): the record is added only while they are on file, read in
+  // one unit with the add. A parent another station deletes is then gone
+  // when the unit looks, and nothing is added, or deleted after the unit,
+  // its cascade taking the record with it: never a record under a parent
+  // that is no longer there.
+  const auto parents = tav::dict::ParentsThrough(tav::dict::IndexOfLabel(file_.label()), numbering.key->index());
+  std::vector<int> parentFiles;
+  std::vector<st::File*> unitFiles{&file_};
+  for (const tav::dict::Relation* r : parents) {
+    parentFiles.push_back(r->parent);
+    unitFiles.push_back(&tav::dict::FileOf(r->parent));
+  }
+  tav::dict::OpenFiles opened(parentFiles.data(), static_cast<int>(parentFiles.size()));
+  if (!opened.opened()) {  // said
+    putPrimed();
+    return false;
+  }
+  const bool ownUnit = !st::inTransaction();
+  // A failure's state is kept for its warning before the unit rolls back.
+  const auto failed = [&] {
+    if (ownUnit) tav::dict::SaveErrorState();
+  };
   for (;;) {
     for (int attempt = 0; attempt < 3; ++attempt) {
+      if (ownUnit) {
+        st::begin(std::span<st::File* const>(unitFiles.data(), unitFiles.size()), transactionSeconds);
+        if (st::errorCode() != st::NoError) {  // another station writes: a failed try
+          failed();
+          continue;
+        }
+      }
       // The range's highest number, read backwards from its end.
       file_.clear(1);
       for (int i = 0; i < numbering.rangeFields; ++i)
@@ -902,6 +932,7 @@ bool UpdateForm::addNumbered() {
           same = sameRangeField(file_.record(), primed.data(), decl.fields[k.components[i]]);
         if (same) next = fieldNumber(file_.record(), number) + 1;
       } else if (e != st::NoRecErr) {
+        failed();
         tav::dict::ShowWarningText(35, file_.label());
         putPrimed();
         return false;
@@ -921,6 +952,7 @@ bool UpdateForm::addNumbered() {
           if (fieldNumber(file_.record(), number) == next) ++next;
         }
         if (next > numbering.highest) {
+          if (ownUnit) st::rollback();
           putPrimed();
           tav::dict::Messages().message("", numbering.fullText, tav::dict::Icon::Exclamation,
                                         tav::dict::Button_Ok, tav::dict::Button_Ok);
@@ -928,21 +960,34 @@ bool UpdateForm::addNumbered() {
         }
       }
       putPrimed();
+      for (const tav::dict::Relation* r : parents)
+        if (!tav::dict::ParentOnFile(*r)) {
+          const char* label = tav::dict::FileOf(r->parent).label();
+          if (st::errorCode() == st::NoError) st::setError(st::NoRecErr, label);
+          failed();
+          tav::dict::ShowWarningText(35, label);
+          putPrimed();
+          return false;
+        }
       setFieldNumber(file_.record(), number, next);
       file_.add();
-      if (st::errorCode() == st::NoError) {
-        numbered_ = true;
-        numberedAt_ = file_.position();
-        // Read under watch: the save writes over this record only while it
-        // is still the version this station added.
-        const Image rec = imageOf(file_);
-        file_.watch();
-        file_.reget(numberedAt_);
-        restore(file_, rec);
-        // Unchanged from here on means as numbered: Cancel asks nothing.
-        takeSavedCopy();
-        return true;
+      if (st::errorCode() == st::NoError && ownUnit) st::commit();
+      if (st::errorCode() != st::NoError) {
+        failed();
+        continue;
       }
+      if (ownUnit) tav::dict::SavedErrorCode = 0;  // a try before failed: nothing left to say
+      numbered_ = true;
+      numberedAt_ = file_.position();
+      // Read under watch: the save writes over this record only while it
+      // is still the version this station added.
+      const Image rec = imageOf(file_);
+      file_.watch();
+      file_.reget(numberedAt_);
+      restore(file_, rec);
+      // Unchanged from here on means as numbered: Cancel asks nothing.
+      takeSavedCopy();
+      return true;
     }
     if (tav::dict::ShowWarning(25) != tav::dict::Button_Retry) {
       putPrimed();

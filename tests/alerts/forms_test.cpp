@@ -113,6 +113,7 @@ TEST_F(FormsTest, CasesAndNoticesTakeTheNextNumberOfTheirRange) {
   EXPECT_EQ(drv->value(f, "V_L_VARSEL_NR"), "5");
   CancelNo(f);  // asked even untouched: the received date was set
   EXPECT_EQ(Notices(), "24001001/20/4 24001001/21/9");
+  AddCase({"24001001", 22, "S", "T"});
   f = NewNotice(22);
   EXPECT_EQ(drv->value(f, "V_L_VARSEL_NR"), "1");
   Ok(f);

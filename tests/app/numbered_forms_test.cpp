@@ -3,6 +3,7 @@
 // at OK and at Cancel.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -14,6 +15,8 @@
 #include "framework/fixture.h"
 #include "framework/requests.h"
 #include "other_station_lock.h"
+#include "platform/store/seams.h"
+#include "wait_until.h"
 #include "projects/around_project.h"
 
 namespace fwtest {
@@ -28,9 +31,9 @@ class NumberedForms : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    for (st::File* f : std::initializer_list<st::File*>{&OPP, &PRO, &BUD, &END, &FOR, &KON, &K_P, &VAR, &V_L,
-                                                         &GRT, &GRU})
-      Open(*f);
+    // Every file made now: a file made as a form first opens it is a write
+    // of its own, that would meet another station's lock first.
+    for (int f = 0; f < FileCount; ++f) Open(FileOf(f));
     OPP.clear();
     OPP.OPPDRAG_NR = kProject;
     OPP.add();
@@ -55,6 +58,10 @@ class NumberedForms : public WindowTest {
   // A numbered form on a thread of its own, opened for an insert as its
   // list opens it: `prime` fills the new record.
   Win Insert(Outcome& out, void (*form)(), const std::function<void()>& prime, const char* caption) {
+    Start(out, form, prime);
+    return drv->waitWindow(caption);
+  }
+  void Start(Outcome& out, void (*form)(), const std::function<void()>& prime) {
     out.done = false;
     out.awaited = true;
     tav::START([&out, form, prime] {
@@ -65,7 +72,6 @@ class NumberedForms : public WindowTest {
       out.response = Thr_Response;
       out.done = true;
     });
-    return drv->waitWindow(caption);
   }
 
   // Another station, a connection of its own: `act` on its own buffers.
@@ -125,6 +131,79 @@ class NumberedForms : public WindowTest {
             },
             [] { return Count(FOR, FOR.FORVENTET_KEY); }};
   }
+  static Form AlertCase() {
+    return {"alert case", tav::alerts::FormVarsel, "Varsel sak", [] { VAR.clear(); },
+            [] { return Count(VAR, VAR.VARSEL_KEY); }};
+  }
+  // A notice of alert case 1, seeded with it.
+  static Form Notice() {
+    return {"notice", tav::alerts::FormVarsel_L, "Varsel",
+            [] {
+              OpenDataFile(V_L);
+              V_L.clear();
+              V_L.OPPDRAG_NR = kProject;
+              V_L.NR = 1;
+            },
+            [] { return Count(V_L, V_L.VARSEL_L_KEY); },
+            [] {
+              VAR.clear();
+              VAR.OPPDRAG_NR = kProject;
+              VAR.NR = 1;
+              VAR.add();
+              ASSERT_EQ(st::errorCode(), 0);
+            }};
+  }
+  static Form GroupMember() {
+    return {"group member", tav::projects::FormGruppe, "Skjema gruppe",
+            [] {
+              OpenDataFile(GRU);
+              GRU.clear();
+              GRU.OPPDRAG_NR = kProject;
+              GRU.KODE = "BK";
+            },
+            [] { return Count(GRU, GRU.GRUPPE_KEY); }};
+  }
+  static Form Contract() {
+    return {"contract", tav::contracts::FormKontrakt, "Kontrakt/Bestilling",
+            [] {
+              OpenDataFile(KON);
+              KON.clear();
+              KON.OPPDRAG_NR = kProject;
+              KON.KONTR_P_NR = "P1";
+            },
+            [] { return Count(KON, KON.KONTR_KEY); }};
+  }
+  static Form Invoice() {
+    return {"invoice", tav::contracts::FormFaktura, "Skjema faktura",
+            [] {
+              OpenDataFile(FAK);
+              FAK.clear();
+              FAK.OPPDRAG_NR = kProject;
+            },
+            [] { return Count(FAK, FAK.FAKT_KEY); }};
+  }
+
+  // Another station's deletes of a parent, each with what lies below it.
+  static void DeleteProject() {
+    PRO.OPPDRAG_NR = kProject;
+    PRO.get(PRO.PROSJEKT_KEY);
+    ASSERT_EQ(st::errorCode(), 0);
+    ASSERT_EQ(DeleteCascadeProsjekt(), 0);
+  }
+  static void DeleteCase() {
+    VAR.OPPDRAG_NR = kProject;
+    VAR.NR = 1;
+    VAR.get(VAR.VARSEL_KEY);
+    ASSERT_EQ(st::errorCode(), 0);
+    ASSERT_EQ(DeleteCascadeVarsel(), 0);
+  }
+  static void DeleteGroupType() {
+    GRT.OPPDRAG_NR = kProject;
+    GRT.KODE = "BK";
+    GRT.get(GRT.GRUPPETYPE_KEY);
+    ASSERT_EQ(st::errorCode(), 0);
+    ASSERT_EQ(DeleteCascadeGruppetype(), 0);
+  }
   Outcome out;
 };
 
@@ -136,73 +215,19 @@ class NumberedForms : public WindowTest {
 // further word. (Added anew, the record stood under a project that no
 // longer exists, told to nobody.)
 TEST_F(NumberedForms, ARecordGoneBeforeOkIsAFailedWriteNeverAddedAnew) {
-  const auto project = [] {
-    PRO.OPPDRAG_NR = kProject;
-    PRO.get(PRO.PROSJEKT_KEY);
-    ASSERT_EQ(st::errorCode(), 0);
-    ASSERT_EQ(DeleteCascadeProsjekt(), 0);
-  };
   const struct Row {
     Form form;
     const char* field;
     std::function<void()> gone;  // the other station's delete
     bool asks = true;            // Cancel with typed text asks to save it (33)
   } rows[] = {
-      {ChangeOrder(), "END_TEKST", project},
-      {{"alert case", tav::alerts::FormVarsel, "Varsel sak", [] { VAR.clear(); },
-        [] { return Count(VAR, VAR.VARSEL_KEY); }},
-       "VAR_TEKST",
-       project},
-      {{"notice", tav::alerts::FormVarsel_L, "Varsel",
-        [] {
-          OpenDataFile(V_L);
-          V_L.clear();
-          V_L.OPPDRAG_NR = kProject;
-          V_L.NR = 1;
-        },
-        [] { return Count(V_L, V_L.VARSEL_L_KEY); },
-        [] {
-          VAR.clear();
-          VAR.OPPDRAG_NR = kProject;
-          VAR.NR = 1;
-          VAR.add();
-          ASSERT_EQ(st::errorCode(), 0);
-        }},
-       "V_L_TEKST",
-       [] {
-         VAR.OPPDRAG_NR = kProject;
-         VAR.NR = 1;
-         VAR.get(VAR.VARSEL_KEY);
-         ASSERT_EQ(st::errorCode(), 0);
-         ASSERT_EQ(DeleteCascadeVarsel(), 0);
-       }},
-      {{"group member", tav::projects::FormGruppe, "Skjema gruppe",
-        [] {
-          OpenDataFile(GRU);
-          GRU.clear();
-          GRU.OPPDRAG_NR = kProject;
-          GRU.KODE = "BK";
-        },
-        [] { return Count(GRU, GRU.GRUPPE_KEY); }},
-       "GRU_GRUPPEFUNKSJON",
-       [] {
-         GRT.OPPDRAG_NR = kProject;
-         GRT.KODE = "BK";
-         GRT.get(GRT.GRUPPETYPE_KEY);
-         ASSERT_EQ(st::errorCode(), 0);
-         ASSERT_EQ(DeleteCascadeGruppetype(), 0);
-       }},
+      {ChangeOrder(), "END_TEKST", DeleteProject},
+      {AlertCase(), "VAR_TEKST", DeleteProject},
+      {Notice(), "V_L_TEKST", DeleteCase},
+      {GroupMember(), "GRU_GRUPPEFUNKSJON", DeleteGroupType},
       // The contract itself: with its project its party would go too, and
       // OK stop at the party the contract names.
-      {{"contract", tav::contracts::FormKontrakt, "Kontrakt/Bestilling",
-        [] {
-          OpenDataFile(KON);
-          KON.clear();
-          KON.OPPDRAG_NR = kProject;
-          KON.KONTR_P_NR = "P1";
-        },
-        [] { return Count(KON, KON.KONTR_KEY); }},
-       "KON_TEKST",
+      {Contract(), "KON_TEKST",
        [] {
          KON.OPPDRAG_NR = kProject;
          KON.KONTRAKT_NR = 1;
@@ -298,6 +323,80 @@ TEST_F(NumberedForms, ACancelWhoseDeleteMeetsAReaderIsSaidOnceAndCanBeMadeAgain)
     EXPECT_FALSE(drv->pending());
     EXPECT_EQ(r.form.count(), 0) << "the cancelled record left behind";
   }
+}
+
+// "Ny" on a list of a parent another station has deleted (the list still
+// shows it), and "Ny" at the moment that station's delete holds the files:
+// no number is taken under the parent gone. The parent's read is refused
+// (35, its label), said once, and no form opens. (The record was added
+// under a project that no longer existed, and stored by OK.)
+TEST_F(NumberedForms, NoNumberIsTakenUnderAParentAnotherStationDeleted) {
+  const struct Row {
+    Form form;
+    void (*gone)();
+    const char* parent;
+  } rows[] = {
+      {ChangeOrder(), DeleteProject, "Prosjekt"}, {ExpectedChange(), DeleteProject, "Prosjekt"},
+      {AlertCase(), DeleteProject, "Prosjekt"},   {Notice(), DeleteCase, "Varsel"},
+      {GroupMember(), DeleteGroupType, "Gruppetype"}, {Contract(), DeleteProject, "Prosjekt"},
+      {Invoice(), DeleteProject, "Prosjekt"},
+  };
+  for (const Row& r : rows)
+    for (const bool whileNew : {false, true}) {
+      SCOPED_TRACE(std::string(r.form.what) + (whileNew ? ", deleted while Ny waits" : ", the list stale"));
+      Again(r.form);
+      std::atomic<bool> held{false}, go{false}, met{false}, committed{false};
+      // However the row ends, the other station commits and its thread is
+      // joined, and the seam goes.
+      struct Joined {
+        std::atomic<bool>& go;
+        std::thread thread;
+        ~Joined() {
+          go = true;
+          if (thread.joinable()) thread.join();
+          st::setSeam({});
+        }
+      } other{go, {}};
+      if (!whileNew) {
+        OtherStation(r.gone);
+      } else {
+        // The other station's delete done and its files held: the form's
+        // numbering meets the lock, and the delete commits just then.
+        other.thread = std::thread([&] {
+          {
+            OpenFiles files{File_Oppdrag, File_Prosjekt, File_Varsel, File_Gruppetype, File_Endring};
+            st::begin({&OPP, &PRO, &VAR, &GRT, &END}, 30);
+            r.gone();
+            held = true;
+            tav::testing::WaitUntil([&] { return go.load(); });
+            st::commit();
+            committed = true;
+          }
+          st::closeThreadConnection();
+        });
+        ASSERT_TRUE(tav::testing::WaitUntil([&] { return held.load(); }));
+        st::setSeam([&](st::Moment m, const std::string&) {
+          if (m != st::Moment::WaitingOut || met.exchange(true)) return;
+          go = true;
+          tav::testing::WaitUntil([&] { return committed.load(); });
+        });
+      }
+      Start(out, r.form.form, r.form.prime);
+      ASSERT_TRUE(tav::testing::WaitUntil([&] { return drv->pending() || !drv->windows().empty(); }));
+      ASSERT_TRUE(drv->windows().empty()) << "a form opened: a number taken under the deleted parent";
+      ui::Request m = drv->waitMessage();
+      EXPECT_EQ(m.title, "Record Retrieval Error");
+      EXPECT_NE(m.text.find(std::string(r.parent) + " file"), std::string::npos) << m.text;
+      drv->answer(m, ui::Button::Ok);
+      ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
+      go = true;
+      if (other.thread.joinable()) other.thread.join();
+      EXPECT_EQ(met.load(), whileNew) << "the numbering met the delete's lock";
+      EXPECT_FALSE(drv->pending()) << "said twice";
+      EXPECT_TRUE(drv->windows().empty()) << "a form opened";
+      EXPECT_EQ(out.response, fw::kCancelled);
+      EXPECT_EQ(r.form.count(), 0) << "a record under a deleted parent";
+    }
 }
 
 }  // namespace

@@ -65,31 +65,33 @@ TEST_F(BrowseFakturaTest, NewDoesNothingWithoutAProject) {
 }
 
 // A new invoice or contract under a number that has no project record (the
-// records filed under it are listed all the same) is cancelled quietly: the
-// record added for its number goes again, and nothing is said.
-TEST_F(BrowseFakturaTest, ANewRecordCancelledUnderANumberWithoutAProjectGoesQuietly) {
+// records filed under it are listed all the same, as a list of a project
+// another station deleted still shows it): no number is taken, said once
+// (the project cannot be read), and no form opens.
+TEST_F(BrowseFakturaTest, NoNewRecordUnderANumberWithoutAProject) {
   AddProject("100");
   struct Case {
     void (*browse)();
     const char* caption;
-    const char* form;
     st::File* file;
   } const cases[] = {
-      {tav::contracts::BrowseFaktura, "Tabell Faktura", "Skjema faktura", &FAK},
-      {tav::contracts::BrowseKontrakt, "Kontrakter", "Kontrakt/Bestilling", &KON},
+      {tav::contracts::BrowseFaktura, "Tabell Faktura", &FAK},
+      {tav::contracts::BrowseKontrakt, "Kontrakter", &KON},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     Outcome out;
     Win w = StartBrowse(out, c.browse, c.caption, "999");
     drv->press(w, "INSERT_3");
-    Win f = drv->waitWindow(c.form);
-    drv->press(f, "CANCEL");
-    drv->waitClosed(f);
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.title, "Record Retrieval Error");
+    EXPECT_NE(m.text.find("Prosjekt file"), std::string::npos) << m.text;
+    drv->answer(m, ui::Button::Ok);
     drv->settle(w);
-    ASSERT_FALSE(drv->pending()) << drv->waitMessage().text;
+    EXPECT_FALSE(drv->pending()) << "said twice";
+    EXPECT_EQ(drv->windows().size(), 1u) << "a form opened";
     Open(*c.file);
-    EXPECT_EQ(c.file->records(), 0u) << "the added record is gone";
+    EXPECT_EQ(c.file->records(), 0u) << "a record under no project";
     Close(w, out);
   }
 }

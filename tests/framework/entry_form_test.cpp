@@ -35,6 +35,12 @@ class EntryFormTest : public WindowTest {
     entrySawOld.clear();
     Open(END);
     Open(FOR);
+    // The project the change orders are numbered under.
+    Open(PRO);
+    PRO.clear();
+    PRO.OPPDRAG_NR = "P1";
+    PRO.add();
+    ASSERT_EQ(st::errorCode(), 0);
   }
   // Calls the form as a list does: for a change or delete the record read
   // with the change watch; for an insert a cleared one of project P1.
