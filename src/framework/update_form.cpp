@@ -963,7 +963,7 @@ bool UpdateForm::addNumbered() {
       for (const tav::dict::Relation* r : parents)
         if (!tav::dict::ParentOnFile(*r)) {
           const char* label = tav::dict::FileOf(r->parent).label();
-          if (st::errorCode() == st::NoError) st::setError(st::NoRecErr, label);
+          if (st::errorCode() == st::NoError) st::setError(st::RecNotFoundErr, label);
           failed();
           tav::dict::ShowWarningText(35, label);
           putPrimed();

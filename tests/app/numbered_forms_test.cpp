@@ -386,6 +386,7 @@ TEST_F(NumberedForms, NoNumberIsTakenUnderAParentAnotherStationDeleted) {
       ASSERT_TRUE(drv->windows().empty()) << "a form opened: a number taken under the deleted parent";
       ui::Request m = drv->waitMessage();
       EXPECT_EQ(m.title, "Record Retrieval Error");
+      EXPECT_NE(m.text.find("(Record Not Found (35))"), std::string::npos) << m.text;
       EXPECT_NE(m.text.find(std::string(r.parent) + " file"), std::string::npos) << m.text;
       drv->answer(m, ui::Button::Ok);
       ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
