@@ -377,6 +377,22 @@ bool ParentOnFile(const Relation& r) {
   return on && st::errorCode() == st::NoError;
 }
 
+bool IsProjectChild(int file) {
+  for (const Relation& r : RelationsOf(File_Prosjekt))
+    if (r.child == file) return true;
+  return false;
+}
+
+bool ProjectOnFileFor(int file) {
+  for (const Relation& r : RelationsOf(File_Prosjekt)) {
+    if (r.child != file) continue;
+    if (ParentOnFile(r)) return true;
+    if (st::errorCode() == st::NoError) st::setError(st::RecNotFoundErr, FileOf(File_Prosjekt).label());
+    return false;
+  }
+  return true;
+}
+
 void CopyLinksToChild(const Relation& r, const LinkValues& from) {
   auto* rec = static_cast<unsigned char*>(FileOf(r.child).record());
   for (int k = 0; k < r.linkCount; ++k)

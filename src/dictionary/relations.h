@@ -149,5 +149,12 @@ std::vector<const Relation*> ParentsThrough(int child, int walkKey);
 // False with the error state clear when there is none; false with it set
 // when the read failed (a lock).
 bool ParentOnFile(const Relation& r);
+// Whether the project that a new record of `file` belongs to (the links in
+// the file's buffer) is on file; true for a file that is no project's child.
+// False with the error state set: 35 with the project's label when it is
+// gone, else the read's failure.
+// The project's file must be open (IsProjectChild: the file has a project).
+bool ProjectOnFileFor(int file);
+bool IsProjectChild(int file);
 
 }  // namespace tav::dict

@@ -313,7 +313,13 @@ bool UpdateForm::runForm() {
        }) ||
        !tav::shell::CheckAccess(project, tav::dict::Glo_Ident.clip(), right));
   if (!refused) {
-    tav::dict::OpenFiles opened(files.data(), static_cast<int>(files.size()));
+    // A new record is added only under its project (addRecord): the
+    // project's file is open for the form's life, so no open waits inside
+    // a save.
+    std::vector<int> opening = files;
+    if (request_ == kInsert && tav::dict::IsProjectChild(tav::dict::IndexOfLabel(file_.label())))
+      opening.push_back(tav::dict::File_Prosjekt);
+    tav::dict::OpenFiles opened(opening.data(), static_cast<int>(opening.size()));
     // A file another station keeps locked, met while a window holds unsaved
     // input: this form does not open, its caller keeps what it had.
     if (!opened.opened()) {
@@ -1011,7 +1017,9 @@ void UpdateForm::putOverNumbered() {
 void UpdateForm::addRecord() {
   if (numbered_)
     putOverNumbered();
-  else
+  else if (tav::dict::ProjectOnFileFor(tav::dict::IndexOfLabel(file_.label())))
+    // Never under a project another station deleted (a list of it still
+    // showed it): the add fails as a write does, its error said with 14.
     file_.add();
 }
 

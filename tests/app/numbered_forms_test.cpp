@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/store/seams.h"
 #include "wait_until.h"
 #include "projects/around_project.h"
+#include "projects/projects.h"
 
 namespace fwtest {
 namespace {
@@ -204,6 +206,40 @@ class NumberedForms : public WindowTest {
     ASSERT_EQ(st::errorCode(), 0);
     ASSERT_EQ(DeleteCascadeGruppetype(), 0);
   }
+  // OK on a new record whose parent another station deleted: nothing
+  // stored, the failed write said once (14) and the form kept with what was
+  // typed in `field`; Cancel then asks to save it (where the form `asks`),
+  // and No closes with nothing stored and no further word.
+  void OkFailsAndCancelLeavesNothing(Win w, const char* field, const std::function<int()>& count, bool asks) {
+    const std::string typed = drv->value(w, field);
+    drv->press(w, "OK");
+    ui::Request m = drv->waitMessage();
+    EXPECT_EQ(m.title, "Record Insert Error") << m.text;
+    drv->answer(m, ui::Button::Ok);
+    drv->settle(w);
+    // The economy's save closes its failed transaction with its own word.
+    while (drv->pending()) {
+      m = drv->waitMessage();
+      EXPECT_EQ(m.text, "Transaksjonen er avbrudt! Forsøk igjen eller avbryt");
+      drv->answer(m, ui::Button::Ok);
+      drv->settle(w);
+    }
+    EXPECT_TRUE(drv->isOpen(w));
+    EXPECT_EQ(drv->value(w, field), typed);
+    EXPECT_EQ(count(), 0) << "stored under a deleted parent";
+
+    drv->press(w, "CANCEL");
+    if (asks) {
+      m = drv->waitMessage();
+      EXPECT_EQ(m.text, "Do you want to save the changes to this record?");
+      drv->answer(m, ui::Button::No);
+    }
+    drv->waitClosed(w);
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
+    EXPECT_FALSE(drv->pending()) << "a further word";
+    EXPECT_EQ(out.response, fw::kCancelled);
+    EXPECT_EQ(count(), 0);
+  }
   Outcome out;
 };
 
@@ -246,33 +282,53 @@ TEST_F(NumberedForms, ARecordGoneBeforeOkIsAFailedWriteNeverAddedAnew) {
     OtherStation(r.gone);
     ASSERT_EQ(r.form.count(), 0);
 
-    drv->press(w, "OK");
-    ui::Request m = drv->waitMessage();
-    EXPECT_EQ(m.title, "Record Insert Error") << m.text;
-    drv->answer(m, ui::Button::Ok);
-    drv->settle(w);
-    // The economy's save closes its failed transaction with its own word.
-    while (drv->pending()) {
-      m = drv->waitMessage();
-      EXPECT_EQ(m.text, "Transaksjonen er avbrudt! Forsøk igjen eller avbryt");
-      drv->answer(m, ui::Button::Ok);
-      drv->settle(w);
-    }
-    EXPECT_TRUE(drv->isOpen(w));
-    EXPECT_EQ(drv->value(w, r.field), "etter sletting");
-    EXPECT_EQ(r.form.count(), 0) << "stored under a deleted parent";
+    OkFailsAndCancelLeavesNothing(w, r.field, r.form.count, r.asks);
+  }
+}
 
-    drv->press(w, "CANCEL");
-    if (r.asks) {
-      m = drv->waitMessage();
-      EXPECT_EQ(m.text, "Do you want to save the changes to this record?");
-      drv->answer(m, ui::Button::No);
-    }
-    drv->waitClosed(w);
-    ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
-    EXPECT_FALSE(drv->pending()) << "a further word";
-    EXPECT_EQ(out.response, fw::kCancelled);
-    EXPECT_EQ(r.form.count(), 0);
+// A form that adds its record at OK (no number taken before), opened from a
+// list of the project while another station deletes that project: OK
+// stores nothing, says it (14, the project not found) once and keeps the
+// form; Cancel then asks, and No leaves nothing. (The record was added under
+// a project that no longer existed.)
+TEST_F(NumberedForms, ANewRecordIsNeverAddedUnderAProjectAnotherStationDeleted) {
+  const struct Row {
+    const char* what;
+    void (*form)();
+    const char* caption;
+    st::File* file;
+    const st::Key* key;
+    const char* field;
+    const char* value;
+    std::function<void()> seed = [] {};
+  } rows[] = {
+      {"member", tav::projects::FormMedarbeider, "Skjema medarbeider", &MED, &MED.MEDARBEIDER_KEY,
+       "MED_IDENT", "VEVOZU",
+       [] {
+         Open(SBH);
+         SBH.clear();
+         SBH.IDENT = "VEVOZU";
+         SBH.add();
+         ASSERT_EQ(st::errorCode(), 0);
+       }},
+      {"participant", tav::projects::FormProsjektdeltaker, "Skjema prosjektdeltager", &P_D, &P_D.PROSJEKTDELTAGER_KEY,
+       "P_D_NAVN", "Ola Nordmann"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Again(Form{});
+    r.seed();
+    const auto count = [&r] { return Count(*r.file, *r.key); };
+    Win w = Insert(out, r.form,
+                   [&r] {
+                     OpenDataFile(*r.file);
+                     r.file->clear();
+                     std::memcpy(r.file->record(), kProject, 8);
+                   },
+                   r.caption);
+    drv->set(w, r.field, r.value);
+    OtherStation(DeleteProject);
+    OkFailsAndCancelLeavesNothing(w, r.field, count, true);
   }
 }
 

@@ -957,6 +957,12 @@ class FormMedarbeiderTest : public WindowTest {
     SBH.IDENT = "ANNE";
     SBH.NAVN = "Anne Berg";
     SBH.add();
+    // The project the members are added to.
+    Open(PRO);
+    PRO.clear();
+    PRO.OPPDRAG_NR = "24000100";
+    PRO.add();
+    ASSERT_EQ(st::errorCode(), 0);
   }
   // The project's members all gone, for a case to add its own.
   static void NoMembers(const std::string& nr) {
