@@ -120,8 +120,7 @@ class UpdateForm::InBuffer {
 
 int UpdateForm::addOwnRecord() {
   InBuffer in(*this);
-  addRecord();
-  const int e = st::errorCode();
+  const int e = addRecord();
   if (e == st::NoError) in.saved();
   return e;
 }
@@ -1014,13 +1013,34 @@ void UpdateForm::putOverNumbered() {
   if (there) file_.put();
 }
 
-void UpdateForm::addRecord() {
-  if (numbered_)
+int UpdateForm::addRecord() {
+  if (numbered_) {
     putOverNumbered();
-  else if (tav::dict::ProjectOnFileFor(tav::dict::IndexOfLabel(file_.label())))
-    // Never under a project another station deleted (a list of it still
-    // showed it): the add fails as a write does, its error said with 14.
+    return st::errorCode();
+  }
+  const int file = tav::dict::IndexOfLabel(file_.label());
+  if (!tav::dict::IsProjectChild(file)) {
     file_.add();
+    return st::errorCode();
+  }
+  // Never under a project another station deleted (a list of it still
+  // showed it): the project is read in one unit with the add (the form's
+  // transaction, or a unit of its own), so a delete of it is either seen,
+  // and nothing is added (a failed write, said with 14), or comes after the
+  // unit, its cascade taking the new record with it.
+  const bool ownUnit = !st::inTransaction();
+  bool begun = true;
+  if (ownUnit) {
+    st::File* unit[] = {&file_, &tav::dict::FileOf(tav::dict::File_Prosjekt)};
+    st::begin(std::span<st::File* const>(unit), transactionSeconds);
+    begun = st::errorCode() == st::NoError;
+  }
+  if (begun && tav::dict::ProjectOnFileFor(file)) file_.add();
+  if (ownUnit && st::errorCode() == st::NoError) st::commit();
+  const int e = st::errorCode();
+  // The failure kept for its warning, the unit rolled back whole.
+  if (ownUnit && e != st::NoError) tav::dict::SaveErrorState();
+  return e;
 }
 
 void UpdateForm::warnAddFailed(int error) {

@@ -341,8 +341,9 @@ class UpdateForm {
   void saveThroughEntry();
   // The save entry for `request`, under the wait cursor.
   EntryResult callEntry(int request);
-  // The own write of a new record: over the numbered one, or added.
-  void addRecord();
+  // The own write of a new record: over the numbered one, or added; the
+  // store's error code (a failure kept for its warning, see SaveErrorState).
+  int addRecord();
   // Warning 24 for a duplicate key, else 14.
   void warnAddFailed(int error);
   bool addNumbered();

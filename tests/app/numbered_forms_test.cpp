@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -206,6 +207,47 @@ class NumberedForms : public WindowTest {
     ASSERT_EQ(st::errorCode(), 0);
     ASSERT_EQ(DeleteCascadeGruppetype(), 0);
   }
+  // Another station's delete of a parent, done in its transaction and held:
+  // the form's next write meets its lock, and the delete commits just then
+  // (the store's moment of waiting out a lock), before that write goes on.
+  // However the test ends, the delete commits, its thread is joined and the
+  // seam goes.
+  class DeleteAtTheWait {
+   public:
+    explicit DeleteAtTheWait(void (*gone)()) {
+      thread_ = std::thread([this, gone] {
+        {
+          OpenFiles files{File_Oppdrag, File_Prosjekt, File_Varsel, File_Gruppetype, File_Endring};
+          st::begin({&OPP, &PRO, &VAR, &GRT, &END}, 30);
+          gone();
+          held_ = true;
+          tav::testing::WaitUntil([this] { return go_.load(); });
+          st::commit();
+          committed_ = true;
+        }
+        st::closeThreadConnection();
+      });
+      EXPECT_TRUE(tav::testing::WaitUntil([this] { return held_.load(); }));
+      st::setSeam([this](st::Moment m, const std::string&) {
+        if (m != st::Moment::WaitingOut || met_.exchange(true)) return;
+        go_ = true;
+        tav::testing::WaitUntil([this] { return committed_.load(); });
+      });
+    }
+    ~DeleteAtTheWait() { end(); }
+    // The delete committed (if no write met it) and the other station gone.
+    void end() {
+      go_ = true;
+      if (thread_.joinable()) thread_.join();
+      st::setSeam({});
+    }
+    // A write of the form met the delete's lock.
+    bool met() const { return met_.load(); }
+
+   private:
+    std::atomic<bool> held_{false}, go_{false}, met_{false}, committed_{false};
+    std::thread thread_;
+  };
   // OK on a new record whose parent another station deleted: nothing
   // stored, the failed write said once (14) and the form kept with what was
   // typed in `field`; Cancel then asks to save it (where the form `asks`),
@@ -213,6 +255,8 @@ class NumberedForms : public WindowTest {
   void OkFailsAndCancelLeavesNothing(Win w, const char* field, const std::function<int()>& count, bool asks) {
     const std::string typed = drv->value(w, field);
     drv->press(w, "OK");
+    ASSERT_TRUE(tav::testing::WaitUntil([&] { return drv->pending() || !drv->isOpen(w); }));
+    ASSERT_TRUE(drv->pending()) << "the form closed as saved";
     ui::Request m = drv->waitMessage();
     EXPECT_EQ(m.title, "Record Insert Error") << m.text;
     drv->answer(m, ui::Button::Ok);
@@ -287,23 +331,26 @@ TEST_F(NumberedForms, ARecordGoneBeforeOkIsAFailedWriteNeverAddedAnew) {
 }
 
 // A form that adds its record at OK (no number taken before), opened from a
-// list of the project while another station deletes that project: OK
-// stores nothing, says it (14, the project not found) once and keeps the
-// form; Cancel then asks, and No leaves nothing. (The record was added under
-// a project that no longer existed.)
+// list of the project while another station deletes that project, before
+// OK or while OK waits out the delete's lock: OK stores nothing, says it
+// (14, the project not found) once and keeps the form; Cancel then asks,
+// and No leaves nothing. (The record was added under a project that no
+// longer existed.)
 TEST_F(NumberedForms, ANewRecordIsNeverAddedUnderAProjectAnotherStationDeleted) {
   const struct Row {
     const char* what;
     void (*form)();
     const char* caption;
-    st::File* file;
-    const st::Key* key;
+    // The form's file and key, on the thread that asks: each thread has
+    // its own buffers.
+    st::File& (*file)();
+    const st::Key& (*key)();
     const char* field;
     const char* value;
     std::function<void()> seed = [] {};
   } rows[] = {
-      {"member", tav::projects::FormMedarbeider, "Skjema medarbeider", &MED, &MED.MEDARBEIDER_KEY,
-       "MED_IDENT", "VEVOZU",
+      {"member", tav::projects::FormMedarbeider, "Skjema medarbeider", []() -> st::File& { return MED; },
+       []() -> const st::Key& { return MED.MEDARBEIDER_KEY; }, "MED_IDENT", "VEVOZU",
        [] {
          Open(SBH);
          SBH.clear();
@@ -311,25 +358,36 @@ TEST_F(NumberedForms, ANewRecordIsNeverAddedUnderAProjectAnotherStationDeleted) 
          SBH.add();
          ASSERT_EQ(st::errorCode(), 0);
        }},
-      {"participant", tav::projects::FormProsjektdeltaker, "Skjema prosjektdeltager", &P_D, &P_D.PROSJEKTDELTAGER_KEY,
-       "P_D_NAVN", "Ola Nordmann"},
+      {"participant", tav::projects::FormProsjektdeltaker, "Skjema prosjektdeltager",
+       []() -> st::File& { return P_D; }, []() -> const st::Key& { return P_D.PROSJEKTDELTAGER_KEY; }, "P_D_NAVN",
+       "Ola Nordmann"},
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.what);
-    Again(Form{});
-    r.seed();
-    const auto count = [&r] { return Count(*r.file, *r.key); };
-    Win w = Insert(out, r.form,
-                   [&r] {
-                     OpenDataFile(*r.file);
-                     r.file->clear();
-                     std::memcpy(r.file->record(), kProject, 8);
-                   },
-                   r.caption);
-    drv->set(w, r.field, r.value);
-    OtherStation(DeleteProject);
-    OkFailsAndCancelLeavesNothing(w, r.field, count, true);
-  }
+  for (const Row& r : rows)
+    for (const bool whileOk : {false, true}) {
+      SCOPED_TRACE(std::string(r.what) + (whileOk ? ", deleted while OK waits" : ", the list stale"));
+      Again(Form{});
+      r.seed();
+      const auto count = [&r] { return Count(r.file(), r.key()); };
+      Win w = Insert(out, r.form,
+                     [&r] {
+                       st::File& f = r.file();
+                       OpenDataFile(f);
+                       f.clear();
+                       std::memcpy(f.record(), kProject, 8);
+                     },
+                     r.caption);
+      drv->set(w, r.field, r.value);
+      std::optional<DeleteAtTheWait> other;
+      if (whileOk)
+        other.emplace(DeleteProject);
+      else
+        OtherStation(DeleteProject);
+      OkFailsAndCancelLeavesNothing(w, r.field, count, true);
+      if (other) {
+        other->end();
+        EXPECT_TRUE(other->met()) << "OK met the delete's lock";
+      }
+    }
 }
 
 // Cancel of a new record whose delete meets another station reading the
@@ -401,42 +459,11 @@ TEST_F(NumberedForms, NoNumberIsTakenUnderAParentAnotherStationDeleted) {
     for (const bool whileNew : {false, true}) {
       SCOPED_TRACE(std::string(r.form.what) + (whileNew ? ", deleted while Ny waits" : ", the list stale"));
       Again(r.form);
-      std::atomic<bool> held{false}, go{false}, met{false}, committed{false};
-      // However the row ends, the other station commits and its thread is
-      // joined, and the seam goes.
-      struct Joined {
-        std::atomic<bool>& go;
-        std::thread thread;
-        ~Joined() {
-          go = true;
-          if (thread.joinable()) thread.join();
-          st::setSeam({});
-        }
-      } other{go, {}};
-      if (!whileNew) {
+      std::optional<DeleteAtTheWait> other;
+      if (whileNew)
+        other.emplace(r.gone);
+      else
         OtherStation(r.gone);
-      } else {
-        // The other station's delete done and its files held: the form's
-        // numbering meets the lock, and the delete commits just then.
-        other.thread = std::thread([&] {
-          {
-            OpenFiles files{File_Oppdrag, File_Prosjekt, File_Varsel, File_Gruppetype, File_Endring};
-            st::begin({&OPP, &PRO, &VAR, &GRT, &END}, 30);
-            r.gone();
-            held = true;
-            tav::testing::WaitUntil([&] { return go.load(); });
-            st::commit();
-            committed = true;
-          }
-          st::closeThreadConnection();
-        });
-        ASSERT_TRUE(tav::testing::WaitUntil([&] { return held.load(); }));
-        st::setSeam([&](st::Moment m, const std::string&) {
-          if (m != st::Moment::WaitingOut || met.exchange(true)) return;
-          go = true;
-          tav::testing::WaitUntil([&] { return committed.load(); });
-        });
-      }
       Start(out, r.form.form, r.form.prime);
       ASSERT_TRUE(tav::testing::WaitUntil([&] { return drv->pending() || !drv->windows().empty(); }));
       ASSERT_TRUE(drv->windows().empty()) << "a form opened: a number taken under the deleted parent";
@@ -446,9 +473,10 @@ TEST_F(NumberedForms, NoNumberIsTakenUnderAParentAnotherStationDeleted) {
       EXPECT_NE(m.text.find(std::string(r.parent) + " file"), std::string::npos) << m.text;
       drv->answer(m, ui::Button::Ok);
       ASSERT_TRUE(tav::testing::WaitUntil([&] { return out.done.load(); }));
-      go = true;
-      if (other.thread.joinable()) other.thread.join();
-      EXPECT_EQ(met.load(), whileNew) << "the numbering met the delete's lock";
+      if (other) {
+        other->end();
+        EXPECT_TRUE(other->met()) << "the numbering met the delete's lock";
+      }
       EXPECT_FALSE(drv->pending()) << "said twice";
       EXPECT_TRUE(drv->windows().empty()) << "a form opened";
       EXPECT_EQ(out.response, fw::kCancelled);
