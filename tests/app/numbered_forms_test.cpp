@@ -348,6 +348,7 @@ TEST_F(NumberedForms, ANewRecordIsNeverAddedUnderAProjectAnotherStationDeleted) 
     const char* field;
     const char* value;
     std::function<void()> seed = [] {};
+    bool asks = true;  // Cancel with typed text asks to save it (33)
   } rows[] = {
       {"member", tav::projects::FormMedarbeider, "Skjema medarbeider", []() -> st::File& { return MED; },
        []() -> const st::Key& { return MED.MEDARBEIDER_KEY; }, "MED_IDENT", "VEVOZU",
@@ -361,6 +362,9 @@ TEST_F(NumberedForms, ANewRecordIsNeverAddedUnderAProjectAnotherStationDeleted) 
       {"participant", tav::projects::FormProsjektdeltaker, "Skjema prosjektdeltager",
        []() -> st::File& { return P_D; }, []() -> const st::Key& { return P_D.PROSJEKTDELTAGER_KEY; }, "P_D_NAVN",
        "Ola Nordmann"},
+      {"contract party", tav::contracts::FormKontr_P, "Skjema Kontraktspart",
+       []() -> st::File& { return K_P; }, []() -> const st::Key& { return K_P.KONTR_P_KEY; }, "K_P_KONTR_P_NR",
+       "P9", [] {}, false},
   };
   for (const Row& r : rows)
     for (const bool whileOk : {false, true}) {
@@ -382,7 +386,7 @@ TEST_F(NumberedForms, ANewRecordIsNeverAddedUnderAProjectAnotherStationDeleted) 
         other.emplace(DeleteProject);
       else
         OtherStation(DeleteProject);
-      OkFailsAndCancelLeavesNothing(w, r.field, count, true);
+      OkFailsAndCancelLeavesNothing(w, r.field, count, r.asks);
       if (other) {
         other->end();
         EXPECT_TRUE(other->met()) << "OK met the delete's lock";
