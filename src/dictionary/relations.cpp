@@ -374,23 +374,15 @@ bool ParentOnFile(const Relation& r) {
   st::clearError();
   const bool on = parent.exists(st::Key(parent, key), r.linkCount);
   for (int k = 0; k < r.linkCount; ++k) std::memcpy(rec + r.links[k].inParent, kept[k].data(), r.links[k].size);
-  return on && st::errorCode() == st::NoError;
-}
-
-bool IsProjectChild(int file) {
-  for (const Relation& r : RelationsOf(File_Prosjekt))
-    if (r.child == file) return true;
+  if (on && st::errorCode() == st::NoError) return true;
+  if (st::errorCode() == st::NoError) st::setError(st::RecNotFoundErr, d.label);
   return false;
 }
 
-bool ProjectOnFileFor(int file) {
-  for (const Relation& r : RelationsOf(File_Prosjekt)) {
-    if (r.child != file) continue;
-    if (ParentOnFile(r)) return true;
-    if (st::errorCode() == st::NoError) st::setError(st::RecNotFoundErr, FileOf(File_Prosjekt).label());
-    return false;
-  }
-  return true;
+const Relation* ProjectRelationOf(int file) {
+  for (const Relation& r : RelationsOf(File_Prosjekt))
+    if (r.child == file) return &r;
+  return nullptr;
 }
 
 void CopyLinksToChild(const Relation& r, const LinkValues& from) {

@@ -146,15 +146,11 @@ void CopyLinksToChild(const Relation& r, const LinkValues& from);
 std::vector<const Relation*> ParentsThrough(int child, int walkKey);
 // Whether the parent that the child's buffer links to is on file, asked of
 // the parent's index alone: the parent's buffer and walk stay as they were.
-// False with the error state clear when there is none; false with it set
-// when the read failed (a lock).
+// False with the error state set: 35 with the parent's label when there is
+// none, else the read's failure (a lock). The parent's file must be open.
 bool ParentOnFile(const Relation& r);
-// Whether the project that a new record of `file` belongs to (the links in
-// the file's buffer) is on file; true for a file that is no project's child.
-// False with the error state set: 35 with the project's label when it is
-// gone, else the read's failure.
-// The project's file must be open (IsProjectChild: the file has a project).
-bool ProjectOnFileFor(int file);
-bool IsProjectChild(int file);
+// The relation under which a record of `file` belongs to a project; null
+// for a file that is no project's child.
+const Relation* ProjectRelationOf(int file);
 
 }  // namespace tav::dict

@@ -316,7 +316,7 @@ bool UpdateForm::runForm() {
     // project's file is open for the form's life, so no open waits inside
     // a save.
     std::vector<int> opening = files;
-    if (request_ == kInsert && tav::dict::IsProjectChild(tav::dict::IndexOfLabel(file_.label())))
+    if (request_ == kInsert && tav::dict::ProjectRelationOf(tav::dict::IndexOfLabel(file_.label())))
       opening.push_back(tav::dict::File_Prosjekt);
     tav::dict::OpenFiles opened(opening.data(), static_cast<int>(opening.size()));
     // A file another station keeps locked, met while a window holds unsaved
@@ -967,10 +967,8 @@ bool UpdateForm::addNumbered() {
       putPrimed();
       for (const tav::dict::Relation* r : parents)
         if (!tav::dict::ParentOnFile(*r)) {
-          const char* label = tav::dict::FileOf(r->parent).label();
-          if (st::errorCode() == st::NoError) st::setError(st::RecNotFoundErr, label);
           failed();
-          tav::dict::ShowWarningText(35, label);
+          tav::dict::ShowWarningText(35, tav::dict::FileOf(r->parent).label());
           putPrimed();
           return false;
         }
@@ -1018,8 +1016,8 @@ int UpdateForm::addRecord() {
     putOverNumbered();
     return st::errorCode();
   }
-  const int file = tav::dict::IndexOfLabel(file_.label());
-  if (!tav::dict::IsProjectChild(file)) {
+  const tav::dict::Relation* project = tav::dict::ProjectRelationOf(tav::dict::IndexOfLabel(file_.label()));
+  if (!project) {
     file_.add();
     return st::errorCode();
   }
@@ -1035,7 +1033,7 @@ int UpdateForm::addRecord() {
     st::begin(std::span<st::File* const>(unit), transactionSeconds);
     begun = st::errorCode() == st::NoError;
   }
-  if (begun && tav::dict::ProjectOnFileFor(file)) file_.add();
+  if (begun && tav::dict::ParentOnFile(*project)) file_.add();
   if (ownUnit && st::errorCode() == st::NoError) st::commit();
   const int e = st::errorCode();
   // The failure kept for its warning, the unit rolled back whole.
